@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once as a normal build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure -j2
+
+bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure -j2
+echo "All tests passed, sanitizers included."
