@@ -41,3 +41,6 @@ const DialogTemplate* AfxFindDialog(int id);
 const char* AfxFindString(int id);
 const BitmapResource* AfxFindBitmap(int id);
 const IconResource* AfxFindIcon(int id);
+
+// Each module defines its own static state; the module's entry points switch to it.
+AFX_MODULE_STATE* AfxGetStaticModuleState();

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/ui/CPropertyPage.h"
+
+class CPage2PropPage : public CPropertyPage {
+public:
+    CPage2PropPage();
+};

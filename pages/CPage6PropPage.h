@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/ui/CPropertyPage.h"
+
+class CPage6PropPage : public CPropertyPage {
+public:
+    CPage6PropPage();
+};

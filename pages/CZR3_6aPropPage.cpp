@@ -1,0 +1,32 @@
+#include "pages/CZR3_6aPropPage.h"
+
+#include "sheet/CSheet.h"
+
+#include <cstring>
+
+namespace {
+constexpr int NodeNameLength = 50;
+}
+
+CZR3_6aPropPage::CZR3_6aPropPage() : CPropertyPage(200, 200) {}
+
+void CZR3_6aPropPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 209, m_NodeName);
+}
+
+BOOL CZR3_6aPropPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    auto* sheet = dynamic_cast<CSheet*>(GetParent());
+    if (sheet == nullptr || sheet->m_pNodeRead == nullptr)
+        return FALSE;
+    BYTE name[NodeNameLength] = {};
+    if (sheet->m_pNodeRead->ReadNodeName(name, NodeNameLength) == 0) {
+        const void* end = std::memchr(name, 0, NodeNameLength);
+        const int length = end ? static_cast<int>(static_cast<const BYTE*>(end) - name) : NodeNameLength;
+        m_NodeName.SetWindowText(CString(reinterpret_cast<const char*>(name), length));
+    }
+    return FALSE;
+}
