@@ -18,3 +18,7 @@ ZR3_EXPORT HRESULT DllCanUnloadNow()
 ZR3_EXPORT HRESULT DllRegisterServer() { return SELFREG_E_TYPELIB; }
 
 ZR3_EXPORT HRESULT DllUnregisterServer() { return SELFREG_E_TYPELIB; }
+
+// The module's resources: a host reads the version information here before it calls any of
+// the module's entry points.
+ZR3_EXPORT const ResourceSet* AfxModuleResources() { return AfxGetStaticModuleState()->m_resources; }

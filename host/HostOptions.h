@@ -1,0 +1,19 @@
+#pragma once
+// zr3-host's command line.
+#include <optional>
+#include <string>
+
+struct HostOptions {
+    std::string command;    // register, unregister, open, run, registry
+    std::string argument;   // MODULE for register/unregister, SCRIPT for run
+    std::string module;     // --module
+    std::string trace;      // --trace
+    std::string registry;   // --registry
+    std::string snapshot;   // --snapshot DIR
+    bool configure = false; // --configure
+};
+
+// Parses argv; on bad usage returns nothing and sets error.
+std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);
+
+extern const char* const HostUsage;

@@ -1,0 +1,17 @@
+#pragma once
+// zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure.
+#include "host/HostOptions.h"
+#include "host/PluginModule.h"
+
+int RegisterModule(const HostOptions& options);
+int UnregisterModule(const HostOptions& options);
+int PrintRegistry(const HostOptions& options);
+int RunScript(const HostOptions& options);
+int OpenWindow(const HostOptions& options);
+
+// The plug-in for the simulated node: --module if given, else the registered one. On failure
+// returns null with a message that says what to do.
+std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSID& clsid, std::string& error);
+
+// Opens the registry named by the options (or their defaults); false with a message.
+bool OpenRegistry(const HostOptions& options, std::string& error);

@@ -1,0 +1,40 @@
+#pragma once
+// A plug-in module loaded into the host: its exports, its resources and the control it makes.
+#include "platform/com/Unknown.h"
+#include "platform/module/ResourceSet.h"
+
+#include <memory>
+#include <string>
+
+class PluginModule {
+public:
+    // Loads the module file; null with a message naming the file when it is not a plug-in module.
+    static std::unique_ptr<PluginModule> Load(const std::string& path, std::string& error);
+    // Unloads the module only when it allows it (DllCanUnloadNow).
+    ~PluginModule();
+    PluginModule(const PluginModule&) = delete;
+    PluginModule& operator=(const PluginModule&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Creates an object of the class through the module's class factory.
+    HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** object);
+    HRESULT CanUnloadNow();
+    HRESULT Register();
+    HRESULT Unregister();
+    // The module's resources (its version information, for instance), read without running it.
+    const ResourceSet* Resources() const { return m_resources; }
+
+private:
+    using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+    using NoArgumentFn = HRESULT (*)();
+
+    PluginModule(std::string path, void* handle);
+
+    std::string m_path;
+    void* m_handle;
+    GetClassObjectFn m_getClassObject = nullptr;
+    NoArgumentFn m_canUnloadNow = nullptr;
+    NoArgumentFn m_register = nullptr;
+    NoArgumentFn m_unregister = nullptr;
+    const ResourceSet* m_resources = nullptr;
+};

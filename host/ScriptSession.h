@@ -1,0 +1,46 @@
+#pragma once
+// Runs a script against a control headless: scene commands go to the node and the client
+// site, "open" invokes the properties verb, and the commands after it drive the sheet as a
+// user would until "exit". Everything that happens is written to the trace.
+#include "host/ClientSite.h"
+#include "host/HostCommandRunner.h"
+#include "host/ScriptCommand.h"
+#include "host/TraceWriter.h"
+#include "platform/ui/HeadlessWindowSystem.h"
+
+#include <string>
+#include <vector>
+
+class ScriptSession final : public ModalEventSource, public HeadlessObserver {
+public:
+    ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode& node, ClientSite& site,
+                  HeadlessWindowSystem& system, TraceWriter& trace);
+
+    // Runs every command; false with Error() set at the first one that cannot be carried out.
+    bool Run(IOleObject& control);
+    const std::string& Error() const { return m_error; }
+
+    bool NextEvent(HeadlessWindowSystem& system, Window& modal) override;
+
+    void OnText(Window& window) override;
+    void OnCheck(Window& window) override;
+    void OnMessageBox(const std::string& caption, const std::string& text, UINT type) override;
+    void OnSleep(DWORD ms) override;
+
+private:
+    bool RunOutsideSheet(const ScriptCommand& command, IOleObject& control);
+    bool RunInsideSheet(const ScriptCommand& command, Window& sheet);
+    bool Fail(const ScriptCommand& command, const std::string& what);
+    Window* VisiblePage(Window& sheet);
+    Window* PageControl(const ScriptCommand& command, Window& sheet);
+    void Dump(Window& page);
+
+    std::vector<ScriptCommand> m_commands;
+    std::size_t m_next = 0;
+    SimulatedNode& m_node;
+    ClientSite& m_site;
+    HeadlessWindowSystem& m_system;
+    TraceWriter& m_trace;
+    HostCommandRunner m_hostCommands;
+    std::string m_error;
+};

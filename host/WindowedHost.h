@@ -1,0 +1,7 @@
+#pragma once
+// zr3-host open: the host's main window with the node and the control, on the windowed
+// window system.
+#include "host/HostOptions.h"
+#include "host/PluginModule.h"
+
+int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& options);
