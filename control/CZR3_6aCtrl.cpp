@@ -11,9 +11,7 @@ CZR3_6aCtrl* g_pCurrentCtrl = nullptr;
 const char* const ZR3_6aProgID = "ZR3_6a.ZR3_6aCtrl.1";
 
 namespace {
-constexpr DWORD ZR3_6aMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT |
-                                   OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE;
-static_assert(ZR3_6aMiscStatus == 0x20191);
+static_assert(CZR3_6aCtrl::MiscStatus == 0x20191);
 
 // Only the top-left 30 x 30 pixels of the 31 x 31 bitmap are drawn.
 constexpr int BitmapSourceSize = 30;
@@ -81,7 +79,7 @@ BOOL CZR3_6aCtrl::OnProperties(LPMSG, HWND, LPCRECT)
     return TRUE;
 }
 
-DWORD CZR3_6aCtrl::GetMiscStatusBits() const { return ZR3_6aMiscStatus; }
+DWORD CZR3_6aCtrl::GetMiscStatusBits() const { return MiscStatus; }
 
 void CZR3_6aCtrl::AboutBox()
 {

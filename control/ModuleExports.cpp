@@ -1,5 +1,7 @@
 // The module's four exports.
 #include "platform/com/COleObjectFactory.h"
+#include "platform/registry/TypeLibRegistration.h"
+#include "res/Identifiers.h"
 
 #define ZR3_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,9 +17,25 @@ ZR3_EXPORT HRESULT DllCanUnloadNow()
     return AfxDllCanUnloadNow();
 }
 
-ZR3_EXPORT HRESULT DllRegisterServer() { return SELFREG_E_TYPELIB; }
+ZR3_EXPORT HRESULT DllRegisterServer()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!AfxOleRegisterTypeLib(nullptr, LIBID_ZR3_6aLib))
+        return SELFREG_E_TYPELIB;
+    if (!COleObjectFactoryEx::UpdateRegistryAll(TRUE))
+        return SELFREG_E_CLASS;
+    return S_OK;
+}
 
-ZR3_EXPORT HRESULT DllUnregisterServer() { return SELFREG_E_TYPELIB; }
+ZR3_EXPORT HRESULT DllUnregisterServer()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!AfxOleUnregisterTypeLib(LIBID_ZR3_6aLib, ZR3_6aLibMajorVersion, ZR3_6aLibMinorVersion, 0))
+        return SELFREG_E_TYPELIB;
+    if (!COleObjectFactoryEx::UpdateRegistryAll(FALSE))
+        return SELFREG_E_CLASS;
+    return S_OK;
+}
 
 // The module's resources: a host reads the version information here before it calls any of
 // the module's entry points.
