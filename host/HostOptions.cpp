@@ -6,7 +6,7 @@ const char* const HostUsage = "usage:\n"
                               "  zr3-host register MODULE\n"
                               "  zr3-host unregister MODULE\n"
                               "  zr3-host open [--module MODULE] [--configure] [--snapshot DIR]\n"
-                              "  zr3-host run SCRIPT [--module MODULE] [--trace FILE]\n"
+                              "  zr3-host run SCRIPT [--module MODULE] [--trace FILE] [--pages]\n"
                               "  zr3-host registry\n"
                               "common: --registry PATH (default $ZR3_REGISTRY, else "
                               "$XDG_DATA_HOME/zr3-host/registry.db)\n";
@@ -24,7 +24,7 @@ bool Allows(const std::string& command, const std::string& option)
     if (command == "open")
         return option == "--module" || option == "--configure" || option == "--snapshot";
     if (command == "run")
-        return option == "--module" || option == "--trace";
+        return option == "--module" || option == "--trace" || option == "--pages";
     return false;
 }
 } // namespace
@@ -52,8 +52,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             error = "'" + option + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
-        if (option == "--configure") {
-            options.configure = true;
+        if (option == "--configure" || option == "--pages") {
+            (option == "--pages" ? options.pages : options.configure) = true;
             continue;
         }
         if (i + 1 >= argc) {

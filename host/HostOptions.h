@@ -11,6 +11,7 @@ struct HostOptions {
     std::string registry;   // --registry
     std::string snapshot;   // --snapshot DIR
     bool configure = false; // --configure
+    bool pages = false;     // --pages: print each dump readably instead of the trace
 };
 
 // Parses argv; on bad usage returns nothing and sets error.

@@ -154,7 +154,8 @@ int RunScript(const HostOptions& options)
         if (!traceFile)
             return Failure("cannot write the trace file '" + options.trace + "'.");
     }
-    std::ostream& traceOut = options.trace.empty() ? std::cout : traceFile;
+    std::ostringstream discarded;
+    std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
 
     std::string error;
     CLSID clsid{};
@@ -169,6 +170,8 @@ int RunScript(const HostOptions& options)
     SimulatedNode node;
     ClientSite site(node, &siteObserver);
     ScriptSession session(parsed.commands, node, site, system, trace);
+    if (options.pages)
+        session.ShowPagesOn(&std::cout);
     system.SetEventSource(&session);
     system.SetObserver(&session);
 

@@ -1,6 +1,9 @@
 #include "host/ScriptSession.h"
 
+#include "host/PageReport.h"
 #include "platform/ui/UserInput.h"
+
+#include <ostream>
 
 #include <algorithm>
 
@@ -170,6 +173,8 @@ void ScriptSession::Dump(Window& page)
         controls.push_back(std::move(entry));
     }
     m_trace.Dump(page.text, controls);
+    if (m_pagesOut)
+        *m_pagesOut << DescribePage(page) << '\n';
 }
 
 void ScriptSession::OnText(Window& window) { m_trace.Text(window.id, window.text); }

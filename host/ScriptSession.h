@@ -19,6 +19,8 @@ public:
     // Runs every command; false with Error() set at the first one that cannot be carried out.
     bool Run(IOleObject& control);
     const std::string& Error() const { return m_error; }
+    // Also writes each dump readably to out.
+    void ShowPagesOn(std::ostream* out) { m_pagesOut = out; }
 
     bool NextEvent(HeadlessWindowSystem& system, Window& modal) override;
 
@@ -43,4 +45,5 @@ private:
     TraceWriter& m_trace;
     HostCommandRunner m_hostCommands;
     std::string m_error;
+    std::ostream* m_pagesOut = nullptr;
 };
