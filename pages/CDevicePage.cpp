@@ -1,0 +1,122 @@
+#include "pages/CDevicePage.h"
+
+#include "pages/EntryReading.h"
+#include "sheet/CSheet.h"
+
+namespace {
+std::string NameOf(const WrittenValue& value)
+{
+    std::string name = value.label;
+    if (value.group != nullptr)
+        name = name + " (" + value.group + ")";
+    return name;
+}
+
+std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
+{
+    switch (verdict) {
+    case EntryVerdict::Empty: return "is empty";
+    case EntryVerdict::NotANumber: return "is not a number";
+    case EntryVerdict::OutOfRange: return std::string("is outside ") + range.text;
+    case EntryVerdict::Accepted: break;
+    }
+    return {};
+}
+
+std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
+{
+    return NameOf(value) + ": \"" + text.str() + "\" " + WhyRefused(verdict, RangeOf(value.kind));
+}
+} // namespace
+
+CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
+
+INodeRead* CDevicePage::NodeRead() const
+{
+    auto* sheet = dynamic_cast<CSheet*>(GetParent());
+    return sheet ? sheet->m_pNodeRead : nullptr;
+}
+
+INodeWrite* CDevicePage::NodeWrite() const
+{
+    auto* sheet = dynamic_cast<CSheet*>(GetParent());
+    return sheet ? sheet->m_pNodeWrite : nullptr;
+}
+
+bool CDevicePage::ReadNv(LONG nv, NvBuffer& buffer, LONG length) const
+{
+    INodeRead* node = NodeRead();
+    return node != nullptr && node->ReadNV(nv, buffer.data(), length) == 0;
+}
+
+void CDevicePage::WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const
+{
+    if (INodeWrite* node = NodeWrite())
+        node->WriteNV(nv, buffer.data(), count);
+}
+
+void CDevicePage::ShowValues(std::span<const ShownValue> values)
+{
+    NvBuffer buffer{};
+    for (const ShownValue& value : values)
+        ShowValue(value, buffer);
+}
+
+void CDevicePage::ShowValue(const ShownValue& value, NvBuffer& buffer)
+{
+    if (!ReadNv(value.nv, buffer, DisplayReadLength))
+        return;
+    CString text;
+    if (TextOfValue(value, buffer.data(), text))
+        SetFieldText(value.controlId, text);
+}
+
+void CDevicePage::WriteValues(std::span<const WrittenValue> values)
+{
+    RefusedEntries refused;
+    for (const WrittenValue& value : values)
+        WriteValue(value, refused);
+    ReportRefusedEntries(refused);
+}
+
+void CDevicePage::WriteValue(const WrittenValue& value, RefusedEntries& refused)
+{
+    const CString text = FieldText(value.controlId);
+    const FieldRange range = RangeOf(value.kind);
+    const EntryReading entry = ReadEntry(text.str(), range.lowest, range.highest);
+    if (entry.verdict != EntryVerdict::Accepted) {
+        refused.push_back(RefusalLine(value, text, entry.verdict));
+        return;
+    }
+    if (NodeWrite() == nullptr)
+        return;
+    NvBuffer buffer{};
+    if (value.readFirst && !ReadNv(value.nv, buffer, WriteBackReadLength))
+        return;
+    const LONG count = EncodeEntry(value.kind, entry.value, buffer.data());
+    WriteNv(value.nv, buffer, count);
+}
+
+void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)
+{
+    if (refused.empty())
+        return;
+    std::string message;
+    for (const std::string& line : refused)
+        message += (message.empty() ? "" : "\n") + line;
+    MessageBox(message.c_str(), "Plugin", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDevicePage::SetFieldText(int controlId, const char* text)
+{
+    if (CWnd* field = GetDlgItem(controlId))
+        field->SetWindowText(text);
+}
+
+CString CDevicePage::FieldText(int controlId) const
+{
+    CString text;
+    if (CWnd* field = GetDlgItem(controlId))
+        field->GetWindowText(text);
+    return text;
+}

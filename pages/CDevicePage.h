@@ -1,0 +1,56 @@
+#pragma once
+// What the device pages share: the node interfaces of their sheet, reading NVs into fields
+// as their tables say, and writing fields to NVs after reading each entry strictly.
+#include "pages/ShownValue.h"
+#include "pages/WrittenValue.h"
+#include "platform/ui/CPropertyPage.h"
+#include "sheet/NodeInterfaces.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+class CDevicePage : public CPropertyPage {
+public:
+    CDevicePage(UINT templateId, UINT captionId);
+
+protected:
+    // Timer 1 refreshes the live values every 2 s while the page is shown.
+    static constexpr UINT_PTR RefreshTimerId = 1;
+    static constexpr UINT RefreshPeriodMs = 2000;
+    // Reads for display pass 31; a read just before a value is written back passes 32.
+    static constexpr LONG DisplayReadLength = 31;
+    static constexpr LONG WriteBackReadLength = 32;
+
+    using NvBuffer = std::array<BYTE, 32>;
+    // The texts of refused entries, one line each, in the order of the writes.
+    using RefusedEntries = std::vector<std::string>;
+
+    // The sheet's interfaces at this moment; null when the sheet has none.
+    INodeRead* NodeRead() const;
+    INodeWrite* NodeWrite() const;
+
+    // True when the NV was read into buffer; false on a non-zero result or without a read
+    // interface.
+    bool ReadNv(LONG nv, NvBuffer& buffer, LONG length) const;
+    // Sends the first count bytes of buffer; the result is not looked at. Nothing is sent
+    // without a write interface.
+    void WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const;
+
+    // Reads each value (length 31) in order and sets its field's text; a failed read leaves
+    // its field as it was.
+    void ShowValues(std::span<const ShownValue> values);
+    void ShowValue(const ShownValue& value, NvBuffer& buffer);
+
+    // Writes each field in order, then reports the refused entries in one message box.
+    void WriteValues(std::span<const WrittenValue> values);
+    // Reads the field's entry strictly; a refused entry is added to refused and causes no
+    // traffic, an accepted one is encoded and written (after the read its row asks for).
+    void WriteValue(const WrittenValue& value, RefusedEntries& refused);
+    // One message box listing the refused entries; none when there are none.
+    void ReportRefusedEntries(const RefusedEntries& refused);
+
+    void SetFieldText(int controlId, const char* text);
+    CString FieldText(int controlId) const;
+};
