@@ -1,7 +1,31 @@
 #pragma once
-#include "platform/ui/CPropertyPage.h"
+#include "pages/CDevicePage.h"
+#include "platform/ui/CEdit.h"
 
-class CPage2PropPage : public CPropertyPage {
+// "Movementdetector": the two PIR detectors' state and countdown (live), hold and heartbeat
+// times (configuration).
+class CPage2PropPage : public CDevicePage {
 public:
     CPage2PropPage();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT_PTR nIDEvent);
+    void ReadLiveValues();
+    void ReadConfigValues();
+    void WriteConfigValues();
+
+    CEdit m_edHeartbeatTime2;
+    CEdit m_edHoldTime2;
+    CEdit m_edHeartbeatTime1;
+    CEdit m_edHoldTime1;
+    CEdit m_edTimeCountdown2;
+    CEdit m_edState2;
+    CEdit m_edTimeCountdown1;
+    CEdit m_edState1;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,7 +1,22 @@
 #pragma once
-#include "platform/ui/CPropertyPage.h"
+#include "pages/CDevicePage.h"
+#include "platform/ui/CEdit.h"
 
-class CPage3PropPage : public CPropertyPage {
+// "Lux": the levels measured by the two lux sensors, refreshed while the page is shown.
+class CPage3PropPage : public CDevicePage {
 public:
     CPage3PropPage();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT_PTR nIDEvent);
+    void ReadLiveValues();
+
+    CEdit m_edMeasuredLevel2;
+    CEdit m_edMeasuredLevel1;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,7 +1,33 @@
 #pragma once
-#include "platform/ui/CPropertyPage.h"
+#include "pages/CDevicePage.h"
+#include "platform/ui/CEdit.h"
 
-class CPage7PropPage : public CPropertyPage {
+// "Manual control": the levels of the switch inputs and outputs (live), and the long push and
+// ramp times of the two switch pairs (configuration).
+class CPage7PropPage : public CDevicePage {
 public:
     CPage7PropPage();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT_PTR nIDEvent);
+    void ReadLiveValues();
+    void ReadConfigValues();
+    void WriteConfigValues();
+
+    CEdit m_edRampTime34;
+    CEdit m_edRampTime12;
+    CEdit m_edLongPush34;
+    CEdit m_edLongPush12;
+    CEdit m_edNviSwitch3;
+    CEdit m_edNviSwitch1;
+    CEdit m_edNvoSwitch4;
+    CEdit m_edNvoSwitch3;
+    CEdit m_edNvoSwitch2;
+    CEdit m_edNvoSwitch1;
+
+    DECLARE_MESSAGE_MAP()
 };
