@@ -1,0 +1,16 @@
+#pragma once
+// Hexadecimal text for byte strings, as the trace and the scripts write them.
+#include "platform/com/WinTypes.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Two upper-case digits per byte, no separators: {0x00, 0xC8} gives "00C8".
+std::string HexFromBytes(std::span<const BYTE> bytes);
+
+// The reverse of HexFromBytes; digits of either case. Empty when the text has an odd number
+// of digits or anything that is not a hex digit.
+std::optional<std::vector<BYTE>> BytesFromHex(std::string_view text);

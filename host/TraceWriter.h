@@ -1,0 +1,50 @@
+#pragma once
+// Writes the run's events as JSON Lines: one object a line, "t" (virtual milliseconds) and
+// "ev" first, then the event's own keys in a fixed order. Byte strings are upper-case hex;
+// texts are 8-bit, and bytes from 0x80 up are written as \u00XX, as are control characters.
+#include "platform/com/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+class TraceWriter {
+public:
+    using Clock = std::function<std::int64_t()>;
+
+    // One control in a dump: edits and buttons give their text, check boxes 0 or 1.
+    struct DumpEntry {
+        int id;
+        std::variant<std::string, int> value;
+    };
+
+    TraceWriter(std::ostream& out, Clock clock);
+
+    void Query(std::string_view iface, bool ok);
+    void Release(std::string_view iface);
+    // data is written only when rc is 0.
+    void Name(LONG length, LONG rc, std::span<const BYTE> data);
+    // data is written only when rc is 0.
+    void Read(LONG nv, LONG length, LONG rc, std::span<const BYTE> data);
+    void Write(LONG nv, std::span<const BYTE> data, LONG rc);
+    void Text(int id, std::string_view text);
+    void Check(int id, int value);
+    void MsgBox(std::string_view caption, std::string_view text);
+    void Sleep(int ms);
+    void Dump(std::string_view page, const std::vector<DumpEntry>& controls);
+
+    // A JSON string literal, quotes included.
+    static std::string Quoted(std::string_view text);
+
+private:
+    // Writes {"t":...,"ev":"event" and the rest, which starts with a comma, then }.
+    void Line(std::string_view event, const std::string& rest);
+
+    std::ostream& m_out;
+    Clock m_clock;
+};
