@@ -186,4 +186,6 @@ void ScriptSession::OnMessageBox(const std::string& caption, const std::string& 
     m_trace.MsgBox(caption, text);
 }
 
+void ScriptSession::OnDialog(Window& dialog) { m_trace.Dialog(dialog.text); }
+
 void ScriptSession::OnSleep(DWORD ms) { m_trace.Sleep(static_cast<int>(ms)); }

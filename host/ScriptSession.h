@@ -27,6 +27,7 @@ public:
     void OnText(Window& window) override;
     void OnCheck(Window& window) override;
     void OnMessageBox(const std::string& caption, const std::string& text, UINT type) override;
+    void OnDialog(Window& dialog) override;
     void OnSleep(DWORD ms) override;
 
 private:

@@ -66,6 +66,8 @@ void TraceWriter::MsgBox(std::string_view caption, std::string_view text)
     Line("msgbox", Key("caption") + Quoted(caption) + Key("text") + Quoted(text));
 }
 
+void TraceWriter::Dialog(std::string_view caption) { Line("dialog", Key("caption") + Quoted(caption)); }
+
 void TraceWriter::Sleep(int ms)
 {
     Line("sleep", Key("ms") + Number(ms));

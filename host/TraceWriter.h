@@ -35,6 +35,8 @@ public:
     void Text(int id, std::string_view text);
     void Check(int id, int value);
     void MsgBox(std::string_view caption, std::string_view text);
+    // A modal dialog (not the sheet) was shown and closed.
+    void Dialog(std::string_view caption);
     void Sleep(int ms);
     void Dump(std::string_view page, const std::vector<DumpEntry>& controls);
 
