@@ -1,0 +1,8 @@
+#pragma once
+// Where the registry file is: the path given on the command line (--registry PATH) if any,
+// else $ZR3_REGISTRY, else $XDG_DATA_HOME/zr3-host/registry.db, else
+// $HOME/.local/share/zr3-host/registry.db. Empty variables count as unset, and so does a
+// relative XDG_DATA_HOME. Returns "" when none of them gives a path.
+#include <string>
+
+std::string ResolveRegistryPath(const char* commandLinePath);

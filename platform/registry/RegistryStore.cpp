@@ -1,0 +1,506 @@
+#include "platform/registry/RegistryStore.h"
+
+#include "platform/registry/SqliteError.h"
+#include "platform/registry/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t kRootId = 1;
+constexpr const char* kFormat = "zr3-registry 1";
+constexpr const char* kRootName = "HKEY_CLASSES_ROOT";
+
+const char* const kSchema = R"(
+CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE registry_keys(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER NOT NULL,
+    name TEXT NOT NULL COLLATE NOCASE,
+    UNIQUE(parent, name));
+CREATE TABLE registry_values(
+    key INTEGER NOT NULL,
+    name TEXT NOT NULL COLLATE NOCASE,
+    data TEXT NOT NULL,
+    PRIMARY KEY(key, name));
+INSERT INTO registry_keys(id, parent, name) VALUES(1, 0, '');
+)";
+
+const char* const kWhatToDo =
+    "Move it away, or name another registry file with --registry PATH or ZR3_REGISTRY; the file was left unchanged.";
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Splits "A\B\C" into its key names. Fails on empty names, except that "" is the root.
+bool SplitKeyPath(const std::string& path, std::vector<std::string>& names)
+{
+    names.clear();
+    if (path.empty())
+        return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('\\', start);
+        names.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (names.back().empty())
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) { return Lowered(a) < Lowered(b); }
+
+std::string RegeditQuoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Creates the folders of path that are missing, each with mode 0700.
+bool CreateFolders(const std::string& path, std::string& error)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) == 0) {
+            chmod(folder.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            error = "Cannot create the folder " + Quoted(folder) + " for the registry " + Quoted(path) + ": " +
+                    std::strerror(errno) + ".";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes sure path names a file this process may read and write, creating an empty one (mode
+// 0600) when it is missing.
+bool PrepareFile(const std::string& path, std::string& error)
+{
+    if (path.empty()) {
+        error = "No registry file: set HOME, or name one with --registry PATH or ZR3_REGISTRY.";
+        return false;
+    }
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        if (!CreateFolders(path, error))
+            return false;
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            fchmod(fd, 0600);
+        else if (errno == EEXIST) // another process created it just now
+            fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        error = "Cannot open the registry " + Quoted(path) + ": " + std::strerror(errno) +
+                ". Check the file's permissions, or name another registry file with --registry PATH or ZR3_REGISTRY.";
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+LONG ErrorCodeFor(int sqliteCode)
+{
+    switch (sqliteCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_BUSY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return ERROR_ACCESS_DENIED;
+    default:
+        return ERROR_BADDB;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error)
+{
+    if (!PrepareFile(path, error))
+        return nullptr;
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<RegistryStore> store(new RegistryStore(path, db));
+    if (result != SQLITE_OK) {
+        error = "Cannot open the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    error = store->VerifyOrInitialise();
+    if (!error.empty())
+        return nullptr;
+    return store;
+}
+
+RegistryStore::RegistryStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
+
+RegistryStore::~RegistryStore()
+{
+    while (m_depth > 0)
+        End(false);
+    sqlite3_close(m_db);
+}
+
+// A file with no pages at all is new and gets the schema; any other file must already carry
+// the format marker. The check runs as a reader so that a file which is not ours is never
+// written. Once writing, an empty file already shows one page, so the schema then goes into
+// any database that has no tables: a moment ago it was empty.
+std::string RegistryStore::VerifyOrInitialise()
+{
+    Content content = Content::Empty;
+    std::string format;
+    LONG result = Run(false, [&] {
+        content = Inspect(format);
+        return ERROR_SUCCESS;
+    });
+    if (result == ERROR_SUCCESS && content == Content::Empty)
+        result = Run(true, [&] {
+            content = Inspect(format);
+            if (content == Content::Empty || content == Content::NoTables) {
+                CreateSchema();
+                content = Content::Registry;
+            }
+            return ERROR_SUCCESS;
+        });
+    if (result != ERROR_SUCCESS) {
+        if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
+            return "The file " + Quoted(m_path) + " is not a registry: it is not an SQLite database. " + kWhatToDo;
+        return m_lastError + " Check the file, or name another registry file with --registry PATH or ZR3_REGISTRY.";
+    }
+    switch (content) {
+    case Content::Registry:
+        return {};
+    case Content::OtherFormat:
+        return "The file " + Quoted(m_path) + " is a registry of the format \"" + format +
+               "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
+    default:
+        return "The file " + Quoted(m_path) +
+               " is not a registry: it is an SQLite database without the registry's format marker. " + kWhatToDo;
+    }
+}
+
+RegistryStore::Content RegistryStore::Inspect(std::string& format)
+{
+    SqliteStatement meta(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
+    if (meta.Step()) {
+        SqliteStatement marker(m_db, "SELECT value FROM meta WHERE name = 'format'");
+        if (!marker.Step())
+            return Content::Foreign;
+        format = marker.ColumnText(0);
+        return format == kFormat ? Content::Registry : Content::OtherFormat;
+    }
+    SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
+    if (objects.Step() && objects.ColumnInt(0) > 0)
+        return Content::Foreign;
+    SqliteStatement pages(m_db, "PRAGMA page_count");
+    return pages.Step() && pages.ColumnInt(0) > 0 ? Content::NoTables : Content::Empty;
+}
+
+void RegistryStore::CreateSchema()
+{
+    SqliteStatement::Execute(m_db, kSchema);
+    SqliteStatement(m_db, "INSERT INTO meta(name, value) VALUES('format', ?1)").Bind(1, std::string(kFormat)).Step();
+}
+
+LONG RegistryStore::Run(bool write, const std::function<LONG()>& body)
+{
+    LONG result = Begin(write);
+    if (result != ERROR_SUCCESS)
+        return result;
+    try {
+        result = body();
+    } catch (const SqliteError& error) {
+        result = Fail(error);
+    }
+    const LONG ended = End(result == ERROR_SUCCESS);
+    return result != ERROR_SUCCESS ? result : ended;
+}
+
+LONG RegistryStore::Begin(bool write)
+{
+    try {
+        if (m_depth == 0)
+            SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        else if (sqlite3_get_autocommit(m_db))
+            throw SqliteError(SQLITE_ERROR, "the enclosing transaction was already rolled back");
+        else
+            SqliteStatement::Execute(m_db, "SAVEPOINT step");
+    } catch (const SqliteError& error) {
+        return Fail(error);
+    }
+    ++m_depth;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::End(bool commit)
+{
+    if (m_depth == 0)
+        return ERROR_SUCCESS;
+    --m_depth;
+    const bool inTransaction = !sqlite3_get_autocommit(m_db);
+    try {
+        if (m_depth > 0 && inTransaction)
+            SqliteStatement::Execute(m_db, commit ? "RELEASE step" : "ROLLBACK TO step; RELEASE step");
+        else if (m_depth == 0 && commit)
+            SqliteStatement::Execute(m_db, "COMMIT");
+        else if (m_depth == 0 && inTransaction)
+            SqliteStatement::Execute(m_db, "ROLLBACK");
+    } catch (const SqliteError& error) {
+        if (m_depth == 0 && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Fail(error);
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::Fail(const SqliteError& error)
+{
+    m_lastSqliteCode = error.Code();
+    m_lastError = "Registry " + Quoted(m_path) + ": " + error.what() + ".";
+    return ErrorCodeFor(error.Code());
+}
+
+LONG RegistryStore::BeginGroup() { return Begin(true); }
+
+LONG RegistryStore::EndGroup(bool commit) { return End(commit); }
+
+std::optional<std::int64_t> RegistryStore::FindKey(const std::vector<std::string>& names)
+{
+    std::int64_t id = kRootId;
+    for (const std::string& name : names) {
+        SqliteStatement child(m_db, "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
+        child.Bind(1, id).Bind(2, name);
+        if (!child.Step())
+            return std::nullopt;
+        id = child.ColumnInt(0);
+    }
+    return id;
+}
+
+std::int64_t RegistryStore::EnsureKey(const std::vector<std::string>& names)
+{
+    std::int64_t id = kRootId;
+    for (const std::string& name : names) {
+        SqliteStatement child(m_db, "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
+        child.Bind(1, id).Bind(2, name);
+        if (child.Step()) {
+            id = child.ColumnInt(0);
+            continue;
+        }
+        SqliteStatement insert(m_db, "INSERT INTO registry_keys(parent, name) VALUES(?1, ?2)");
+        insert.Bind(1, id).Bind(2, name).Step();
+        id = sqlite3_last_insert_rowid(m_db);
+    }
+    return id;
+}
+
+std::vector<std::int64_t> RegistryStore::KeyAndDescendants(std::int64_t id)
+{
+    std::vector<std::int64_t> ids{id};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SqliteStatement children(m_db, "SELECT id FROM registry_keys WHERE parent = ?1");
+        children.Bind(1, ids[i]);
+        while (children.Step())
+            ids.push_back(children.ColumnInt(0));
+    }
+    return ids;
+}
+
+bool RegistryStore::HasSubKeys(std::int64_t id)
+{
+    SqliteStatement child(m_db, "SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1");
+    child.Bind(1, id);
+    return child.Step();
+}
+
+void RegistryStore::RemoveKeys(const std::vector<std::int64_t>& ids)
+{
+    for (std::int64_t id : ids) {
+        SqliteStatement(m_db, "DELETE FROM registry_values WHERE key = ?1").Bind(1, id).Step();
+        SqliteStatement(m_db, "DELETE FROM registry_keys WHERE id = ?1").Bind(1, id).Step();
+    }
+}
+
+LONG RegistryStore::CreateKey(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    return Run(true, [&] {
+        EnsureKey(names);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::KeyExists(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    return Run(false, [&] { return FindKey(names) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+}
+
+LONG RegistryStore::SetValue(const std::string& path, const std::string& name, const std::string& data,
+                             bool createKey)
+{
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    return Run(true, [&] {
+        std::optional<std::int64_t> id = createKey ? EnsureKey(names) : FindKey(names);
+        if (!id)
+            return ERROR_FILE_NOT_FOUND;
+        SqliteStatement set(m_db, "INSERT INTO registry_values(key, name, data) VALUES(?1, ?2, ?3) "
+                                  "ON CONFLICT(key, name) DO UPDATE SET data = excluded.data");
+        set.Bind(1, *id).Bind(2, name).Bind(3, data).Step();
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::QueryValue(const std::string& path, const std::string& name, std::optional<std::string>& data)
+{
+    data.reset();
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    return Run(false, [&] {
+        std::optional<std::int64_t> id = FindKey(names);
+        if (!id)
+            return ERROR_FILE_NOT_FOUND;
+        SqliteStatement value(m_db, "SELECT data FROM registry_values WHERE key = ?1 AND name = ?2");
+        value.Bind(1, *id).Bind(2, name);
+        if (value.Step())
+            data = value.ColumnText(0);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::SubKeyNames(const std::string& path, std::vector<std::string>& subKeys)
+{
+    subKeys.clear();
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    return Run(false, [&] {
+        std::optional<std::int64_t> id = FindKey(names);
+        if (!id)
+            return ERROR_FILE_NOT_FOUND;
+        SqliteStatement children(m_db, "SELECT name FROM registry_keys WHERE parent = ?1");
+        children.Bind(1, *id);
+        while (children.Step())
+            subKeys.push_back(children.ColumnText(0));
+        std::sort(subKeys.begin(), subKeys.end(), LessIgnoringCase);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::DeleteKey(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    if (names.empty())
+        return ERROR_ACCESS_DENIED;
+    return Run(true, [&] {
+        std::optional<std::int64_t> id = FindKey(names);
+        if (!id)
+            return ERROR_FILE_NOT_FOUND;
+        if (HasSubKeys(*id))
+            return ERROR_ACCESS_DENIED;
+        RemoveKeys({*id});
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::DeleteTree(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (!SplitKeyPath(path, names))
+        return ERROR_BAD_PATHNAME;
+    if (names.empty())
+        return ERROR_ACCESS_DENIED;
+    return Run(true, [&] {
+        std::optional<std::int64_t> id = FindKey(names);
+        if (!id)
+            return ERROR_FILE_NOT_FOUND;
+        RemoveKeys(KeyAndDescendants(*id));
+        return ERROR_SUCCESS;
+    });
+}
+
+namespace {
+
+struct ListedKey {
+    std::string name;
+    std::vector<std::int64_t> children;
+    std::vector<std::pair<std::string, std::string>> values; // name and data; the default value's name is ""
+};
+
+void AppendSection(std::string& text, const std::string& path, ListedKey& key)
+{
+    std::sort(key.values.begin(), key.values.end(),
+              [](const auto& a, const auto& b) { return LessIgnoringCase(a.first, b.first); });
+    text += "[" + path + "]\n";
+    for (const auto& [name, data] : key.values)
+        text += (name.empty() ? std::string("@") : RegeditQuoted(name)) + "=" + RegeditQuoted(data) + "\n";
+    text += "\n";
+}
+
+void AppendTree(std::string& text, std::map<std::int64_t, ListedKey>& keys, std::int64_t id, const std::string& path)
+{
+    ListedKey& key = keys[id];
+    if (id != kRootId || !key.values.empty())
+        AppendSection(text, path, key);
+    std::sort(key.children.begin(), key.children.end(),
+              [&](std::int64_t a, std::int64_t b) { return LessIgnoringCase(keys[a].name, keys[b].name); });
+    for (std::int64_t child : key.children)
+        AppendTree(text, keys, child, path + "\\" + keys[child].name);
+}
+
+} // namespace
+
+LONG RegistryStore::Listing(std::string& text)
+{
+    text.clear();
+    return Run(false, [&] {
+        std::map<std::int64_t, ListedKey> keys;
+        SqliteStatement allKeys(m_db, "SELECT id, parent, name FROM registry_keys");
+        while (allKeys.Step()) {
+            const std::int64_t id = allKeys.ColumnInt(0);
+            keys[id].name = allKeys.ColumnText(2);
+            if (id != kRootId)
+                keys[allKeys.ColumnInt(1)].children.push_back(id);
+        }
+        SqliteStatement allValues(m_db, "SELECT key, name, data FROM registry_values");
+        while (allValues.Step()) {
+            keys[allValues.ColumnInt(0)].values.emplace_back(allValues.ColumnText(1), allValues.ColumnText(2));
+        }
+        text = "REGEDIT4\n\n";
+        AppendTree(text, keys, kRootId, kRootName);
+        return ERROR_SUCCESS;
+    });
+}

@@ -1,0 +1,82 @@
+#pragma once
+// One registry file: a tree of keys below HKEY_CLASSES_ROOT, each key with string values
+// (the default value has the empty name), kept in SQLite. Key and value names compare without
+// regard to ASCII case; a key keeps the spelling it was created with.
+//
+// Every operation is atomic: it runs in a transaction of its own, or, between BeginGroup and
+// EndGroup, inside that group's transaction, so that a crash or a second process never sees a
+// half-done change. Writers wait up to kBusyTimeoutMs for each other.
+//
+// Key paths are relative to the root, names separated by '\'; "" is the root itself.
+// A store must not be used across fork(): a child opens its own.
+#include "platform/registry/RegistryTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class SqliteError;
+
+class RegistryStore {
+public:
+    static constexpr int kBusyTimeoutMs = 10000;
+
+    // Opens the registry file at path. A missing file is created with mode 0600, and missing
+    // folders on the way with mode 0700. Returns null and a message naming the file when it
+    // cannot be opened or holds something other than a registry; such a file is not changed.
+    static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error);
+
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // What went wrong in the last failed operation, naming the file.
+    const std::string& LastError() const { return m_lastError; }
+
+    LONG CreateKey(const std::string& path);                 // creates missing keys on the way
+    LONG KeyExists(const std::string& path);                 // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
+    LONG SetValue(const std::string& path, const std::string& name, const std::string& data,
+                  bool createKey);
+    // The key must exist; data stays empty when the value is not set.
+    LONG QueryValue(const std::string& path, const std::string& name, std::optional<std::string>& data);
+    LONG SubKeyNames(const std::string& path, std::vector<std::string>& names); // sorted
+    LONG DeleteKey(const std::string& path);                 // only a key without subkeys
+    LONG DeleteTree(const std::string& path);                // the key and everything below it
+    // The whole registry as REGEDIT4 text, keys in sorted order.
+    LONG Listing(std::string& text);
+
+    // Groups the operations up to EndGroup into one transaction; groups may nest.
+    LONG BeginGroup();
+    LONG EndGroup(bool commit);
+
+private:
+    enum class Content { Empty, NoTables, Registry, Foreign, OtherFormat };
+
+    RegistryStore(std::string path, sqlite3* db);
+
+    std::string VerifyOrInitialise();
+    Content Inspect(std::string& format);
+    void CreateSchema();
+
+    LONG Run(bool write, const std::function<LONG()>& body);
+    LONG Begin(bool write);
+    LONG End(bool commit);
+    LONG Fail(const SqliteError& error);
+
+    std::optional<std::int64_t> FindKey(const std::vector<std::string>& names);
+    std::int64_t EnsureKey(const std::vector<std::string>& names);
+    std::vector<std::int64_t> KeyAndDescendants(std::int64_t id);
+    bool HasSubKeys(std::int64_t id);
+    void RemoveKeys(const std::vector<std::int64_t>& ids);
+
+    std::string m_path;
+    sqlite3* m_db;
+    int m_depth = 0;
+    int m_lastSqliteCode = 0;
+    std::string m_lastError;
+};
