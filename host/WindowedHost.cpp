@@ -1,0 +1,120 @@
+#include "host/WindowedHost.h"
+
+#include "host/ClientSite.h"
+#include "host/HostWindow.h"
+#include "host/SimulatedNode.h"
+#include "platform/ui/UserInput.h"
+#include "qt/QtWindowSystem.h"
+#include "qt/Snapshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <iostream>
+#include <random>
+
+namespace {
+constexpr DISPID DispidAboutBox = -552;
+constexpr int SimulationStepMs = 1000;
+
+std::string FileNameOf(const std::string& caption)
+{
+    std::string name;
+    for (char c : caption)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+    return name;
+}
+
+// Renders the host window, every page of the sheet and the About box, then quits.
+int TakeSnapshots(QtWindowSystem& windows, HostWindow& window, IOleObject& control, const std::string& dir)
+{
+    if (!QDir().mkpath(QString::fromStdString(dir))) {
+        std::cerr << "zr3-host: cannot create the folder '" << dir << "'.\n";
+        return 1;
+    }
+    bool ok = true;
+    auto save = [&](Window& record, const std::string& file) {
+        const std::string path = dir + "/" + file;
+        if (SaveWindowPng(record, path))
+            std::cout << path << "\n";
+        else
+            ok = false;
+    };
+    const QString hostPath = QString::fromStdString(dir + "/host.png");
+    if (window.grab().save(hostPath))
+        std::cout << hostPath.toStdString() << "\n";
+    else
+        ok = false;
+
+    windows.SetMessageBoxHook([](Window*, const std::string& text, const std::string& caption, UINT) {
+        std::cout << "message box \"" << caption << "\": " << text << "\n";
+        return IDOK;
+    });
+    windows.SetAutopilot([&](Window& modal) {
+        if (modal.kind == WindowKind::PropertySheet) {
+            for (int tab = 0; tab < static_cast<int>(modal.tabCaptions.size()); ++tab) {
+                UserSelectsTab(modal, tab);
+                QApplication::processEvents();
+                save(modal, "page-" + std::to_string(tab + 1) + "-" + FileNameOf(modal.tabCaptions[tab]) + ".png");
+            }
+            if (Window* exit = modal.FindChild(IDOK))
+                UserClicks(*exit);
+        } else {
+            save(modal, "about.png");
+            GetWindowSystem().EndModal(modal, IDOK);
+        }
+    });
+    control.DoVerb(OLEIVERB_PROPERTIES);
+    void* dispatch = nullptr;
+    if (control.QueryInterface(IID_IDispatch, &dispatch) == S_OK) {
+        static_cast<IDispatch*>(dispatch)->Invoke(DispidAboutBox);
+        static_cast<IDispatch*>(dispatch)->Release();
+    }
+    return ok ? 0 : 1;
+}
+} // namespace
+
+int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& options)
+{
+    int argc = 1;
+    char name[] = "zr3-host";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QtWindowSystem windows;
+    SetWindowSystem(&windows);
+
+    SimulatedNode node;
+    ClientSite site(node);
+    void* object = nullptr;
+    const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, &object);
+    if (hr != S_OK) {
+        SetWindowSystem(nullptr);
+        std::cerr << "zr3-host: the module could not create its control.\n";
+        return 1;
+    }
+    auto* control = static_cast<IOleObject*>(object);
+    control->SetClientSite(&site);
+
+    int status = 0;
+    {
+        HostWindow window(*control, node);
+        windows.SetDialogOwner(&window);
+        window.show();
+        if (!options.snapshot.empty()) {
+            status = TakeSnapshots(windows, window, *control, options.snapshot);
+        } else {
+            std::mt19937 random(std::random_device{}());
+            QTimer simulation;
+            QObject::connect(&simulation, &QTimer::timeout, [&] { node.Advance(SimulationStepMs, random); });
+            simulation.start(SimulationStepMs);
+            if (options.configure)
+                QTimer::singleShot(0, &window, [&] { window.Configure(); });
+            status = app.exec();
+        }
+        windows.SetDialogOwner(nullptr);
+    }
+    control->Close();
+    control->Release();
+    SetWindowSystem(nullptr);
+    return status;
+}
