@@ -1,0 +1,79 @@
+#include "pages/CZonePage.h"
+
+#include "codec/Snvt.h"
+
+CZonePage::CZonePage(UINT templateId, UINT captionId, const ZoneLayout& layout)
+    : CDevicePage(templateId, captionId), m_layout(layout)
+{
+}
+
+void CZonePage::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDevicePage::OnShowWindow(bShow, nStatus);
+    if (bShow) {
+        ReadConfigValues();
+        ReadLiveValues();
+        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
+    } else {
+        KillTimer(RefreshTimerId);
+    }
+}
+
+void CZonePage::OnTimer(UINT_PTR nIDEvent)
+{
+    ReadLiveValues();
+    CDevicePage::OnTimer(nIDEvent);
+}
+
+void CZonePage::ReadLiveValues() { ShowValues(m_layout.liveValues); }
+
+void CZonePage::ReadConfigValues()
+{
+    NvBuffer buffer{};
+    for (const ShownValue& value : m_layout.configValuesBeforeFlags)
+        ShowValue(value, buffer);
+    ShowFlags(buffer);
+    for (const ShownValue& value : m_layout.configValuesAfterFlags)
+        ShowValue(value, buffer);
+}
+
+void CZonePage::WriteConfigValues()
+{
+    RefusedEntries refused;
+    for (const WrittenValue& value : m_layout.writtenBeforeFlags)
+        WriteValue(value, refused);
+    WriteFlags();
+    for (const WrittenValue& value : m_layout.writtenAfterFlags)
+        WriteValue(value, refused);
+    ReportRefusedEntries(refused);
+    ReadConfigValues();
+}
+
+void CZonePage::ShowFlags(NvBuffer& buffer)
+{
+    if (!ReadNv(ZoneFlagsNv, buffer, DisplayReadLength))
+        return;
+    const BYTE flags = ReverseFlagBits(buffer[1]);
+    for (const ZoneFlag& flag : m_layout.flags)
+        if (CButton* box = CheckBox(flag.checkBoxId))
+            box->SetCheck(TestFlagBit(flags, flag.flagBit));
+}
+
+void CZonePage::WriteFlags()
+{
+    if (NodeWrite() == nullptr)
+        return;
+    NvBuffer buffer{};
+    if (!ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength))
+        return;
+    BYTE flags = ReverseFlagBits(buffer[1]);
+    for (const ZoneFlag& flag : m_layout.flags) {
+        const CButton* box = CheckBox(flag.checkBoxId);
+        const bool checked = box != nullptr && box->GetCheck() == 1;
+        flags = checked ? SetFlagBit(flags, flag.flagBit) : ClearFlagBit(flags, flag.flagBit);
+    }
+    buffer[1] = ReverseFlagBits(flags);
+    WriteNv(ZoneFlagsNv, buffer, 2);
+}
+
+CButton* CZonePage::CheckBox(int id) const { return dynamic_cast<CButton*>(GetDlgItem(id)); }
