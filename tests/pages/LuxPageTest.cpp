@@ -1,0 +1,43 @@
+#include "tests/pages/PageFixture.h"
+
+namespace {
+
+constexpr int Level1 = 205, Level2 = 206;
+
+struct LuxCase {
+    const char* bytes;
+    const char* text;
+};
+
+class LuxPageTest : public PageFixture, public testing::WithParamInterface<LuxCase> {};
+
+TEST_P(LuxPageTest, ShowsBothBytesAsAnUnsignedNumber)
+{
+    node.Set(58, GetParam().bytes);
+    node.Set(59, GetParam().bytes);
+    OpenSheet([&] {
+        SelectTab(LuxTab);
+        EXPECT_EQ(Text(Level1), GetParam().text);
+        EXPECT_EQ(Text(Level2), GetParam().text);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LuxPageTest,
+                         testing::Values(LuxCase{"01F4", "500"}, LuxCase{"FFFF", "65535"}, LuxCase{"0000", "0"}));
+
+TEST_F(PageFixture, LuxFailedReadKeepsSensor1AndStillUpdatesSensor2)
+{
+    node.Set(58, "0064");
+    node.Set(59, "0064");
+    OpenSheet([&] {
+        SelectTab(LuxTab);
+        node.FailReads(58);
+        node.Set(58, "00C8");
+        node.Set(59, "00C8");
+        Wait(2000);
+        EXPECT_EQ(Text(Level1), "100");
+        EXPECT_EQ(Text(Level2), "200");
+    });
+}
+
+} // namespace

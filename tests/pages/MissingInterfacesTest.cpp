@@ -1,0 +1,77 @@
+// A sheet without one of the node interfaces: the pages make no call through the missing one.
+#include "tests/pages/PageFixture.h"
+
+#include <utility>
+
+namespace {
+
+struct MissingCase {
+    const char* name;
+    bool offerRead;
+    bool offerWrite;
+    SheetTab tab;
+    std::vector<std::pair<int, std::string>> entries;
+    int button;
+    EventLog traffic;
+    int sleeps;
+};
+
+const std::vector<std::pair<int, std::string>> MovementEntries{{202, "1"}, {206, "2"}, {204, "1"}, {208, "2"}};
+const std::vector<std::pair<int, std::string>> ManualEntries{{223, "1"}, {232, "2"}, {224, "3"}, {233, "4"}};
+
+const MissingCase MissingCases[] = {
+    {"NoneMovementWrite", false, false, MovementdetectorTab, MovementEntries, 210, {}, 0},
+    {"NoneCommonReset", false, false, CommonTab, {}, 239, {}, 0},
+    {"ReadOnlyMovementWriteOnlyReadsBack", true, false, MovementdetectorTab, MovementEntries, 210,
+     {"read 1 31", "read 3 31", "read 36 31", "read 37 31"}, 0},
+    {"ReadOnlyManualWriteOnlyReadsBack", true, false, ManualControlTab, ManualEntries, 210,
+     {"read 34 31", "read 35 31", "read 39 31", "read 38 31"}, 0},
+    {"ReadOnlyCommonReset", true, false, CommonTab, {}, 241, {}, 0},
+    {"WriteOnlyMovementWriteNeedsTheReadFirst", false, true, MovementdetectorTab, MovementEntries, 210, {}, 0},
+    {"WriteOnlyManualWrite", false, true, ManualControlTab, ManualEntries, 210,
+     {"write 34 000A", "write 35 0014", "write 39 03", "write 38 04"}, 0},
+    {"WriteOnlyCommonReset", false, true, CommonTab, {}, 241, {"write 45 000D", "write 45 0000"}, 2},
+};
+
+class MissingInterfacesTest : public PageFixture, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
+{
+    const MissingCase& c = GetParam();
+    site.Offer(c.offerRead, c.offerWrite);
+    OpenSheet([&] {
+        std::size_t mark = Mark();
+        SelectTab(c.tab);
+        Wait(4000);
+        if (!c.offerRead) {
+            EXPECT_EQ(TrafficSince(mark), EventLog{});
+        }
+        for (const auto& [id, text] : c.entries)
+            Type(id, text);
+        mark = Mark();
+        Click(c.button);
+        EXPECT_EQ(TrafficSince(mark), c.traffic);
+        const EventLog events = AllButReadsSince(mark);
+        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("sleep"); }),
+                  c.sleeps);
+    });
+    EXPECT_EQ(node.References(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, MissingInterfacesTest, testing::ValuesIn(MissingCases),
+                         [](const testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
+
+TEST_F(PageFixture, WithoutAnyInterfaceTheSheetSaysSoOnceAndThePagesStayEmpty)
+{
+    site.Offer(false, false);
+    node.Set(58, "01F4");
+    OpenSheet([&] {
+        SelectTab(LuxTab);
+        Wait(2000);
+        EXPECT_EQ(Text(205), "");
+    });
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].text, "Node not available!");
+}
+
+} // namespace

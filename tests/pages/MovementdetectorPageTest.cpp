@@ -1,0 +1,209 @@
+#include "tests/pages/PageFixture.h"
+
+namespace {
+
+constexpr int HoldTime1 = 202, HoldTime2 = 206, Heartbeat1 = 204, Heartbeat2 = 208;
+constexpr int State1 = 201, State2 = 205, Countdown1 = 203;
+constexpr int WriteButton = 210;
+
+class MovementdetectorPageTest : public PageFixture {
+protected:
+    // Valid entries in all four configuration fields.
+    void TypeValidEntries()
+    {
+        Type(HoldTime1, "10");
+        Type(HoldTime2, "20");
+        Type(Heartbeat1, "1");
+        Type(Heartbeat2, "2");
+    }
+};
+
+struct ShownCase {
+    LONG nv;
+    const char* bytes;
+    int controlId;
+    const char* text;
+};
+
+class MovementdetectorShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
+{
+    const ShownCase& c = GetParam();
+    node.Set(c.nv, c.bytes);
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        EXPECT_EQ(Text(c.controlId), c.text);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MovementdetectorShowsTest,
+                         testing::Values(ShownCase{1, "007D", HoldTime1, "12"}, ShownCase{1, "0009", HoldTime1, "0"},
+                                         ShownCase{3, "FFFF", HoldTime2, "6553"},
+                                         ShownCase{36, "01F4", Heartbeat1, "0.5"},
+                                         ShownCase{37, "86A0", Heartbeat2, "34.5"},
+                                         ShownCase{0, "0BB8", Countdown1, "300"},
+                                         ShownCase{4, "00", State1, "Occupied"},
+                                         ShownCase{5, "01", State2, "Unoccupied"}));
+
+TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
+{
+    node.Set(4, "01");
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        for (const char* state : {"02", "FF"}) {
+            node.Set(4, state);
+            Wait(2000);
+            EXPECT_EQ(Text(State1), "Unoccupied") << state;
+        }
+    });
+}
+
+TEST_F(MovementdetectorPageTest, FailedReadKeepsTheFieldAndTheOthersAreStillRead)
+{
+    node.Set(4, "00");
+    node.Set(0, "0064");
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        node.FailReads(4);
+        node.Set(4, "01");
+        node.Set(0, "00C8");
+        Wait(2000);
+        EXPECT_EQ(Text(State1), "Occupied");
+        EXPECT_EQ(Text(Countdown1), "20");
+    });
+}
+
+struct WriteCase {
+    int controlId;
+    const char* typed;
+    LONG nv;
+    const char* written;
+    const char* readBack;
+};
+
+class MovementdetectorWritesTest : public MovementdetectorPageTest, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEntry)
+{
+    const WriteCase& c = GetParam();
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        TypeValidEntries();
+        Type(c.controlId, c.typed);
+        const std::size_t mark = Mark();
+        Click(WriteButton);
+        const EventLog traffic = TrafficSince(mark);
+        const std::string read = "read " + std::to_string(c.nv) + " 32";
+        auto at = std::find(traffic.begin(), traffic.end(), read);
+        ASSERT_NE(at, traffic.end());
+        ASSERT_NE(at + 1, traffic.end());
+        EXPECT_EQ(*(at + 1), "write " + std::to_string(c.nv) + " " + c.written);
+        EXPECT_EQ(Text(c.controlId), c.readBack);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MovementdetectorWritesTest,
+                         testing::Values(WriteCase{HoldTime1, "12.5", 1, "007D", "12"},
+                                         WriteCase{HoldTime2, " 3e1 ", 3, "012C", "30"},
+                                         WriteCase{HoldTime1, "0", 1, "0000", "0"},
+                                         WriteCase{HoldTime1, "6553.4", 1, "FFFE", "6553"},
+                                         WriteCase{Heartbeat1, "0.5", 36, "01F4", "0.5"},
+                                         WriteCase{Heartbeat2, "4.35", 37, "10FD", "4.3"}));
+
+TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemBack)
+{
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        TypeValidEntries();
+        const std::size_t mark = Mark();
+        Click(WriteButton);
+        EXPECT_EQ(TrafficSince(mark),
+                  (EventLog{"read 1 32", "write 1 0064", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8",
+                            "read 37 32", "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
+        EXPECT_TRUE(messageBoxes.empty());
+    });
+}
+
+TEST_F(MovementdetectorPageTest, FailedReadBeforeWriteSkipsOnlyThatNv)
+{
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        TypeValidEntries();
+        node.FailReads(1);
+        const std::size_t mark = Mark();
+        Click(WriteButton);
+        EXPECT_EQ(TrafficSince(mark),
+                  (EventLog{"read 1 32", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 37 32",
+                            "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
+        EXPECT_EQ(Text(HoldTime1), "10");
+    });
+}
+
+struct RefusedCase {
+    int controlId;
+    const char* typed;
+    LONG nv;
+    const char* line;
+};
+
+class MovementdetectorRefusesTest : public MovementdetectorPageTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBeforeTheReadBack)
+{
+    const RefusedCase& c = GetParam();
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        TypeValidEntries();
+        Type(c.controlId, c.typed);
+        const std::size_t mark = Mark();
+        Click(WriteButton);
+        for (const std::string& event : TrafficSince(mark))
+            EXPECT_FALSE(event.starts_with("read " + std::to_string(c.nv) + " 32") ||
+                         event.starts_with("write " + std::to_string(c.nv) + " "))
+                << event;
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        EXPECT_EQ(messageBoxes[0].caption, "Plugin");
+        EXPECT_EQ(messageBoxes[0].text, c.line);
+        EXPECT_EQ(messageBoxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+
+        const EventLog after(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
+        auto box = std::find(after.begin(), after.end(), std::string("msgbox ") + c.line);
+        ASSERT_NE(box, after.end());
+        EXPECT_EQ(std::count_if(after.begin(), box, [](const std::string& e) { return e.starts_with("write "); }), 3);
+        EXPECT_EQ(std::find(after.begin(), box, "read 1 31"), box) << "read-back before the message";
+        EXPECT_NE(std::find(box, after.end(), "read 37 31"), after.end()) << "no read-back after the message";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MovementdetectorRefusesTest,
+    testing::Values(RefusedCase{HoldTime1, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
+                    RefusedCase{HoldTime1, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
+                    RefusedCase{HoldTime2, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
+                    RefusedCase{HoldTime2, "12abc", 3, "Hold time (Pir sensor 2): \"12abc\" is not a number"},
+                    RefusedCase{HoldTime1, "inf", 1, "Hold time (Pir sensor 1): \"inf\" is not a number"},
+                    RefusedCase{HoldTime1, "-1", 1, "Hold time (Pir sensor 1): \"-1\" is outside 0 to 6553.4"},
+                    RefusedCase{HoldTime1, "6553.5", 1, "Hold time (Pir sensor 1): \"6553.5\" is outside 0 to 6553.4"},
+                    RefusedCase{Heartbeat1, "100", 36, "Heartbeat time (Pir sensor 1): \"100\" is outside 0 to 65.534"},
+                    RefusedCase{Heartbeat2, "nan", 37, "Heartbeat time (Pir sensor 2): \"nan\" is not a number"}));
+
+TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
+{
+    OpenSheet([&] {
+        SelectTab(MovementdetectorTab);
+        TypeValidEntries();
+        Type(Heartbeat2, "x");
+        Type(HoldTime1, "");
+        const std::size_t mark = Mark();
+        Click(WriteButton);
+        EXPECT_EQ(TrafficSince(mark),
+                  (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
+                            "read 36 31", "read 37 31"}));
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        EXPECT_EQ(messageBoxes[0].text, "Hold time (Pir sensor 1): \"\" is empty\n"
+                                        "Heartbeat time (Pir sensor 2): \"x\" is not a number");
+    });
+}
+
+} // namespace
