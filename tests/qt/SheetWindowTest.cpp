@@ -1,0 +1,216 @@
+// The sheet opened through the control's properties verb, as a real modal dialog on the
+// offscreen platform: tabs, buttons, the missing-node message box and pictures.
+#include "FakeNodeSite.h"
+#include "control/CZR3_6aCtrl.h"
+#include "qt/QtWindowSystem.h"
+#include "qt/SheetDialog.h"
+#include "qt/Snapshot.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MessageBoxSeen {
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+class SheetWindowTest : public testing::Test {
+protected:
+    SheetWindowTest()
+    {
+        SetWindowSystem(&m_windows);
+        m_windows.SetMessageBoxHook([this](Window*, const std::string& text, const std::string& caption, UINT type) {
+            m_messageBoxes.push_back({text, caption, type});
+            return IDOK;
+        });
+    }
+    ~SheetWindowTest() override { SetWindowSystem(nullptr); }
+
+    // Runs the properties verb; inside each modal loop (the sheet's, or a dialog's opened by
+    // the step) step runs, and then the loop is ended if the step left it running.
+    void OpenSheet(const std::function<void(Window& modal)>& step) { RunControl(step, [](CZR3_6aCtrl& c) { c.DoVerb(OLEIVERB_PROPERTIES); }); }
+    void OpenAboutBox(const std::function<void(Window& modal)>& step) { RunControl(step, [](CZR3_6aCtrl& c) { c.Invoke(DISPID_ABOUTBOX); }); }
+
+    static SheetDialog& SheetWidget(Window& sheet) { return *static_cast<SheetDialog*>(QtWindowSystem::WidgetOf(sheet)); }
+    static QWidget& Widget(Window& window) { return *QtWindowSystem::WidgetOf(window); }
+
+    static std::vector<Window*> Pages(Window& sheet)
+    {
+        std::vector<Window*> pages;
+        for (const auto& child : sheet.children)
+            if (child->kind == WindowKind::PropertyPage)
+                pages.push_back(child.get());
+        return pages;
+    }
+
+    FakeNodeSite m_site{true, true};
+    QtWindowSystem m_windows;
+    std::vector<MessageBoxSeen> m_messageBoxes;
+    int m_modalLoops = 0;
+
+private:
+    void RunControl(const std::function<void(Window&)>& step, const std::function<void(CZR3_6aCtrl&)>& action)
+    {
+        m_windows.SetAutopilot([&](Window& modal) {
+            ++m_modalLoops;
+            step(modal);
+            m_windows.EndModal(modal, IDCANCEL);
+        });
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        auto* control = new CZR3_6aCtrl;
+        control->SetClientSite(&m_site);
+        action(*control);
+        control->SetClientSite(nullptr);
+        control->Release();
+    }
+};
+
+TEST_F(SheetWindowTest, OpensOnTheFirstOfSevenTabsWithOnlyAnExitButton)
+{
+    OpenSheet([&](Window& sheet) {
+        SheetDialog& dialog = SheetWidget(sheet);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.windowTitle(), "ZR3");
+        QStringList captions;
+        for (int i = 0; i < dialog.Tabs().count(); ++i)
+            captions << dialog.Tabs().tabText(i);
+        EXPECT_EQ(captions, QStringList({"Node information", "Movementdetector", "Lux", "Zone 1", "Zone 2", "Common",
+                                         "Manual control"}));
+        EXPECT_EQ(dialog.Tabs().currentIndex(), 0);
+
+        auto& exit = static_cast<QPushButton&>(Widget(*sheet.FindChild(IDOK)));
+        EXPECT_EQ(exit.text(), "Exit");
+        EXPECT_TRUE(exit.isVisible());
+        EXPECT_FALSE(Widget(*sheet.FindChild(IDCANCEL)).isVisible());
+        EXPECT_FALSE(Widget(*sheet.FindChild(ID_APPLY_NOW)).isVisible());
+
+        ASSERT_EQ(Pages(sheet).size(), 1u);
+        Window& page = *Pages(sheet).front();
+        EXPECT_TRUE(Widget(page).isVisible());
+        EXPECT_TRUE(dialog.Tabs().widget(0)->isAncestorOf(&Widget(page)));
+        EXPECT_EQ(static_cast<QLineEdit&>(Widget(*page.FindChild(209))).text(), "Room 12");
+    });
+    EXPECT_EQ(m_modalLoops, 1);
+    EXPECT_TRUE(m_messageBoxes.empty());
+}
+
+TEST_F(SheetWindowTest, ChangingTheTabHidesOnePageAndShowsTheOther)
+{
+    OpenSheet([&](Window& sheet) {
+        SheetDialog& dialog = SheetWidget(sheet);
+        Window& first = *Pages(sheet).front();
+
+        dialog.Tabs().setCurrentIndex(1);
+
+        EXPECT_EQ(sheet.activeTab, 1);
+        ASSERT_EQ(Pages(sheet).size(), 2u);
+        Window& second = *Pages(sheet).back();
+        EXPECT_FALSE(first.visible);
+        EXPECT_FALSE(Widget(first).isVisible());
+        EXPECT_TRUE(second.visible);
+        EXPECT_TRUE(Widget(second).isVisible());
+        EXPECT_TRUE(dialog.Tabs().widget(1)->isAncestorOf(&Widget(second)));
+
+        dialog.Tabs().setCurrentIndex(0);
+        EXPECT_TRUE(first.visible);
+        EXPECT_FALSE(second.visible);
+        EXPECT_TRUE(Widget(first).isVisible());
+        EXPECT_EQ(Pages(sheet).size(), 2u);
+    });
+}
+
+struct CloseCase {
+    const char* name;
+    void (*close)(Window& sheet);
+};
+
+class SheetClosingTest : public SheetWindowTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SheetClosingTest, EndsTheModalLoop)
+{
+    OpenSheet([&](Window& sheet) {
+        GetParam().close(sheet);
+        EXPECT_FALSE(SheetWidget(sheet).isVisible());
+    });
+    EXPECT_EQ(m_modalLoops, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByUser, SheetClosingTest,
+    testing::Values(CloseCase{"ExitButton", [](Window& s) { static_cast<QPushButton*>(QtWindowSystem::WidgetOf(*s.FindChild(IDOK)))->click(); }},
+                    CloseCase{"TitleBarClose", [](Window& s) { QtWindowSystem::WidgetOf(s)->close(); }}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SheetWindowTest, ShowsAWarningBoxBeforeTheSheetWhenTheHostOffersNoNode)
+{
+    m_site = FakeNodeSite(false, false);
+    m_windows.SetMessageBoxHook(nullptr);
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+    });
+    OpenSheet([&](Window& sheet) { EXPECT_EQ(SheetWidget(sheet).Tabs().count(), 7); });
+
+    EXPECT_EQ(text, "Node not available!");
+    EXPECT_EQ(title, "Plugin");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(m_modalLoops, 1);
+}
+
+bool IsPictureOfAWindow(const QString& path, QSize size)
+{
+    const QImage image(path);
+    if (image.isNull() || image.size() != size)
+        return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 2;
+}
+
+TEST_F(SheetWindowTest, SnapshotsOfEveryPageAndOfTheAboutBoxAreWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSize sheetSize, aboutSize;
+    std::vector<QString> pagePictures;
+    OpenSheet([&](Window& sheet) {
+        sheetSize = SheetWidget(sheet).size();
+        for (int tab = 0; tab < SheetWidget(sheet).Tabs().count(); ++tab) {
+            SheetWidget(sheet).Tabs().setCurrentIndex(tab);
+            pagePictures.push_back(folder.filePath(QString("page%1.png").arg(tab + 1)));
+            EXPECT_TRUE(SaveWindowPng(sheet, pagePictures.back().toStdString()));
+        }
+    });
+    const QString aboutPicture = folder.filePath("about.png");
+    OpenAboutBox([&](Window& about) {
+        EXPECT_EQ(about.kind, WindowKind::Dialog);
+        aboutSize = Widget(about).size();
+        EXPECT_TRUE(SaveWindowPng(about, aboutPicture.toStdString()));
+    });
+
+    ASSERT_EQ(pagePictures.size(), 7u);
+    for (const QString& picture : pagePictures)
+        EXPECT_TRUE(IsPictureOfAWindow(picture, sheetSize)) << picture.toStdString();
+    EXPECT_TRUE(IsPictureOfAWindow(aboutPicture, aboutSize));
+    EXPECT_EQ(aboutSize, QSize(260 * 6 / 4, 55 * 13 / 8));
+}
+
+} // namespace
