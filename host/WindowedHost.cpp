@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <clocale>
 #include <iostream>
 #include <random>
 
@@ -80,6 +81,8 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
     char name[] = "zr3-host";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    // Qt adopts the user's locale; the pages show and read numbers with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QtWindowSystem windows;
     SetWindowSystem(&windows);
 
