@@ -2,6 +2,7 @@
 
 #include "platform/module/DebugTrace.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryTransaction.h"
 
 #include <cstring>
 #include <optional>
@@ -55,12 +56,17 @@ BOOL RegisterNodeKey(REFCLSID clsid, const char* subkeyName)
     const auto path = NodeKeyPath(clsid, subkeyName);
     if (!path)
         return FALSE;
+    // One transaction, kept even when a row fails: a process that dies half-way leaves the
+    // Node key as it was, never with only some of its rows.
+    RegistryTransaction transaction;
     HKEY key = nullptr;
     BOOL result = FALSE;
     if (RegCreateKey(HKEY_CLASSES_ROOT, path->c_str(), &key) == ERROR_SUCCESS) {
         result = WriteKeyTable(g_NodeKeys, key);
         RegCloseKey(key);
     }
+    if (transaction.Commit() != ERROR_SUCCESS)
+        return FALSE;
     return result;
 }
 
@@ -69,11 +75,14 @@ BOOL UnregisterNodeKey(REFCLSID clsid, const char* subkeyName)
     const auto path = NodeKeyPath(clsid, subkeyName);
     if (!path)
         return FALSE;
+    // One transaction, so that the Node key created on the way is never left behind.
+    RegistryTransaction transaction;
     HKEY key = nullptr;
     if (RegCreateKey(HKEY_CLASSES_ROOT, path->c_str(), &key) == ERROR_SUCCESS) {
         DeleteKeyTable(g_NodeKeys, key);
         RegDeleteKey(HKEY_CLASSES_ROOT, path->c_str());
         RegCloseKey(key);
     }
+    transaction.Commit();
     return TRUE;
 }

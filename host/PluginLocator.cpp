@@ -25,7 +25,12 @@ std::optional<PluginLocation> FindRegisteredPlugin(const std::string& programId)
         return std::nullopt;
     std::optional<PluginLocation> found;
     char name[256];
-    for (DWORD i = 0; !found && RegEnumKey(classes, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+    for (DWORD i = 0; !found; ++i) {
+        const LONG status = RegEnumKey(classes, i, name, sizeof name);
+        if (status == ERROR_MORE_DATA) // too long for a class identifier
+            continue;
+        if (status != ERROR_SUCCESS)
+            break;
         const std::string classKey = name;
         if (DefaultValue(classes, classKey + "\\Node\\ProgramID") != programId)
             continue;
