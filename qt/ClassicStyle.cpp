@@ -1,18 +1,20 @@
 #include "qt/ClassicStyle.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
 QStyle* ClassicStyle::Shared()
 {
-    // Owned by the application, so that it outlives every widget drawn in it.
-    static QStyle* style = [] {
-        QStyle* created = QStyleFactory::create(QStringLiteral("Windows"));
-        if (created)
-            created->setParent(qApp);
-        return created;
-    }();
+    // Owned by the application, so that it outlives every widget drawn in it; made anew for a
+    // later application.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
     return style;
 }
 

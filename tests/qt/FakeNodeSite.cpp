@@ -26,11 +26,12 @@ HRESULT FakeNodeSite::QueryInterface(REFIID iid, void** object)
 
 LONG FakeNodeSite::ReadNV(LONG nvIndex, BYTE* buffer, LONG bufferLength)
 {
-    const auto it = values.find(nvIndex);
-    if (it == values.end() || buffer == nullptr)
+    if (buffer == nullptr)
         return 1;
-    const auto count = std::min(it->second.size(), static_cast<std::size_t>(std::max<LONG>(bufferLength, 0)));
-    std::memcpy(buffer, it->second.data(), count);
+    const auto it = values.find(nvIndex);
+    const std::vector<BYTE> value = it != values.end() ? it->second : std::vector<BYTE>(2, 0);
+    const auto count = std::min(value.size(), static_cast<std::size_t>(std::max<LONG>(bufferLength, 0)));
+    std::memcpy(buffer, value.data(), count);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A client site for tests: hands out the node read and write interfaces as told, over a node
-// kept in memory.
+// kept in memory. An NV never written reads as two zero bytes.
 #include "sheet/NodeInterfaces.h"
 
 #include <map>

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -129,10 +130,33 @@ TEST_F(SheetWindowTest, ChangingTheTabHidesOnePageAndShowsTheOther)
     });
 }
 
+TEST_F(SheetWindowTest, AMinLightLevelTypedOnZone1AndWrittenReachesTheNode)
+{
+    constexpr int kZone1Tab = 3;
+    constexpr int kMinLightLevel = 216;
+    constexpr int kWrite = 224;
+    constexpr LONG kMinLightLevelNv = 55;
+    OpenSheet([&](Window& sheet) {
+        SheetDialog& dialog = SheetWidget(sheet);
+        dialog.Tabs().setCurrentIndex(kZone1Tab);
+        Window& page = *Pages(sheet).back();
+        ASSERT_TRUE(page.visible);
+        auto& field = static_cast<QLineEdit&>(Widget(*page.FindChild(kMinLightLevel)));
+        ASSERT_TRUE(field.isVisible());
+
+        field.selectAll();
+        QTest::keyClicks(&field, "37.5");
+        static_cast<QPushButton&>(Widget(*page.FindChild(kWrite))).click();
+    });
+    EXPECT_EQ(m_site.values[kMinLightLevelNv], std::vector<BYTE>{0x4B}); // half-percent steps
+}
+
 struct CloseCase {
     const char* name;
     void (*close)(Window& sheet);
 };
+
+void PrintTo(const CloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
 
 class SheetClosingTest : public SheetWindowTest, public testing::WithParamInterface<CloseCase> {};
 

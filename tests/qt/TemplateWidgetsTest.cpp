@@ -191,6 +191,41 @@ TEST_F(TemplateWidgetsTest, TextAndCheckSetByTheProgramShowInTheWidgets)
     EXPECT_TRUE(WidgetOf<QCheckBox>(*check)->isChecked());
 }
 
+// The About box, ended from its OnInitDialog when told to.
+class AboutDialog : public CDialog {
+public:
+    explicit AboutDialog(bool endAtOnce) : CDialog(1), m_endAtOnce(endAtOnce) {}
+    BOOL OnInitDialog() override
+    {
+        if (m_endAtOnce)
+            EndDialog(IDOK);
+        return TRUE;
+    }
+
+private:
+    bool m_endAtOnce;
+};
+
+TEST_F(TemplateWidgetsTest, ADialogEndedBeforeItsLoopStartsReturnsAtOnce)
+{
+    m_windows.SetAutopilot([this](Window& about) {
+        ADD_FAILURE() << "the modal loop ran";
+        m_windows.EndModal(about, IDCANCEL);
+    });
+    AboutDialog dialog(true);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST_F(TemplateWidgetsTest, ClickingOkEndsTheDialogWithIdOk)
+{
+    m_windows.SetAutopilot([](Window& about) {
+        EXPECT_TRUE(QtWindowSystem::WidgetOf(about)->isVisible());
+        qobject_cast<QPushButton*>(QtWindowSystem::WidgetOf(*about.FindChild(IDOK)))->click();
+    });
+    AboutDialog dialog(false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
 TEST_F(TemplateWidgetsTest, DestroyingAWindowStopsItsTimers)
 {
     TemplateWindow window;
