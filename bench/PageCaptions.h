@@ -1,0 +1,7 @@
+#pragma once
+// The captions of the pages that refresh live values on a timer, in tab order.
+#include <array>
+
+inline constexpr std::array<const char*, 6> TimedPageCaptions{
+    "Movementdetector", "Lux", "Zone 1", "Zone 2", "Common", "Manual control",
+};
