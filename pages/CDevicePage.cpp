@@ -120,3 +120,21 @@ CString CDevicePage::FieldText(int controlId) const
         field->GetWindowText(text);
     return text;
 }
+
+void CDevicePage::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CPropertyPage::OnShowWindow(bShow, nStatus);
+    if (bShow) {
+        ReadConfigValues();
+        ReadLiveValues();
+        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
+    } else {
+        KillTimer(RefreshTimerId);
+    }
+}
+
+void CDevicePage::OnTimer(UINT_PTR nIDEvent)
+{
+    ReadLiveValues();
+    CPropertyPage::OnTimer(nIDEvent);
+}

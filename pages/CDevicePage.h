@@ -24,6 +24,15 @@ protected:
     static constexpr LONG WriteBackReadLength = 32;
 
     using NvBuffer = std::array<BYTE, 32>;
+
+    // Showing the page reads its configuration values, then its live values, and starts the
+    // refresh timer; hiding it stops the timer. Each tick reads the live values again.
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT_PTR nIDEvent);
+    virtual void ReadLiveValues() = 0;
+    // Pages without configuration values read nothing here.
+    virtual void ReadConfigValues() {}
+
     // The texts of refused entries, one line each, in the order of the writes.
     using RefusedEntries = std::vector<std::string>;
 

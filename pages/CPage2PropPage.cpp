@@ -50,24 +50,6 @@ void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 201, m_edState1);
 }
 
-void CPage2PropPage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CDevicePage::OnShowWindow(bShow, nStatus);
-    if (bShow) {
-        ReadConfigValues();
-        ReadLiveValues();
-        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
-    } else {
-        KillTimer(RefreshTimerId);
-    }
-}
-
-void CPage2PropPage::OnTimer(UINT_PTR nIDEvent)
-{
-    ReadLiveValues();
-    CDevicePage::OnTimer(nIDEvent);
-}
-
 void CPage2PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
 void CPage2PropPage::ReadConfigValues() { ShowValues(ConfigValues); }

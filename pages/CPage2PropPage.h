@@ -12,10 +12,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    void OnShowWindow(BOOL bShow, UINT nStatus);
-    void OnTimer(UINT_PTR nIDEvent);
-    void ReadLiveValues();
-    void ReadConfigValues();
+    void ReadLiveValues() override;
+    void ReadConfigValues() override;
     void WriteConfigValues();
 
     CEdit m_edHeartbeatTime2;

@@ -22,21 +22,4 @@ void CPage3PropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 205, m_edMeasuredLevel1);
 }
 
-void CPage3PropPage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CDevicePage::OnShowWindow(bShow, nStatus);
-    if (bShow) {
-        ReadLiveValues();
-        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
-    } else {
-        KillTimer(RefreshTimerId);
-    }
-}
-
-void CPage3PropPage::OnTimer(UINT_PTR nIDEvent)
-{
-    ReadLiveValues();
-    CDevicePage::OnTimer(nIDEvent);
-}
-
 void CPage3PropPage::ReadLiveValues() { ShowValues(LiveValues); }

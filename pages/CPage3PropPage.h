@@ -11,9 +11,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    void OnShowWindow(BOOL bShow, UINT nStatus);
-    void OnTimer(UINT_PTR nIDEvent);
-    void ReadLiveValues();
+    void ReadLiveValues() override;
 
     CEdit m_edMeasuredLevel2;
     CEdit m_edMeasuredLevel1;

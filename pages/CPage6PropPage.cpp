@@ -65,24 +65,6 @@ void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 246, m_ed01Light1RunHr);
 }
 
-void CPage6PropPage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CDevicePage::OnShowWindow(bShow, nStatus);
-    if (bShow) {
-        ReadConfigValues();
-        ReadLiveValues();
-        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
-    } else {
-        KillTimer(RefreshTimerId);
-    }
-}
-
-void CPage6PropPage::OnTimer(UINT_PTR nIDEvent)
-{
-    ReadLiveValues();
-    CDevicePage::OnTimer(nIDEvent);
-}
-
 void CPage6PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
 void CPage6PropPage::ReadConfigValues() { ShowValues(ConfigValues); }

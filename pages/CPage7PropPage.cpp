@@ -53,24 +53,6 @@ void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 226, m_edNvoSwitch1);
 }
 
-void CPage7PropPage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CDevicePage::OnShowWindow(bShow, nStatus);
-    if (bShow) {
-        ReadConfigValues();
-        ReadLiveValues();
-        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
-    } else {
-        KillTimer(RefreshTimerId);
-    }
-}
-
-void CPage7PropPage::OnTimer(UINT_PTR nIDEvent)
-{
-    ReadLiveValues();
-    CDevicePage::OnTimer(nIDEvent);
-}
-
 void CPage7PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
 void CPage7PropPage::ReadConfigValues() { ShowValues(ConfigValues); }

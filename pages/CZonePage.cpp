@@ -7,24 +7,6 @@ CZonePage::CZonePage(UINT templateId, UINT captionId, const ZoneLayout& layout)
 {
 }
 
-void CZonePage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CDevicePage::OnShowWindow(bShow, nStatus);
-    if (bShow) {
-        ReadConfigValues();
-        ReadLiveValues();
-        SetTimer(RefreshTimerId, RefreshPeriodMs, nullptr);
-    } else {
-        KillTimer(RefreshTimerId);
-    }
-}
-
-void CZonePage::OnTimer(UINT_PTR nIDEvent)
-{
-    ReadLiveValues();
-    CDevicePage::OnTimer(nIDEvent);
-}
-
 void CZonePage::ReadLiveValues() { ShowValues(m_layout.liveValues); }
 
 void CZonePage::ReadConfigValues()

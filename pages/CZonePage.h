@@ -11,10 +11,8 @@ public:
     CZonePage(UINT templateId, UINT captionId, const ZoneLayout& layout);
 
 protected:
-    void OnShowWindow(BOOL bShow, UINT nStatus);
-    void OnTimer(UINT_PTR nIDEvent);
-    void ReadLiveValues();
-    void ReadConfigValues();
+    void ReadLiveValues() override;
+    void ReadConfigValues() override;
     void WriteConfigValues();
 
 private:
