@@ -69,7 +69,10 @@ bool OpenRegistry(const HostOptions& options, std::string& error)
     return OpenCurrentRegistry(path, error);
 }
 
-int RegisterModule(const HostOptions& options)
+namespace {
+// register and unregister: both load the module, check its self-registration mark and call
+// its export on the registry the options name.
+int UpdateModuleRegistration(const HostOptions& options, bool registering)
 {
     std::string error;
     if (!OpenRegistry(options, error))
@@ -77,27 +80,19 @@ int RegisterModule(const HostOptions& options)
     auto module = LoadSelfRegisteringModule(options, error);
     if (!module)
         return Failure(error);
-    const HRESULT hr = module->Register();
+    const char* verb = registering ? "registering" : "unregistering";
+    const HRESULT hr = registering ? module->Register() : module->Unregister();
     if (hr != S_OK)
-        return Failure("registering '" + module->Path() + "' failed with HRESULT " + Hresult(hr) + ".");
-    std::cout << "registered " << module->Path() << " in " << CurrentRegistryPath() << "\n";
+        return Failure(std::string(verb) + " '" + module->Path() + "' failed with HRESULT " + Hresult(hr) + ".");
+    std::cout << (registering ? "registered " : "unregistered ") << module->Path()
+              << (registering ? " in " : " from ") << CurrentRegistryPath() << "\n";
     return 0;
 }
+} // namespace
 
-int UnregisterModule(const HostOptions& options)
-{
-    std::string error;
-    if (!OpenRegistry(options, error))
-        return Failure(error);
-    auto module = LoadSelfRegisteringModule(options, error);
-    if (!module)
-        return Failure(error);
-    const HRESULT hr = module->Unregister();
-    if (hr != S_OK)
-        return Failure("unregistering '" + module->Path() + "' failed with HRESULT " + Hresult(hr) + ".");
-    std::cout << "unregistered " << module->Path() << " from " << CurrentRegistryPath() << "\n";
-    return 0;
-}
+int RegisterModule(const HostOptions& options) { return UpdateModuleRegistration(options, true); }
+
+int UnregisterModule(const HostOptions& options) { return UpdateModuleRegistration(options, false); }
 
 int PrintRegistry(const HostOptions& options)
 {
