@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for SECONDS (default 600), one after
+# the other, keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
+# build-fuzz/findings/TARGET/.
+#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh --smoke     a few seconds each, from a quick unoptimised build (build-fuzz-smoke)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=600
+dir=build-fuzz
+build_type=RelWithDebInfo
+if [ "${1:-}" = "--smoke" ]; then
+  seconds=3
+  dir=build-fuzz-smoke
+  # No optimisation and no debug information: the smoke run needs a quick build, not speed.
+  build_type=None
+elif [ -n "${1:-}" ]; then
+  seconds=$1
+fi
+bash scripts/setup.sh
+
+targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node)
+cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
+  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF >/dev/null
+cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=()
+for target in "${targets[@]}"; do
+  corpus=$dir/corpus/$target
+  findings=$dir/findings/$target
+  mkdir -p "$corpus" "$findings"
+  echo "fuzz: $target for ${seconds}s"
+  if ! "./$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>"$dir/$target.log"; then
+    failed+=("$target")
+    tail -40 "$dir/$target.log" >&2
+  else
+    grep -E "DONE" "$dir/$target.log" || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (see $dir/findings/)" >&2
+  exit 1
+fi
+echo "fuzz: no findings"
