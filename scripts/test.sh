@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,4 +14,7 @@ ctest --test-dir build --output-on-failure -j2
 
 bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
 ctest --test-dir build-asan --output-on-failure -j2
-echo "All tests passed, sanitizers included."
+
+# A few seconds of each fuzz target, built with clang (about a minute on two cores).
+bash scripts/fuzz.sh --smoke
+echo "All tests passed, sanitizers and fuzz smoke runs included."
