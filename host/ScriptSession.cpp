@@ -29,7 +29,7 @@ const char* CommandName(ScriptCommandKind kind)
 
 ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode& node, ClientSite& site,
                              HeadlessWindowSystem& system, TraceWriter& trace)
-    : m_commands(std::move(commands)), m_node(node), m_site(site), m_system(system), m_trace(trace),
+    : m_commands(std::move(commands)), m_site(site), m_system(system), m_trace(trace),
       m_hostCommands(node)
 {
 }

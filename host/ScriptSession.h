@@ -40,7 +40,6 @@ private:
 
     std::vector<ScriptCommand> m_commands;
     std::size_t m_next = 0;
-    SimulatedNode& m_node;
     ClientSite& m_site;
     HeadlessWindowSystem& m_system;
     TraceWriter& m_trace;

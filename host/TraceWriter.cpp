@@ -8,7 +8,10 @@ namespace {
 
 std::string Key(std::string_view name)
 {
-    return "," + TraceWriter::Quoted(name) + ":";
+    std::string key(1, ',');
+    key += TraceWriter::Quoted(name);
+    key += ':';
+    return key;
 }
 
 std::string Number(std::int64_t value)

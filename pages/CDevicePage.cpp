@@ -31,15 +31,24 @@ std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVer
 
 CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
 
+// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
+// property sheet is that CSheet. This runs for every value of every tick: it avoids a
+// dynamic_cast across the module boundary.
+CSheet* CDevicePage::Sheet() const
+{
+    CWnd* parent = GetParent();
+    return parent && parent->m_hWnd->kind == WindowKind::PropertySheet ? static_cast<CSheet*>(parent) : nullptr;
+}
+
 INodeRead* CDevicePage::NodeRead() const
 {
-    auto* sheet = dynamic_cast<CSheet*>(GetParent());
+    CSheet* sheet = Sheet();
     return sheet ? sheet->m_pNodeRead : nullptr;
 }
 
 INodeWrite* CDevicePage::NodeWrite() const
 {
-    auto* sheet = dynamic_cast<CSheet*>(GetParent());
+    CSheet* sheet = Sheet();
     return sheet ? sheet->m_pNodeWrite : nullptr;
 }
 

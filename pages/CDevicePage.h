@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class CSheet;
+
 class CDevicePage : public CPropertyPage {
 public:
     CDevicePage(UINT templateId, UINT captionId);
@@ -36,6 +38,7 @@ protected:
     // The texts of refused entries, one line each, in the order of the writes.
     using RefusedEntries = std::vector<std::string>;
 
+    CSheet* Sheet() const;
     // The sheet's interfaces at this moment; null when the sheet has none.
     INodeRead* NodeRead() const;
     INodeWrite* NodeWrite() const;

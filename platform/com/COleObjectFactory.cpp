@@ -3,9 +3,9 @@
 #include <algorithm>
 
 COleObjectFactory::COleObjectFactory(AFX_MODULE_STATE* moduleState, REFCLSID clsid, CreateFunction create,
-                                     BOOL multipleInstances, const char* progId)
-    : m_moduleState(moduleState), m_clsid(clsid), m_create(create), m_multipleInstances(multipleInstances),
-      m_progId(progId)
+                                     BOOL /*multipleInstances: every request makes a new object*/,
+                                     const char* progId)
+    : m_moduleState(moduleState), m_clsid(clsid), m_create(create), m_progId(progId)
 {
     m_moduleState->m_factories.push_back(this);
 }

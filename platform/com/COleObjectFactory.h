@@ -34,7 +34,6 @@ private:
     AFX_MODULE_STATE* m_moduleState;
     CLSID m_clsid;
     CreateFunction m_create;
-    BOOL m_multipleInstances;
     const char* m_progId;
 };
 
