@@ -12,6 +12,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class HostRegistration : public ::testing::Test {
 protected:
@@ -72,6 +73,16 @@ TEST_F(HostRegistration, AModuleThatIsNotSelfRegisteringIsRefused)
     EXPECT_THAT(refused.err, HasSubstr(ZR3_PLATFORM_PATH));
     const HostRun listing = Host({"registry"});
     EXPECT_EQ(listing.out, "REGEDIT4\n\n");
+}
+
+TEST_F(HostRegistration, AModuleWithoutTheSelfRegistrationMarkIsNotAskedToRegister)
+{
+    const HostRun refused = Host({"register", ZR3_UNMARKED_MODULE_PATH});
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("not marked self-registering (OLESelfRegister)"));
+    EXPECT_THAT(refused.err, Not(HasSubstr("HRESULT"))) << "its DllRegisterServer must not run";
+    EXPECT_EQ(Host({"registry"}).out, "REGEDIT4\n\n");
 }
 
 class HostOnAFileThatIsNotARegistry : public HostRegistration,
