@@ -17,12 +17,17 @@ bool TakesArgument(const std::string& command)
     return command == "register" || command == "unregister" || command == "run";
 }
 
+// Without MODULE, register and unregister take the module installed beside the host.
+bool ArgumentOptional(const std::string& command) { return command == "register" || command == "unregister"; }
+
 bool Allows(const std::string& command, const std::string& option)
 {
     if (option == "--registry")
         return true;
+    if (option == "--system")
+        return command == "register" || command == "unregister" || command == "registry";
     if (command == "open")
-        return option == "--module" || option == "--configure" || option == "--snapshot";
+        return option == "--module" || option == "--configure" || option == "--snapshot" || option == "--trace";
     if (command == "run")
         return option == "--module" || option == "--trace" || option == "--pages";
     return false;
@@ -38,22 +43,26 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     }
     HostOptions options;
     options.command = argv[1];
-    int i = 2;
-    if (TakesArgument(options.command)) {
-        if (i >= argc || std::string(argv[i]).rfind("--", 0) == 0) {
-            error = "'" + options.command + "' needs " + (options.command == "run" ? "a SCRIPT" : "a MODULE");
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option.rfind("--", 0) != 0 && TakesArgument(options.command) && options.argument.empty()) {
+            options.argument = option;
+            continue;
+        }
+        if (option.rfind("--", 0) != 0) {
+            error = "unexpected argument '" + option + "' for '" + options.command + "'";
             return std::nullopt;
         }
-        options.argument = argv[i++];
-    }
-    for (; i < argc; ++i) {
-        const std::string option = argv[i];
         if (!Allows(options.command, option)) {
             error = "'" + option + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
         if (option == "--configure" || option == "--pages") {
             (option == "--pages" ? options.pages : options.configure) = true;
+            continue;
+        }
+        if (option == "--system") {
+            options.system = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -69,6 +78,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             options.registry = value;
         else
             options.snapshot = value;
+    }
+    if (options.argument.empty() && TakesArgument(options.command) && !ArgumentOptional(options.command)) {
+        error = "'" + options.command + "' needs a SCRIPT";
+        return std::nullopt;
     }
     return options;
 }

@@ -5,13 +5,14 @@
 
 struct HostOptions {
     std::string command;    // register, unregister, open, run, registry
-    std::string argument;   // MODULE for register/unregister, SCRIPT for run
+    std::string argument;   // MODULE for register/unregister (optional), SCRIPT for run
     std::string module;     // --module
     std::string trace;      // --trace
     std::string registry;   // --registry
     std::string snapshot;   // --snapshot DIR
     bool configure = false; // --configure
     bool pages = false;     // --pages: print each dump readably instead of the trace
+    bool system = false;    // --system: the system-wide registry store instead of the user's
 };
 
 // Parses argv; on bad usage returns nothing and sets error.

@@ -1,7 +1,9 @@
 #include "host/HostTool.h"
 
 #include "host/ClientSite.h"
+#include "host/InstalledModule.h"
 #include "host/PluginLocator.h"
+#include "host/RegistryStores.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptSession.h"
 #include "host/SimulatedNode.h"
@@ -34,13 +36,13 @@ int Failure(const std::string& message)
     return 1;
 }
 
-std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const HostOptions& options, std::string& error)
+std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const std::string& path, std::string& error)
 {
-    auto module = PluginModule::Load(options.argument, error);
+    auto module = PluginModule::Load(path, error);
     if (!module)
         return nullptr;
     if (!module->Resources() || !HasSelfRegisterMark(module->Resources()->version)) {
-        error = "'" + options.argument + "' is not marked self-registering (OLESelfRegister); it was not registered.";
+        error = "'" + path + "' is not marked self-registering (OLESelfRegister); it was not registered.";
         return nullptr;
     }
     return module;
@@ -61,6 +63,8 @@ void LetControlDraw(IOleObject& control)
 
 bool OpenRegistry(const HostOptions& options, std::string& error)
 {
+    if (options.system)
+        return OpenSystemRegistry(options.command != "registry", error);
     const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     if (path.empty()) {
         error = "no registry location: give --registry PATH or set ZR3_REGISTRY.";
@@ -75,9 +79,13 @@ namespace {
 int UpdateModuleRegistration(const HostOptions& options, bool registering)
 {
     std::string error;
+    const std::string path = options.argument.empty() ? InstalledModulePath() : options.argument;
+    if (path.empty())
+        return Failure("no MODULE given, and no plug-in module was found beside zr3-host. Give its path: zr3-host " +
+                       options.command + " PATH/TO/ZR3_6a.so");
     if (!OpenRegistry(options, error))
         return Failure(error);
-    auto module = LoadSelfRegisteringModule(options, error);
+    auto module = LoadSelfRegisteringModule(path, error);
     if (!module)
         return Failure(error);
     const char* verb = registering ? "registering" : "unregistering";
@@ -107,14 +115,9 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSI
 {
     std::string modulePath = options.module;
     if (modulePath.empty()) {
-        if (!OpenRegistry(options, error))
+        const auto location = FindPluginInStores(options, SimulatedNode::ProgramIdText(), error);
+        if (!location)
             return nullptr;
-        const auto location = FindRegisteredPlugin(SimulatedNode::ProgramIdText());
-        if (!location) {
-            error = "no plug-in is registered for program ID \"" + SimulatedNode::ProgramIdText() + "\" in " +
-                    CurrentRegistryPath() + ". Register one with: zr3-host register PATH/TO/ZR3_6a.so";
-            return nullptr;
-        }
         modulePath = location->modulePath;
         clsid = location->clsid;
     }

@@ -8,7 +8,7 @@ PluginModule::PluginModule(std::string path, void* handle) : m_path(std::move(pa
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error)
 {
     std::error_code ec;
-    const std::string absolute = std::filesystem::absolute(path, ec).string();
+    const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         error = "cannot load the module '" + path + "': " + dlerror() + ". Check the path and that it was built.";

@@ -3,7 +3,7 @@
 # the other, keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
 # build-fuzz/findings/TARGET/.
 #   scripts/fuzz.sh [SECONDS]
-#   scripts/fuzz.sh --smoke     a few seconds each, from a quick unoptimised build (build-fuzz-smoke)
+#   scripts/fuzz.sh --smoke     a few seconds each, from a Release build (build-fuzz-smoke)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +13,9 @@ build_type=RelWithDebInfo
 if [ "${1:-}" = "--smoke" ]; then
   seconds=3
   dir=build-fuzz-smoke
-  # No optimisation and no debug information: the smoke run needs a quick build, not speed.
-  build_type=None
+  # Release: this is also the test command's check that an optimised clang build compiles
+  # without warnings.
+  build_type=Release
 elif [ -n "${1:-}" ]; then
   seconds=$1
 fi
@@ -22,7 +23,7 @@ bash scripts/setup.sh
 
 targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node)
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
-  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF >/dev/null
+  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON >/dev/null
 cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

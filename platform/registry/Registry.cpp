@@ -94,6 +94,15 @@ bool OpenCurrentRegistry(const std::string& path, std::string& error)
     return true;
 }
 
+bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error)
+{
+    std::unique_ptr<RegistryStore> store = RegistryStore::OpenReadOnly(path, error);
+    if (!store)
+        return false;
+    g_store = std::move(store);
+    return true;
+}
+
 void CloseCurrentRegistry() { g_store.reset(); }
 
 std::shared_ptr<RegistryStore> CurrentRegistryStore() { return g_store; }

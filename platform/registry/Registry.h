@@ -12,6 +12,8 @@ class RegistryStore;
 // Makes the registry file at path the current one. On failure returns false with a message
 // naming the file and what to do; the current registry then stays as it was.
 bool OpenCurrentRegistry(const std::string& path, std::string& error);
+// The same for an existing registry file that is only read (RegistryStore::OpenReadOnly).
+bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error);
 void CloseCurrentRegistry();
 std::shared_ptr<RegistryStore> CurrentRegistryStore(); // null when none is open
 std::string CurrentRegistryPath();                      // "" when none is open

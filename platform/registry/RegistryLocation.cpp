@@ -24,3 +24,10 @@ std::string ResolveRegistryPath(const char* commandLinePath)
         return std::string(home) + "/.local/share/zr3-host/registry.db";
     return {};
 }
+
+std::string ResolveSystemRegistryPath()
+{
+    if (const char* path = Variable("ZR3_SYSTEM_REGISTRY"))
+        return path;
+    return ZR3_SYSTEM_REGISTRY_PATH;
+}

@@ -6,3 +6,8 @@
 #include <string>
 
 std::string ResolveRegistryPath(const char* commandLinePath);
+
+// The system-wide registry that every user's host also reads (a package registers its plug-in
+// there): $ZR3_SYSTEM_REGISTRY if set and not empty, else the path fixed at build time
+// (/var/lib/zr3/registry.db by default).
+std::string ResolveSystemRegistryPath();

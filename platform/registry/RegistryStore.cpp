@@ -156,6 +156,33 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std:
     return store;
 }
 
+std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error)
+{
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<RegistryStore> store(new RegistryStore(path, db));
+    if (result != SQLITE_OK) {
+        error = "Cannot read the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Content content = Content::Empty;
+    std::string format;
+    const LONG inspected = store->Run(false, [&] {
+        content = store->Inspect(format);
+        return ERROR_SUCCESS;
+    });
+    if (inspected != ERROR_SUCCESS) {
+        error = store->m_lastError + " Check the file's permissions.";
+        return nullptr;
+    }
+    if (content != Content::Registry) {
+        error = "The file " + Quoted(path) + " is not a registry of this program. " + kWhatToDo;
+        return nullptr;
+    }
+    return store;
+}
+
 RegistryStore::RegistryStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
 
 RegistryStore::~RegistryStore()

@@ -29,6 +29,9 @@ public:
     // folders on the way with mode 0700. Returns null and a message naming the file when it
     // cannot be opened or holds something other than a registry; such a file is not changed.
     static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error);
+    // Opens an existing registry file for reading only: nothing is created or initialised, and
+    // every write fails with ERROR_ACCESS_DENIED. Used for a store shared by all users.
+    static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error);
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
