@@ -1,12 +1,15 @@
 // zr3-host register, unregister and run without --module, through the real binary.
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryPaths.h"
+#include "tests/registration/RegistrationTest.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -19,7 +22,10 @@ protected:
     void SetUp() override
     {
         std::ofstream(ScriptFile()) << "# nothing to do: the control is only created\n";
+        // The machine's own system store must not take part.
+        setenv("ZR3_SYSTEM_REGISTRY", SystemRegistryFile().c_str(), 1);
     }
+    void TearDown() override { unsetenv("ZR3_SYSTEM_REGISTRY"); }
 
     HostRun Host(std::vector<std::string> arguments)
     {
@@ -29,6 +35,25 @@ protected:
 
     std::string RegistryFile() const { return m_folder.File("registry.db"); }
     std::string ScriptFile() const { return m_folder.File("script.zr3"); }
+    std::string SystemRegistryFile() const { return m_folder.File("system/registry.db"); }
+
+    // The module path a store records for the plug-in's class.
+    static std::optional<std::string> RecordedModule(const std::string& store)
+    {
+        std::string error;
+        if (!OpenCurrentRegistry(store, error))
+            return "cannot open " + store + ": " + error;
+        auto path = ReadDefaultValue(ClassKey() + "\\InprocServer32");
+        CloseCurrentRegistry();
+        return path;
+    }
+    static void RecordModule(const std::string& store, const std::string& modulePath)
+    {
+        std::string error;
+        ASSERT_TRUE(OpenCurrentRegistry(store, error)) << error;
+        ASSERT_EQ(WriteDefaultValue(ClassKey() + "\\InprocServer32", modulePath), ERROR_SUCCESS);
+        CloseCurrentRegistry();
+    }
 
     TempFolder m_folder;
 };
@@ -83,6 +108,70 @@ TEST_F(HostRegistration, AModuleWithoutTheSelfRegistrationMarkIsNotAskedToRegist
     EXPECT_THAT(refused.err, HasSubstr("not marked self-registering (OLESelfRegister)"));
     EXPECT_THAT(refused.err, Not(HasSubstr("HRESULT"))) << "its DllRegisterServer must not run";
     EXPECT_EQ(Host({"registry"}).out, "REGEDIT4\n\n");
+}
+
+// However the module is named, the registration records its absolute, normalised path.
+class HostRecordsTheModulePath : public HostRegistration, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostRecordsTheModulePath, AsAnAbsolutePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path module = ZR3_MODULE_PATH;
+    const std::string given = GetParam();
+    std::vector<std::string> arguments{"register"};
+    if (given == "relative")
+        arguments.push_back(fs::relative(module, fs::current_path()).string());
+    else if (given == "dotted")
+        arguments.push_back((module.parent_path() / "tests" / ".." / "." / module.filename()).string());
+
+    const HostRun registered = Host(arguments);
+
+    ASSERT_EQ(registered.exitStatus, 0) << registered.err;
+    EXPECT_EQ(RecordedModule(RegistryFile()), ZR3_MODULE_PATH);
+}
+
+// Without MODULE, the module beside the host (here in the build tree) is taken.
+INSTANTIATE_TEST_SUITE_P(Forms, HostRecordsTheModulePath, ::testing::Values("relative", "dotted", "none"));
+
+TEST_F(HostRegistration, ASystemRegistrationIsFoundByEveryUserWithoutWritingTheSystemStore)
+{
+    const HostRun registered = Host({"register", "--system", ZR3_MODULE_PATH});
+    ASSERT_EQ(registered.exitStatus, 0) << registered.err;
+    EXPECT_THAT(registered.out, HasSubstr(SystemRegistryFile()));
+    EXPECT_EQ(std::filesystem::status(SystemRegistryFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+    const auto writtenAt = std::filesystem::last_write_time(SystemRegistryFile());
+
+    const HostRun found = Host({"run", ScriptFile()});
+
+    EXPECT_EQ(found.exitStatus, 0) << found.err;
+    EXPECT_FALSE(std::filesystem::exists(RegistryFile())) << "a look-up creates no user store";
+    EXPECT_EQ(std::filesystem::last_write_time(SystemRegistryFile()), writtenAt);
+    EXPECT_THAT(Host({"registry", "--system"}).out, HasSubstr(ZR3_MODULE_PATH));
+    EXPECT_EQ(Host({"unregister", "--system"}).exitStatus, 0);
+    EXPECT_EQ(Host({"run", ScriptFile()}).exitStatus, 1);
+}
+
+TEST_F(HostRegistration, TheUserStoreIsReadBeforeTheSystemStore)
+{
+    ASSERT_EQ(Host({"register", "--system", ZR3_MODULE_PATH}).exitStatus, 0);
+    ASSERT_EQ(Host({"register", ZR3_MODULE_PATH}).exitStatus, 0);
+    RecordModule(RegistryFile(), "/nowhere/ZR3_6a.so");
+
+    const HostRun run = Host({"run", ScriptFile()});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_THAT(run.err, HasSubstr("/nowhere/ZR3_6a.so"));
+}
+
+TEST_F(HostRegistration, AMissingRegistrationNamesBothStoresAndTheCommand)
+{
+    const HostRun missing = Host({"run", ScriptFile()});
+
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_THAT(missing.err, HasSubstr(RegistryFile()));
+    EXPECT_THAT(missing.err, HasSubstr(SystemRegistryFile()));
+    EXPECT_THAT(missing.err, HasSubstr("zr3-host register"));
 }
 
 class HostOnAFileThatIsNotARegistry : public HostRegistration,

@@ -161,4 +161,51 @@ TEST(RegistryStoreOpen, FailedOpenKeepsTheCurrentRegistry)
     CloseCurrentRegistry();
 }
 
+TEST(RegistryStoreOpenReadOnly, ReadsTheKeysAndRefusesEveryWriteLeavingTheFileUnchanged)
+{
+    TempFolder folder;
+    const std::string path = folder.File("registry.db");
+    std::string error;
+    {
+        auto writer = RegistryStore::Open(path, error);
+        ASSERT_TRUE(writer) << error;
+        ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
+    }
+    const std::string before = FileBytes(path);
+
+    auto store = RegistryStore::OpenReadOnly(path, error);
+
+    ASSERT_TRUE(store) << error;
+    std::optional<std::string> value;
+    EXPECT_EQ(store->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "module.so");
+    EXPECT_EQ(store->SetValue("CLSID\\{A}", "", "other.so", true), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(store->CreateKey("Interface"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(store->DeleteTree("CLSID"), ERROR_ACCESS_DENIED);
+    store.reset();
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+class RegistryStoreOpenReadOnlyRefuses : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RegistryStoreOpenReadOnlyRefuses, AFileThatIsNoRegistryAndCreatesNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.File("registry.db");
+    const std::string content = GetParam();
+    if (content != "missing")
+        WriteFile(path, content);
+    std::string error;
+
+    EXPECT_FALSE(RegistryStore::OpenReadOnly(path, error));
+
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    if (content == "missing")
+        EXPECT_FALSE(std::filesystem::exists(path));
+    else
+        EXPECT_EQ(FileBytes(path), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreOpenReadOnlyRefuses, ::testing::Values("missing", "", "notes, not a registry"));
+
 } // namespace
