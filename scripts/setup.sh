@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev
   qt6-base-dev fonts-liberation
   clang libclang-rt-dev
+  dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds Release without tests (build-install), installs it into a temporary prefix and runs the
+# installed zr3-host from another folder; then builds the Debian package, checks its files and
+# dependencies, unpacks it into a temporary root (dpkg-deb -x) and runs it from there with its
+# maintainer scripts. Installs nothing system-wide.
+#   scripts/install-test.sh          (configures build-install)
+#   scripts/install-test.sh DIR      (an existing build directory, as it is configured)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+dir=${1:-build-install}
+
+if [ $# -eq 0 ]; then
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZR3_BENCH=OFF -DZR3_WERROR=ON >/dev/null
+fi
+cmake --build "$dir" -j2 >/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export QT_QPA_PLATFORM=offscreen
+# The stores of this test only: a user store and a system store of its own.
+export ZR3_REGISTRY=$tmp/user/registry.db
+export ZR3_SYSTEM_REGISTRY=$tmp/system/registry.db
+unset DISPLAY WAYLAND_DISPLAY
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+# The files every installed tree has, relative to its prefix.
+installed_files=(
+  bin/zr3-host
+  lib/libzr3platform.so
+  lib/zr3/ZR3_6a.so
+  share/applications/zr3-host.desktop
+  share/icons/hicolor/scalable/apps/zr3-host.svg
+  share/doc/zr3/README.md
+  share/doc/zr3/LICENSE
+)
+[ -e "$dir/zr3-node" ] && installed_files+=(bin/zr3-node)
+
+# Runs the host of a tree in a fresh folder elsewhere: snapshots of every page, then the demo.
+run_installed_host() {
+  local host=$1 where=$2
+  mkdir -p "$where"
+  (
+    cd "$where"
+    "$host" open --snapshot snapshots >open.out 2>open.err || fail "'$host open --snapshot' failed: $(cat open.err)"
+    [ "$(ls snapshots/*.png | wc -l)" -eq 9 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 9"
+    "$host" run "$source/scripts/demo.zr3" >trace.jsonl 2>run.err || fail "'$host run' failed: $(cat run.err)"
+    grep -q '"ev":"dump","page":"Manual control"' trace.jsonl || fail "'$host run' traced no dump of the last page"
+  )
+}
+
+# 1. cmake --install into a prefix; the tree works from anywhere.
+prefix=$tmp/prefix
+cmake --install "$dir" --prefix "$prefix" >/dev/null
+for file in "${installed_files[@]}"; do
+  [ -e "$prefix/$file" ] || fail "cmake --install did not install $file"
+done
+mkdir -p "$tmp/elsewhere"
+(cd "$tmp/elsewhere" && "$prefix/bin/zr3-host" register >register.out) || fail "the installed 'zr3-host register' failed"
+grep -q "registered $prefix/lib/zr3/ZR3_6a.so in $ZR3_REGISTRY" "$tmp/elsewhere/register.out" ||
+  fail "register did not record the installed module: $(cat "$tmp/elsewhere/register.out")"
+run_installed_host "$prefix/bin/zr3-host" "$tmp/elsewhere"
+
+# Moved to another prefix, the tree still finds its own libraries.
+mv "$prefix" "$tmp/moved"
+(cd "$tmp/elsewhere" && "$tmp/moved/bin/zr3-host" run "$source/scripts/demo.zr3" \
+  --module "$tmp/moved/lib/zr3/ZR3_6a.so" >/dev/null) || fail "a moved installed tree does not run"
+rm -rf "$tmp/moved" "$tmp/user"
+
+# 2. The Debian package: its files, its dependencies and its maintainer scripts.
+rm -f "$dir"/zr3_*.deb
+(cd "$dir" && cpack -G DEB >"$tmp/cpack.log" 2>&1) || fail "cpack -G DEB failed: $(tail -20 "$tmp/cpack.log")"
+deb=$(ls "$dir"/zr3_*_*.deb)
+listing=$(dpkg-deb -c "$deb")
+for file in "${installed_files[@]}"; do
+  grep -q " \./usr/$file\$" <<<"$listing" || fail "the package lacks /usr/$file"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 fonts-liberation; do
+  grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package (Depends: $depends)"
+done
+dpkg-deb -e "$deb" "$tmp/control"
+for script in postinst prerm postrm; do
+  sh -n "$tmp/control/$script" || fail "the package's $script is not a valid shell script"
+done
+
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+# What dpkg does on installing and removing, on the unpacked root: the plug-in goes into the
+# system store, where a user with no store of their own finds it.
+DPKG_ROOT=$root sh "$tmp/control/postinst" configure >/dev/null || fail "the package's postinst failed"
+grep -q "$root/usr/lib/zr3/ZR3_6a.so" <(DPKG_ROOT=$root "$root/usr/bin/zr3-host" registry --system) ||
+  fail "the package's postinst did not register the plug-in in the system store"
+run_installed_host "$root/usr/bin/zr3-host" "$tmp/from-package"
+[ ! -e "$ZR3_REGISTRY" ] || fail "a look-up created the user store $ZR3_REGISTRY"
+DPKG_ROOT=$root sh "$tmp/control/prerm" remove || fail "the package's prerm failed"
+if (cd "$tmp" && "$root/usr/bin/zr3-host" run "$source/scripts/demo.zr3" >/dev/null 2>&1); then
+  fail "the plug-in is still registered after the package's prerm"
+fi
+echo "install test: installed tree and Debian package ($(basename "$deb")) passed"
