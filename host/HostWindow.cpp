@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HostWindow::HostWindow(IOleObject& control, const SimulatedNode& node) : m_control(control)
@@ -27,6 +28,7 @@ HostWindow::HostWindow(IOleObject& control, const SimulatedNode& node) : m_contr
     layout->addWidget(view, 1);
     layout->addWidget(configure, 0, Qt::AlignRight);
     resize(320, 260);
+    new QShortcut(QKeySequence::Quit, this, this, &QWidget::close);
 }
 
 void HostWindow::Configure() { m_control.DoVerb(OLEIVERB_PROPERTIES); }

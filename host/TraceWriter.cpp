@@ -91,6 +91,28 @@ void TraceWriter::Dump(std::string_view page, const std::vector<DumpEntry>& cont
     Line("dump", Key("page") + Quoted(page) + Key("controls") + "{" + members + "}");
 }
 
+namespace {
+std::string Array(const TraceWriter::ScreenRect& r)
+{
+    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height) + "]";
+}
+} // namespace
+
+void TraceWriter::Layout(std::string_view caption, ScreenRect frame,
+                         const std::vector<std::pair<std::string, ScreenRect>>& tabs,
+                         const std::vector<std::pair<int, ScreenRect>>& controls)
+{
+    std::string tabMembers;
+    for (const auto& [tabCaption, rect] : tabs)
+        tabMembers += (tabMembers.empty() ? "" : ",") + Quoted(tabCaption) + ":" + Array(rect);
+    std::string controlMembers;
+    for (const auto& [id, rect] : controls)
+        controlMembers += (controlMembers.empty() ? "" : ",") + Quoted(std::to_string(id)) + ":" + Array(rect);
+    Line("layout", Key("caption") + Quoted(caption) + Key("frame") + Array(frame) + Key("tabs") + "{" + tabMembers +
+                       "}" + Key("controls") + "{" + controlMembers + "}");
+}
+
 std::string TraceWriter::Quoted(std::string_view text)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     struct DumpEntry {
         int id;
         std::variant<std::string, int> value;
+    };
+    // A rectangle on the screen, in pixels.
+    struct ScreenRect {
+        int x, y, width, height;
     };
 
     TraceWriter(std::ostream& out, Clock clock);
@@ -39,6 +44,9 @@ public:
     void Dialog(std::string_view caption);
     void Sleep(int ms);
     void Dump(std::string_view page, const std::vector<DumpEntry>& controls);
+    // Where a window, its tabs and its visible controls lie on the screen (windowed runs).
+    void Layout(std::string_view caption, ScreenRect frame, const std::vector<std::pair<std::string, ScreenRect>>& tabs,
+                const std::vector<std::pair<int, ScreenRect>>& controls);
 
     // A JSON string literal, quotes included.
     static std::string Quoted(std::string_view text);

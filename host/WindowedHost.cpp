@@ -3,6 +3,7 @@
 #include "host/ClientSite.h"
 #include "host/HostWindow.h"
 #include "host/SimulatedNode.h"
+#include "host/WindowTrace.h"
 #include "platform/ui/UserInput.h"
 #include "qt/QtWindowSystem.h"
 #include "qt/Snapshot.h"
@@ -84,10 +85,17 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
     // Qt adopts the user's locale; the pages show and read numbers with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QtWindowSystem windows;
+    WindowTrace trace;
+    std::string error;
+    if (!options.trace.empty() && !trace.Open(options.trace, error)) {
+        std::cerr << "zr3-host: " << error << "\n";
+        return 1;
+    }
+    trace.Watch(windows);
     SetWindowSystem(&windows);
 
     SimulatedNode node;
-    ClientSite site(node);
+    ClientSite site(node, trace.SiteObserver());
     void* object = nullptr;
     const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, &object);
     if (hr != S_OK) {

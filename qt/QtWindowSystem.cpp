@@ -4,10 +4,12 @@
 #include "qt/ClassicStyle.h"
 #include "qt/ControlWidgets.h"
 #include "qt/DialogMetrics.h"
+#include "qt/ScreenPlacement.h"
 #include "qt/SheetDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -112,6 +114,7 @@ void QtWindowSystem::SelectTabByUser(Window& sheet, int tab)
     // A page that could not be shown leaves the sheet where it was.
     if (QWidget* widget = WidgetOf(sheet); widget && sheet.activeTab != tab)
         static_cast<SheetDialog*>(widget)->ShowTab(sheet.activeTab);
+    ReportLayout(sheet);
 }
 
 void QtWindowSystem::WindowDestroyed(Window& window)
@@ -186,10 +189,12 @@ int QtWindowSystem::RunModal(Window& dialog)
     if (widget == nullptr)
         return IDCANCEL;
     widget->adjustSize();
-    CentreOnOwner(*widget);
-    std::function<void()> onShown;
-    if (m_autopilot)
-        onShown = [this, &dialog] { m_autopilot(dialog); };
+    screen_placement::PlaceOver(*widget, m_owner);
+    std::function<void()> onShown = [this, &dialog] {
+        ReportLayout(dialog);
+        if (m_autopilot)
+            m_autopilot(dialog);
+    };
     return widget->RunLoop(onShown);
 }
 
@@ -203,10 +208,16 @@ int QtWindowSystem::MessageBox(Window* owner, const std::string& text, const std
 {
     if (m_messageBoxHook)
         return m_messageBoxHook(owner, text, caption, type);
-    QMessageBox box(MessageBoxIcon(type), ToQString(caption), ToQString(text), QMessageBox::Ok,
-                    TopLevelWidgetOf(owner));
+    QWidget* over = TopLevelWidgetOf(owner);
+    QMessageBox box(MessageBoxIcon(type), ToQString(caption), ToQString(text), QMessageBox::Ok, over);
     box.setFont(DialogFont());
     ClassicStyle::Apply(box);
+    // The box takes its final size as it shows; only then can it be kept inside the screen.
+    QTimer::singleShot(0, &box, [&box, over, this, caption, text] {
+        screen_placement::PlaceOver(box, over ? over : m_owner.data());
+        if (m_messageBoxObserver)
+            m_messageBoxObserver(caption, text);
+    });
     box.exec();
     return IDOK;
 }
@@ -219,10 +230,10 @@ void QtWindowSystem::Sleep(DWORD ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void QtWindowSystem::CentreOnOwner(QWidget& dialog) const
+void QtWindowSystem::ReportLayout(const Window& topLevel) const
 {
-    if (m_owner && m_owner->isVisible())
-        dialog.move(m_owner->frameGeometry().center() - dialog.rect().center());
+    if (m_layoutObserver)
+        m_layoutObserver(WindowLayout::Of(topLevel));
 }
 
 QWidget* QtWindowSystem::TopLevelWidgetOf(Window* window)

@@ -10,6 +10,7 @@
 //     ... (SetWindowSystem(nullptr) before windows goes away)
 #include "platform/ui/WindowSystem.h"
 #include "qt/UserInputGate.h"
+#include "qt/WindowLayout.h"
 #include "qt/WindowTimers.h"
 
 #include <QPointer>
@@ -25,6 +26,10 @@ public:
     // Answers a message box instead of showing one; returns the button pressed (IDOK).
     using MessageBoxHook =
         std::function<int(Window* owner, const std::string& text, const std::string& caption, UINT type)>;
+    // Told of each message box as it shows; the box still waits for the user.
+    using MessageBoxObserver = std::function<void(const std::string& caption, const std::string& text)>;
+    // Told where a dialog or sheet lies once it shows, and again after each change of tab.
+    using LayoutObserver = std::function<void(const WindowLayout& layout)>;
 
     QtWindowSystem();
     ~QtWindowSystem() override;
@@ -33,7 +38,10 @@ public:
 
     void SetAutopilot(ModalHook hook) { m_autopilot = std::move(hook); }
     void SetMessageBoxHook(MessageBoxHook hook) { m_messageBoxHook = std::move(hook); }
-    // Modal dialogs open centred on this widget (the host's main window), if set.
+    void SetMessageBoxObserver(MessageBoxObserver observer) { m_messageBoxObserver = std::move(observer); }
+    void SetLayoutObserver(LayoutObserver observer) { m_layoutObserver = std::move(observer); }
+    // Modal dialogs open centred on this widget (the host's main window), if set, and always
+    // inside the screen's available area.
     void SetDialogOwner(QWidget* owner) { m_owner = owner; }
 
     // The widget showing a window record; null when it has none.
@@ -59,12 +67,14 @@ private:
     QWidget* CreateDialog(Window& dialog);
     QWidget* CreatePage(Window& page);
     void SelectTabByUser(Window& sheet, int tab);
-    void CentreOnOwner(QWidget& dialog) const;
+    void ReportLayout(const Window& topLevel) const;
     static QWidget* TopLevelWidgetOf(Window* window);
 
     UserInputGate m_gate;
     WindowTimers m_timers;
     ModalHook m_autopilot;
     MessageBoxHook m_messageBoxHook;
+    MessageBoxObserver m_messageBoxObserver;
+    LayoutObserver m_layoutObserver;
     QPointer<QWidget> m_owner;
 };
