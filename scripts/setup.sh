@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev fonts-liberation
   clang libclang-rt-dev
   dpkg-dev file
+  xvfb xdotool x11-utils jq
 )
 
 missing=()
