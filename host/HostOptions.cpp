@@ -2,15 +2,6 @@
 
 #include <set>
 
-const char* const HostUsage = "usage:\n"
-                              "  zr3-host register MODULE\n"
-                              "  zr3-host unregister MODULE\n"
-                              "  zr3-host open [--module MODULE] [--configure] [--snapshot DIR]\n"
-                              "  zr3-host run SCRIPT [--module MODULE] [--trace FILE] [--pages]\n"
-                              "  zr3-host registry\n"
-                              "common: --registry PATH (default $ZR3_REGISTRY, else "
-                              "$XDG_DATA_HOME/zr3-host/registry.db)\n";
-
 namespace {
 bool TakesArgument(const std::string& command)
 {

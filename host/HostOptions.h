@@ -17,5 +17,3 @@ struct HostOptions {
 
 // Parses argv; on bad usage returns nothing and sets error.
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);
-
-extern const char* const HostUsage;

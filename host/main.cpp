@@ -1,13 +1,16 @@
+#include "host/HostHelp.h"
 #include "host/HostTool.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, std::cout, std::cerr))
+        return *status;
     std::string error;
     const auto options = ParseHostOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << HostUsage;
+        std::cerr << "zr3-host: " << error << "\n" << UsageHint(argc > 1 ? argv[1] : "");
         return 2;
     }
     if (options->command == "register")
