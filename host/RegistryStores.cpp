@@ -1,6 +1,5 @@
 #include "host/RegistryStores.h"
 
-#include "host/HostTool.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryLocation.h"
 
@@ -63,7 +62,7 @@ std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, con
     const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
-        if (!OpenRegistry(options, error))
+        if (!OpenCurrentRegistry(userPath, error))
             return std::nullopt;
         if (auto location = FindRegisteredPlugin(programId))
             return location;

@@ -37,6 +37,9 @@ installed_files=(
   share/icons/hicolor/scalable/apps/zr3-host.svg
   share/doc/zr3/README.md
   share/doc/zr3/LICENSE
+  share/doc/zr3/demo.zr3
+  share/man/man1/zr3-host.1
+  share/bash-completion/completions/zr3-host
 )
 [ -e "$dir/zr3-node" ] && installed_files+=(bin/zr3-node)
 
@@ -64,6 +67,12 @@ mkdir -p "$tmp/elsewhere"
 grep -q "registered $prefix/lib/zr3/ZR3_6a.so in $ZR3_REGISTRY" "$tmp/elsewhere/register.out" ||
   fail "register did not record the installed module: $(cat "$tmp/elsewhere/register.out")"
 run_installed_host "$prefix/bin/zr3-host" "$tmp/elsewhere"
+"$prefix/bin/zr3-host" --version | grep -q "^plug-in module: $prefix/lib/zr3/ZR3_6a.so, version " ||
+  fail "'zr3-host --version' does not name the installed module's version"
+grep -q '^\.SS run$' "$prefix/share/man/man1/zr3-host.1" || fail "the manual page lacks the command run"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" open --sn); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "--snapshot" ] || fail "the bash completion offers '$completion' for 'zr3-host open --sn'"
 
 # Moved to another prefix, the tree still finds its own libraries.
 mv "$prefix" "$tmp/moved"

@@ -22,10 +22,15 @@ protected:
     void SetUp() override
     {
         std::ofstream(ScriptFile()) << "# nothing to do: the control is only created\n";
-        // The machine's own system store must not take part.
+        // Neither the user's own store nor the machine's system store takes part.
+        setenv("ZR3_REGISTRY", RegistryFile().c_str(), 1);
         setenv("ZR3_SYSTEM_REGISTRY", SystemRegistryFile().c_str(), 1);
     }
-    void TearDown() override { unsetenv("ZR3_SYSTEM_REGISTRY"); }
+    void TearDown() override
+    {
+        unsetenv("ZR3_REGISTRY");
+        unsetenv("ZR3_SYSTEM_REGISTRY");
+    }
 
     HostRun Host(std::vector<std::string> arguments)
     {
@@ -173,6 +178,49 @@ TEST_F(HostRegistration, AMissingRegistrationNamesBothStoresAndTheCommand)
     EXPECT_THAT(missing.err, HasSubstr(SystemRegistryFile()));
     EXPECT_THAT(missing.err, HasSubstr("zr3-host register"));
 }
+
+struct HostAnswerCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out; // what standard output starts with
+    std::string err; // what standard error contains
+};
+
+class HostAnswers : public HostRegistration, public ::testing::WithParamInterface<HostAnswerCase> {};
+
+// Through the real binary: help and version on standard output with status 0, usage errors on
+// standard error with status 2. The module's version comes from its version information.
+TEST_P(HostAnswers, OnTheRightStreamWithTheRightStatus)
+{
+    const HostAnswerCase& c = GetParam();
+
+    const HostRun run = RunHost(c.arguments, m_folder.Path());
+
+    EXPECT_EQ(run.exitStatus, c.status) << run.err;
+    EXPECT_THAT(run.out, ::testing::StartsWith(c.out));
+    if (c.err.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_THAT(run.err, HasSubstr(c.err));
+}
+
+const std::string kVersions =
+    "zr3-host " ZR3_VERSION "\nplug-in module: " ZR3_MODULE_PATH ", version " ZR3_VERSION " (";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HostAnswers,
+    ::testing::Values(
+        HostAnswerCase{"Version", {"--version"}, 0, kVersions, ""},
+        HostAnswerCase{"VersionOfOpen", {"open", "--version"}, 0, kVersions, ""},
+        HostAnswerCase{"VersionOfRun", {"run", "s.zr3", "--module", ZR3_MODULE_PATH, "--version"}, 0, kVersions, ""},
+        HostAnswerCase{"VersionOfRegister", {"register", "--version"}, 0, kVersions, ""},
+        HostAnswerCase{"Help", {"--help"}, 0, "Usage: zr3-host COMMAND", ""},
+        HostAnswerCase{"HelpOfRegistry", {"registry", "--help"}, 0, "Usage: zr3-host registry", ""},
+        HostAnswerCase{"HelpCommand", {"help", "open"}, 0, "Usage: zr3-host open", ""},
+        HostAnswerCase{"UnknownCommand", {"bogus"}, 2, "", "zr3-host: unknown command 'bogus'"},
+        HostAnswerCase{"MissingScript", {"run"}, 2, "", "usage: zr3-host run SCRIPT"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class HostOnAFileThatIsNotARegistry : public HostRegistration,
                                       public ::testing::WithParamInterface<std::vector<std::string>> {};
