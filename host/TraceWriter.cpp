@@ -2,6 +2,7 @@
 
 #include "host/Hex.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -92,10 +93,34 @@ void TraceWriter::Dump(std::string_view page, const std::vector<DumpEntry>& cont
 }
 
 namespace {
-std::string Array(const TraceWriter::ScreenRect& r)
+// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string.
+void AppendArray(std::string& out, const TraceWriter::ScreenRect& r)
 {
-    return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
-           std::to_string(r.height) + "]";
+    out += '[';
+    out += std::to_string(r.x);
+    out += ',';
+    out += std::to_string(r.y);
+    out += ',';
+    out += std::to_string(r.width);
+    out += ',';
+    out += std::to_string(r.height);
+    out += ']';
+}
+
+template <class Name> std::string Members(const std::vector<std::pair<Name, TraceWriter::ScreenRect>>& entries)
+{
+    std::string members;
+    for (const auto& [name, rect] : entries) {
+        if (!members.empty())
+            members += ',';
+        if constexpr (std::is_same_v<Name, int>)
+            members += TraceWriter::Quoted(std::to_string(name));
+        else
+            members += TraceWriter::Quoted(name);
+        members += ':';
+        AppendArray(members, rect);
+    }
+    return members;
 }
 } // namespace
 
@@ -103,14 +128,19 @@ void TraceWriter::Layout(std::string_view caption, ScreenRect frame,
                          const std::vector<std::pair<std::string, ScreenRect>>& tabs,
                          const std::vector<std::pair<int, ScreenRect>>& controls)
 {
-    std::string tabMembers;
-    for (const auto& [tabCaption, rect] : tabs)
-        tabMembers += (tabMembers.empty() ? "" : ",") + Quoted(tabCaption) + ":" + Array(rect);
-    std::string controlMembers;
-    for (const auto& [id, rect] : controls)
-        controlMembers += (controlMembers.empty() ? "" : ",") + Quoted(std::to_string(id)) + ":" + Array(rect);
-    Line("layout", Key("caption") + Quoted(caption) + Key("frame") + Array(frame) + Key("tabs") + "{" + tabMembers +
-                       "}" + Key("controls") + "{" + controlMembers + "}");
+    std::string rest = Key("caption");
+    rest += Quoted(caption);
+    rest += Key("frame");
+    AppendArray(rest, frame);
+    rest += Key("tabs");
+    rest += '{';
+    rest += Members(tabs);
+    rest += '}';
+    rest += Key("controls");
+    rest += '{';
+    rest += Members(controls);
+    rest += '}';
+    Line("layout", rest);
 }
 
 std::string TraceWriter::Quoted(std::string_view text)

@@ -50,6 +50,14 @@ const TraceCase kCases[] = {
     {"empty_dump", [](TraceWriter& t) { t.Dump("Lux", {}); }, R"({"t":2500,"ev":"dump","page":"Lux","controls":{}})"},
     {"dump_escapes", [](TraceWriter& t) { t.Dump("Z\"", {{1, std::string("x\ny")}}); },
      R"({"t":2500,"ev":"dump","page":"Z\"","controls":{"1":"x\u000Ay"}})"},
+    {"layout",
+     [](TraceWriter& t) {
+         t.Layout("ZR3", {-3, 0, 565, 389}, {{"Lux", {229, 6, 42, 20}}, {"Zone \"1\"", {271, 6, 59, 20}}},
+                  {{1, {322, 361, 75, 22}}, {247, {35, 212, 60, 22}}});
+     },
+     R"({"t":2500,"ev":"layout","caption":"ZR3","frame":[-3,0,565,389],"tabs":{"Lux":[229,6,42,20],"Zone \"1\"":[271,6,59,20]},"controls":{"1":[322,361,75,22],"247":[35,212,60,22]}})"},
+    {"empty_layout", [](TraceWriter& t) { t.Layout("About", {0, 0, 1, 1}, {}, {}); },
+     R"({"t":2500,"ev":"layout","caption":"About","frame":[0,0,1,1],"tabs":{},"controls":{}})"},
 };
 
 class TraceWriterTest : public testing::TestWithParam<TraceCase> {};
