@@ -8,7 +8,7 @@ bash scripts/setup.sh
 # -O2 rather than the default -O3 of Release: GCC 12 reports a false -Wrestrict in
 # std::string concatenation at -O3, and warnings are errors.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DZR3_WITH_QT=OFF -DZR3_BENCH=ON >/dev/null
+  -DZR3_WITH_QT=OFF -DZR3_BENCH=ON -DZR3_WERROR=ON >/dev/null
 cmake --build build-bench -j2 --target zr3_bench
 # Five repetitions in random order; the table shows their medians.
 if [ $# -eq 0 ]; then
