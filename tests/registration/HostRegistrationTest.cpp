@@ -236,7 +236,8 @@ TEST_P(HostOnAFileThatIsNotARegistry, NamesTheFileAndLeavesItUnchanged)
     const HostRun refused = Host(arguments);
 
     EXPECT_EQ(refused.exitStatus, 1);
-    EXPECT_THAT(refused.err, HasSubstr("'" + RegistryFile() + "' is not a registry"));
+    // Appended, not "'" + ...: GCC 12 at -O3 reports a false -Wrestrict for the latter.
+    EXPECT_THAT(refused.err, HasSubstr(std::string(1, '\'').append(RegistryFile()).append("' is not a registry")));
     EXPECT_EQ(FileText(RegistryFile()), content);
 }
 
