@@ -126,10 +126,15 @@ host_window=$(visible_window zr3-host)
 # 1. Host window at the top left: the sheet cannot be centred over it and stays on the screen.
 open_sheet_with_host_at 0 0
 seen=$(layouts)
+lines_before_tab=$(wc -l <"$trace")
 click_rect '.tabs["Common"]'
 wait_until "the Common page shows after its tab is clicked" more_layouts_than "$seen"
 last_layout | jq -e '.controls | has("247") and has("248") and has("224")' >/dev/null ||
   fail "clicking the tab \"Common\" did not show the Common page"
+# The page reads the NVs behind its two fields as it shows.
+read_since_tab() { tail -n +$((lines_before_tab + 1)) "$trace" | jq -c "select(.ev == \"read\" and .nv == $1 and .rc == 0)" | grep -q .; }
+wait_until "the Common page reads NV 50" read_since_tab 50
+wait_until "the Common page reads NV 51" read_since_tab 51
 
 click_rect '.controls["247"]'
 xdotool key --delay 20 ctrl+a type --delay 20 abc
@@ -139,8 +144,8 @@ writes_before=$(events '.ev == "write"' | wc -l)
 click_rect '.controls["224"]'
 wait_until "the \"Plugin\" box shows for the refused entry" has_window Plugin
 check_inside_screen "the \"Plugin\" box" "$(visible_window Plugin)"
-events '.ev == "msgbox" and .caption == "Plugin"' | jq -e 'select(.text | contains("\"abc\" is not a number"))' \
-  >/dev/null || fail "the \"Plugin\" box does not name the refused entry \"abc\""
+events '.ev == "msgbox" and .caption == "Plugin"' | jq -c 'select(.text | contains("\"abc\" is not a number"))' |
+  grep -q . || fail "the \"Plugin\" box does not name the refused entry \"abc\""
 # The refused field sends nothing; the other is written as 12 s (120 tenths).
 writes=$(events '.ev == "write"' | tail -n +$((writes_before + 1)) | jq -c '[.nv, .data, .rc]' | tr -d '\n')
 [ "$writes" = '[50,"0078",0]' ] || fail "Write sent $writes, not only NV 50 = 0078"
@@ -162,8 +167,7 @@ dy=$(((sy + sh / 2) - (hy + hh / 2)))
 [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the sheet is not centred over the host window (off by $dx, $dy)"
 press_exit
 
-# Live node traffic went on while the sheet was open, and Ctrl+Q ends the host cleanly.
-[ "$(events '.ev == "read" and .rc == 0' | wc -l)" -gt 10 ] || fail "the trace shows hardly any reads of the node"
+# Ctrl+Q ends the host cleanly.
 xdotool windowfocus --sync "$host_window" key ctrl+q
 status=0
 wait "$host_pid" || status=$?
