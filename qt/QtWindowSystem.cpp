@@ -206,8 +206,11 @@ void QtWindowSystem::EndModal(Window& dialog, int result)
 
 int QtWindowSystem::MessageBox(Window* owner, const std::string& text, const std::string& caption, UINT type)
 {
-    if (m_messageBoxHook)
+    if (m_messageBoxHook) {
+        if (m_messageBoxObserver)
+            m_messageBoxObserver(caption, text);
         return m_messageBoxHook(owner, text, caption, type);
+    }
     QWidget* over = TopLevelWidgetOf(owner);
     QMessageBox box(MessageBoxIcon(type), ToQString(caption), ToQString(text), QMessageBox::Ok, over);
     box.setFont(DialogFont());

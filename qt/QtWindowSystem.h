@@ -26,7 +26,7 @@ public:
     // Answers a message box instead of showing one; returns the button pressed (IDOK).
     using MessageBoxHook =
         std::function<int(Window* owner, const std::string& text, const std::string& caption, UINT type)>;
-    // Told of each message box as it shows; the box still waits for the user.
+    // Told of each message box as it shows (or as the hook answers it).
     using MessageBoxObserver = std::function<void(const std::string& caption, const std::string& text)>;
     // Told where a dialog or sheet lies once it shows, and again after each change of tab.
     using LayoutObserver = std::function<void(const WindowLayout& layout)>;

@@ -7,15 +7,19 @@
 #include "qt/Snapshot.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -235,6 +239,44 @@ TEST_F(SheetWindowTest, SnapshotsOfEveryPageAndOfTheAboutBoxAreWritten)
         EXPECT_TRUE(IsPictureOfAWindow(picture, sheetSize)) << picture.toStdString();
     EXPECT_TRUE(IsPictureOfAWindow(aboutPicture, aboutSize));
     EXPECT_EQ(aboutSize, QSize(260 * 6 / 4, 55 * 13 / 8));
+}
+
+// Over a host window at the top left of the screen, centring would put the sheet partly off the
+// screen; it opens inside it, and tells where its tabs and the visible page's controls lie.
+TEST_F(SheetWindowTest, OpensInsideTheScreenOverAnOwnerAtTheTopLeftAndReportsItsLayout)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 320, 260);
+    owner.show();
+    m_windows.SetDialogOwner(&owner);
+    std::vector<WindowLayout> layouts;
+    m_windows.SetLayoutObserver([&](const WindowLayout& layout) { layouts.push_back(layout); });
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+
+    OpenSheet([&](Window& sheet) {
+        frame = Widget(sheet).frameGeometry();
+        SheetWidget(sheet).Tabs().setCurrentIndex(5);
+    });
+    m_windows.SetDialogOwner(nullptr);
+
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+    ASSERT_EQ(layouts.size(), 2u) << "one layout as the sheet shows, one after the change of tab";
+    EXPECT_EQ(layouts[0].caption, "ZR3");
+    EXPECT_EQ(layouts[0].frame, frame);
+    ASSERT_EQ(layouts[1].tabs.size(), 7u);
+    EXPECT_EQ(layouts[1].tabs[5].first, "Common");
+    EXPECT_TRUE(frame.contains(layouts[1].tabs[5].second));
+    std::set<int> ids;
+    for (const auto& [id, rect] : layouts[1].controls) {
+        ids.insert(id);
+        EXPECT_TRUE(frame.contains(rect)) << id;
+    }
+    for (int id : {IDOK, 247, 248, 224})
+        EXPECT_TRUE(ids.count(id)) << id;
+    EXPECT_FALSE(ids.count(209)) << "a control of the hidden first page";
+    EXPECT_FALSE(ids.count(-1)) << "fixed texts have no id to find them by";
 }
 
 } // namespace
