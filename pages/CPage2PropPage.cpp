@@ -35,7 +35,9 @@ ON_BN_CLICKED(IdRead, &CPage2PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage2PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage2PropPage::CPage2PropPage() : CDevicePage(201, 201) {}
+CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) {}
+
+std::span<const WrittenValue> CPage2PropPage::WrittenFields() { return WrittenValues; }
 
 void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -36,7 +36,9 @@ ON_BN_CLICKED(IdRead, &CPage7PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage7PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage7PropPage::CPage7PropPage() : CDevicePage(206, 206) {}
+CPage7PropPage::CPage7PropPage() : CDevicePage(PageId, PageId) {}
+
+std::span<const WrittenValue> CPage7PropPage::WrittenFields() { return WrittenValues; }
 
 void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
 {
