@@ -5,9 +5,11 @@
 const char* const HostUsage = "usage:\n"
                               "  zr3-host register MODULE\n"
                               "  zr3-host unregister MODULE\n"
-                              "  zr3-host open [--module MODULE] [--configure] [--snapshot DIR]\n"
-                              "  zr3-host run SCRIPT [--module MODULE] [--trace FILE] [--pages]\n"
+                              "  zr3-host open [--module MODULE] [--configure] [--snapshot DIR] [--log FILE]\n"
+                              "  zr3-host run SCRIPT [--module MODULE] [--trace FILE] [--pages] [--log FILE]\n"
                               "  zr3-host registry\n"
+                              "  zr3-host profile save|diff|apply ...   (zr3-host profile --help)\n"
+                              "  zr3-host log [--node NODE] [--since TIME] [--log FILE]\n"
                               "common: --registry PATH (default $ZR3_REGISTRY, else "
                               "$XDG_DATA_HOME/zr3-host/registry.db)\n";
 
@@ -21,6 +23,8 @@ bool Allows(const std::string& command, const std::string& option)
 {
     if (option == "--registry")
         return true;
+    if (option == "--log")
+        return command == "open" || command == "run";
     if (command == "open")
         return option == "--module" || option == "--configure" || option == "--snapshot";
     if (command == "run")
@@ -67,6 +71,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             options.trace = value;
         else if (option == "--registry")
             options.registry = value;
+        else if (option == "--log")
+            options.log = value;
         else
             options.snapshot = value;
     }

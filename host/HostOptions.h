@@ -10,6 +10,7 @@ struct HostOptions {
     std::string trace;      // --trace
     std::string registry;   // --registry
     std::string snapshot;   // --snapshot DIR
+    std::string log;        // --log FILE: the write log (open, run)
     bool configure = false; // --configure
     bool pages = false;     // --pages: print each dump readably instead of the trace
 };

@@ -7,6 +7,7 @@
 #include "host/SimulatedNode.h"
 #include "host/TraceSiteObserver.h"
 #include "host/WindowedHost.h"
+#include "host/writelog/LoggingNode.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/registry/Registry.h"
@@ -163,7 +164,9 @@ int RunScript(const HostOptions& options)
     TraceWriter trace(traceOut, [&] { return system.Now(); });
     TraceSiteObserver siteObserver(trace);
     SimulatedNode node;
-    ClientSite site(node, &siteObserver);
+    WriteLog writeLog(WriteLog::PathFor(options.log));
+    LoggingNode loggedNode(node, writeLog, BuiltInNodeContext("run"));
+    ClientSite site(loggedNode, &siteObserver);
     ScriptSession session(parsed.commands, node, site, system, trace);
     if (options.pages)
         session.ShowPagesOn(&std::cout);
@@ -184,6 +187,8 @@ int RunScript(const HostOptions& options)
     control->Release();
     traceOut.flush();
     SetWindowSystem(nullptr);
+    if (const std::string problem = writeLog.Problem(); !problem.empty())
+        std::cerr << "zr3-host: warning: " << problem << "\n";
     if (!ok)
         return Failure(options.argument + ": " + session.Error());
     return 0;

@@ -3,6 +3,7 @@
 #include "host/ClientSite.h"
 #include "host/HostWindow.h"
 #include "host/SimulatedNode.h"
+#include "host/writelog/LoggingNode.h"
 #include "platform/ui/UserInput.h"
 #include "qt/QtWindowSystem.h"
 #include "qt/Snapshot.h"
@@ -87,7 +88,9 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
     SetWindowSystem(&windows);
 
     SimulatedNode node;
-    ClientSite site(node);
+    WriteLog writeLog(WriteLog::PathFor(options.log));
+    LoggingNode loggedNode(node, writeLog, BuiltInNodeContext("open"));
+    ClientSite site(loggedNode);
     void* object = nullptr;
     const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, &object);
     if (hr != S_OK) {
@@ -119,5 +122,7 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
     control->Close();
     control->Release();
     SetWindowSystem(nullptr);
+    if (const std::string problem = writeLog.Problem(); !problem.empty())
+        std::cerr << "zr3-host: warning: " << problem << "\n";
     return status;
 }

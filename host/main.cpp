@@ -1,9 +1,13 @@
 #include "host/HostTool.h"
+#include "host/profile/ProfileOptions.h"
+#include "host/profile/ProfileCommands.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && IsProfileCommand(argv[1]))
+        return ProfileCommandMain(argc, argv);
     std::string error;
     const auto options = ParseHostOptions(argc, argv, error);
     if (!options) {
