@@ -7,7 +7,8 @@
 #   sheet/ pages/ control/   no host or qt code
 #   qt/        no plug-in or host code (the Qt backend knows no page)
 #   host/      reaches the plug-in only through its exports and COM interfaces: of the
-#              plug-in's folders it may include only the node interfaces it implements
+#              plug-in's folders it may include only the node interfaces it implements and
+#              the C declaration of the module's configuration export
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,7 @@ allowed_in() {
   case $1 in
     codec) echo '#include[[:space:]]*"codec/' ;;
     # the interfaces that both the host and the plug-in implement or call
-    host) echo '#include[[:space:]]*"sheet/NodeInterfaces\.h"' ;;
+    host) echo '#include[[:space:]]*"(sheet/NodeInterfaces|control/ConfigurationExport)\.h"' ;;
     *) echo '^$' ;;
   esac
 }
