@@ -1,7 +1,7 @@
 #include "host/profile/ProfileCommands.h"
 
-#include "host/HostTool.h"
 #include "host/PluginLocator.h"
+#include "host/PluginModule.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "host/profile/BuiltInNodeSource.h"
@@ -16,6 +16,7 @@
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryLocation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,9 +54,12 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
 {
     std::string path = options.module;
     if (path.empty()) {
-        HostOptions hostOptions;
-        hostOptions.registry = options.registry;
-        if (!OpenRegistry(hostOptions, error))
+        const std::string registry = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
+        if (registry.empty()) {
+            error = "no registry location: give --registry PATH or set ZR3_REGISTRY.";
+            return false;
+        }
+        if (!OpenCurrentRegistry(registry, error))
             return false;
         const auto location = FindRegisteredPlugin(programId);
         if (!location) {
