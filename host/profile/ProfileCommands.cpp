@@ -165,6 +165,10 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
         Failure(environment.err, error);
         return false;
     }
+    if (preparation.nodes.empty()) {
+        Failure(environment.err, "there are no nodes to work on; commission some first (zr3-host lon commission)");
+        return false;
+    }
     // The nodes' program finds the plug-in; without it, the profile's does.
     const auto known = std::find_if(preparation.nodes.begin(), preparation.nodes.end(),
                                     [](const NodeTarget& node) { return !node.programId.empty(); });
@@ -412,6 +416,11 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
     std::string error;
     if (path.empty())
         return Failure(environment.err, "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        environment.err << "zr3-host: no write is logged yet (" << path << " does not exist)\n";
+        return 0;
+    }
     if (!ListWriteLog(path, filter, environment.out, environment.err, error))
         return Failure(environment.err, error);
     return 0;
