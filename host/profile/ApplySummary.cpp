@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <sstream>
 
 namespace {
 std::string Details(const NodeOutcome& outcome)
@@ -30,8 +31,12 @@ void PrintApplySummary(std::ostream& out, const std::vector<NodeTarget>& nodes, 
     std::map<NodeResult, int> counts;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         ++counts[outcomes[i].result];
-        out << std::setw(static_cast<int>(nameWidth)) << nodes[i].Shown() << "  " << std::setw(ResultWidth)
-            << ResultText(outcomes[i].result) << "  " << Details(outcomes[i]) << "\n";
+        std::ostringstream row;
+        row << std::left << std::setw(static_cast<int>(nameWidth)) << nodes[i].Shown() << "  "
+            << std::setw(ResultWidth) << ResultText(outcomes[i].result) << "  " << Details(outcomes[i]);
+        std::string text = row.str();
+        text.erase(text.find_last_not_of(' ') + 1);
+        out << text << "\n";
     }
     out << nodes.size() << (nodes.size() == 1 ? " node" : " nodes");
     for (const auto& [result, count] : counts)
