@@ -9,13 +9,23 @@ void HeadlessWindowSystem::AdvanceClock(std::int64_t ms)
     const std::int64_t until = m_now + std::max<std::int64_t>(ms, 0);
     while (Timer* timer = NextDueTimer(until)) {
         m_now = std::max(m_now, timer->due);
-        timer->due = std::max(timer->due + timer->period, m_now + 1);
+        ScheduleNextTick(*timer);
         Window* window = timer->window;
         const UINT_PTR id = timer->id;
         if (ShowsOnScreen(*window))
             DeliverTimer(*window, id);
     }
     m_now = std::max(m_now, until);
+}
+
+// A tick fires at its due time, or as soon as the clock is handled again when a block (Sleep)
+// held it up; ticks missed during the block are not made up for: the next one is the first due
+// time of the original schedule after now.
+void HeadlessWindowSystem::ScheduleNextTick(Timer& timer) const
+{
+    timer.due += timer.period;
+    if (timer.due <= m_now)
+        timer.due += (m_now - timer.due) / timer.period * timer.period + timer.period;
 }
 
 bool HeadlessWindowSystem::HasTimer(const Window& window, UINT_PTR id) const

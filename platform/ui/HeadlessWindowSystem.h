@@ -46,6 +46,7 @@ public:
     void WindowDestroyed(Window& window) override;
     void TextChanged(Window& window) override;
     void CheckChanged(Window& window) override;
+    void ModifyChanged(Window&) override {}
     void VisibilityChanged(Window&) override {}
     void ActiveTabChanged(Window&) override {}
     void SetTimer(Window& window, UINT_PTR id, UINT periodMs) override;
@@ -70,6 +71,7 @@ private:
     };
 
     Timer* NextDueTimer(std::int64_t until);
+    void ScheduleNextTick(Timer& timer) const;
     static bool ShowsOnScreen(const Window& window);
 
     std::int64_t m_now = 0;
