@@ -8,24 +8,15 @@ void HeadlessWindowSystem::AdvanceClock(std::int64_t ms)
 {
     const std::int64_t until = m_now + std::max<std::int64_t>(ms, 0);
     while (Timer* timer = NextDueTimer(until)) {
-        m_now = std::max(m_now, timer->due);
-        ScheduleNextTick(*timer);
+        // A tick that fell due during a block fires now, once.
+        m_now = std::max(m_now, timer->schedule.Due());
+        timer->schedule.TickDelivered(m_now);
         Window* window = timer->window;
         const UINT_PTR id = timer->id;
         if (ShowsOnScreen(*window))
             DeliverTimer(*window, id);
     }
     m_now = std::max(m_now, until);
-}
-
-// A tick fires at its due time, or as soon as the clock is handled again when a block (Sleep)
-// held it up; ticks missed during the block are not made up for: the next one is the first due
-// time of the original schedule after now.
-void HeadlessWindowSystem::ScheduleNextTick(Timer& timer) const
-{
-    timer.due += timer.period;
-    if (timer.due <= m_now)
-        timer.due += (m_now - timer.due) / timer.period * timer.period + timer.period;
 }
 
 bool HeadlessWindowSystem::HasTimer(const Window& window, UINT_PTR id) const
@@ -37,9 +28,13 @@ bool HeadlessWindowSystem::HasTimer(const Window& window, UINT_PTR id) const
 HeadlessWindowSystem::Timer* HeadlessWindowSystem::NextDueTimer(std::int64_t until)
 {
     Timer* next = nullptr;
-    for (Timer& t : m_timers)
-        if (t.due <= until && (!next || t.due < next->due || (t.due == next->due && t.sequence < next->sequence)))
+    for (Timer& t : m_timers) {
+        const std::int64_t due = t.schedule.Due();
+        if (due > until)
+            continue;
+        if (!next || due < next->schedule.Due() || (due == next->schedule.Due() && t.sequence < next->sequence))
             next = &t;
+    }
     return next;
 }
 
@@ -65,8 +60,7 @@ void HeadlessWindowSystem::CheckChanged(Window& window)
 void HeadlessWindowSystem::SetTimer(Window& window, UINT_PTR id, UINT periodMs)
 {
     KillTimer(window, id);
-    const UINT period = std::max<UINT>(periodMs, 1);
-    m_timers.push_back(Timer{&window, id, period, m_now + period, m_nextSequence++});
+    m_timers.push_back(Timer{&window, id, TimerSchedule(m_now, periodMs), m_nextSequence++});
 }
 
 void HeadlessWindowSystem::KillTimer(Window& window, UINT_PTR id)

@@ -2,6 +2,7 @@
 // A window system without a display. Time is a virtual clock that moves only when told;
 // a property sheet's modal loop takes its events from an event source; message boxes and
 // other modal dialogs are recorded and closed at once.
+#include "platform/ui/TimerSchedule.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <cstdint>
@@ -60,8 +61,7 @@ private:
     struct Timer {
         Window* window;
         UINT_PTR id;
-        UINT period;
-        std::int64_t due;
+        TimerSchedule schedule;
         std::uint64_t sequence; // keeps ticks due at the same time in the order they were set
     };
     struct ModalResult {
@@ -71,7 +71,6 @@ private:
     };
 
     Timer* NextDueTimer(std::int64_t until);
-    void ScheduleNextTick(Timer& timer) const;
     static bool ShowsOnScreen(const Window& window);
 
     std::int64_t m_now = 0;
