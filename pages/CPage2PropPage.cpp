@@ -54,7 +54,7 @@ void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage2PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage2PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage2PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage2PropPage::WriteConfigValues()
 {

@@ -69,7 +69,7 @@ void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage6PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage6PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage6PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage6PropPage::WriteConfigValues() { WriteValues(WrittenValues); }
 

@@ -57,7 +57,7 @@ void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage7PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage7PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage7PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage7PropPage::WriteConfigValues()
 {

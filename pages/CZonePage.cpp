@@ -13,10 +13,10 @@ void CZonePage::ReadConfigValues()
 {
     NvBuffer buffer{};
     for (const ShownValue& value : m_layout.configValuesBeforeFlags)
-        ShowValue(value, buffer);
+        ShowConfigValue(value, buffer);
     ShowFlags(buffer);
     for (const ShownValue& value : m_layout.configValuesAfterFlags)
-        ShowValue(value, buffer);
+        ShowConfigValue(value, buffer);
 }
 
 void CZonePage::WriteConfigValues()

@@ -68,18 +68,6 @@ void TakeExactStep(FieldKind kind, double value, BYTE* bytes)
 }
 } // namespace
 
-LONG ByteCountOf(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Percent:
-    case FieldKind::SignedByte: return 1;
-    case FieldKind::TimeSec:
-    case FieldKind::Heartbeat:
-    case FieldKind::Uint16: break;
-    }
-    return 2;
-}
-
 std::string ExactTextOf(FieldKind kind, const BYTE* bytes)
 {
     switch (kind) {

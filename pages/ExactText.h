@@ -13,9 +13,6 @@
 // The time value 0xFFFF: no valid time.
 inline constexpr const char* InvalidTimeText = "invalid";
 
-// How many bytes of the NV the field takes, from byte 0.
-LONG ByteCountOf(FieldKind kind);
-
 // The value of the field's bytes (ByteCountOf(kind) of them, from byte 0) as text.
 std::string ExactTextOf(FieldKind kind, const BYTE* bytes);
 
