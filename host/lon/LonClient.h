@@ -11,6 +11,7 @@
 #include "host/lon/Transport.h"
 
 #include <map>
+#include <tuple>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,11 +50,12 @@ struct DiscoveredNode {
 class LonClient {
 public:
     // self is the host's own address; when the transport's IP is not its derived address, the
-    // host's packets carry it as their arbitrary source.
+    // host's packets carry it as their arbitrary source. Transaction ids start at a random point
+    // unless idSeed fixes it (tests).
     LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings = {},
-              std::uint32_t idSeed = 0);
+              std::optional<std::uint32_t> idSeed = std::nullopt);
 
-    void SetObserver(LonObserver* observer) { m_transactor.SetObserver(observer); }
+    void SetObserver(LonObserver* observer);
     const LonAddress& Self() const { return m_self; }
     const TransactionSettings& Settings() const { return m_transactor.Settings(); }
     std::uint64_t Dropped() const { return m_transactor.Dropped(); }
@@ -82,14 +84,20 @@ public:
     void ForgetNvConfigs() { m_configs.clear(); }
 
 private:
-    LsUdpFrame ToNode(const NodeAddress& node, Bytes apdu) const;
-    LsUdpFrame ToNeuronId(const NeuronId& id, Bytes apdu) const;
-    LonResult Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode) const;
-    void Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin) const;
+    static LsUdpFrame ToNode(const NodeAddress& node, Bytes apdu);
+    static LsUdpFrame ToNeuronId(const NeuronId& id, Bytes apdu);
+    // Ok for the success code, Refused for the failure code, BadResponse for anything else.
+    LonResult Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const;
+    LonResult Missing() const;
+    void ReportRefused(Ipv4 peer, std::uint8_t code) const;
+    static void Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin);
+
+    using ConfigKey = std::tuple<Ipv4, std::uint8_t, std::uint8_t, int>;
 
     LonAddress m_self;
     Transactor m_transactor;
-    std::map<std::pair<Ipv4, int>, NvConfig> m_configs;
+    LonObserver* m_observer = nullptr;
+    std::map<ConfigKey, NvConfig> m_configs;
 };
 
 } // namespace lon

@@ -1,6 +1,7 @@
 #pragma once
 // What the network backend reports as it works, for a trace or a status display. Events are
 // reported on the thread that made the call.
+#include "host/lon/Clock.h"
 #include "host/lon/LonTypes.h"
 
 #include <cstdint>

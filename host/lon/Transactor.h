@@ -36,7 +36,9 @@ public:
     void SetSettings(TransactionSettings settings) { m_settings = settings; }
 
     // frame holds the addressing and the APDU; the PDU format, type and transaction id are
-    // filled in here. Empty when no response came.
+    // filled in here. For the subnet/node format, subnet and node name the addressed node (they
+    // are not sent) so that its answer is recognised even from another IP address when it
+    // carries that source address. Empty when no response came.
     std::optional<LsUdpFrame> Request(Ipv4 to, LsUdpFrame frame);
     // True once acknowledged.
     bool SendAcknowledged(Ipv4 to, LsUdpFrame frame);
@@ -49,6 +51,8 @@ public:
     void Listen(Milliseconds duration);
 
     std::uint64_t Dropped() const { return m_dropped; }
+    // True when the last transaction could not hand a single datagram to the transport.
+    bool LastSendFailed() const { return m_lastSendFailed; }
 
 private:
     struct Pending {
@@ -76,6 +80,7 @@ private:
     LonObserver* m_observer = nullptr;
     Listener m_listener;
     std::uint64_t m_dropped = 0;
+    bool m_lastSendFailed = false;
 };
 
 } // namespace lon

@@ -30,9 +30,13 @@ public:
     bool Send(Ipv4 to, ByteView bytes) override;
     std::optional<Datagram> Receive(Milliseconds timeout) override;
 
+    // For a caller that waits on many transports at once: poll these, then Receive(0).
+    int UnicastSocket() const { return m_unicast; }
+    int GroupSocket() const { return m_group; }
+
     // Moves the unicast socket to another local address (a node that was given a new address).
-    // False, and the old socket kept, when the new address cannot be bound.
-    bool Rebind(Ipv4 local);
+    // False, with error set and the old socket kept, when the new address cannot be bound.
+    bool Rebind(Ipv4 local, std::string& error);
 
 private:
     bool OpenUnicast(Ipv4 local, int& socketFd);

@@ -59,6 +59,8 @@ public:
     // Warnings met while serving (a state file that could not be written, an address that
     // could not be bound); taken and cleared.
     std::vector<std::string> TakeWarnings();
+    // Datagrams that were not LS/UDP packets this simulator reads.
+    std::uint64_t Dropped() const { return m_dropped; }
 
 private:
     struct Member {
@@ -72,10 +74,13 @@ private:
         Bytes bytes;
     };
 
+    static std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    void SendServicePinsLocked();
     void Serve(std::size_t member, const Datagram& datagram);
-    void Dispatch(std::size_t receiver, const Datagram& datagram);
+    void Dispatch(std::size_t member, const LsUdpFrame& frame, const Datagram& datagram);
     void Queue(std::size_t member, Ipv4 to, Bytes bytes);
     void FlushDue();
+    void FlushAll();
     void FollowAddress(std::size_t member);
     void AdvanceRooms();
     bool Lost();
@@ -90,6 +95,7 @@ private:
     std::mt19937 m_random;
     Milliseconds m_roomTime{0};
     std::vector<std::string> m_warnings;
+    std::atomic<std::uint64_t> m_dropped{0};
     std::mutex m_mutex;
     std::thread m_thread;
     std::atomic<bool> m_running{false};

@@ -63,10 +63,14 @@ public:
 
 private:
     bool Accepts(const LsUdpFrame& frame, bool arrivedViaGroup) const;
+    // The datagram that answers a new transaction, if any.
     std::optional<Bytes> Answer(const LsUdpFrame& frame);
-    Bytes RequestAnswer(const Bytes& apdu);
-    void ApplyNvMessage(const Bytes& apdu);
-    void ApplyAcknowledged(const Bytes& apdu);
+    // The response APDU to a request; empty when the node stays silent.
+    std::optional<Bytes> RequestAnswer(const Bytes& apdu);
+    Bytes UpdateDomainAnswer(const Bytes& apdu);
+    Bytes SetNodeModeAnswer(const Bytes& apdu);
+    NodeStatus Status() const;
+    void ApplyMessage(const Bytes& apdu);
     Bytes Reply(const LsUdpFrame& request, PduFormat format, std::uint8_t type, Bytes apdu) const;
     std::optional<SourceAddress> SourceForReplies() const;
 
