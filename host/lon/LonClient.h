@@ -62,7 +62,9 @@ public:
 
     // Query ID to the domain broadcast group, or to one IP for networks without multicast
     // routing, then listens for the rest of listen for more answers and service-pin
-    // messages. One entry per Neuron ID, in the order first heard.
+    // messages (including those that arrived since the transport opened or since the last
+    // Discover: transactions leave broadcasts queued). One entry per Neuron ID, in the order
+    // first heard.
     std::vector<DiscoveredNode> Discover(Milliseconds listen, std::optional<Ipv4> to = std::nullopt,
                                          std::uint8_t selector = kQueryUnconfigured);
 

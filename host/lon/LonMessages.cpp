@@ -11,6 +11,14 @@ constexpr std::size_t kStatusLength = 1 + 10 + 5;
 constexpr std::size_t kIdentityLength = 1 + 6 + 8;
 constexpr std::size_t kUpdateDomainLength = 1 + 1 + 6 + 1 + 1 + 1 + 6;
 
+// A loop rather than insert: GCC 12 at -O2 reports a false -Warray-bounds for inserting a
+// small array after an initializer list.
+void Append(Bytes& out, ByteView bytes)
+{
+    for (std::uint8_t b : bytes)
+        out.push_back(b);
+}
+
 void AppendIndex(Bytes& out, int index)
 {
     if (index >= 0 && index < kEscape) {
@@ -37,8 +45,8 @@ std::optional<std::pair<int, std::size_t>> ReadIndex(ByteView bytes)
 Bytes CodeWithIdentity(std::uint8_t code, const NodeIdentity& identity)
 {
     Bytes out{code};
-    out.insert(out.end(), identity.neuronId.bytes.begin(), identity.neuronId.bytes.end());
-    out.insert(out.end(), identity.programId.bytes.begin(), identity.programId.bytes.end());
+    Append(out, identity.neuronId.bytes);
+    Append(out, identity.programId.bytes);
     return out;
 }
 
@@ -82,11 +90,11 @@ Bytes UpdateDomainRequest(std::uint8_t domainIndex, const LonAddress& address, c
 {
     Bytes out{Code::UpdateDomain, domainIndex};
     auto id = address.domain.Padded();
-    out.insert(out.end(), id.begin(), id.end());
+    Append(out, id);
     out.push_back(address.subnet);
     out.push_back(static_cast<std::uint8_t>(kNodeFlag | (address.node & 0x7F)));
     out.push_back(static_cast<std::uint8_t>(address.domain.Length()));
-    out.insert(out.end(), key.begin(), key.end());
+    Append(out, key);
     return out;
 }
 
@@ -125,7 +133,7 @@ Bytes WinkRequest()
 Bytes NvUpdateMessage(std::uint16_t selector, ByteView value)
 {
     Bytes out{static_cast<std::uint8_t>(kNvMessage | (selector >> 8 & 0x3F)), static_cast<std::uint8_t>(selector)};
-    out.insert(out.end(), value.begin(), value.end());
+    Append(out, value);
     return out;
 }
 
@@ -143,7 +151,7 @@ Bytes NvFetchResponse(int index, ByteView value)
 {
     Bytes out{Code::Success(Code::NvFetch)};
     AppendIndex(out, index);
-    out.insert(out.end(), value.begin(), value.end());
+    Append(out, value);
     return out;
 }
 
@@ -162,7 +170,8 @@ Bytes QueryStatusResponse(const NodeStatus& status)
         out.push_back(static_cast<std::uint8_t>(statistic >> 8));
         out.push_back(static_cast<std::uint8_t>(statistic));
     }
-    out.insert(out.end(), {status.resetCause, status.state, status.version, status.errorLog, status.model});
+    for (std::uint8_t b : {status.resetCause, status.state, status.version, status.errorLog, status.model})
+        out.push_back(b);
     return out;
 }
 

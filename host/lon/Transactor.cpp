@@ -82,7 +82,7 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
         if (m_transport.Send(pending.to, pending.datagram))
             m_lastSendFailed = false;
         const Milliseconds deadline = m_clock.Now() + m_settings.transmitTimer;
-        while (auto received = ReceiveUntil(deadline)) {
+        while (auto received = ReceiveUntil(deadline, true)) {
             if (IsAnswer(pending, expect, received->first, received->second)) {
                 Report(LonEvent::Kind::Completed, pending, attempt);
                 return std::move(received->first);
@@ -107,13 +107,14 @@ bool Transactor::IsAnswer(const Pending& pending, Expect expect, const LsUdpFram
     return frame.source && frame.source->subnet == sent.subnet && frame.source->node == sent.node;
 }
 
-std::optional<std::pair<LsUdpFrame, Ipv4>> Transactor::ReceiveUntil(Milliseconds deadline)
+std::optional<std::pair<LsUdpFrame, Ipv4>> Transactor::ReceiveUntil(Milliseconds deadline, bool answersOnly)
 {
     for (;;) {
         const Milliseconds now = m_clock.Now();
         if (now >= deadline)
             return std::nullopt;
-        std::optional<Datagram> datagram = m_transport.Receive(deadline - now);
+        std::optional<Datagram> datagram =
+            answersOnly ? m_transport.ReceiveAnswer(deadline - now) : m_transport.Receive(deadline - now);
         if (!datagram)
             continue;
         std::optional<LsUdpFrame> frame = LsUdpFrame::Decode(datagram->bytes);

@@ -66,8 +66,9 @@ private:
     Pending Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type);
     std::optional<LsUdpFrame> Await(Pending& pending, Expect expect);
     bool IsAnswer(const Pending& pending, Expect expect, const LsUdpFrame& frame, Ipv4 from) const;
-    // One datagram or nothing before deadline; frames that are not answers are passed on or dropped.
-    std::optional<std::pair<LsUdpFrame, Ipv4>> ReceiveUntil(Milliseconds deadline);
+    // One frame or nothing before deadline; undecodable datagrams are dropped. answersOnly
+    // leaves broadcasts queued (a transaction's answer never is one).
+    std::optional<std::pair<LsUdpFrame, Ipv4>> ReceiveUntil(Milliseconds deadline, bool answersOnly = false);
     void Pass(const LsUdpFrame& frame, Ipv4 from);
     void Drop(Ipv4 from);
     void Report(LonEvent::Kind kind, const Pending& pending, int attempt) const;

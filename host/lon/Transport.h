@@ -23,6 +23,9 @@ public:
     virtual bool Send(Ipv4 to, ByteView bytes) = 0;
     // The next datagram from someone else, waiting at most timeout (0: only what is there).
     virtual std::optional<Datagram> Receive(Milliseconds timeout) = 0;
+    // Like Receive, but only what comes to this transport's own address, where the answers to
+    // its requests arrive; broadcasts stay queued for the next Receive.
+    virtual std::optional<Datagram> ReceiveAnswer(Milliseconds timeout) { return Receive(timeout); }
 };
 
 } // namespace lon

@@ -35,21 +35,22 @@ std::string Endpoint(Ipv4 ip)
     return ip.Text() + ":" + std::to_string(kPort);
 }
 
-void Close(int& socketFd)
+void Close(int socketFd)
 {
     if (socketFd >= 0)
         ::close(socketFd);
-    socketFd = -1;
 }
 
 } // namespace
 
 UdpTransport::UdpTransport(Ipv4 local) : UdpTransport(local, Options{}) {}
 
-UdpTransport::UdpTransport(Ipv4 local, Options options) : m_local(local)
+UdpTransport::UdpTransport(Ipv4 local, Options options) : m_local(local.HostOrder())
 {
-    if (!OpenUnicast(local, m_unicast))
+    int unicast = -1;
+    if (!OpenUnicast(local, unicast))
         return;
+    m_unicast = unicast;
     if (options.joinBroadcastGroup)
         OpenGroup();
 }
@@ -58,6 +59,8 @@ UdpTransport::~UdpTransport()
 {
     Close(m_unicast);
     Close(m_group);
+    for (int retired : m_retired)
+        Close(retired);
 }
 
 bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
@@ -75,6 +78,7 @@ bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
                    : error == EADDRNOTAVAIL ? " (no interface has this address: add it, e.g. with ip addr add)"
                                             : "");
         Close(socketFd);
+        socketFd = -1;
         return false;
     }
     in_addr interface = InAddress(local);
@@ -93,13 +97,14 @@ bool UdpTransport::OpenGroup()
     sockaddr_in address = SocketAddress(group);
     ip_mreq membership{};
     membership.imr_multiaddr = InAddress(group);
-    membership.imr_interface = InAddress(m_local);
+    membership.imr_interface = InAddress(LocalIp());
     if (m_group < 0 || ::setsockopt(m_group, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         ::bind(m_group, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::setsockopt(m_group, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
-        m_error = "cannot join the broadcast group " + Endpoint(group) + " on " + m_local.Text() + ": " +
+        m_error = "cannot join the broadcast group " + Endpoint(group) + " on " + LocalIp().Text() + ": " +
                   std::strerror(errno) + " (without multicast, address nodes by IP, e.g. lon discover --to)";
         Close(m_group);
+        m_group = -1;
         return false;
     }
     return true;
@@ -107,10 +112,11 @@ bool UdpTransport::OpenGroup()
 
 bool UdpTransport::Send(Ipv4 to, ByteView bytes)
 {
-    if (m_unicast < 0)
+    const int socketFd = m_unicast;
+    if (socketFd < 0)
         return false;
     sockaddr_in address = SocketAddress(to);
-    ssize_t sent = ::sendto(m_unicast, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ssize_t sent = ::sendto(socketFd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
     return sent == static_cast<ssize_t>(bytes.size());
 }
 
@@ -119,60 +125,90 @@ std::optional<Datagram> UdpTransport::Receive(Milliseconds timeout)
     using SteadyClock = std::chrono::steady_clock;
     const auto deadline = SteadyClock::now() + timeout;
     for (;;) {
-        pollfd sockets[2] = {{m_unicast, POLLIN, 0}, {m_group, POLLIN, 0}};
+        const int unicast = m_unicast;
+        pollfd sockets[2] = {{unicast, POLLIN, 0}, {m_group, POLLIN, 0}};
         auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now());
         int wait = static_cast<int>(std::max<long long>(0, left.count()));
         int ready = ::poll(sockets, m_group >= 0 ? 2 : 1, wait);
-        if (ready < 0 && errno == EINTR)
-            return std::nullopt;
         if (ready <= 0)
             return std::nullopt;
         for (const pollfd& socket : sockets) {
             if (socket.fd < 0 || (socket.revents & POLLIN) == 0)
                 continue;
-            std::optional<Datagram> datagram = ReadFrom(socket.fd);
-            if (!datagram)
-                continue;
-            datagram->viaGroup = socket.fd == m_group;
-            // The group socket hears this transport's own broadcasts.
-            if (datagram->viaGroup && datagram->from == m_local)
-                continue;
-            return datagram;
+            if (auto datagram = ReadFrom(socket.fd, socket.fd == m_group, false))
+                return datagram;
         }
         if (SteadyClock::now() >= deadline)
             return std::nullopt;
     }
 }
 
-std::optional<Datagram> UdpTransport::ReadFrom(int socketFd)
+std::optional<Datagram> UdpTransport::ReceiveAnswer(Milliseconds timeout)
+{
+    return BlockingRead(m_unicast, m_unicastWaiting, false, timeout);
+}
+
+std::optional<Datagram> UdpTransport::ReceiveBroadcast(Milliseconds timeout)
+{
+    return BlockingRead(m_group, m_groupWaiting, true, timeout);
+}
+
+// Waiting in recvfrom itself with a receive timeout; the timeout is set only when it changes
+// (transactions wait with the same transmit timer again and again).
+std::optional<Datagram> UdpTransport::BlockingRead(int socketFd, Waiting& waiting, bool viaGroup, Milliseconds timeout)
+{
+    if (socketFd < 0)
+        return std::nullopt;
+    if (timeout.count() <= 0)
+        return ReadFrom(socketFd, viaGroup, false);
+    if (waiting.socketFd != socketFd || waiting.timeout != timeout) {
+        const auto ms = timeout.count();
+        timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+        if (::setsockopt(socketFd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0)
+            return std::nullopt;
+        waiting = Waiting{socketFd, timeout};
+    }
+    return ReadFrom(socketFd, viaGroup, true);
+}
+
+std::optional<Datagram> UdpTransport::ReadFrom(int socketFd, bool viaGroup, bool wait)
 {
     std::uint8_t buffer[kMaxDatagram];
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    ssize_t received =
-        ::recvfrom(socketFd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (received < 0)
+    ssize_t received = ::recvfrom(socketFd, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT,
+                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
+    // A socket shut down by Rebind wakes its reader with nothing from nobody.
+    if (received < 0 || from.sin_family != AF_INET)
         return std::nullopt;
     Datagram datagram;
     datagram.from = Ipv4::FromHostOrder(ntohl(from.sin_addr.s_addr));
+    datagram.viaGroup = viaGroup;
+    // The group socket hears this transport's own broadcasts.
+    if (viaGroup && datagram.from == LocalIp())
+        return std::nullopt;
     datagram.bytes.assign(buffer, buffer + received);
     return datagram;
 }
 
 bool UdpTransport::Rebind(Ipv4 local, std::string& error)
 {
-    if (local == m_local && m_unicast >= 0)
+    if (local == LocalIp() && m_unicast >= 0)
         return true;
     int replacement = -1;
-    std::string previousError = m_error;
+    const std::string previousError = m_error;
     if (!OpenUnicast(local, replacement)) {
         error = m_error;
         m_error = previousError;
         return false;
     }
-    Close(m_unicast);
-    m_unicast = replacement;
-    m_local = local;
+    const int old = m_unicast.exchange(replacement);
+    m_local = local.HostOrder();
+    if (old >= 0) {
+        ::shutdown(old, SHUT_RDWR);
+        std::lock_guard lock(m_retiredMutex);
+        m_retired.push_back(old);
+    }
     return true;
 }
 

@@ -234,8 +234,9 @@ TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
     ASSERT_TRUE(restarted.Opened());
     NodeStatus status;
     EXPECT_EQ(host.client.QueryStatus(host.Node(kSubnet, 12), status), LonResult::Ok);
-    EXPECT_EQ(Find(host.client.Discover(Milliseconds{100}, loopback::Factory(kSubnet)), id), nullptr)
-        << "a configured node does not answer query ID";
+    const auto found = host.client.Discover(Milliseconds{100}, loopback::Factory(kSubnet));
+    const DiscoveredNode* node = Find(found, id);
+    EXPECT_TRUE(node == nullptr || !node->answeredQuery) << "a configured node does not answer query ID";
 }
 
 TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)

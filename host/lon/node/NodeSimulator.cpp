@@ -4,14 +4,14 @@
 #include "host/lon/node/SimulatorState.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <poll.h>
 #include <utility>
 
 namespace lon {
 namespace {
 
+// How long a serving thread waits before it looks whether it should stop.
 constexpr Milliseconds kLongestWait{50};
+constexpr Milliseconds kRoomStep{1000};
 
 // Later nodes start from slightly different values, so that a list of them is not a list of twins.
 void VaryStartingValues(SimulatedNode& room, int index)
@@ -54,9 +54,9 @@ bool NodeSimulator::Open(std::string& error)
         error = "the node count must be 1 to " + std::to_string(kMaxCount);
         return false;
     }
-    if (m_options.firstIp.octets[3] + m_options.count - 1 > 254 || m_options.firstIp.octets[3] == 0) {
-        error = "the addresses " + m_options.firstIp.Text() + " and the next " + std::to_string(m_options.count - 1) +
-                " must stay within x.x.x.1 to x.x.x.254";
+    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] + m_options.count - 1 > 254) {
+        error = "the addresses from " + m_options.firstIp.Text() + " for " + std::to_string(m_options.count) +
+                " nodes must stay within x.x.x.1 to x.x.x.254";
         return false;
     }
     SimulatorState::Nodes saved;
@@ -67,6 +67,7 @@ bool NodeSimulator::Open(std::string& error)
         saved = std::move(*loaded);
     }
     std::lock_guard lock(m_mutex);
+    std::vector<Member> members;
     for (int i = 0; i < m_options.count; ++i) {
         const NeuronId id = SimulatedLonNode::NeuronIdFor(m_options.firstIp, i);
         auto node = std::make_unique<SimulatedLonNode>(id, Offset(m_options.firstIp, i));
@@ -78,69 +79,92 @@ bool NodeSimulator::Open(std::string& error)
         if (!transport)
             return false;
         node->SetCurrentIp(transport->LocalIp());
-        m_nodes.push_back(node.get());
-        m_members.push_back(Member{std::move(node), std::move(transport)});
+        members.push_back(Member{std::move(node), std::move(transport)});
     }
+    m_members = std::move(members);
     m_roomTime = m_clock.Now();
-    if (m_options.servicePinOnStart)
-        SendServicePinsLocked();
     return true;
 }
 
 std::unique_ptr<UdpTransport> NodeSimulator::OpenTransport(const SimulatedLonNode& node, bool joinGroup,
                                                            std::string& error)
 {
-    UdpTransport::Options options{joinGroup};
-    auto transport = std::make_unique<UdpTransport>(node.WantedIp(), options);
+    auto transport = std::make_unique<UdpTransport>(node.WantedIp(), UdpTransport::Options{joinGroup});
     if (transport->Ready())
         return transport;
     error = transport->Error();
     return nullptr;
 }
 
+void NodeSimulator::Start()
+{
+    if (m_members.empty() || m_running.exchange(true))
+        return;
+    if (m_options.servicePinOnStart)
+        SendServicePins();
+    for (std::size_t i = 0; i < m_members.size(); ++i)
+        m_threads.emplace_back([this, i] { ServeAddress(i); });
+    if (m_members[0].transport->HasGroupSocket())
+        m_threads.emplace_back([this] { ServeGroup(); });
+    m_threads.emplace_back([this] { ServeTime(); });
+}
+
+void NodeSimulator::Stop()
+{
+    if (!m_running.exchange(false))
+        return;
+    m_timeChanged.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
+    std::lock_guard lock(m_mutex);
+    FlushDue(true);
+}
+
+void NodeSimulator::ServeAddress(std::size_t member)
+{
+    UdpTransport& transport = *m_members[member].transport;
+    while (m_running) {
+        std::optional<Datagram> datagram = transport.ReceiveAnswer(kLongestWait);
+        if (!datagram)
+            continue;
+        std::lock_guard lock(m_mutex);
+        Serve(member, *datagram);
+    }
+}
+
+// One group socket serves every node of this process.
+void NodeSimulator::ServeGroup()
+{
+    UdpTransport& transport = *m_members[0].transport;
+    while (m_running) {
+        std::optional<Datagram> datagram = transport.ReceiveBroadcast(kLongestWait);
+        if (!datagram)
+            continue;
+        std::lock_guard lock(m_mutex);
+        Serve(0, *datagram);
+    }
+}
+
+// Sends the delayed answers when they are due and lets the rooms' time pass.
+void NodeSimulator::ServeTime()
+{
+    std::unique_lock lock(m_mutex);
+    while (m_running) {
+        Milliseconds wait = kLongestWait;
+        if (!m_outgoing.empty())
+            wait = std::clamp(m_outgoing.front().due - m_clock.Now(), Milliseconds{0}, kLongestWait);
+        m_timeChanged.wait_for(lock, wait);
+        FlushDue(false);
+        AdvanceRooms();
+    }
+}
+
 void NodeSimulator::SendServicePins()
 {
     std::lock_guard lock(m_mutex);
-    SendServicePinsLocked();
-}
-
-void NodeSimulator::SendServicePinsLocked()
-{
     for (std::size_t i = 0; i < m_members.size(); ++i)
         Queue(i, Ipv4::DomainBroadcastGroup(), m_members[i].node->ServicePinDatagram());
-}
-
-void NodeSimulator::Poll(Milliseconds timeout)
-{
-    std::vector<pollfd> sockets;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const Member& member : m_members) {
-            sockets.push_back({member.transport->UnicastSocket(), POLLIN, 0});
-            sockets.push_back({member.transport->GroupSocket(), POLLIN, 0});
-        }
-        timeout = NextWait(timeout);
-    }
-    int ready = ::poll(sockets.data(), sockets.size(), static_cast<int>(timeout.count()));
-    std::lock_guard lock(m_mutex);
-    if (ready > 0) {
-        for (std::size_t i = 0; i < m_members.size(); ++i) {
-            if (((sockets[2 * i].revents | sockets[2 * i + 1].revents) & POLLIN) == 0)
-                continue;
-            while (auto datagram = m_members[i].transport->Receive(Milliseconds{0}))
-                Serve(i, *datagram);
-        }
-    }
-    FlushDue();
-    AdvanceRooms();
-}
-
-Milliseconds NodeSimulator::NextWait(Milliseconds timeout) const
-{
-    Milliseconds wait = std::clamp(timeout, Milliseconds{0}, kLongestWait);
-    if (!m_outgoing.empty())
-        wait = std::min(wait, std::max(Milliseconds{0}, m_outgoing.front().due - m_clock.Now()));
-    return wait;
 }
 
 void NodeSimulator::Serve(std::size_t member, const Datagram& datagram)
@@ -156,7 +180,6 @@ void NodeSimulator::Serve(std::size_t member, const Datagram& datagram)
         Dispatch(member, *frame, datagram);
         return;
     }
-    // One group socket serves every node of this process.
     for (std::size_t i = 0; i < m_members.size(); ++i)
         if (datagram.from != m_members[i].node->CurrentIp())
             Dispatch(i, *frame, datagram);
@@ -178,33 +201,32 @@ void NodeSimulator::Queue(std::size_t member, Ipv4 to, Bytes bytes)
 {
     if (Lost())
         return;
-    if (m_options.latency.count() <= 0 && m_outgoing.empty()) {
+    if (m_options.latency.count() <= 0) {
         m_members[member].transport->Send(to, bytes);
         return;
     }
     m_outgoing.push_back(Outgoing{m_clock.Now() + m_options.latency, member, to, std::move(bytes)});
+    m_timeChanged.notify_all();
 }
 
-void NodeSimulator::FlushDue()
+void NodeSimulator::FlushDue(bool all)
 {
     const Milliseconds now = m_clock.Now();
-    while (!m_outgoing.empty() && m_outgoing.front().due <= now) {
+    while (!m_outgoing.empty() && (all || m_outgoing.front().due <= now)) {
         const Outgoing& outgoing = m_outgoing.front();
         m_members[outgoing.member].transport->Send(outgoing.to, outgoing.bytes);
         m_outgoing.pop_front();
     }
 }
 
-// A node that was given an address (or lost it) moves its socket there, once the answers
-// queued before have left from the old one.
+// A node that was given an address (or lost it) moves its socket there. Answers already sent
+// left from the old address; delayed ones leave from the new.
 void NodeSimulator::FollowAddress(std::size_t member)
 {
     SimulatedLonNode& node = *m_members[member].node;
     const Ipv4 wanted = node.WantedIp();
     if (wanted == node.CurrentIp())
         return;
-    if (m_options.latency.count() <= 0)
-        FlushAll();
     std::string error;
     if (!m_members[member].transport->Rebind(wanted, error)) {
         m_warnings.push_back("node " + node.Identity().neuronId.Text() + " stays at " + node.CurrentIp().Text() +
@@ -212,15 +234,6 @@ void NodeSimulator::FollowAddress(std::size_t member)
         return;
     }
     node.SetCurrentIp(wanted);
-}
-
-void NodeSimulator::FlushAll()
-{
-    while (!m_outgoing.empty()) {
-        const Outgoing& outgoing = m_outgoing.front();
-        m_members[outgoing.member].transport->Send(outgoing.to, outgoing.bytes);
-        m_outgoing.pop_front();
-    }
 }
 
 void NodeSimulator::AdvanceRooms()
@@ -231,10 +244,10 @@ void NodeSimulator::AdvanceRooms()
         return;
     }
     const Milliseconds elapsed = now - m_roomTime;
-    if (elapsed.count() < 1000)
+    if (elapsed < kRoomStep)
         return;
-    for (SimulatedLonNode* node : m_nodes)
-        node->Room().Advance(static_cast<int>(elapsed.count()), m_random);
+    for (Member& member : m_members)
+        member.node->Room().Advance(static_cast<int>(elapsed.count()), m_random);
     m_roomTime = now;
 }
 
@@ -250,35 +263,17 @@ void NodeSimulator::SaveState()
     if (m_options.stateFile.empty())
         return;
     SimulatorState::Nodes nodes;
-    for (const SimulatedLonNode* node : m_nodes)
-        nodes.emplace(node->Identity().neuronId, node->Configuration());
+    for (const Member& member : m_members)
+        nodes.emplace(member.node->Identity().neuronId, member.node->Configuration());
     std::string error;
     if (!SimulatorState::Save(m_options.stateFile, nodes, error))
         m_warnings.push_back(error);
 }
 
-void NodeSimulator::Start()
-{
-    if (m_running.exchange(true))
-        return;
-    m_thread = std::thread([this] {
-        while (m_running)
-            Poll(kLongestWait);
-    });
-}
-
-void NodeSimulator::Stop()
-{
-    if (!m_running.exchange(false))
-        return;
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void NodeSimulator::WithNode(int index, const std::function<void(SimulatedLonNode&)>& action)
 {
     std::lock_guard lock(m_mutex);
-    action(*m_nodes.at(static_cast<std::size_t>(index)));
+    action(*m_members.at(static_cast<std::size_t>(index)).node);
 }
 
 std::vector<std::string> NodeSimulator::TakeWarnings()

@@ -4,11 +4,16 @@
 // commissioning and keeps it in the state file. Latency and loss make the network slow and
 // lossy on purpose: each datagram in or out is lost with the given odds, and answers leave
 // after the given delay.
+//
+// Start serves from threads of its own: one waiting on each node's address, one on the
+// broadcast group, one for delayed answers and the rooms' time. Everything they touch is
+// guarded by one lock; WithNode takes it too.
 #include "host/lon/Clock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/lon/node/SimulatedLonNode.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,21 +45,16 @@ public:
     NodeSimulator(const NodeSimulator&) = delete;
     NodeSimulator& operator=(const NodeSimulator&) = delete;
 
-    // Binds every node's address, reads the state file and sends the service pins. False with
-    // a message a user can act on.
+    // Binds every node's address and reads the state file. False with a message a user can
+    // act on.
     bool Open(std::string& error);
-
-    // Serves what arrives for at most timeout, sends the answers that are due and lets the
-    // rooms' time pass.
-    void Poll(Milliseconds timeout);
-    void SendServicePins();
-
-    // In-process use: Poll on a thread of its own until Stop (or the destructor).
+    // Serves until Stop (or the destructor); sends the service pins first when the options say so.
     void Start();
     void Stop();
+    void SendServicePins();
 
-    int Count() const { return static_cast<int>(m_nodes.size()); }
-    // Runs action on node index with the simulator's lock held (the thread may be running).
+    int Count() const { return static_cast<int>(m_members.size()); }
+    // Runs action on node index with the simulator's lock held.
     void WithNode(int index, const std::function<void(SimulatedLonNode&)>& action);
     // Warnings met while serving (a state file that could not be written, an address that
     // could not be bound); taken and cleared.
@@ -74,30 +74,31 @@ private:
         Bytes bytes;
     };
 
-    static std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    void ServeAddress(std::size_t member);
+    void ServeGroup();
+    void ServeTime();
     void SendServicePinsLocked();
     void Serve(std::size_t member, const Datagram& datagram);
     void Dispatch(std::size_t member, const LsUdpFrame& frame, const Datagram& datagram);
     void Queue(std::size_t member, Ipv4 to, Bytes bytes);
-    void FlushDue();
-    void FlushAll();
+    void FlushDue(bool all);
     void FollowAddress(std::size_t member);
     void AdvanceRooms();
     bool Lost();
     void SaveState();
-    Milliseconds NextWait(Milliseconds timeout) const;
 
     SimulatorOptions m_options;
     const Clock& m_clock;
-    std::vector<Member> m_members;
-    std::vector<SimulatedLonNode*> m_nodes;
+    std::vector<Member> m_members; // fixed once Open returns
     std::deque<Outgoing> m_outgoing;
     std::mt19937 m_random;
     Milliseconds m_roomTime{0};
     std::vector<std::string> m_warnings;
     std::atomic<std::uint64_t> m_dropped{0};
     std::mutex m_mutex;
-    std::thread m_thread;
+    std::condition_variable m_timeChanged;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_running{false};
 };
 

@@ -4,31 +4,12 @@
 #include "host/lon/node/SimulatorCommandLine.h"
 
 #include <csignal>
+#include <ctime>
 #include <iostream>
+#include <pthread.h>
 #include <random>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-volatile std::sig_atomic_t g_servicePin = 0;
-
-void OnStop(int)
-{
-    g_stop = 1;
-}
-
-void OnServicePin(int)
-{
-    g_servicePin = 1;
-}
-
-void Handle(int signal, void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
 
 void PrintNodes(lon::NodeSimulator& simulator)
 {
@@ -51,6 +32,17 @@ void PrintWarnings(lon::NodeSimulator& simulator)
         std::cerr << "zr3-node: warning: " << warning << "\n";
 }
 
+// The signals this program acts on, blocked in every thread and taken by the main one.
+sigset_t HandledSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    return signals;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,26 +56,30 @@ int main(int argc, char** argv)
         std::cerr << "zr3-node: " << line.error << "\nRun zr3-node --help for the options.\n";
         return 2;
     }
+    const sigset_t signals = HandledSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
     lon::SimulatorOptions options = line.options;
     options.seed = std::random_device{}();
     lon::SteadyClock clock;
     lon::NodeSimulator simulator(options, clock);
-    Handle(SIGINT, OnStop);
-    Handle(SIGTERM, OnStop);
-    Handle(SIGUSR1, OnServicePin);
     std::string error;
     if (!simulator.Open(error)) {
         std::cerr << "zr3-node: " << error << "\n";
         return 1;
     }
     PrintNodes(simulator);
-    while (!g_stop) {
-        simulator.Poll(lon::Milliseconds{200});
-        if (g_servicePin) {
-            g_servicePin = 0;
-            simulator.SendServicePins();
-        }
+    simulator.Start();
+    const timespec poll{0, 200'000'000};
+    for (;;) {
+        const int signal = sigtimedwait(&signals, nullptr, &poll);
         PrintWarnings(simulator);
+        if (signal == SIGUSR1)
+            simulator.SendServicePins();
+        else if (signal == SIGINT || signal == SIGTERM)
+            break;
     }
+    simulator.Stop();
+    PrintWarnings(simulator);
     return 0;
 }
