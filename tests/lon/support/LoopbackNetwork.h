@@ -10,9 +10,9 @@
 //   203  LoopbackTest.StoppedNodeFailsFastAndRecovers
 //   204  LoopbackTest.SimulatorKeepsItsCommissioningInTheStateFile
 //   205  UdpTransportTest.*
-//   206  LoopbackSheetTest.*
 //   207  LoopbackTest.StateFileThatIsNotOursIsRefused (a file name only)
-//   208-219  free for tests/lon
+//   206, 208-219  free for the protocol library's tests
+//   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //
 // Within a subnet: the host is node 1 (127.0.S.1), simulated nodes start unconfigured at
