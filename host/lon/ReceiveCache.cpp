@@ -18,13 +18,14 @@ bool ReceiveCache::SameTransaction(const Record& record, const LsUdpFrame& reque
            record.apdu == request.apdu;
 }
 
-std::optional<Bytes> ReceiveCache::Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now) const
+std::optional<Bytes> ReceiveCache::Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now)
 {
     auto record = m_records.find(SenderOf(from, request));
     if (record == m_records.end() || now - record->second.received > m_receiveTimer)
         return std::nullopt;
     if (!SameTransaction(record->second, request))
         return std::nullopt;
+    record->second.received = now;
     return record->second.response;
 }
 

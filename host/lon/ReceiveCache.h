@@ -18,8 +18,8 @@ public:
     explicit ReceiveCache(Milliseconds receiveTimer = kDefaultReceiveTimer);
 
     // The response to send again when request repeats the last transaction from this sender;
-    // empty when it is a new transaction.
-    std::optional<Bytes> Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now) const;
+    // empty when it is a new transaction. Each repeat starts the receive timer again.
+    std::optional<Bytes> Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now);
     // Remembers the response (possibly empty: nothing to send) to the sender's latest transaction.
     void Remember(Ipv4 from, const LsUdpFrame& request, Bytes response, Milliseconds now);
     void Clear() { m_records.clear(); }

@@ -173,6 +173,35 @@ TEST(LoopbackTest, LossyNetworkReadsTrueValuesAndNeverWritesTwice)
     });
 }
 
+// Answers slower than the transmit timer: every transaction is repeated, the node answers the
+// repeats from its cache, and the spare answers arrive during later transactions.
+TEST(LoopbackTest, SlowNetworkAnswersEachTransactionOnce)
+{
+    constexpr std::uint8_t kSubnet = 208;
+    const std::string state = StateFile(kSubnet);
+    WriteCommissioned(state, kSubnet);
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    options.latency = Milliseconds{30};
+    Host host(kSubnet, TransactionSettings{Milliseconds{20}, 3});
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    const NodeAddress node = host.Node(kSubnet, 10);
+
+    for (std::uint8_t i = 1; i <= 5; ++i) {
+        const Bytes value{0x20, i};
+        ASSERT_EQ(host.client.UpdateNv(node, NodeNv::Pir2HoldTime, value), LonResult::Ok);
+        Bytes read;
+        ASSERT_EQ(host.client.FetchNv(node, NodeNv::Pir2HoldTime, read), LonResult::Ok);
+        EXPECT_EQ(read, value);
+    }
+    simulator->WithNode(0, [](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.Count().updatesApplied, 5u);
+        EXPECT_GT(simulated.Count().repeatsAnswered, 0u);
+    });
+    EXPECT_GT(host.client.Dropped(), 0u) << "the spare answers were not taken for later ones";
+}
+
 TEST(LoopbackTest, StoppedNodeFailsFastAndRecovers)
 {
     constexpr std::uint8_t kSubnet = 203;

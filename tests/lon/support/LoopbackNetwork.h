@@ -11,7 +11,8 @@
 //   204  LoopbackTest.SimulatorKeepsItsCommissioningInTheStateFile
 //   205  UdpTransportTest.*
 //   207  LoopbackTest.StateFileThatIsNotOursIsRefused (a file name only)
-//   206, 208-219  free for the protocol library's tests
+//   208  LoopbackTest.SlowNetworkAnswersEachTransactionOnce
+//   206, 209-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //
