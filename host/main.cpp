@@ -10,6 +10,10 @@ int main(int argc, char** argv)
         std::cerr << "zr3-host: " << error << "\n" << HostUsage;
         return 2;
     }
+    if (options->command == "help") {
+        std::cout << HostUsage;
+        return 0;
+    }
     if (options->command == "register")
         return RegisterModule(*options);
     if (options->command == "unregister")
