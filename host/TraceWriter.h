@@ -44,9 +44,16 @@ public:
     static std::string Quoted(std::string_view text);
 
 private:
-    // Writes {"t":...,"ev":"event" and the rest, which starts with a comma, then }.
-    void Line(std::string_view event, const std::string& rest);
+    // An event is built in one reused buffer and handed to the stream once:
+    // Begin writes {"t":...,"ev":"event", the Add calls append ,"key":value, End closes it.
+    void Begin(std::string_view event);
+    void AddKey(std::string_view name);
+    void AddNumber(std::string_view name, std::int64_t value);
+    void AddText(std::string_view name, std::string_view text);
+    void AddBytes(std::string_view name, std::span<const BYTE> data);
+    void End();
 
     std::ostream& m_out;
     Clock m_clock;
+    std::string m_line;
 };
