@@ -2,8 +2,6 @@
 
 #include "host/Hex.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -74,11 +72,7 @@ std::optional<int> Number(const std::string& text, int min, int max)
     return value;
 }
 
-bool IsIpv4(const std::string& text)
-{
-    in_addr ignored{};
-    return inet_pton(AF_INET, text.c_str(), &ignored) == 1;
-}
+bool IsIpv4(const std::string& text) { return lon::Ipv4::Parse(text).has_value(); }
 
 // Whole seconds, or seconds with up to three decimals; from 0.001 to 3600.
 std::optional<int> Milliseconds(const std::string& text)
@@ -140,9 +134,10 @@ public:
         if (index == 0) {
             m_options.argument = value;
             if (command == "lon commission") {
-                const auto id = BytesFromHex(value);
-                if (!id || id->size() != 6)
+                const auto id = lon::NeuronId::Parse(value);
+                if (!id)
                     return Fail("'" + value + "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
+                m_options.neuronId = *id;
             }
             return true;
         }
@@ -178,12 +173,8 @@ private:
 
     bool Domain(const std::string& value)
     {
-        auto bytes = BytesFromHex(value);
-        const std::set<std::size_t> lengths{0, 1, 3, 6};
-        if (!bytes || !lengths.count(bytes->size()))
-            return Bad("--domain", "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)");
-        m_options.domain = std::move(bytes);
-        return true;
+        m_options.domain = lon::Domain::Parse(value);
+        return m_options.domain || Bad("--domain", "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)");
     }
 
     bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
@@ -198,21 +189,22 @@ private:
     std::string& m_error;
 };
 
+bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
+
+// The command starting at argv[next]; next moves past its words.
 const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& error)
 {
-    if (argc < 2) {
+    if (next >= argc) {
         error = "no command given";
         return nullptr;
     }
-    std::string name = argv[1];
-    next = 2;
+    std::string name = argv[next++];
     if (name == "lon") {
-        if (argc < 3) {
+        if (next >= argc) {
             error = "'lon' needs one of: discover, commission, address, forget";
             return nullptr;
         }
-        name += std::string(" ") + argv[2];
-        next = 3;
+        name += std::string(" ") + argv[next++];
     }
     const auto& commands = Commands();
     const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return name == c.name; });
@@ -238,13 +230,16 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         help.command = "help";
         return help;
     }
-    int i = 0;
+    HostOptions options;
+    Parser parser(options, error);
+    // The common options may also come before the command.
+    int i = 1;
+    for (; i + 1 < argc && IsCommon(argv[i]); i += 2)
+        parser.Option(argv[i], argv[i + 1]);
     const CommandSyntax* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
         return std::nullopt;
-    HostOptions options;
     options.command = syntax->name;
-    Parser parser(options, error);
     std::size_t positionals = 0;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
@@ -257,7 +252,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
                 return std::nullopt;
             continue;
         }
-        if (word != "--registry" && word != "--network" && !syntax->options.count(word)) {
+        if (!IsCommon(word) && !syntax->options.count(word)) {
             error = "'" + word + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }

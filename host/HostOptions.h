@@ -1,5 +1,6 @@
 #pragma once
 // zr3-host's command line.
+#include "host/lon/LonTypes.h"
 #include "platform/com/WinTypes.h"
 
 #include <optional>
@@ -10,9 +11,10 @@ struct HostOptions {
     // register, unregister, open, run, registry, nodes, nv, wink, one of the network
     // commands "lon discover", "lon commission", "lon address", "lon forget", or help
     std::string command;
-    // MODULE for register/unregister, SCRIPT for run, NEURON_ID (12 hex digits) for lon commission,
-    // NODE for nv, wink and lon forget
+    // MODULE for register/unregister, SCRIPT for run, NEURON_ID for lon commission, NODE for nv,
+    // wink and lon forget
     std::string argument;
+    lon::NeuronId neuronId; // lon commission
     std::string module;     // --module
     std::string trace;      // --trace
     std::string registry;   // --registry
@@ -29,7 +31,7 @@ struct HostOptions {
     // lon commission and lon address: --subnet S, --node N (a number there)
     std::optional<int> subnet;
     std::optional<int> nodeNumber;
-    std::optional<std::vector<BYTE>> domain; // lon address --domain HEX
+    std::optional<lon::Domain> domain;       // lon address --domain HEX
     std::optional<std::string> ip;           // lon address --ip ADDRESS ("" for --ip derived)
 
     int nvIndex = -1;                         // nv NODE INDEX

@@ -1,10 +1,8 @@
 #include "host/lon/NetworkStore.h"
 
-#include "host/Hex.h"
 #include "platform/registry/SqliteError.h"
 #include "platform/registry/SqliteStatement.h"
 
-#include <arpa/inet.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -89,17 +87,7 @@ bool PrepareFile(const std::string& path, std::string& error)
     return true;
 }
 
-template <std::size_t N>
-std::array<BYTE, N> FixedBytes(const std::string& hex)
-{
-    std::array<BYTE, N> bytes{};
-    const auto parsed = BytesFromHex(hex);
-    if (parsed && parsed->size() == N)
-        std::copy(parsed->begin(), parsed->end(), bytes.begin());
-    return bytes;
-}
-
-bool ValidDomainLength(std::size_t length) { return length == 0 || length == 1 || length == 3 || length == 6; }
+std::string Hex(lon::ByteView bytes) { return lon::PlainHex(bytes); }
 
 bool ValidAddress(int subnet, int node) { return subnet >= 1 && subnet <= 255 && node >= 1 && node <= 127; }
 
@@ -110,13 +98,11 @@ std::string BadAddress(int subnet, int node)
 
 std::string HostAddressProblem(const HostLonAddress& address)
 {
-    if (!ValidDomainLength(address.domain.size()))
-        return "a domain ID has 0, 1, 3 or 6 bytes, not " + std::to_string(address.domain.size()) + ".";
     if (!ValidAddress(address.subnet, address.node))
         return BadAddress(address.subnet, address.node);
-    in_addr ignored{};
-    if (!address.ip.empty() && inet_pton(AF_INET, address.ip.c_str(), &ignored) != 1)
-        return Quoted(address.ip) + " is not an IPv4 address.";
+    if (!address.SendingIp())
+        return "the domain " + Hex(address.domain.Id()) +
+               " derives no IP address for the host; give the address it sends from (--ip).";
     return {};
 }
 
@@ -220,10 +206,10 @@ void NetworkStore::CreateSchema()
     SqliteStatement(m_db, "INSERT INTO meta(name, value) VALUES('format', ?1)").Bind(1, std::string(kFormat)).Step();
     const HostLonAddress defaults;
     SqliteStatement(m_db, "INSERT INTO host(id, domain, subnet, node, ip) VALUES(1, ?1, ?2, ?3, ?4)")
-        .Bind(1, HexFromBytes(defaults.domain))
+        .Bind(1, Hex(defaults.domain.Id()))
         .Bind(2, std::int64_t{defaults.subnet})
         .Bind(3, std::int64_t{defaults.node})
-        .Bind(4, defaults.ip)
+        .Bind(4, std::string())
         .Step();
 }
 
@@ -250,10 +236,15 @@ HostLonAddress NetworkStore::ReadHostAddress()
     if (!row.Step())
         throw SqliteError(SQLITE_CORRUPT, "the host's address is missing");
     HostLonAddress address;
-    address.domain = BytesFromHex(row.ColumnText(0)).value_or(std::vector<BYTE>{});
+    const auto domain = lon::Domain::Parse(row.ColumnText(0));
+    const std::string ip = row.ColumnText(3);
+    if (!domain || (!ip.empty() && !lon::Ipv4::Parse(ip)))
+        throw SqliteError(SQLITE_CORRUPT, "the host's address is damaged");
+    address.domain = *domain;
     address.subnet = static_cast<int>(row.ColumnInt(1));
     address.node = static_cast<int>(row.ColumnInt(2));
-    address.ip = row.ColumnText(3);
+    if (!ip.empty())
+        address.ip = lon::Ipv4::Parse(ip);
     return address;
 }
 
@@ -268,8 +259,12 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
     while (rows.Step()) {
         CommissionedNode node;
         node.name = rows.ColumnText(0);
-        node.neuronId = FixedBytes<6>(rows.ColumnText(1));
-        node.programId = FixedBytes<8>(rows.ColumnText(2));
+        const auto neuronId = lon::NeuronId::Parse(rows.ColumnText(1));
+        const auto programId = lon::ProgramId::Parse(rows.ColumnText(2));
+        if (!neuronId || !programId)
+            throw SqliteError(SQLITE_CORRUPT, "the record of the node '" + node.name + "' is damaged");
+        node.neuronId = *neuronId;
+        node.programId = *programId;
         node.subnet = static_cast<int>(rows.ColumnInt(3));
         node.node = static_cast<int>(rows.ColumnInt(4));
         nodes.push_back(std::move(node));
@@ -297,8 +292,8 @@ NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address
         const HostLonAddress current = ReadHostAddress();
         const auto nodes = ReadNodes("", "");
         if (address.domain != current.domain && !nodes.empty()) {
-            why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " +
-                  HexFromBytes(current.domain) + "; remove them with 'zr3-host lon forget NAME' first.";
+            why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " + Hex(current.domain.Id()) +
+                  "; remove them with 'zr3-host lon forget NAME' first.";
             return Outcome::Refused;
         }
         for (const CommissionedNode& node : nodes)
@@ -307,10 +302,10 @@ NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address
                 return Outcome::Refused;
             }
         SqliteStatement(m_db, "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
-            .Bind(1, HexFromBytes(address.domain))
+            .Bind(1, Hex(address.domain.Id()))
             .Bind(2, std::int64_t{address.subnet})
             .Bind(3, std::int64_t{address.node})
-            .Bind(4, address.ip)
+            .Bind(4, address.ip ? address.ip->Text() : std::string())
             .Step();
         return Outcome::Done;
     });
@@ -345,13 +340,13 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     const HostLonAddress host = ReadHostAddress();
     if (node.subnet == host.subnet && node.node == host.node)
         return AddressText(node.subnet, node.node) + " is the host's own address.";
-    const std::string neuronId = HexFromBytes(node.neuronId);
+    const std::string neuronId = Hex(node.neuronId.bytes);
     for (const CommissionedNode& other : ReadNodes("", "")) {
         const bool sameName = sqlite3_stricmp(other.name.c_str(), node.name.c_str()) == 0;
         const bool sameNeuronId = other.neuronId == node.neuronId;
         if (sameName && !sameNeuronId)
             return "the name " + Quoted(other.name) + " is already used by the node with Neuron ID " +
-                   HexFromBytes(other.neuronId) + ".";
+                   Hex(other.neuronId.bytes) + ".";
         if (sameNeuronId && !sameName)
             return "the node with Neuron ID " + neuronId + " is already commissioned as " + Quoted(other.name) + ".";
         if (!sameNeuronId && other.subnet == node.subnet && other.node == node.node)
@@ -384,11 +379,11 @@ NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::s
         why = NewNodeConflict(node);
         if (!why.empty())
             return Outcome::Refused;
-        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, HexFromBytes(node.neuronId)).Step();
+        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
         SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
             .Bind(1, node.name)
-            .Bind(2, HexFromBytes(node.neuronId))
-            .Bind(3, HexFromBytes(node.programId))
+            .Bind(2, Hex(node.neuronId.bytes))
+            .Bind(3, Hex(node.programId.bytes))
             .Bind(4, std::int64_t{node.subnet})
             .Bind(5, std::int64_t{node.node})
             .Step();

@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"CommissionOnTheNextFreeAddress", {"lon", "commission", "02fc00000001", "--name", "Room 1"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "lon commission");
-                     EXPECT_EQ(o.argument, "02fc00000001");
+                     EXPECT_EQ(o.neuronId, (lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}}));
                      EXPECT_EQ(o.name, "Room 1");
                      EXPECT_FALSE(o.subnet);
                      EXPECT_FALSE(o.nodeNumber);
                  }},
         Accepted{"CommissionAtAGivenAddress",
-                 {"lon", "commission", "--name", "R", "02FC00000001", "--subnet", "255", "--node", "127", "--to",
+                 {"lon", "commission", "--name", "R", "02:FC:00:00:00:01", "--subnet", "255", "--node", "127", "--to",
                   "10.0.0.9"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.subnet, 255);
@@ -79,14 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         Accepted{"AddressSet", {"lon", "address", "--domain", "0A", "--subnet", "2", "--node", "3", "--ip", "10.0.0.1"},
                  [](const HostOptions& o) {
-                     EXPECT_EQ(o.domain, std::vector<BYTE>{0x0A});
+                     EXPECT_EQ(o.domain, lon::Domain::Parse("0A"));
                      EXPECT_EQ(o.subnet, 2);
                      EXPECT_EQ(o.nodeNumber, 3);
                      EXPECT_EQ(o.ip, "10.0.0.1");
                  }},
         Accepted{"AddressOnDomainOfLengthZeroSendingFromTheDerivedIp", {"lon", "address", "--domain", "", "--ip", "derived"},
                  [](const HostOptions& o) {
-                     EXPECT_EQ(o.domain, std::vector<BYTE>{});
+                     ASSERT_TRUE(o.domain);
+                     EXPECT_EQ(o.domain->Length(), 0u);
                      EXPECT_EQ(o.ip, "");
                  }},
         Accepted{"Forget", {"lon", "forget", "Room 1"}, [](const HostOptions& o) { EXPECT_EQ(o.argument, "Room 1"); }},
@@ -124,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.node, "Room");
                      EXPECT_EQ(o.network, "n.db");
                  }},
+        Accepted{"CommonOptionsBeforeTheCommand", {"--network", "/n.db", "--registry", "/r.db", "lon", "discover"},
+                 [](const HostOptions& o) {
+                     EXPECT_EQ(o.command, "lon discover");
+                     EXPECT_EQ(o.network, "/n.db");
+                     EXPECT_EQ(o.registry, "/r.db");
+                 }},
         Accepted{"Help", {"--help"}, [](const HostOptions& o) { EXPECT_EQ(o.command, "help"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, LonCommandLineRefuses,
     ::testing::Values(
         Refused{"LonAlone", {"lon"}, "'lon' needs one of"},
+        Refused{"OnlyCommonOptions", {"--network", "/n.db"}, "no command given"},
         Refused{"UnknownLonCommand", {"lon", "scan"}, "unknown command 'lon scan'"},
         Refused{"SecondsNotANumber", {"lon", "discover", "--seconds", "x"}, "'--seconds' needs a number"},
         Refused{"SecondsZero", {"lon", "discover", "--seconds", "0"}, "'--seconds' needs a number"},

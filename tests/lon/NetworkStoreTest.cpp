@@ -41,12 +41,12 @@ unsigned Mode(const std::string& path)
     return info.st_mode & 0777;
 }
 
-CommissionedNode Node(const std::string& name, BYTE idLow, int subnet, int node)
+CommissionedNode Node(const std::string& name, std::uint8_t idLow, int subnet, int node)
 {
     CommissionedNode record;
     record.name = name;
-    record.neuronId = {0x02, 0xFC, 0x00, 0x00, 0x00, idLow};
-    record.programId = {0x94, 0x5A, 0x52, 0x33, 0x5F, 0x36, 0x62, 0x2E};
+    record.neuronId = lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, idLow}};
+    record.programId = lon::ProgramId{{0x94, 0x5A, 0x52, 0x33, 0x5F, 0x36, 0x62, 0x2E}};
     record.subnet = subnet;
     record.node = node;
     return record;
@@ -93,10 +93,11 @@ TEST(NetworkStoreOpen, NewFileIsPrivateAndHoldsTheDefaultHostAddress)
     EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
     const auto address = store->HostAddress();
     ASSERT_TRUE(address) << store->LastError();
-    EXPECT_EQ(address->domain, (std::vector<BYTE>{0x7F, 0x00, 0x00}));
+    EXPECT_EQ(address->domain, lon::Domain::Loopback());
     EXPECT_EQ(address->subnet, 1);
     EXPECT_EQ(address->node, 1);
-    EXPECT_EQ(address->ip, "");
+    EXPECT_FALSE(address->ip);
+    EXPECT_EQ(address->SendingIp(), lon::Ipv4::Parse("127.0.1.1"));
     EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
 }
 
@@ -195,7 +196,7 @@ TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
 TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
     std::string why;
-    HostLonAddress address{{0x0A}, 200, 3, "192.0.2.7"};
+    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7")};
     ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
     Add(Node("Room 2", 2, 200, 20));
     Add(Node("room 1", 1, 200, 10));
@@ -284,12 +285,13 @@ TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkStoreRefusesHostAddress,
     ::testing::Values(
-        RefusedHostAddress{"DomainOfTwoBytes", {{0x7F, 0x00}, 1, 1, ""}, "0, 1, 3 or 6 bytes"},
-        RefusedHostAddress{"SubnetAbove255", {{0x7F, 0x00, 0x00}, 256, 1, ""}, "not a node address"},
-        RefusedHostAddress{"NodeZero", {{0x7F, 0x00, 0x00}, 1, 0, ""}, "not a node address"},
-        RefusedHostAddress{"NotAnIpAddress", {{0x7F, 0x00, 0x00}, 1, 1, "10.1.1"}, "not an IPv4 address"},
-        RefusedHostAddress{"AddressOfANode", {{0x7F, 0x00, 0x00}, 1, 10, ""}, "already used by 'Office'"},
-        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {{0x0A}, 1, 1, ""}, "lon forget"}),
+        RefusedHostAddress{"SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}},
+                           "derives no IP address"},
+        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}}, "not a node address"},
+        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}}, "not a node address"},
+        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}}, "already used by 'Office'"},
+        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}},
+                           "lon forget"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)
@@ -304,7 +306,7 @@ TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)
 TEST_F(NetworkStoreTest, NextFreeNodeOfAFullSubnetIsZero)
 {
     for (int n = 2; n <= 127; ++n)
-        Add(Node("N" + std::to_string(n), static_cast<BYTE>(n), 1, n));
+        Add(Node("N" + std::to_string(n), static_cast<std::uint8_t>(n), 1, n));
 
     EXPECT_EQ(m_store->NextFreeNode(1), 0);
 }
