@@ -333,7 +333,9 @@ int ListNodes(const HostOptions& options)
             continue;
         lon::NodeStatus status;
         const auto result = address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
-        rows.back().push_back(result == lon::LonResult::Ok ? "yes" : std::string("no: ") + lon::ResultText(result));
+        rows.back().push_back(result == lon::LonResult::Ok         ? "yes"
+                              : result == lon::LonResult::NoAnswer ? "no"
+                                                                   : std::string("no: ") + lon::ResultText(result));
     }
     PrintTable(rows);
     return 0;
@@ -388,9 +390,11 @@ int WinkNode(const HostOptions& options)
     lon::LonClient& client = network.connection->Client();
     lon::NodeStatus status;
     lon::LonResult result = client.QueryStatus(address, status);
+    if (result == lon::LonResult::NoAnswer)
+        return Failure(NodeText(node, address) +
+                       " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
     if (result != lon::LonResult::Ok)
-        return Failure(NodeText(node, address) + " does not answer: " + lon::ResultText(result) +
-                       ". Check that it is powered and on the network ('zr3-host nodes --check').");
+        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) + ".");
     result = client.Wink(address);
     if (result != lon::LonResult::Ok)
         return Failure("the wink for " + NodeText(node, address) + " " + lon::ResultText(result) + ".");
