@@ -5,7 +5,6 @@ namespace {
 
 constexpr std::uint8_t kEscape = 0xFF;
 constexpr std::uint8_t kNvMessage = 0x80;
-constexpr std::uint8_t kNvMessageMask = 0xC0;
 constexpr std::uint8_t kDirection = 0x40;
 constexpr std::uint8_t kNodeFlag = 0x80; // a normal (not clone) domain entry
 constexpr std::size_t kStatusLength = 1 + 10 + 5;
@@ -239,7 +238,7 @@ bool IsFailure(ByteView apdu, std::uint8_t requestCode)
 
 std::optional<NvUpdate> ParseNvUpdate(ByteView apdu)
 {
-    if (apdu.size() < 3 || (apdu[0] & kNvMessageMask) != kNvMessage)
+    if (apdu.size() < 3 || (apdu[0] & kNvMessage) == 0)
         return std::nullopt;
     NvUpdate update;
     update.directionBit = (apdu[0] & kDirection) != 0;

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (line.action == lon::SimulatorCommandLine::Action::UsageError) {
-        std::cerr << "zr3-node: " << line.error << "\n" << lon::SimulatorCommandLine::Usage();
+        std::cerr << "zr3-node: " << line.error << "\nRun zr3-node --help for the options.\n";
         return 2;
     }
     lon::SimulatorOptions options = line.options;
