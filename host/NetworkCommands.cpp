@@ -90,13 +90,24 @@ bool ResolveNode(Network& network, const std::string& name, CommissionedNode& no
     if (!found)
         return false;
     node = *found;
-    const auto derived = network.connection->AddressOf(node.subnet, node.node);
+    const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                   static_cast<std::uint8_t>(node.node));
     if (!derived) {
         error = "the host's domain " + network.host.domain.Text() + " derives no IP address for " + Quoted(name) + ".";
         return false;
     }
     address = *derived;
     return true;
+}
+
+// The store, the named node and a connection, in that order, so that a bad name opens no socket.
+bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node, lon::NodeAddress& address,
+                 std::string& error)
+{
+    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
+        return false;
+    network.connection = NetworkConnection::Open(network.host, error);
+    return network.connection != nullptr;
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -347,7 +358,7 @@ int NvCommand(const HostOptions& options)
     std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
-    if (!OpenNetwork(options, network, error) || !ResolveNode(network, options.argument, node, address, error))
+    if (!OpenForNode(options, network, node, address, error))
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
     const std::string nv = "NV " + std::to_string(options.nvIndex) + " of " + NodeText(node, address);
@@ -385,7 +396,7 @@ int WinkNode(const HostOptions& options)
     std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
-    if (!OpenNetwork(options, network, error) || !ResolveNode(network, options.argument, node, address, error))
+    if (!OpenForNode(options, network, node, address, error))
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
     lon::NodeStatus status;
