@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,9 +45,50 @@ std::string AddressText(int subnet, int node)
     return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
 }
 
-// SQLite takes a name that starts with "file:" as a URI; a relative path gets "./" in front so
-// that it always names the file itself.
-std::string PlainSqlitePath(const std::string& path) { return path.front() == '/' ? path : "./" + path; }
+const char* const kOtherFile = "name another network store with --network PATH or ZR3_NETWORK";
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+bool IsPermissionError(int systemError) { return systemError == EACCES || systemError == EPERM || systemError == EROFS; }
+
+// What a failed SQLite call means for the user of the store at path, and what to do.
+std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
+{
+    const std::string store = "The network store " + Quoted(path);
+    const std::string because = message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string());
+    const std::string folderNotWritable = store + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
+                                          " is not writable, and a change needs a journal file beside it. "
+                                          "Make the folder writable, or " + kOtherFile + ".";
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return store + " is locked by another process, which held it for longer than " +
+               std::to_string(NetworkStore::kBusyTimeoutMs / 1000) + " s. Try again once that process has finished.";
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
+            return folderNotWritable;
+        return store + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
+               kOtherFile + ".";
+    case SQLITE_CANTOPEN:
+        if (IsPermissionError(systemError))
+            return folderNotWritable;
+        return store + " cannot be opened (" + because + "). Check the file and its folder, or " + kOtherFile + ".";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+        return store + " is damaged (" + message + "). Move it away and commission the nodes again, or " + kOtherFile +
+               ".";
+    case SQLITE_FULL:
+        return store + " cannot be changed: the disk is full. Free some space and try again.";
+    default:
+        return store + ": " + because + ".";
+    }
+}
 
 // Creates the folders of path that are missing, each with mode 0700.
 bool CreateFolders(const std::string& path, std::string& error)
@@ -124,13 +166,21 @@ std::unique_ptr<NetworkStore> NetworkStore::Open(const std::string& path, std::s
 {
     if (!PrepareFile(path, error))
         return nullptr;
+    // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the store
+    // is always the file the path names.
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(PlainSqlitePath(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<NetworkStore> store(new NetworkStore(path, db));
     if (result != SQLITE_OK) {
-        error = "Cannot open the network store " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
+        error = FailureText(path, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
+    // The file may come from anywhere: its schema gets no trust beyond plain tables.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     error = store->VerifyOrInitialise();
     if (!error.empty())
@@ -165,11 +215,14 @@ std::string NetworkStore::VerifyOrInitialise()
         if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
             return "The file " + Quoted(m_path) + " is not a network store: it is not an SQLite database. " +
                    kWhatToDo;
-        return m_lastError + " Check the file, or name another network store with --network PATH or ZR3_NETWORK.";
+        return m_lastError;
     }
     switch (content) {
     case Content::Ours:
         return {};
+    case Content::Damaged:
+        return "The network store " + Quoted(m_path) +
+               " is damaged: it has the network store's format marker, but its tables are missing. " + kWhatToDo;
     case Content::OtherFormat:
         if (format.rfind(kFormatFamily, 0) == 0)
             return "The file " + Quoted(m_path) + " is a network store of the format \"" + format +
@@ -191,7 +244,10 @@ NetworkStore::Content NetworkStore::Inspect(std::string& format)
         if (!marker.Step())
             return Content::Foreign;
         format = marker.ColumnText(0);
-        return format == kFormat ? Content::Ours : Content::OtherFormat;
+        if (format != kFormat)
+            return Content::OtherFormat;
+        SqliteStatement tables(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('host', 'nodes')");
+        return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Ours : Content::Damaged;
     }
     SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
     if (objects.Step() && objects.ColumnInt(0) > 0)
@@ -225,7 +281,7 @@ NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome(
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_lastSqliteCode = error.Code();
-        m_lastError = "Network store " + Quoted(m_path) + ": " + error.what() + ".";
+        m_lastError = FailureText(m_path, error.Code(), error.what(), sqlite3_system_errno(m_db));
         return Outcome::Failed;
     }
 }

@@ -60,7 +60,7 @@ public:
     std::optional<int> NextFreeNode(int subnet);
 
 private:
-    enum class Content { Empty, NoTables, Ours, Foreign, OtherFormat };
+    enum class Content { Empty, NoTables, Ours, Damaged, Foreign, OtherFormat };
 
     NetworkStore(std::string path, sqlite3* db);
 

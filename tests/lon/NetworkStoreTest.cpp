@@ -174,6 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
                      },
                      "holds \"zr3-registry 1\" data"},
+        UnusableFile{"MarkerWithoutTables",
+                     [](const std::string& p) {
+                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO meta VALUES('format', 'zr3-network 1');");
+                     },
+                     "is damaged"},
         UnusableFile{"StoreOfAnotherFormat",
                      [](const std::string& p) {
                          RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -181,6 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "of the format \"zr3-network 2\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkStoreOpen, StoreWithoutItsHostAddressSaysItIsDamaged)
+{
+    TempFolder folder;
+    const std::string path = folder.File("network.db");
+    std::string error;
+    ASSERT_TRUE(NetworkStore::Open(path, error)) << error;
+    RunSql(path, "DELETE FROM host;");
+    auto store = NetworkStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+
+    EXPECT_FALSE(store->HostAddress());
+    EXPECT_NE(store->LastError().find("'" + path + "' is damaged (the host's address is missing)"), std::string::npos)
+        << store->LastError();
+}
 
 TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
 {
