@@ -4,7 +4,8 @@
 #include "host/PluginLocator.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptSession.h"
-#include "host/SimulatedNode.h"
+#include "host/ServedNode.h"
+#include "host/TraceLonObserver.h"
 #include "host/TraceSiteObserver.h"
 #include "host/WindowedHost.h"
 #include "platform/gdi/CDC.h"
@@ -103,15 +104,16 @@ int PrintRegistry(const HostOptions& options)
     return 0;
 }
 
-std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSID& clsid, std::string& error)
+std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
+                                                std::string& error)
 {
     std::string modulePath = options.module;
     if (modulePath.empty()) {
         if (!OpenRegistry(options, error))
             return nullptr;
-        const auto location = FindRegisteredPlugin(SimulatedNode::ProgramIdText());
+        const auto location = FindRegisteredPlugin(programId);
         if (!location) {
-            error = "no plug-in is registered for program ID \"" + SimulatedNode::ProgramIdText() + "\" in " +
+            error = "no plug-in is registered for program ID \"" + programId + "\" in " +
                     CurrentRegistryPath() + ". Register one with: zr3-host register PATH/TO/ZR3_6a.so";
             return nullptr;
         }
@@ -143,6 +145,18 @@ int RunScript(const HostOptions& options)
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
+    std::string error;
+    auto served = ServedNode::ForOptions(options, error);
+    if (!served)
+        return Failure(error);
+    error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
+    if (!error.empty())
+        return Failure(options.argument + ": " + error);
+    CLSID clsid{};
+    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
+    if (!module)
+        return Failure(error);
+
     std::ofstream traceFile;
     if (!options.trace.empty()) {
         traceFile.open(options.trace);
@@ -152,19 +166,15 @@ int RunScript(const HostOptions& options)
     std::ostringstream discarded;
     std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
 
-    std::string error;
-    CLSID clsid{};
-    auto module = LoadPluginForNode(options, clsid, error);
-    if (!module)
-        return Failure(error);
-
     HeadlessWindowSystem system;
     SetWindowSystem(&system);
     TraceWriter trace(traceOut, [&] { return system.Now(); });
     TraceSiteObserver siteObserver(trace);
-    SimulatedNode node;
-    ClientSite site(node, &siteObserver);
-    ScriptSession session(parsed.commands, node, site, system, trace);
+    TraceLonObserver networkObserver(trace);
+    if (lon::LonNode* network = served->Network())
+        network->SetObserver(&networkObserver);
+    ClientSite site(served->Get(), &siteObserver);
+    ScriptSession session(parsed.commands, served->Simulated(), site, system, trace);
     if (options.pages)
         session.ShowPagesOn(&std::cout);
     system.SetEventSource(&session);
@@ -192,9 +202,12 @@ int RunScript(const HostOptions& options)
 int OpenWindow(const HostOptions& options)
 {
     std::string error;
+    auto served = ServedNode::ForOptions(options, error);
+    if (!served)
+        return Failure(error);
     CLSID clsid{};
-    auto module = LoadPluginForNode(options, clsid, error);
+    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
     if (!module)
         return Failure(error);
-    return RunWindowedHost(*module, clsid, options);
+    return RunWindowedHost(*module, clsid, *served, options);
 }

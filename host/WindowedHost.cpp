@@ -17,6 +17,8 @@
 namespace {
 constexpr DISPID DispidAboutBox = -552;
 constexpr int SimulationStepMs = 1000;
+constexpr int StatusRefreshMs = 1000;
+constexpr int ProbeMs = 5000;
 
 std::string FileNameOf(const std::string& caption)
 {
@@ -73,9 +75,25 @@ int TakeSnapshots(QtWindowSystem& windows, HostWindow& window, IOleObject& contr
     }
     return ok ? 0 : 1;
 }
+// Asks a network node for an NV, through the back-off, so that the window can tell whether it
+// answers while the sheet is closed.
+void Probe(lon::LonNode& node)
+{
+    BYTE value[SimulatedNode::kMaxValueLength];
+    LONG copied = 0;
+    node.Read(0, value, static_cast<LONG>(sizeof value), copied);
+}
+
+std::string WhereReached(ServedNode& served)
+{
+    if (lon::LonNode* network = served.Network())
+        return network->Address().ip.Text() + " (subnet " + std::to_string(network->Address().subnet) + " node " +
+               std::to_string(network->Address().node) + ")";
+    return "built-in simulation";
+}
 } // namespace
 
-int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& options)
+int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, const HostOptions& options)
 {
     int argc = 1;
     char name[] = "zr3-host";
@@ -86,8 +104,7 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
     QtWindowSystem windows;
     SetWindowSystem(&windows);
 
-    SimulatedNode node;
-    ClientSite site(node);
+    ClientSite site(served.Get());
     void* object = nullptr;
     const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, &object);
     if (hr != S_OK) {
@@ -100,7 +117,12 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
 
     int status = 0;
     {
-        HostWindow window(*control, node);
+        HostWindow window(*control, served.Name(), served.ProgramIdText(), WhereReached(served));
+        lon::LonNode* network = served.Network();
+        if (network) {
+            Probe(*network);
+            window.ShowAnswering(network->Answers());
+        }
         windows.SetDialogOwner(&window);
         window.show();
         if (!options.snapshot.empty()) {
@@ -108,8 +130,17 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& opt
         } else {
             std::mt19937 random(std::random_device{}());
             QTimer simulation;
-            QObject::connect(&simulation, &QTimer::timeout, [&] { node.Advance(SimulationStepMs, random); });
-            simulation.start(SimulationStepMs);
+            QTimer statusRefresh;
+            QTimer probe;
+            if (SimulatedNode* node = served.Simulated()) {
+                QObject::connect(&simulation, &QTimer::timeout, [&, node] { node->Advance(SimulationStepMs, random); });
+                simulation.start(SimulationStepMs);
+            } else {
+                QObject::connect(&statusRefresh, &QTimer::timeout, [&] { window.ShowAnswering(network->Answers()); });
+                QObject::connect(&probe, &QTimer::timeout, [&] { Probe(*network); });
+                statusRefresh.start(StatusRefreshMs);
+                probe.start(ProbeMs);
+            }
             if (options.configure)
                 QTimer::singleShot(0, &window, [&] { window.Configure(); });
             status = app.exec();

@@ -1,6 +1,8 @@
 #include "host/HostTool.h"
+#include "host/NetworkCommands.h"
 
 #include <iostream>
+#include <map>
 
 int main(int argc, char** argv)
 {
@@ -10,13 +12,23 @@ int main(int argc, char** argv)
         std::cerr << "zr3-host: " << error << "\n" << HostUsage;
         return 2;
     }
-    if (options->command == "register")
-        return RegisterModule(*options);
-    if (options->command == "unregister")
-        return UnregisterModule(*options);
-    if (options->command == "registry")
-        return PrintRegistry(*options);
-    if (options->command == "run")
-        return RunScript(*options);
-    return OpenWindow(*options);
+    static const std::map<std::string, int (*)(const HostOptions&)> commands{
+        {"register", RegisterModule},
+        {"unregister", UnregisterModule},
+        {"registry", PrintRegistry},
+        {"run", RunScript},
+        {"open", OpenWindow},
+        {"lon discover", DiscoverNodes},
+        {"lon commission", CommissionNode},
+        {"lon address", HostAddressCommand},
+        {"lon forget", ForgetNode},
+        {"nodes", ListNodes},
+        {"nv", NvCommand},
+        {"wink", WinkNode},
+    };
+    if (options->command == "help") {
+        std::cout << HostUsage;
+        return 0;
+    }
+    return commands.at(options->command)(*options);
 }
