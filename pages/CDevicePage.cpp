@@ -1,6 +1,7 @@
 #include "pages/CDevicePage.h"
 
 #include "pages/EntryReading.h"
+#include "platform/text/MessageText.h"
 #include "sheet/CSheet.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
 
 std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
 {
-    return NameOf(value) + ": \"" + text.str() + "\" " + WhyRefused(verdict, RangeOf(value.kind));
+    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RangeOf(value.kind));
 }
 } // namespace
 
