@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/registry/RegistryPaths.h"
+#include "platform/registry/RegistryTransaction.h"
 #include "platform/registry/SelfRegisterMark.h"
 #include "platform/ui/COleControl.h"
 
@@ -71,7 +72,8 @@ bool OpenRegistry(const HostOptions& options, std::string& error)
 
 namespace {
 // register and unregister: both load the module, check its self-registration mark and call
-// its export on the registry the options name.
+// its export on the registry the options name. The export runs in one transaction: when it
+// fails, or this process ends before it is done, the registry stays as it was.
 int UpdateModuleRegistration(const HostOptions& options, bool registering)
 {
     std::string error;
@@ -80,10 +82,18 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
     auto module = LoadSelfRegisteringModule(options, error);
     if (!module)
         return Failure(error);
-    const char* verb = registering ? "registering" : "unregistering";
+    const std::string what = std::string(registering ? "registering" : "unregistering") + " '" + module->Path() + "'";
+    RegistryTransaction transaction;
+    if (!transaction.Started())
+        return Failure(what + " could not start: " + RegistryLastError());
     const HRESULT hr = registering ? module->Register() : module->Unregister();
-    if (hr != S_OK)
-        return Failure(std::string(verb) + " '" + module->Path() + "' failed with HRESULT " + Hresult(hr) + ".");
+    if (hr != S_OK) {
+        const std::string reason = RegistryLastError();
+        return Failure(what + " failed with HRESULT " + Hresult(hr) + (reason.empty() ? "." : ": " + reason) +
+                       " The registry was left as it was.");
+    }
+    if (transaction.Commit() != ERROR_SUCCESS)
+        return Failure(what + " could not be saved: " + RegistryLastError() + " The registry was left as it was.");
     std::cout << (registering ? "registered " : "unregistered ") << module->Path()
               << (registering ? " in " : " from ") << CurrentRegistryPath() << "\n";
     return 0;
