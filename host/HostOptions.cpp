@@ -1,5 +1,7 @@
 #include "host/HostOptions.h"
 
+#include "platform/text/MessageText.h"
+
 #include <set>
 
 const char* const HostUsage = "usage:\n"
@@ -33,14 +35,14 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
 {
     static const std::set<std::string> commands{"register", "unregister", "open", "run", "registry"};
     if (argc < 2 || !commands.count(argv[1])) {
-        error = argc < 2 ? "no command given" : std::string("unknown command '") + argv[1] + "'";
+        error = argc < 2 ? "no command given" : "unknown command '" + ShownToken(argv[1]) + "'";
         return std::nullopt;
     }
     HostOptions options;
     options.command = argv[1];
     int i = 2;
     if (TakesArgument(options.command)) {
-        if (i >= argc || std::string(argv[i]).rfind("--", 0) == 0) {
+        if (i >= argc || *argv[i] == '\0' || std::string(argv[i]).rfind("--", 0) == 0) {
             error = "'" + options.command + "' needs " + (options.command == "run" ? "a SCRIPT" : "a MODULE");
             return std::nullopt;
         }
@@ -49,7 +51,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     for (; i < argc; ++i) {
         const std::string option = argv[i];
         if (!Allows(options.command, option)) {
-            error = "'" + option + "' is not an option of '" + options.command + "'";
+            error = "'" + ShownToken(option) + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
         if (option == "--configure" || option == "--pages") {
@@ -61,6 +63,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         const std::string value = argv[++i];
+        if (value.empty()) {
+            error = "'" + option + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
         if (option == "--module")
             options.module = value;
         else if (option == "--trace")

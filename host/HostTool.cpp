@@ -12,14 +12,20 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/registry/RegistryPaths.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "platform/registry/SelfRegisterMark.h"
 #include "platform/ui/COleControl.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string Hresult(HRESULT hr)
@@ -98,6 +104,65 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
               << (registering ? " in " : " from ") << CurrentRegistryPath() << "\n";
     return 0;
 }
+
+// The whole file at path; false with a message when it is not a readable file.
+bool ReadWholeFile(const std::string& path, const std::string& what, std::string& text, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        error = "'" + path + "' is a folder; name the " + what + " file itself.";
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
+            close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Which of the run's inputs the trace file would overwrite; null when none.
+const char* InputAt(const std::string& trace, const std::string& script, const PluginModule& module)
+{
+    if (SameFile(trace, script))
+        return "the script";
+    if (SameFile(trace, module.Path()))
+        return "the plug-in module";
+    if (SameFile(trace, CurrentRegistryPath()))
+        return "the registry";
+    return nullptr;
+}
+
+std::string WriteError(int savedErrno)
+{
+    return savedErrno ? std::strerror(savedErrno) : "the write failed";
+}
 } // namespace
 
 int RegisterModule(const HostOptions& options) { return UpdateModuleRegistration(options, true); }
@@ -109,7 +174,10 @@ int PrintRegistry(const HostOptions& options)
     std::string error;
     if (!OpenRegistry(options, error))
         return Failure(error);
-    std::cout << RegistryListing();
+    std::string listing;
+    if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
+        return Failure("cannot list the registry: " + RegistryLastError());
+    std::cout << listing;
     return 0;
 }
 
@@ -144,29 +212,33 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSI
 
 int RunScript(const HostOptions& options)
 {
-    std::ifstream scriptFile(options.argument);
-    if (!scriptFile)
-        return Failure("cannot read the script '" + options.argument + "'.");
-    std::stringstream text;
-    text << scriptFile.rdbuf();
-    const ScriptParseResult parsed = ScriptParser::Parse(text.str());
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(options.argument, "script", text, error))
+        return Failure(error);
+    const ScriptParseResult parsed = ScriptParser::Parse(text);
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
-    std::ofstream traceFile;
-    if (!options.trace.empty()) {
-        traceFile.open(options.trace);
-        if (!traceFile)
-            return Failure("cannot write the trace file '" + options.trace + "'.");
-    }
-    std::ostringstream discarded;
-    std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
-
-    std::string error;
     CLSID clsid{};
     auto module = LoadPluginForNode(options, clsid, error);
     if (!module)
         return Failure(error);
+
+    // The trace is created only now that every input has been read, and never over one of them.
+    std::ofstream traceFile;
+    if (!options.trace.empty()) {
+        if (const char* input = InputAt(options.trace, options.argument, *module)) {
+            std::cerr << "zr3-host: the trace file '" << options.trace << "' is " << input
+                      << " of this run; name another file for the trace.\n";
+            return 2;
+        }
+        traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile)
+            return Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
+    }
+    std::ostringstream discarded;
+    std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
 
     HeadlessWindowSystem system;
     SetWindowSystem(&system);
@@ -192,11 +264,17 @@ int RunScript(const HostOptions& options)
     const bool ok = session.Run(*control);
     control->Close();
     control->Release();
-    traceOut.flush();
     SetWindowSystem(nullptr);
+    int status = 0;
+    if (traceFile.is_open()) {
+        errno = 0;
+        traceFile.close();
+        if (traceFile.fail())
+            status = Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
+    }
     if (!ok)
-        return Failure(options.argument + ": " + session.Error());
-    return 0;
+        status = Failure(options.argument + ": " + session.Error());
+    return status;
 }
 
 int OpenWindow(const HostOptions& options)
@@ -207,4 +285,33 @@ int OpenWindow(const HostOptions& options)
     if (!module)
         return Failure(error);
     return RunWindowedHost(*module, clsid, options);
+}
+
+int RunHostCommand(const HostOptions& options)
+{
+    int status = 1;
+    if (options.command == "register")
+        status = RegisterModule(options);
+    else if (options.command == "unregister")
+        status = UnregisterModule(options);
+    else if (options.command == "registry")
+        status = PrintRegistry(options);
+    else if (options.command == "run")
+        status = RunScript(options);
+    else if (options.command == "open")
+        status = OpenWindow(options);
+    return FinishStandardOutput(status);
+}
+
+int FinishStandardOutput(int status)
+{
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int savedErrno = errno;
+    if (!failed)
+        return status;
+    std::cerr << "zr3-host: cannot write to standard output: " << WriteError(savedErrno)
+              << ". What was to be printed there is lost.\n";
+    return status == 0 ? 1 : status;
 }

@@ -10,13 +10,5 @@ int main(int argc, char** argv)
         std::cerr << "zr3-host: " << error << "\n" << HostUsage;
         return 2;
     }
-    if (options->command == "register")
-        return RegisterModule(*options);
-    if (options->command == "unregister")
-        return UnregisterModule(*options);
-    if (options->command == "registry")
-        return PrintRegistry(*options);
-    if (options->command == "run")
-        return RunScript(*options);
-    return OpenWindow(*options);
+    return RunHostCommand(*options);
 }
