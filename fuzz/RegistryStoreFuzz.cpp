@@ -99,7 +99,8 @@ void CheckListing(const std::string& listing)
         std::size_t end = listing.find('\n', start);
         Require(end != std::string::npos);
         const std::string_view line(listing.data() + start, end - start);
-        Require(line.empty() || line.front() == '[' || line.front() == '@' || line.front() == '"' || line == "REGEDIT4");
+        Require(line.empty() || line.front() == '[' || line.front() == '@' || line.front() == '"' ||
+                line == "REGEDIT4");
         if (!line.empty() && line.front() == '[')
             Require(line.back() == ']' && line.size() <= 2 * RegistryStore::kMaxKeyPathLength + 32);
         start = end + 1;

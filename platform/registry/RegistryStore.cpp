@@ -153,6 +153,11 @@ std::string WaitText(int ms)
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+std::string SystemReason(int systemError)
+{
+    return systemError ? std::string(": ") + std::strerror(systemError) : std::string();
+}
+
 bool IsPermissionError(int systemError)
 {
     return systemError == EACCES || systemError == EPERM || systemError == EROFS;
@@ -180,8 +185,7 @@ std::string FailureText(const std::string& path, int code, const std::string& me
         if (IsPermissionError(systemError))
             return folderNotWritable;
         return registry + " cannot be opened or its journal file cannot be created (" + message +
-               (systemError ? std::string(": ") + std::strerror(systemError) : std::string()) + "). Check the file and its folder, or " +
-               kOtherFile + ".";
+               SystemReason(systemError) + "). Check the file and its folder, or " + kOtherFile + ".";
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
@@ -191,8 +195,7 @@ std::string FailureText(const std::string& path, int code, const std::string& me
     case SQLITE_FULL:
         return registry + " cannot be changed: the disk is full. Free some space and try again.";
     case SQLITE_IOERR:
-        return registry + " could not be read or written (" + message +
-               (systemError ? std::string(": ") + std::strerror(systemError) : std::string()) + ").";
+        return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
     default:
         return registry + ": " + message + ".";
     }

@@ -51,7 +51,10 @@ void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
 std::string WithFiles(std::string text, const CaseFiles& files)
 {
     const std::pair<const char*, const std::string*> names[] = {
-        {"{dir}", &files.dir}, {"{script}", &files.script}, {"{module}", &files.module}, {"{registry}", &files.registry}};
+        {"{dir}", &files.dir},
+        {"{script}", &files.script},
+        {"{module}", &files.module},
+        {"{registry}", &files.registry}};
     for (const auto& [name, value] : names)
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value->size()))
             text.replace(at, std::strlen(name), *value);
@@ -145,9 +148,15 @@ TEST_P(HostCommand, EndsWithItsStatusAndMessage)
         c.check(m_files, run);
 }
 
-void NoTrace(const CaseFiles& files, const HostRun&) { EXPECT_FALSE(std::filesystem::exists(files.dir + "/trace.jsonl")); }
+void NoTrace(const CaseFiles& files, const HostRun&)
+{
+    EXPECT_FALSE(std::filesystem::exists(files.dir + "/trace.jsonl"));
+}
 
-void ScriptUnchanged(const CaseFiles& files, const HostRun&) { EXPECT_EQ(FileText(files.script), "open\ndump\nexit\n"); }
+void ScriptUnchanged(const CaseFiles& files, const HostRun&)
+{
+    EXPECT_EQ(FileText(files.script), "open\ndump\nexit\n");
+}
 
 void NothingPrinted(const CaseFiles&, const HostRun& run) { EXPECT_EQ(run.out, ""); }
 
@@ -191,7 +200,8 @@ const HostCase kCases[] = {
          AddKeyChain(f.registry, 60'000);
      },
      {"registry", "--registry", "{registry}"}, {}, 1, "a key path is longer than 1024 characters", NothingPrinted},
-    {"ListingOnAFullDisk", [](CaseFiles& f) { SmallRegistry(f.registry); }, {"registry", "--registry", "{registry}"}, {.standardOutput = "/dev/full"}, 1,
+    {"ListingOnAFullDisk", [](CaseFiles& f) { SmallRegistry(f.registry); },
+     {"registry", "--registry", "{registry}"}, {.standardOutput = "/dev/full"}, 1,
      "cannot write to standard output: No space left on device"},
     {"TraceOnAFullDisk", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "/dev/full"}, {}, 1,
      "cannot write the trace file '/dev/full': No space left on device"},
@@ -205,14 +215,16 @@ const HostCase kCases[] = {
     // The trace is created last, and never over an input.
     {"TraceOverTheScript", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "{script}"}, {}, 2,
      "the trace file '{script}' is the script of this run", ScriptUnchanged},
-    {"TraceOverTheScriptByAnotherName", [](CaseFiles& f) { std::filesystem::create_symlink(f.script, f.dir + "/link"); },
+    {"TraceOverTheScriptByAnotherName",
+     [](CaseFiles& f) { std::filesystem::create_symlink(f.script, f.dir + "/link"); },
      {"run", "{script}", "--module", "{module}", "--trace", "{dir}/link"}, {}, 2, "is the script of this run",
      ScriptUnchanged},
     {"TraceOverTheModule", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "{module}"}, {}, 2,
      "the trace file '{module}' is the plug-in module of this run",
      [](const CaseFiles& f, const HostRun&) { EXPECT_EQ(FileText(f.module), FileText(ZR3_MODULE_PATH)); }},
     {"TraceOverTheRegisteredModule", [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
-     {"run", "{script}", "--registry", "{registry}", "--trace", "{module}"}, {}, 2, "is the plug-in module of this run"},
+     {"run", "{script}", "--registry", "{registry}", "--trace", "{module}"}, {}, 2,
+     "is the plug-in module of this run"},
     {"TraceOverTheRegistry", [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
      {"run", "{script}", "--registry", "{registry}", "--trace", "{registry}"}, {}, 2, "is the registry of this run"},
     {"TraceWhenTheModuleCannotBeLoaded", nullptr,
