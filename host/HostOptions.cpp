@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include "platform/text/MessageText.h"
 #include <set>
 
 const char* const HostUsage =
@@ -209,7 +210,7 @@ const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& 
     const auto& commands = Commands();
     const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return name == c.name; });
     if (it == commands.end()) {
-        error = "unknown command '" + name + "'";
+        error = "unknown command '" + ShownToken(name) + "'";
         return nullptr;
     }
     return &*it;
@@ -234,8 +235,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     Parser parser(options, error);
     // The common options may also come before the command.
     int i = 1;
-    for (; i + 1 < argc && IsCommon(argv[i]); i += 2)
+    for (; i + 1 < argc && IsCommon(argv[i]); i += 2) {
+        if (*argv[i + 1] == '\0') {
+            error = std::string("'") + argv[i] + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
         parser.Option(argv[i], argv[i + 1]);
+    }
     const CommandSyntax* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
         return std::nullopt;
@@ -243,9 +249,15 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     std::size_t positionals = 0;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
+        if (word.empty()) {
+            error = "'" + options.command + "' needs " +
+                    (positionals < syntax->positionals.size() ? syntax->positionals[positionals] : "no empty argument") +
+                    ", not an empty text";
+            return std::nullopt;
+        }
         if (word.rfind("--", 0) != 0) {
             if (positionals >= syntax->positionals.size()) {
-                error = "unexpected argument '" + word + "' after '" + options.command + "'";
+                error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
                 return std::nullopt;
             }
             if (!parser.Positional(positionals++, word))
@@ -253,7 +265,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             continue;
         }
         if (!IsCommon(word) && !syntax->options.count(word)) {
-            error = "'" + word + "' is not an option of '" + options.command + "'";
+            error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
         if (IsFlag(word)) {
@@ -264,7 +276,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             error = "'" + word + "' needs a value";
             return std::nullopt;
         }
-        if (!parser.Option(word, argv[++i]))
+        const std::string value = argv[++i];
+        // An empty domain ID is the domain of length 0.
+        if (value.empty() && word != "--domain") {
+            error = "'" + word + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        if (!parser.Option(word, value))
             return std::nullopt;
     }
     if (positionals < RequiredCount(*syntax)) {

@@ -1,6 +1,7 @@
 #include "host/ScriptSession.h"
 
 #include "host/PageReport.h"
+#include "platform/text/MessageText.h"
 #include "platform/ui/UserInput.h"
 
 #include <ostream>
@@ -99,7 +100,7 @@ bool ScriptSession::RunInsideSheet(const ScriptCommand& command, Window& sheet)
         const auto& tabs = sheet.tabCaptions;
         const auto it = std::find(tabs.begin(), tabs.end(), command.text);
         if (it == tabs.end())
-            return Fail(command, "the sheet has no tab \"" + command.text + "\"");
+            return Fail(command, "the sheet has no tab \"" + ShownToken(command.text) + "\"");
         UserSelectsTab(sheet, static_cast<int>(it - tabs.begin()));
         return true;
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTimer>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
@@ -93,12 +94,48 @@ std::string WhereReached(ServedNode& served)
 }
 } // namespace
 
+namespace {
+const char* const kNoDisplayHelp =
+    "Run it in a graphical session, or render the host window, every page and the About box to PNG "
+    "files without a display: zr3-host open --snapshot DIR";
+
+bool Set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt ends the process with abort() when it finds no window system to show windows on.
+void FailWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        g_qtMessages(type, context, message);
+        return;
+    }
+    std::cerr << "zr3-host: no display could be opened for the windows. " << kNoDisplayHelp << "\n";
+    std::_Exit(1);
+}
+} // namespace
+
 int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, const HostOptions& options)
 {
+    // Snapshots need no screen: unless told otherwise they are drawn on Qt's offscreen platform.
+    const bool platformChosen = Set("QT_QPA_PLATFORM");
+    if (!options.snapshot.empty() && !platformChosen)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else if (!platformChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        std::cerr << "zr3-host: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). " << kNoDisplayHelp
+                  << "\n";
+        return 1;
+    }
     int argc = 1;
     char name[] = "zr3-host";
     char* argv[] = {name, nullptr};
+    g_qtMessages = qInstallMessageHandler(FailWithoutDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
     // Qt adopts the user's locale; the pages show and read numbers with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QtWindowSystem windows;

@@ -20,7 +20,7 @@ elif [ -n "${1:-}" ]; then
 fi
 bash scripts/setup.sh
 
-targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame)
+targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame fuzz_registry_store)
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
   -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF >/dev/null
 cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
