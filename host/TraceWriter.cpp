@@ -119,6 +119,17 @@ void TraceWriter::Sleep(int ms)
     End();
 }
 
+void TraceWriter::Network(std::string_view kind, std::string_view peer, BYTE code, int tid, int attempt)
+{
+    Begin("lon");
+    AddText("kind", kind);
+    AddText("peer", peer);
+    AddBytes("code", std::span<const BYTE>(&code, 1));
+    AddNumber("tid", tid);
+    AddNumber("attempt", attempt);
+    End();
+}
+
 void TraceWriter::Dump(std::string_view page, const std::vector<DumpEntry>& controls)
 {
     Begin("dump");

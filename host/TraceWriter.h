@@ -38,6 +38,9 @@ public:
     // A modal dialog (not the sheet) was shown and closed.
     void Dialog(std::string_view caption);
     void Sleep(int ms);
+    // What the network backend did for a node call: kind is "transaction", "retry", "timeout",
+    // ...; code the request's first APDU byte; tid the transaction id; attempt 1 for the first send.
+    void Network(std::string_view kind, std::string_view peer, BYTE code, int tid, int attempt);
     void Dump(std::string_view page, const std::vector<DumpEntry>& controls);
 
     // A JSON string literal, quotes included.

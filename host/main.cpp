@@ -11,16 +11,8 @@ int main(int argc, char** argv)
     std::string error;
     const auto options = ParseHostOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << HostUsage;
+        std::cerr << "zr3-host: " << error << "\nTry 'zr3-host --help' for the usage.\n";
         return 2;
     }
-    if (options->command == "register")
-        return RegisterModule(*options);
-    if (options->command == "unregister")
-        return UnregisterModule(*options);
-    if (options->command == "registry")
-        return PrintRegistry(*options);
-    if (options->command == "run")
-        return RunScript(*options);
-    return OpenWindow(*options);
+    return RunHostCommand(*options);
 }

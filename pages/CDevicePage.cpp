@@ -2,6 +2,7 @@
 
 #include "pages/EntryReading.h"
 #include "platform/ui/CEdit.h"
+#include "platform/text/MessageText.h"
 #include "sheet/CSheet.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
 
 std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
 {
-    return NameOf(value) + ": \"" + text.str() + "\" " + WhyRefused(verdict, RangeOf(value.kind));
+    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RangeOf(value.kind));
 }
 } // namespace
 

@@ -31,7 +31,9 @@ std::string WhatOf(const WriteLogEntry& entry)
 {
     if (entry.event == WriteLogEntry::WriteEvent) {
         const std::string before = entry.before ? HexFromBytes(*entry.before) : "?";
-        const std::string answer = entry.rc == 0 ? "ok" : "failed (rc " + std::to_string(entry.rc) + ")";
+        std::string answer = entry.rc == 0 ? "ok" : "failed (rc " + std::to_string(entry.rc) + ")";
+        if (!entry.answer.empty())
+            answer = entry.rc == 0 ? entry.answer : entry.answer + " (rc " + std::to_string(entry.rc) + ")";
         return "NV " + std::to_string(entry.nv) + "  " + before + " -> " + HexFromBytes(entry.sent) + "  " + answer;
     }
     std::string what = entry.result;

@@ -49,6 +49,8 @@ std::string JsonLineOf(const WriteLogEntry& entry)
             line["before"] = HexFromBytes(*entry.before);
         line["sent"] = HexFromBytes(entry.sent);
         line["rc"] = entry.rc;
+        if (!entry.answer.empty())
+            line["answer"] = entry.answer;
         PutCause(line, entry);
     } else {
         PutCause(line, entry);
@@ -84,6 +86,7 @@ std::optional<WriteLogEntry> EntryOfJsonLine(const std::string& text)
         entry.before = BytesAt(line, "before");
         entry.sent = BytesAt(line, "sent").value_or(std::vector<BYTE>{});
         entry.rc = line.contains("rc") && line["rc"].is_number_integer() ? line["rc"].get<LONG>() : 0;
+        entry.answer = TextAt(line, "answer");
     } else {
         entry.result = TextAt(line, "result");
         if (line.contains("fields") && line["fields"].is_array())

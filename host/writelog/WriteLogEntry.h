@@ -9,7 +9,7 @@
 //   {"time":"...","event":"apply-result","node":"room-101","command":"profile apply","profile":"lobby.json",
 //    "profile_hash":"8c3f0b5e2a9d4471","result":"changed","fields":["Min light level (Light 1 and 2) on Zone 1"]}
 //
-// "node" is null for the built-in simulated node; "neuron_id", "before", "profile" and
+// "node" is null for the built-in simulated node; "neuron_id", "before", "answer", "profile" and
 // "profile_hash" are left out when unknown. Bytes are hex digits as in the trace.
 #include "platform/com/WinTypes.h"
 
@@ -30,11 +30,12 @@ struct WriteLogEntry {
     std::string profileHash;
 
     // Writes: the NV, the host's last read of it (when it had one), the bytes sent and the
-    // node's answer (0: taken).
+    // node's answer (rc 0: taken), in words where the backend gives them ("no answer").
     LONG nv = -1;
     std::optional<std::vector<BYTE>> before;
     std::vector<BYTE> sent;
     LONG rc = 0;
+    std::string answer;
 
     // Apply results: "unchanged", "changed" or "failed"; the fields changed, or why it failed.
     std::string result;
