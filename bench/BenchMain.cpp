@@ -4,6 +4,7 @@
 #include "bench/LonBench.h"
 #include "bench/PageCaptions.h"
 #include "bench/PeakResidentSize.h"
+#include "bench/ProfileBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     AddHeapRows(table);
     AddResidentSizeRow(table);
     AddLonRows(table);
+    AddProfileRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

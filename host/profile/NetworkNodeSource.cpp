@@ -131,9 +131,18 @@ NetworkConnection* NetworkNodeSource::ConnectionForThisThread(std::string& error
     auto connection = NetworkConnection::Open(*address, error);
     if (!connection)
         return nullptr;
+    connection->Client().SetObserver(m_observer);
     m_connections.push_back(std::move(connection));
     m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
     return m_connections.back().get();
+}
+
+void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = observer;
+    for (const auto& connection : m_connections)
+        connection->Client().SetObserver(observer);
 }
 
 std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::string& error)

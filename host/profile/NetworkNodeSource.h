@@ -24,6 +24,10 @@ public:
                 std::string& error) override;
     std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
 
+    // Told of every connection's backend events, on the job's thread (a benchmark counts the
+    // transactions).
+    void SetObserver(lon::LonObserver* observer);
+
 private:
     NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host);
 
@@ -39,4 +43,5 @@ private:
     std::map<std::thread::id, NetworkConnection*> m_threadConnections;
     std::vector<std::unique_ptr<NetworkConnection>> m_connections;
     std::unique_ptr<std::mutex> m_sharedTurn; // when the jobs share one connection
+    lon::LonObserver* m_observer = nullptr;
 };

@@ -15,6 +15,7 @@
 //   206, 209-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
+//   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
 //
 // Within a subnet: the host is node 1 (127.0.S.1), simulated nodes start unconfigured at
 // 127.0.S.100 and up, and are commissioned to nodes 10 and up (127.0.S.10 ...).
