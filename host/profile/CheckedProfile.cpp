@@ -1,6 +1,7 @@
 #include "host/profile/CheckedProfile.h"
 
 #include "host/Hex.h"
+#include "platform/text/MessageText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +47,7 @@ std::optional<ProfileSetting> SettingOf(const ProfileEntry& entry, const ConfigI
     std::string why;
     auto bytes = configuration.BytesOf(item, *entry.value, why);
     if (!bytes) {
-        problems.push_back(item.Description() + ": \"" + *entry.value + "\" " + why);
+        problems.push_back(item.Description() + ": \"" + ShownToken(*entry.value) + "\" " + why);
         return std::nullopt;
     }
     return FieldSetting(item, *entry.value, std::move(*bytes));
@@ -101,7 +102,7 @@ std::optional<CheckedProfile> CheckProfile(const ProfileDocument& document, cons
 {
     const std::size_t problemsBefore = problems.size();
     if (document.programId != configuration.ProgramId())
-        problems.push_back("\"program_id\": the profile is for program ID \"" + document.programId +
+        problems.push_back("\"program_id\": the profile is for program ID \"" + ShownToken(document.programId) +
                            "\", but the plug-in serves \"" + configuration.ProgramId() + "\"");
     if (document.entries.empty())
         problems.push_back("\"fields\": the profile has no fields, so it would change nothing");

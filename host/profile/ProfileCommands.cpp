@@ -443,7 +443,7 @@ int ProfileCommandMain(int argc, char** argv)
     std::string error;
     const auto options = ParseProfileOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\nusage:\n" << ProfileUsage;
+        std::cerr << "zr3-host: " << error << "\nTry 'zr3-host profile --help' for the usage.\n";
         return 2;
     }
     if (options->help) {

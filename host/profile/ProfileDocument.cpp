@@ -1,5 +1,7 @@
 #include "host/profile/ProfileDocument.h"
 
+#include "platform/text/MessageText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -38,7 +40,7 @@ public:
     {
         for (const auto& [key, value] : object.items())
             if (!known.count(key))
-                Problem(where + ": unknown key \"" + key + "\"");
+                Problem(where + ": unknown key \"" + ShownToken(key) + "\"");
     }
 
 private:
@@ -101,11 +103,11 @@ void ReadHeader(const json& root, ProfileDocument& document, Reader& reader)
 {
     const auto format = reader.Text(root, "format", "the profile", true);
     if (format && *format != ProfileFormat)
-        reader.Problem("the profile: \"format\" is \"" + *format + "\", not \"" + ProfileFormat + "\"");
+        reader.Problem("the profile: \"format\" is \"" + ShownToken(*format) + "\", not \"" + ProfileFormat + "\"");
     if (!root.contains("format_version"))
         reader.Problem("the profile: \"format_version\" is missing");
     else if (!root["format_version"].is_number_integer() || root["format_version"].get<int>() != ProfileFormatVersion)
-        reader.Problem("the profile: \"format_version\" is " + root["format_version"].dump() + "; this zr3-host reads " +
+        reader.Problem("the profile: \"format_version\" is " + ShownToken(root["format_version"].dump()) + "; this zr3-host reads " +
                        std::to_string(ProfileFormatVersion));
     document.programId = reader.Text(root, "program_id", "the profile", true).value_or("");
     document.pluginVersion = reader.Text(root, "plugin_version", "the profile", false).value_or("");
@@ -119,8 +121,8 @@ std::string ProfileEntry::Description() const
 {
     std::string text;
     if (label)
-        text = "\"" + *label + "\"" + (group && !group->empty() ? " (" + *group + ")" : "") + " ";
-    return text + "on page \"" + page + "\" (control " + std::to_string(controlId) + ")";
+        text = "\"" + ShownToken(*label) + "\"" + (group && !group->empty() ? " (" + ShownToken(*group) + ")" : "") + " ";
+    return text + "on page \"" + ShownToken(page) + "\" (control " + std::to_string(controlId) + ")";
 }
 
 namespace {

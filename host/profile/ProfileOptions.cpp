@@ -1,5 +1,7 @@
 #include "host/profile/ProfileOptions.h"
 
+#include "platform/text/MessageText.h"
+
 #include <charconv>
 #include <set>
 
@@ -53,7 +55,7 @@ bool SetValue(ProfileOptions& options, const std::string& option, const std::str
         int jobs = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
         if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 256) {
-            error = "'--jobs' needs a number of jobs from 1 to 256, not '" + value + "'";
+            error = "'--jobs' needs a number of jobs from 1 to 256, not '" + ShownToken(value) + "'";
             return false;
         }
         options.jobs = jobs;
@@ -117,7 +119,7 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
                 options.help = true;
                 return options;
             }
-            error = argc < 3 ? "'profile' needs save, diff or apply" : "unknown profile command '" + std::string(argv[2]) + "'";
+            error = argc < 3 ? "'profile' needs save, diff or apply" : "unknown profile command '" + ShownToken(argv[2]) + "'";
             return std::nullopt;
         }
         options.command = argv[2];
@@ -127,14 +129,14 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
         const std::string word = argv[i];
         if (word.rfind("--", 0) != 0) {
             if (options.command == "log" || !options.file.empty()) {
-                error = "unexpected '" + word + "' after " + (options.file.empty() ? "the command" : "FILE");
+                error = "unexpected '" + ShownToken(word) + "' after " + (options.file.empty() ? "the command" : "FILE");
                 return std::nullopt;
             }
             options.file = word;
             continue;
         }
         if (!Allows(options.command, word)) {
-            error = "'" + word + "' is not an option of '" + Named(options) + "'";
+            error = "'" + ShownToken(word) + "' is not an option of '" + Named(options) + "'";
             return std::nullopt;
         }
         if (Flags.count(word)) {
@@ -145,7 +147,12 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
             error = "'" + word + "' needs a value";
             return std::nullopt;
         }
-        if (!SetValue(options, word, argv[++i], error))
+        const std::string value = argv[++i];
+        if (value.empty()) {
+            error = "'" + word + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        if (!SetValue(options, word, value, error))
             return std::nullopt;
     }
     if (!CheckCombination(options, error))

@@ -61,5 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"profile apply p.json --jobs x", "'--jobs' needs a number of jobs from 1 to 256, not 'x'"},
                     BadLine{"profile apply p.json --node", "'--node' needs a value"},
                     BadLine{"log --module m.so", "'--module' is not an option of 'log'"},
-                    BadLine{"log extra", "unexpected 'extra' after the command"}));
+                    BadLine{"log extra", "unexpected 'extra' after the command"},
+                    BadLine{"profile apply p.json --log ", "'--log' needs a value"},
+                    BadLine{"profile load\x1b[2J", "unknown profile command 'load\\x1B[2J'"}));
 } // namespace
