@@ -63,6 +63,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
+        // The host's write log goes to the test's folder, never to the user's own.
+        setenv("XDG_STATE_HOME", folder.c_str(), 1);
         for (const std::string& name : start.unset)
             unsetenv(name.c_str());
         for (const auto& [name, value] : start.set)
