@@ -1,8 +1,10 @@
 // Runs every benchmark of the binary and prints one table: each figure beside its baseline,
 // their ratio and the goal it is held to.
 #include "bench/BenchTable.h"
+#include "bench/LonBench.h"
 #include "bench/PageCaptions.h"
 #include "bench/PeakResidentSize.h"
+#include "bench/ProfileBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +81,8 @@ int main(int argc, char** argv)
                "", std::nullopt, table.Error("module/load_create")});
     AddHeapRows(table);
     AddResidentSizeRow(table);
+    AddLonRows(table);
+    AddProfileRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

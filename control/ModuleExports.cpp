@@ -1,4 +1,5 @@
-// The module's four exports.
+// The module's four exports, and the description of the node's configuration.
+#include "control/ConfigurationDescriber.h"
 #include "platform/com/COleObjectFactory.h"
 #include "platform/registry/TypeLibRegistration.h"
 #include "res/Identifiers.h"
@@ -40,3 +41,6 @@ ZR3_EXPORT HRESULT DllUnregisterServer()
 // The module's resources: a host reads the version information here before it calls any of
 // the module's entry points.
 ZR3_EXPORT const ResourceSet* AfxModuleResources() { return AfxGetStaticModuleState()->m_resources; }
+
+// The node's configuration fields and check boxes, for hosts that work with profiles.
+ZR3_EXPORT const Zr3Configuration* Zr3GetConfiguration(uint32_t version) { return DescribeConfiguration(version); }

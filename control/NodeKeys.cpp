@@ -57,7 +57,8 @@ BOOL RegisterNodeKey(REFCLSID clsid, const char* subkeyName)
     if (!path)
         return FALSE;
     // One transaction, kept even when a row fails: a process that dies half-way leaves the
-    // Node key as it was, never with only some of its rows.
+    // Node key as it was, never with only some of its rows. Inside a caller's transaction (the
+    // host's whole registration) it is a savepoint of that one, which decides in the end.
     RegistryTransaction transaction;
     HKEY key = nullptr;
     BOOL result = FALSE;

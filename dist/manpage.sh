@@ -17,7 +17,7 @@ details() { "$host" help "$1" | sed -e '1,2d' -e '/^Exit status:/d' | roff; }
   echo "zr3\\-host \\- register, open and script the ZR3 room controller plug\\-in"
   echo ".SH SYNOPSIS"
   echo ".nf"
-  for command in $("$host" help --commands); do
+  "$host" help --commands | while IFS= read -r command; do
     "$host" help "$command" | head -1 | sed 's/^Usage: //' | roff
   done
   echo ".fi"
@@ -26,7 +26,7 @@ details() { "$host" help "$1" | sed -e '1,2d' -e '/^Exit status:/d' | roff; }
   "$host" --help | sed -e '1,2d' | roff
   echo ".fi"
   echo ".SH COMMANDS"
-  for command in $("$host" help --commands); do
+  "$host" help --commands | while IFS= read -r command; do
     echo ".SS $command"
     echo ".nf"
     details "$command"
@@ -39,6 +39,12 @@ details() { "$host" help "$1" | sed -e '1,2d' -e '/^Exit status:/d' | roff; }
   echo ".TP"
   echo ".B ZR3_SYSTEM_REGISTRY"
   echo "the system registry store (default /var/lib/zr3/registry.db)"
+  echo ".TP"
+  echo ".B ZR3_NETWORK"
+  echo "the network store, unless \\-\\-network is given"
+  echo ".TP"
+  echo ".B XDG_STATE_HOME"
+  echo "the write log is zr3\\-host/writes.jsonl there, unless \\-\\-log is given"
   echo ".TP"
   echo ".B QT_QPA_PLATFORM"
   echo "offscreen renders snapshots without a display"

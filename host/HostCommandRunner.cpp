@@ -1,8 +1,13 @@
 #include "host/HostCommandRunner.h"
 
-HostCommandRunner::HostCommandRunner(SimulatedNode& node) : m_node(node) {}
+HostCommandRunner::HostCommandRunner(SimulatedNode* node) : m_node(node) {}
 
 bool HostCommandRunner::IsHostCommand(ScriptCommandKind kind)
+{
+    return IsNodeCommand(kind) || kind == ScriptCommandKind::HostOffer;
+}
+
+bool HostCommandRunner::IsNodeCommand(ScriptCommandKind kind)
 {
     switch (kind) {
     case ScriptCommandKind::NodeName:
@@ -11,7 +16,6 @@ bool HostCommandRunner::IsHostCommand(ScriptCommandKind kind)
     case ScriptCommandKind::NodeFail:
     case ScriptCommandKind::NodeHeal:
     case ScriptCommandKind::NodeFailWrite:
-    case ScriptCommandKind::HostOffer:
         return true;
     default:
         return false;
@@ -20,22 +24,24 @@ bool HostCommandRunner::IsHostCommand(ScriptCommandKind kind)
 
 bool HostCommandRunner::Apply(const ScriptCommand& command)
 {
+    if (IsNodeCommand(command.kind) && !m_node)
+        return false;
     switch (command.kind) {
     case ScriptCommandKind::NodeName:
     case ScriptCommandKind::NodeNameHex:
-        return m_node.SetNameBytes(command.bytes);
+        return m_node->SetNameBytes(command.bytes);
     case ScriptCommandKind::NodeSet:
-        return m_node.SetValue(command.nv, command.bytes);
+        return m_node->SetValue(command.nv, command.bytes);
     case ScriptCommandKind::NodeFail:
     case ScriptCommandKind::NodeHeal: {
         bool failing = command.kind == ScriptCommandKind::NodeFail;
         if (!command.nameTarget)
-            return m_node.SetReadFailing(command.nv, failing);
-        m_node.SetNameReadFailing(failing);
+            return m_node->SetReadFailing(command.nv, failing);
+        m_node->SetNameReadFailing(failing);
         return true;
     }
     case ScriptCommandKind::NodeFailWrite:
-        return m_node.SetWriteFailing(command.nv, true);
+        return m_node->SetWriteFailing(command.nv, true);
     case ScriptCommandKind::HostOffer:
         m_offer = command.offer;
         return true;

@@ -8,16 +8,20 @@
 
 class HostCommandRunner {
 public:
-    explicit HostCommandRunner(SimulatedNode& node);
+    // node is null when the host serves a network node: node commands are not for it.
+    explicit HostCommandRunner(SimulatedNode* node);
 
     static bool IsHostCommand(ScriptCommandKind kind);
+    // node name, name-hex, set, fail, heal, fail-write: they change the simulated node.
+    static bool IsNodeCommand(ScriptCommandKind kind);
 
-    // False, with nothing done, for a command that is not a node or host command.
+    // False, with nothing done, for a command that is not a node or host command, and for a
+    // node command without a simulated node.
     bool Apply(const ScriptCommand& command);
 
     InterfaceOffer Offer() const;
 
 private:
-    SimulatedNode& m_node;
+    SimulatedNode* m_node;
     InterfaceOffer m_offer = InterfaceOffer::Both;
 };

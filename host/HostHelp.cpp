@@ -1,16 +1,18 @@
 #include "host/HostHelp.h"
 
-#include "host/HostVersion.h"
+#include "platform/text/MessageText.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr CommandHelp kCommands[] = {
     {"register", "register [MODULE] [--system] [--registry PATH]", "self-register a plug-in module",
      "Loads MODULE and calls its DllRegisterServer, which records its classes with the module's\n"
-     "absolute path. A module not marked self-registering (OLESelfRegister) is refused.\n"
-     "Without MODULE: the module installed with zr3-host (PREFIX/lib/zr3/ZR3_6a.so beside\n"
-     "PREFIX/bin/zr3-host, or ZR3_6a.so beside zr3-host in a build tree).\n"
+     "absolute path, all in one registry transaction. A module not marked self-registering\n"
+     "(OLESelfRegister) is refused. Without MODULE: the module installed with zr3-host\n"
+     "(PREFIX/lib/zr3/ZR3_6a.so beside PREFIX/bin/zr3-host, or ZR3_6a.so beside zr3-host in a\n"
+     "build tree).\n"
      "\n"
      "  --system           register for every user, in the system store (as root)\n"
      "  --registry PATH    the user's store to register in\n"},
@@ -20,43 +22,129 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --system           from the system store (as root)\n"
      "  --registry PATH    the user's store\n"},
-    {"open", "open [--module MODULE] [--configure] [--snapshot DIR] [--trace FILE] [--registry PATH]",
-     "open the sheet in the host's window",
-     "Shows the host window with the simulated room controller and the plug-in's control;\n"
-     "double-click the control or press \"Configure...\" to open the property sheet. Ctrl+Q\n"
-     "quits. Without --module, the plug-in registered for the node's program ID is used.\n"
+    {"open",
+     "open [--module MODULE] [--node NODE] [--configure] [--snapshot DIR] [--trace FILE] [--log FILE] "
+     "[--registry PATH]",
+     "open the sheet in a window on the node",
+     "Shows the host window with the node and the plug-in's control; double-click the control\n"
+     "or press \"Configure...\" to open the property sheet. Ctrl+Q quits. Without --node, the\n"
+     "node is the built-in simulated room controller. Without --module, the plug-in registered\n"
+     "for the node's program ID is used. Without a display it says so; --snapshot needs none.\n"
      "\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"
+     "  --node NODE        a commissioned node, by its name in the network store\n"
      "  --configure        open the property sheet at once\n"
      "  --snapshot DIR     render the host window, every page and the About box to PNG\n"
      "                     files in DIR, then quit (works with QT_QPA_PLATFORM=offscreen)\n"
      "  --trace FILE       write the node traffic, message boxes and where each dialog\n"
      "                     and its controls lie on the screen to FILE, as JSON Lines\n"
+     "  --log FILE         the write log to append each NV write to\n"
      "  --registry PATH    the user's store to find the plug-in in\n"},
-    {"run", "run SCRIPT [--module MODULE] [--trace FILE] [--pages] [--registry PATH]",
+    {"run", "run SCRIPT [--module MODULE] [--node NODE] [--trace FILE] [--pages] [--log FILE] [--registry PATH]",
      "run the sheet headless, driven by SCRIPT",
-     "Runs SCRIPT against the sheet on the static simulated node, on a virtual clock, and\n"
-     "writes a trace of all node traffic as JSON Lines to standard output. A script error\n"
-     "names its line and gives exit status 1.\n"
+     "Runs SCRIPT against the sheet on the node, on a virtual clock, and writes a trace of all\n"
+     "node traffic as JSON Lines to standard output. A script error names its line and gives\n"
+     "exit status 1. With --node, a script's 'node ...' commands are refused.\n"
      "\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"
+     "  --node NODE        a commissioned node instead of the built-in simulated one\n"
      "  --trace FILE       write the trace to FILE instead\n"
      "  --pages            print each dump readably (group, label, value, unit)\n"
+     "  --log FILE         the write log to append each NV write to\n"
      "  --registry PATH    the user's store to find the plug-in in\n"},
     {"registry", "registry [--system] [--registry PATH]", "print a registry store as a REGEDIT4-style listing",
      "Prints the user's registry store, or the system store.\n"
      "\n"
      "  --system           the system store\n"
      "  --registry PATH    the user's store to print\n"},
+    {"lon discover", "lon discover [--seconds N] [--to IP]",
+     "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
+     "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
+     "time: its Neuron ID, program ID, IP address and the plug-in registered for it.\n"
+     "\n"
+     "  --seconds N        how long to listen (decimals such as 0.5 too; default 3)\n"
+     "  --to IP            ask this device only, where the network does not route multicast\n"},
+    {"lon commission", "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP]",
+     "give a node an address on the host's domain, record it",
+     "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
+     "the host's domain and records it by NAME in the network store.\n"
+     "\n"
+     "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
+     "  --subnet S         its subnet, 1 to 255 (default: the host's)\n"
+     "  --node N           its node number, 1 to 127 (default: the next free one)\n"
+     "  --to IP            reach it at this IP address\n"},
+    {"lon address", "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived]",
+     "show or set the host's own LonTalk address",
+     "Without options prints the host's LonTalk domain, subnet, node and IP address; with them\n"
+     "sets those given.\n"
+     "\n"
+     "  --domain HEX       the domain ID: 0, 1, 3 or 6 bytes in hex (7F0000)\n"
+     "  --subnet S         the host's subnet, 1 to 255\n"
+     "  --node N           the host's node number, 1 to 127\n"
+     "  --ip IP|derived    the host's IP address, or derived from domain, subnet and node\n"},
+    {"lon forget", "lon forget NODE", "remove a node from the network store",
+     "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
+     "its address.\n"},
+    {"nodes", "nodes [--check]", "the commissioned nodes",
+     "Lists the nodes in the network store: name, Neuron ID, address and IP.\n"
+     "\n"
+     "  --check            ask each whether it answers\n"},
+    {"nv", "nv NODE INDEX [HEX] [--log FILE]", "fetch an NV, or update it (then read it back)",
+     "Fetches network variable INDEX (0 to 4095) of NODE and prints its bytes in hex; with HEX\n"
+     "(two digits a byte, 00C8) updates it to those bytes and reads it back.\n"
+     "\n"
+     "  --log FILE         the write log to append the update to\n"},
+    {"wink", "wink NODE", "make a node show itself", "Sends NODE the wink message.\n"},
+    {"profile save", "profile save [--node NODE] [--module MODULE] FILE", "read a node's configuration into FILE",
+     "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
+     "profile ('-' for standard output). Without --node, the built-in simulated node.\n"
+     "\n"
+     "  --node NODE        a commissioned node\n"
+     "  --module MODULE    this plug-in module instead of the registered one\n"},
+    {"profile diff", "profile diff FILE [--node NODE]... [--all] [--jobs K] [--module MODULE]",
+     "compare nodes with a profile",
+     "Prints, per node, each field whose bits differ from FILE; exit status 0 when every node\n"
+     "matches, 1 otherwise.\n"
+     "\n"
+     "  --node NODE        a commissioned node; repeat for more\n"
+     "  --all              every commissioned node\n"
+     "  --jobs K           work on K nodes at once (1 to 256)\n"
+     "  --module MODULE    this plug-in module instead of the registered one\n"},
+    {"profile apply",
+     "profile apply FILE [--node NODE]... [--all] [--jobs K] [--dry-run] [--log FILE] [--resume] [--module MODULE]",
+     "write a profile's differing NVs to nodes",
+     "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
+     "node does not stop the others. Ctrl-C lets each job finish its node, then stops.\n"
+     "\n"
+     "  --node NODE        a commissioned node; repeat for more\n"
+     "  --all              every commissioned node\n"
+     "  --jobs K           work on K nodes at once (1 to 256)\n"
+     "  --dry-run          say what would be written, write nothing\n"
+     "  --log FILE         the write log to append each write to\n"
+     "  --resume           skip the nodes the write log shows already brought to this profile\n"
+     "  --module MODULE    this plug-in module instead of the registered one\n"},
+    {"log", "log [--node NODE] [--since TIME] [--log FILE]", "the write log of every NV write the host made",
+     "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
+     "~/.local/state/zr3-host/writes.jsonl).\n"
+     "\n"
+     "  --node NODE        only this node's writes\n"
+     "  --since TIME       only writes since TIME: UTC 2025-03-01 or 2025-03-01T10:15[:02],\n"
+     "                     or an age such as 30m, 2h, 7d\n"
+     "  --log FILE         this write log instead\n"},
     {"help", "help [COMMAND]", "this overview, or a command's usage",
      "Prints the overview, or COMMAND's usage. 'zr3-host COMMAND --help' does the same.\n"
      "\n"
      "  --commands         the command names, one a line (for shell completion)\n"},
 };
 
+// Commands whose name is two words share their first word.
+constexpr const char* kGroups[] = {"lon", "profile"};
+
 constexpr const char* kCommonOptions =
     "Common options:\n"
     "  --registry PATH    the user's registry store\n"
+    "  --network PATH     the network store: the host's LonTalk address and the commissioned\n"
+    "                     nodes ($ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db)\n"
     "  --help             usage of zr3-host, or of the command it follows\n"
     "  --version          the versions of zr3-host and of the plug-in module\n";
 
@@ -67,33 +155,52 @@ constexpr const char* kStores =
     "  The system store, for every user, is $ZR3_SYSTEM_REGISTRY, else\n"
     "  /var/lib/zr3/registry.db; the Debian package registers its plug-in there.\n"
     "  register, unregister and registry use the user's store, or the system store with\n"
-    "  --system. open and run look for the plug-in in the user's store first, then in the\n"
-    "  system store, which they only read: a user's own registration wins.\n";
+    "  --system. open, run, profile and lon discover look for the plug-in in the user's\n"
+    "  store first, then in the system store, which they only read: a user's own\n"
+    "  registration wins.\n";
 
 constexpr const char* kExitStatus = "Exit status: 0 success, 1 failure, 2 bad usage.\n";
 
 bool IsHelpFlag(const char* argument) { return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0; }
 
-int AnswerHelpCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
+bool IsGroup(const std::string& word)
 {
-    if (argc == 2) {
-        out << HostOverview();
-        return 0;
+    for (const char* group : kGroups)
+        if (word == group)
+            return true;
+    return false;
+}
+
+bool IsCommonOption(const char* word) { return std::strcmp(word, "--registry") == 0 || std::strcmp(word, "--network") == 0; }
+
+std::string ValueAfter(int argc, char** argv, const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    return {};
+}
+
+// The command or group at argv[first], one or two words; "" when there is none.
+std::string CommandAt(int argc, char** argv, int first)
+{
+    if (first >= argc)
+        return {};
+    const std::string word = argv[first];
+    if (IsGroup(word)) {
+        const std::string both = first + 1 < argc ? word + " " + argv[first + 1] : "";
+        return FindCommandHelp(both) ? both : word;
     }
-    const std::string topic = argv[2];
-    if (argc == 3 && topic == "--commands") {
-        for (const CommandHelp& command : kCommands)
-            out << command.name << "\n";
-        return 0;
-    }
-    const CommandHelp* command = FindCommandHelp(topic);
-    if (argc > 3 || command == nullptr) {
-        err << "zr3-host: " << (command ? "'help' takes one COMMAND" : "no command '" + topic + "'") << "\n"
-            << UsageHint("help");
-        return 2;
-    }
-    out << CommandUsage(*command);
-    return 0;
+    return FindCommandHelp(word) && word != "help" ? word : "";
+}
+
+std::string GroupUsage(const std::string& group)
+{
+    std::string text = "Usage: zr3-host " + group + " COMMAND\n\n";
+    for (const CommandHelp& command : kCommands)
+        if (std::string(command.name).rfind(group + " ", 0) == 0)
+            text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
+    return text + "\nRun 'zr3-host help " + group + " COMMAND' for a command's usage.\n";
 }
 } // namespace
 
@@ -111,9 +218,10 @@ std::string HostOverview()
 {
     std::string text = "Usage: zr3-host COMMAND [ARGUMENTS] [OPTIONS]\n"
                        "\n"
-                       "Registers the ZR3 room controller plug-in, opens its property sheet in a window on a\n"
-                       "simulated room controller, and runs the sheet headless from a script with a trace of\n"
-                       "all node traffic.\n"
+                       "Registers the ZR3 room controller plug-in, serves it a node (the built-in simulated\n"
+                       "room controller, or one on a LON/IP network), opens its property sheet in a window,\n"
+                       "runs the sheet headless from a script with a trace of all node traffic, and brings\n"
+                       "nodes to a configuration profile.\n"
                        "\n"
                        "Commands:\n";
     for (const CommandHelp& command : kCommands)
@@ -132,29 +240,74 @@ std::string UsageHint(const std::string& command)
     if (const CommandHelp* help = FindCommandHelp(command))
         return std::string("usage: zr3-host ") + help->synopsis + "\nRun 'zr3-host help " + command +
                "' for more.\n";
-    return "Run 'zr3-host --help' for the commands.\n";
+    return "Try 'zr3-host --help' for the commands.\n";
 }
 
-std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::ostream& out, std::ostream& err)
+std::string CommandNamed(int argc, char** argv)
+{
+    int first = 1;
+    while (first + 1 < argc && IsCommonOption(argv[first]))
+        first += 2;
+    const std::string command = CommandAt(argc, argv, first);
+    return FindCommandHelp(command) ? command : "";
+}
+
+std::optional<HelpRequest> FindHelpRequest(int argc, char** argv)
 {
     if (argc < 2)
         return std::nullopt;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
-            out << HostVersionText(argc, argv);
-            return 0;
+            HelpRequest request;
+            request.version = true;
+            request.module = ValueAfter(argc, argv, "--module");
+            request.registry = ValueAfter(argc, argv, "--registry");
+            return request;
         }
-    if (IsHelpFlag(argv[1])) {
+    if (IsHelpFlag(argv[1]))
+        return HelpRequest{};
+    if (std::strcmp(argv[1], "help") == 0) {
+        HelpRequest request;
+        for (int i = 2; i < argc; ++i) {
+            if (i > 2)
+                request.topic += ' ';
+            request.topic += argv[i];
+        }
+        return request;
+    }
+    int first = 1;
+    while (first + 1 < argc && IsCommonOption(argv[first]))
+        first += 2;
+    const std::string command = CommandAt(argc, argv, first);
+    for (int i = first + 1; !command.empty() && i < argc; ++i)
+        if (IsHelpFlag(argv[i])) {
+            HelpRequest request;
+            request.topic = command;
+            return request;
+        }
+    return std::nullopt;
+}
+
+int PrintHelp(const std::string& topic, std::ostream& out, std::ostream& err)
+{
+    if (topic.empty()) {
         out << HostOverview();
         return 0;
     }
-    if (std::strcmp(argv[1], "help") == 0)
-        return AnswerHelpCommand(argc, argv, out, err);
-    const CommandHelp* command = FindCommandHelp(argv[1]);
-    for (int i = 2; command && i < argc; ++i)
-        if (IsHelpFlag(argv[i])) {
-            out << CommandUsage(*command);
-            return 0;
-        }
-    return std::nullopt;
+    if (topic == "--commands") {
+        for (const CommandHelp& command : kCommands)
+            out << command.name << "\n";
+        return 0;
+    }
+    if (IsGroup(topic)) {
+        out << GroupUsage(topic);
+        return 0;
+    }
+    const CommandHelp* command = FindCommandHelp(topic);
+    if (command == nullptr) {
+        err << "zr3-host: no command '" << ShownToken(topic) << "'\n" << UsageHint("help");
+        return 2;
+    }
+    out << CommandUsage(*command);
+    return 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 struct CommandHelp {
-    const char* name;
+    const char* name;     // "register", or two words such as "lon discover"
     const char* synopsis; // "register [MODULE] [--system]": arguments and options of this command
     const char* summary;  // one line for the overview
     const char* details;  // what it does, then its options, one "  --option  meaning" a line
@@ -23,7 +23,19 @@ std::string HostOverview();
 std::string CommandUsage(const CommandHelp& command);
 // What follows a usage error on standard error: the command's synopsis and where to read more.
 std::string UsageHint(const std::string& command);
+// The command argv names ("lon discover", "register"), past the common options before it; ""
+// when it names none.
+std::string CommandNamed(int argc, char** argv);
 
-// Answers argv when it asks for help or the version: prints to out (a bad `help` topic to err)
-// and returns the exit status. Returns nothing for every other command line.
-std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::ostream& out, std::ostream& err);
+// A command line that asks for help or the version instead of running a command:
+// --version anywhere; --help or -h first or after a command; help [COMMAND].
+struct HelpRequest {
+    bool version = false;
+    std::string topic;    // help: "" for the overview, a command, a group ("lon"), or "--commands"
+    std::string module;   // version: --module and --registry when given
+    std::string registry;
+};
+std::optional<HelpRequest> FindHelpRequest(int argc, char** argv);
+
+// Prints the help on topic to out and returns 0; an unknown topic goes to err with status 2.
+int PrintHelp(const std::string& topic, std::ostream& out, std::ostream& err);

@@ -1,77 +1,300 @@
 #include "host/HostOptions.h"
 
+#include "host/Hex.h"
+#include "host/HostHelp.h"
+#include "platform/text/MessageText.h"
+
+#include <algorithm>
+#include <charconv>
 #include <set>
 
 namespace {
-bool TakesArgument(const std::string& command)
+
+struct CommandSyntax {
+    const char* name;
+    std::vector<const char*> positionals; // names for messages; a trailing '?' marks an optional one
+    std::set<std::string> options;
+};
+
+const std::vector<CommandSyntax>& Commands()
 {
-    return command == "register" || command == "unregister" || command == "run";
+    static const std::vector<CommandSyntax> commands{
+        // Without MODULE, register and unregister take the module installed beside the host.
+        {"register", {"a MODULE?"}, {"--system"}},
+        {"unregister", {"a MODULE?"}, {"--system"}},
+        {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log"}},
+        {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log"}},
+        {"registry", {}, {"--system"}},
+        {"lon discover", {}, {"--seconds", "--to"}},
+        {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to"}},
+        {"lon address", {}, {"--domain", "--subnet", "--node", "--ip"}},
+        {"lon forget", {"a NODE"}, {}},
+        {"nodes", {}, {"--check"}},
+        {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log"}},
+        {"wink", {"a NODE"}, {}},
+    };
+    return commands;
 }
 
-// Without MODULE, register and unregister take the module installed beside the host.
-bool ArgumentOptional(const std::string& command) { return command == "register" || command == "unregister"; }
-
-bool Allows(const std::string& command, const std::string& option)
+bool IsFlag(const std::string& option)
 {
-    if (option == "--registry")
+    return option == "--configure" || option == "--pages" || option == "--check" || option == "--system";
+}
+
+bool& FlagOf(HostOptions& options, const std::string& flag)
+{
+    if (flag == "--pages")
+        return options.pages;
+    if (flag == "--check")
+        return options.check;
+    if (flag == "--system")
+        return options.system;
+    return options.configure;
+}
+
+std::optional<int> Number(const std::string& text, int min, int max)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || problem != std::errc() || stop != end || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool IsIpv4(const std::string& text) { return lon::Ipv4::Parse(text).has_value(); }
+
+// Whole seconds, or seconds with up to three decimals; from 0.001 to 3600.
+std::optional<int> Milliseconds(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (fraction.size() > 3 || (point != std::string::npos && fraction.empty()))
+        return std::nullopt;
+    fraction.resize(3, '0');
+    const auto seconds = Number(whole, 0, 3600);
+    const auto thousandths = Number(fraction, 0, 999);
+    if (!seconds || !thousandths)
+        return std::nullopt;
+    const int ms = *seconds * 1000 + *thousandths;
+    return ms > 0 && ms <= 3600 * 1000 ? std::optional<int>(ms) : std::nullopt;
+}
+
+class Parser {
+public:
+    Parser(HostOptions& options, std::string& error) : m_options(options), m_error(error) {}
+
+    bool Option(const std::string& option, const std::string& value)
+    {
+        const std::string& command = m_options.command;
+        if (option == "--module")
+            m_options.module = value;
+        else if (option == "--trace")
+            m_options.trace = value;
+        else if (option == "--registry")
+            m_options.registry = value;
+        else if (option == "--network")
+            m_options.network = value;
+        else if (option == "--snapshot")
+            m_options.snapshot = value;
+        else if (option == "--log")
+            m_options.log = value;
+        else if (option == "--name")
+            m_options.name = value;
+        else if (option == "--node" && (command == "open" || command == "run"))
+            m_options.node = value;
+        else if (option == "--node")
+            return Store(m_options.nodeNumber, Number(value, 1, 127), option, "a node number from 1 to 127");
+        else if (option == "--subnet")
+            return Store(m_options.subnet, Number(value, 1, 255), option, "a subnet number from 1 to 255");
+        else if (option == "--seconds")
+            return Store(m_options.listenMs, Milliseconds(value), option, "a number of seconds from 0.001 to 3600");
+        else if (option == "--to")
+            return IsIpv4(value) ? (m_options.to = value, true) : Bad(option, "an IPv4 address");
+        else if (option == "--ip")
+            return value == "derived" || IsIpv4(value) ? (m_options.ip = value == "derived" ? "" : value, true)
+                                                        : Bad(option, "an IPv4 address or 'derived'");
+        else if (option == "--domain")
+            return Domain(value);
         return true;
-    if (option == "--system")
-        return command == "register" || command == "unregister" || command == "registry";
-    if (command == "open")
-        return option == "--module" || option == "--configure" || option == "--snapshot" || option == "--trace";
-    if (command == "run")
-        return option == "--module" || option == "--trace" || option == "--pages";
-    return false;
+    }
+
+    bool Positional(std::size_t index, const std::string& value)
+    {
+        const std::string& command = m_options.command;
+        if (index == 0) {
+            m_options.argument = value;
+            if (command == "lon commission") {
+                const auto id = lon::NeuronId::Parse(value);
+                if (!id)
+                    return Fail("'" + value + "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
+                m_options.neuronId = *id;
+            }
+            return true;
+        }
+        if (index == 1) {
+            const auto nv = Number(value, 0, 4095);
+            if (!nv)
+                return Fail("'" + value + "' is not an NV index: give a number from 0 to 4095");
+            m_options.nvIndex = *nv;
+            return true;
+        }
+        m_options.nvValue = BytesFromHex(value);
+        if (!m_options.nvValue || m_options.nvValue->empty())
+            return Fail("'" + value + "' is not an NV value: give its bytes as hex digits, two a byte (00C8)");
+        return true;
+    }
+
+private:
+    bool Store(int& target, std::optional<int> value, const std::string& option, const char* what)
+    {
+        if (!value)
+            return Bad(option, what);
+        target = *value;
+        return true;
+    }
+
+    bool Store(std::optional<int>& target, std::optional<int> value, const std::string& option, const char* what)
+    {
+        if (!value)
+            return Bad(option, what);
+        target = value;
+        return true;
+    }
+
+    bool Domain(const std::string& value)
+    {
+        m_options.domain = lon::Domain::Parse(value);
+        return m_options.domain || Bad("--domain", "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)");
+    }
+
+    bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
+
+    bool Fail(const std::string& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    HostOptions& m_options;
+    std::string& m_error;
+};
+
+bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
+
+// The command starting at argv[next]; next moves past its words.
+const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& error)
+{
+    if (next >= argc) {
+        error = "no command given";
+        return nullptr;
+    }
+    std::string name = argv[next++];
+    if (name == "lon") {
+        if (next >= argc) {
+            error = "'lon' needs one of: discover, commission, address, forget";
+            return nullptr;
+        }
+        name += std::string(" ") + argv[next++];
+    }
+    const auto& commands = Commands();
+    const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return name == c.name; });
+    if (it == commands.end()) {
+        error = "unknown command '" + ShownToken(name) + "'";
+        return nullptr;
+    }
+    return &*it;
 }
+
+// A positional's name for messages, without the mark of an optional one.
+std::string PositionalName(const char* name)
+{
+    std::string shown = name;
+    if (!shown.empty() && shown.back() == '?')
+        shown.pop_back();
+    return shown;
+}
+
+std::size_t RequiredCount(const CommandSyntax& syntax)
+{
+    return static_cast<std::size_t>(std::count_if(syntax.positionals.begin(), syntax.positionals.end(),
+                                                  [](const char* p) { return std::string(p).back() != '?'; }));
+}
+
 } // namespace
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error)
 {
-    static const std::set<std::string> commands{"register", "unregister", "open", "run", "registry"};
-    if (argc < 2 || !commands.count(argv[1])) {
-        error = argc < 2 ? "no command given" : std::string("unknown command '") + argv[1] + "'";
-        return std::nullopt;
+    if (const auto request = FindHelpRequest(argc, argv)) {
+        HostOptions answer;
+        answer.command = request->version ? "version" : "help";
+        answer.argument = request->topic;
+        answer.module = request->module;
+        answer.registry = request->registry;
+        return answer;
     }
     HostOptions options;
-    options.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option.rfind("--", 0) != 0 && TakesArgument(options.command) && options.argument.empty()) {
-            options.argument = option;
-            continue;
-        }
-        if (option.rfind("--", 0) != 0) {
-            error = "unexpected argument '" + option + "' for '" + options.command + "'";
+    Parser parser(options, error);
+    // The common options may also come before the command.
+    int i = 1;
+    for (; i + 1 < argc && IsCommon(argv[i]); i += 2) {
+        if (*argv[i + 1] == '\0') {
+            error = std::string("'") + argv[i] + "' needs a value, not an empty text";
             return std::nullopt;
         }
-        if (!Allows(options.command, option)) {
-            error = "'" + option + "' is not an option of '" + options.command + "'";
+        parser.Option(argv[i], argv[i + 1]);
+    }
+    const CommandSyntax* syntax = FindCommand(argc, argv, i, error);
+    if (!syntax)
+        return std::nullopt;
+    options.command = syntax->name;
+    std::size_t positionals = 0;
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty()) {
+            error = "'" + options.command + "' needs " +
+                    (positionals < syntax->positionals.size() ? PositionalName(syntax->positionals[positionals])
+                                                         : "no empty argument") +
+                    ", not an empty text";
             return std::nullopt;
         }
-        if (option == "--configure" || option == "--pages") {
-            (option == "--pages" ? options.pages : options.configure) = true;
+        if (word.rfind("--", 0) != 0) {
+            if (positionals >= syntax->positionals.size()) {
+                error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
+                return std::nullopt;
+            }
+            if (!parser.Positional(positionals++, word))
+                return std::nullopt;
             continue;
         }
-        if (option == "--system") {
-            options.system = true;
+        if (!IsCommon(word) && !syntax->options.count(word)) {
+            error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
+            return std::nullopt;
+        }
+        if (IsFlag(word)) {
+            FlagOf(options, word) = true;
             continue;
         }
         if (i + 1 >= argc) {
-            error = "'" + option + "' needs a value";
+            error = "'" + word + "' needs a value";
             return std::nullopt;
         }
         const std::string value = argv[++i];
-        if (option == "--module")
-            options.module = value;
-        else if (option == "--trace")
-            options.trace = value;
-        else if (option == "--registry")
-            options.registry = value;
-        else
-            options.snapshot = value;
+        // An empty domain ID is the domain of length 0.
+        if (value.empty() && word != "--domain") {
+            error = "'" + word + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        if (!parser.Option(word, value))
+            return std::nullopt;
     }
-    if (options.argument.empty() && TakesArgument(options.command) && !ArgumentOptional(options.command)) {
-        error = "'" + options.command + "' needs a SCRIPT";
+    if (positionals < RequiredCount(*syntax)) {
+        error = "'" + options.command + "' needs " + syntax->positionals[positionals];
+        return std::nullopt;
+    }
+    if (options.command == "lon commission" && options.name.empty()) {
+        error = "'lon commission' needs --name NAME";
         return std::nullopt;
     }
     return options;

@@ -1,18 +1,43 @@
 #pragma once
 // zr3-host's command line.
+#include "host/lon/LonTypes.h"
+#include "platform/com/WinTypes.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 struct HostOptions {
-    std::string command;    // register, unregister, open, run, registry
-    std::string argument;   // MODULE for register/unregister (optional), SCRIPT for run
+    // register, unregister, open, run, registry, nodes, nv, wink, one of the network
+    // commands "lon discover", "lon commission", "lon address", "lon forget", or help or version
+    std::string command;
+    // MODULE for register/unregister (optional), SCRIPT for run, NEURON_ID for lon commission,
+    // NODE for nv, wink and lon forget, the topic of help ("" for the overview)
+    std::string argument;
+    lon::NeuronId neuronId; // lon commission
     std::string module;     // --module
     std::string trace;      // --trace
     std::string registry;   // --registry
+    std::string network;    // --network
     std::string snapshot;   // --snapshot DIR
+    std::string log;        // --log FILE: the write log (open, run)
     bool configure = false; // --configure
     bool pages = false;     // --pages: print each dump readably instead of the trace
     bool system = false;    // --system: the system-wide registry store instead of the user's
+    std::string node;       // --node NODE of open and run: a commissioned node's name
+
+    bool check = false;     // nodes --check
+    int listenMs = 3000;    // lon discover --seconds N, in milliseconds
+    std::string to;         // lon discover/commission --to IP
+    std::string name;       // lon commission --name
+    // lon commission and lon address: --subnet S, --node N (a number there)
+    std::optional<int> subnet;
+    std::optional<int> nodeNumber;
+    std::optional<lon::Domain> domain;       // lon address --domain HEX
+    std::optional<std::string> ip;           // lon address --ip ADDRESS ("" for --ip derived)
+
+    int nvIndex = -1;                         // nv NODE INDEX
+    std::optional<std::vector<BYTE>> nvValue; // nv NODE INDEX HEX
 };
 
 // Parses argv; on bad usage returns nothing and sets error.

@@ -1,26 +1,39 @@
 #include "host/HostTool.h"
 
 #include "host/ClientSite.h"
+#include "host/HostHelp.h"
+#include "host/HostVersion.h"
 #include "host/InstalledModule.h"
+#include "host/NetworkCommands.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptSession.h"
-#include "host/SimulatedNode.h"
+#include "host/ServedNode.h"
+#include "host/TraceLonObserver.h"
 #include "host/TraceSiteObserver.h"
 #include "host/WindowedHost.h"
+#include "host/writelog/LoggingNode.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/registry/RegistryPaths.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/registry/RegistryTransaction.h"
 #include "platform/registry/SelfRegisterMark.h"
 #include "platform/ui/COleControl.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string Hresult(HRESULT hr)
@@ -75,7 +88,8 @@ bool OpenRegistry(const HostOptions& options, std::string& error)
 
 namespace {
 // register and unregister: both load the module, check its self-registration mark and call
-// its export on the registry the options name.
+// its export on the registry the options name. The export runs in one transaction: when it
+// fails, or this process ends before it is done, the registry stays as it was.
 int UpdateModuleRegistration(const HostOptions& options, bool registering)
 {
     std::string error;
@@ -88,13 +102,80 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
     auto module = LoadSelfRegisteringModule(path, error);
     if (!module)
         return Failure(error);
-    const char* verb = registering ? "registering" : "unregistering";
+    const std::string what = std::string(registering ? "registering" : "unregistering") + " '" + module->Path() + "'";
+    RegistryTransaction transaction;
+    if (!transaction.Started())
+        return Failure(what + " could not start: " + RegistryLastError());
     const HRESULT hr = registering ? module->Register() : module->Unregister();
-    if (hr != S_OK)
-        return Failure(std::string(verb) + " '" + module->Path() + "' failed with HRESULT " + Hresult(hr) + ".");
+    if (hr != S_OK) {
+        const std::string reason = RegistryLastError();
+        return Failure(what + " failed with HRESULT " + Hresult(hr) + (reason.empty() ? "." : ": " + reason) +
+                       " The registry was left as it was.");
+    }
+    if (transaction.Commit() != ERROR_SUCCESS)
+        return Failure(what + " could not be saved: " + RegistryLastError() + " The registry was left as it was.");
     std::cout << (registering ? "registered " : "unregistered ") << module->Path()
               << (registering ? " in " : " from ") << CurrentRegistryPath() << "\n";
     return 0;
+}
+
+// The whole file at path; false with a message when it is not a readable file.
+bool ReadWholeFile(const std::string& path, const std::string& what, std::string& text, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        error = "'" + path + "' is a folder; name the " + what + " file itself.";
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
+            close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Which of the run's inputs the trace file would overwrite; null when none.
+const char* InputAt(const std::string& trace, const std::string& script, const PluginModule& module)
+{
+    if (SameFile(trace, script))
+        return "the script";
+    if (SameFile(trace, module.Path()))
+        return "the plug-in module";
+    if (SameFile(trace, CurrentRegistryPath()))
+        return "the registry";
+    return nullptr;
+}
+
+std::string WriteError(int savedErrno)
+{
+    return savedErrno ? std::strerror(savedErrno) : "the write failed";
 }
 } // namespace
 
@@ -107,15 +188,19 @@ int PrintRegistry(const HostOptions& options)
     std::string error;
     if (!OpenRegistry(options, error))
         return Failure(error);
-    std::cout << RegistryListing();
+    std::string listing;
+    if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
+        return Failure("cannot list the registry: " + RegistryLastError());
+    std::cout << listing;
     return 0;
 }
 
-std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSID& clsid, std::string& error)
+std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
+                                                std::string& error)
 {
     std::string modulePath = options.module;
     if (modulePath.empty()) {
-        const auto location = FindPluginInStores(options, SimulatedNode::ProgramIdText(), error);
+        const auto location = FindPluginInStores(options, programId, error);
         if (!location)
             return nullptr;
         modulePath = location->modulePath;
@@ -137,37 +222,51 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSI
 
 int RunScript(const HostOptions& options)
 {
-    std::ifstream scriptFile(options.argument);
-    if (!scriptFile)
-        return Failure("cannot read the script '" + options.argument + "'.");
-    std::stringstream text;
-    text << scriptFile.rdbuf();
-    const ScriptParseResult parsed = ScriptParser::Parse(text.str());
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(options.argument, "script", text, error))
+        return Failure(error);
+    const ScriptParseResult parsed = ScriptParser::Parse(text);
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
+    auto served = ServedNode::ForOptions(options, error);
+    if (!served)
+        return Failure(error);
+    error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
+    if (!error.empty())
+        return Failure(options.argument + ": " + error);
+    CLSID clsid{};
+    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
+    if (!module)
+        return Failure(error);
+
+    // The trace is created only now that every input has been read, and never over one of them.
     std::ofstream traceFile;
     if (!options.trace.empty()) {
-        traceFile.open(options.trace);
+        if (const char* input = InputAt(options.trace, options.argument, *module)) {
+            std::cerr << "zr3-host: the trace file '" << options.trace << "' is " << input
+                      << " of this run; name another file for the trace.\n";
+            return 2;
+        }
+        traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile)
-            return Failure("cannot write the trace file '" + options.trace + "'.");
+            return Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
     }
     std::ostringstream discarded;
     std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
-
-    std::string error;
-    CLSID clsid{};
-    auto module = LoadPluginForNode(options, clsid, error);
-    if (!module)
-        return Failure(error);
 
     HeadlessWindowSystem system;
     SetWindowSystem(&system);
     TraceWriter trace(traceOut, [&] { return system.Now(); });
     TraceSiteObserver siteObserver(trace);
-    SimulatedNode node;
-    ClientSite site(node, &siteObserver);
-    ScriptSession session(parsed.commands, node, site, system, trace);
+    TraceLonObserver networkObserver(trace);
+    if (lon::LonNode* network = served->Network())
+        network->SetObserver(&networkObserver);
+    WriteLog writeLog(WriteLog::PathFor(options.log));
+    LoggingNode loggedNode(served->Get(), writeLog, served->WriteContextFor("run"));
+    ClientSite site(loggedNode, &siteObserver);
+    ScriptSession session(parsed.commands, served->Simulated(), site, system, trace);
     if (options.pages)
         session.ShowPagesOn(&std::cout);
     system.SetEventSource(&session);
@@ -185,19 +284,72 @@ int RunScript(const HostOptions& options)
     const bool ok = session.Run(*control);
     control->Close();
     control->Release();
-    traceOut.flush();
     SetWindowSystem(nullptr);
+    if (const std::string problem = writeLog.Problem(); !problem.empty())
+        std::cerr << "zr3-host: warning: " << problem << "\n";
+    int status = 0;
+    if (traceFile.is_open()) {
+        errno = 0;
+        traceFile.close();
+        if (traceFile.fail())
+            status = Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
+    }
     if (!ok)
-        return Failure(options.argument + ": " + session.Error());
-    return 0;
+        status = Failure(options.argument + ": " + session.Error());
+    return status;
 }
 
 int OpenWindow(const HostOptions& options)
 {
     std::string error;
+    auto served = ServedNode::ForOptions(options, error);
+    if (!served)
+        return Failure(error);
     CLSID clsid{};
-    auto module = LoadPluginForNode(options, clsid, error);
+    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
     if (!module)
         return Failure(error);
-    return RunWindowedHost(*module, clsid, options);
+    return RunWindowedHost(*module, clsid, *served, options);
+}
+
+int PrintHostHelp(const HostOptions& options) { return PrintHelp(options.argument, std::cout, std::cerr); }
+
+int PrintHostVersion(const HostOptions& options)
+{
+    std::cout << HostVersionText(options.module, options.registry);
+    return 0;
+}
+
+int RunHostCommand(const HostOptions& options)
+{
+    static const std::map<std::string, int (*)(const HostOptions&)> commands{
+        {"register", RegisterModule},
+        {"unregister", UnregisterModule},
+        {"registry", PrintRegistry},
+        {"run", RunScript},
+        {"open", OpenWindow},
+        {"lon discover", DiscoverNodes},
+        {"lon commission", CommissionNode},
+        {"lon address", HostAddressCommand},
+        {"lon forget", ForgetNode},
+        {"nodes", ListNodes},
+        {"nv", NvCommand},
+        {"wink", WinkNode},
+        {"help", PrintHostHelp},
+        {"version", PrintHostVersion},
+    };
+    return FinishStandardOutput(commands.at(options.command)(options));
+}
+
+int FinishStandardOutput(int status)
+{
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int savedErrno = errno;
+    if (!failed)
+        return status;
+    std::cerr << "zr3-host: cannot write to standard output: " << WriteError(savedErrno)
+              << ". What was to be printed there is lost.\n";
+    return status == 0 ? 1 : status;
 }

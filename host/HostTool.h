@@ -1,5 +1,6 @@
 #pragma once
-// zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure.
+// zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure, 2 bad
+// usage found only once the command looked at its files.
 #include "host/HostOptions.h"
 #include "host/PluginModule.h"
 
@@ -8,10 +9,20 @@ int UnregisterModule(const HostOptions& options);
 int PrintRegistry(const HostOptions& options);
 int RunScript(const HostOptions& options);
 int OpenWindow(const HostOptions& options);
+// help [TOPIC] and --version.
+int PrintHostHelp(const HostOptions& options);
+int PrintHostVersion(const HostOptions& options);
 
-// The plug-in for the simulated node: --module if given, else the registered one. On failure
-// returns null with a message that says what to do.
-std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, CLSID& clsid, std::string& error);
+// The command the options name, then FinishStandardOutput.
+int RunHostCommand(const HostOptions& options);
+// Flushes standard output; when that, or an earlier write to it, failed, says so and turns a
+// status of success into failure.
+int FinishStandardOutput(int status);
+
+// The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"): --module if given,
+// else the one registered for it. On failure returns null with a message that says what to do.
+std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
+                                                std::string& error);
 
 // Opens the registry named by the options (or their defaults); false with a message.
 bool OpenRegistry(const HostOptions& options, std::string& error);

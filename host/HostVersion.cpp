@@ -8,21 +8,12 @@
 #include <cstring>
 
 namespace {
-std::string ValueAfter(int argc, char** argv, const char* option)
+std::string ModulePath(const std::string& module, const std::string& registry)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0)
-            return argv[i + 1];
-    return {};
-}
-
-std::string ModulePath(int argc, char** argv)
-{
-    std::string path = ValueAfter(argc, argv, "--module");
-    if (!path.empty())
-        return path;
+    if (!module.empty())
+        return module;
     HostOptions options;
-    options.registry = ValueAfter(argc, argv, "--registry");
+    options.registry = registry;
     std::string ignored;
     if (auto registered = FindPluginInStores(options, SimulatedNode::ProgramIdText(), ignored))
         return registered->modulePath;
@@ -59,7 +50,7 @@ std::string ModuleVersion(const std::string& path)
 }
 } // namespace
 
-std::string HostVersionText(int argc, char** argv)
+std::string HostVersionText(const std::string& module, const std::string& registry)
 {
-    return "zr3-host " ZR3_VERSION "\n" + ModuleVersion(ModulePath(argc, argv));
+    return "zr3-host " ZR3_VERSION "\n" + ModuleVersion(ModulePath(module, registry));
 }

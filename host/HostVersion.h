@@ -5,4 +5,4 @@
 // host was built with stands for it.
 #include <string>
 
-std::string HostVersionText(int argc, char** argv);
+std::string HostVersionText(const std::string& module, const std::string& registry);

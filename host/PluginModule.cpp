@@ -21,6 +21,8 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
     module->m_unregister = reinterpret_cast<NoArgumentFn>(dlsym(handle, "DllUnregisterServer"));
     if (auto resources = reinterpret_cast<const ResourceSet* (*)()>(dlsym(handle, "AfxModuleResources")))
         module->m_resources = resources();
+    if (auto describe = reinterpret_cast<Zr3GetConfigurationFunction>(dlsym(handle, ZR3_CONFIGURATION_EXPORT)))
+        module->m_configuration = describe(ZR3_CONFIGURATION_VERSION);
     if (!module->m_getClassObject || !module->m_canUnloadNow) {
         error = "'" + path + "' is not a plug-in module: it lacks DllGetClassObject or DllCanUnloadNow.";
         return nullptr;

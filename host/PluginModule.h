@@ -1,5 +1,6 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
+#include "control/ConfigurationExport.h"
 #include "platform/com/Unknown.h"
 #include "platform/module/ResourceSet.h"
 
@@ -23,6 +24,10 @@ public:
     HRESULT Unregister();
     // The module's resources (its version information, for instance), read without running it.
     const ResourceSet* Resources() const { return m_resources; }
+    // The module's description of the node's configuration (its optional export), for this
+    // host's version of it; null when the module has none, and then it does not support
+    // profiles.
+    const Zr3Configuration* Configuration() const { return m_configuration; }
 
 private:
     using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
@@ -37,4 +42,5 @@ private:
     NoArgumentFn m_register = nullptr;
     NoArgumentFn m_unregister = nullptr;
     const ResourceSet* m_resources = nullptr;
+    const Zr3Configuration* m_configuration = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "host/ScriptParser.h"
 
 #include "host/Hex.h"
+#include "platform/text/MessageText.h"
 
 #include <climits>
 #include <utility>
@@ -18,9 +19,15 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r';
 }
 
+// Appended piece by piece: GCC 12 at -O2 reports a false -Wrestrict for "literal" + std::string.
 std::string Shown(const Token& token)
 {
-    return token.quoted ? "\"" + token.text + "\"" : token.text;
+    if (!token.quoted)
+        return ShownToken(token.text);
+    std::string shown(1, '"');
+    shown += ShownToken(token.text);
+    shown += '"';
+    return shown;
 }
 
 // i stands on the opening quote; on success it ends just after the closing one.
@@ -39,7 +46,7 @@ std::string ReadQuoted(std::string_view line, std::size_t& i, std::string& text)
             break;
         char escaped = line[i++];
         if (escaped != '"' && escaped != '\\')
-            return std::string("bad escape \\") + escaped + " in a text";
+            return "bad escape \\" + ShownToken(std::string_view(&escaped, 1)) + " in a text";
         text += escaped;
     }
     return "unterminated quote";
@@ -62,14 +69,14 @@ std::string Tokenize(std::string_view line, std::vector<Token>& tokens)
             if (!error.empty())
                 return error;
             if (i < line.size() && !IsBlank(line[i]) && line[i] != '#')
-                return "missing blank after the text \"" + token.text + "\"";
+                return "missing blank after the text " + Shown(token);
         } else {
             std::size_t end = i;
             while (end < line.size() && !IsBlank(line[end]) && line[end] != '#')
                 ++end;
             token.text = line.substr(i, end - i);
             if (token.text.find('"') != std::string::npos)
-                return "quote inside the word " + token.text;
+                return "quote inside the word " + ShownToken(token.text);
             i = end;
         }
         tokens.push_back(std::move(token));
@@ -124,7 +131,7 @@ public:
         if (token.quoted)
             return Fail("expected a command, not the text " + Shown(token));
         word = token.text;
-        m_name = m_name.empty() ? word : m_name + " " + word;
+        m_name = m_name.empty() ? ShownToken(word) : m_name + " " + ShownToken(word);
         return true;
     }
 
@@ -145,7 +152,7 @@ public:
         if (token == nullptr)
             return false;
         if (!token->quoted)
-            return Fail(what + " must be a text in double quotes, not " + token->text);
+            return Fail(what + " must be a text in double quotes, not " + Shown(*token));
         text = token->text;
         return true;
     }
@@ -157,7 +164,7 @@ public:
             return false;
         std::optional<long long> number = Decimal(word);
         if (!number || *number > max)
-            return Fail("bad " + what + " " + word + " (0 to " + std::to_string(max) + ")");
+            return Fail("bad " + what + " " + ShownToken(word) + " (0 to " + std::to_string(max) + ")");
         value = static_cast<int>(*number);
         return true;
     }
@@ -166,9 +173,9 @@ public:
     {
         std::optional<long long> number = Decimal(word);
         if (!number)
-            return Fail("bad NV " + word);
+            return Fail("bad NV " + ShownToken(word));
         if (*number > ScriptParser::kMaxNv)
-            return Fail("NV " + word + " is out of range 0 to " + std::to_string(ScriptParser::kMaxNv));
+            return Fail("NV " + ShownToken(word) + " is out of range 0 to " + std::to_string(ScriptParser::kMaxNv));
         m_command.nv = static_cast<LONG>(*number);
         return true;
     }
@@ -180,9 +187,9 @@ public:
             return false;
         std::optional<std::vector<BYTE>> bytes = BytesFromHex(word);
         if (!bytes)
-            return Fail("bad hex " + word + " (an even number of hex digits)");
+            return Fail("bad hex " + ShownToken(word) + " (an even number of hex digits)");
         if (bytes->size() > maxBytes)
-            return Fail("hex " + word + " has " + std::to_string(bytes->size()) + " bytes, more than " +
+            return Fail("hex " + ShownToken(word) + " has " + std::to_string(bytes->size()) + " bytes, more than " +
                         std::to_string(maxBytes));
         m_command.bytes = std::move(*bytes);
         return true;
@@ -278,7 +285,7 @@ bool ParseHost(ArgumentReader& reader, ScriptCommand& command)
         return false;
     std::optional<InterfaceOffer> offer = InterfaceOfferFromName(word);
     if (!offer)
-        return reader.Fail("bad offer " + word + " (both, read, write or none)");
+        return reader.Fail("bad offer " + ShownToken(word) + " (both, read, write or none)");
     command.offer = *offer;
     return reader.End();
 }
@@ -290,7 +297,7 @@ bool ParseCheck(ArgumentReader& reader, ScriptCommand& command)
     if (!reader.Integer("ID", ScriptParser::kMaxControlId, command.id) || !reader.Word("0|1", state))
         return false;
     if (state != "0" && state != "1")
-        return reader.Fail("bad check state " + state + " (0 or 1)");
+        return reader.Fail("bad check state " + ShownToken(state) + " (0 or 1)");
     command.value = state == "1" ? 1 : 0;
     return reader.End();
 }

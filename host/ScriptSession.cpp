@@ -1,6 +1,7 @@
 #include "host/ScriptSession.h"
 
 #include "host/PageReport.h"
+#include "platform/text/MessageText.h"
 #include "platform/ui/UserInput.h"
 
 #include <ostream>
@@ -27,15 +28,31 @@ const char* CommandName(ScriptCommandKind kind)
 }
 } // namespace
 
-ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode& node, ClientSite& site,
+ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode* node, ClientSite& site,
                              HeadlessWindowSystem& system, TraceWriter& trace)
     : m_commands(std::move(commands)), m_site(site), m_system(system), m_trace(trace),
-      m_hostCommands(node)
+      m_hostCommands(node), m_simulated(node != nullptr)
 {
+}
+
+std::string ScriptSession::NodeCommandProblem(const std::vector<ScriptCommand>& commands, bool simulated,
+                                              const std::string& nodeDescription)
+{
+    if (simulated)
+        return {};
+    for (const ScriptCommand& command : commands)
+        if (HostCommandRunner::IsNodeCommand(command.kind))
+            return "line " + std::to_string(command.line) +
+                   ": 'node' commands change the built-in simulated node, but this run is on " + nodeDescription +
+                   "; run the script without --node, or take the line out";
+    return {};
 }
 
 bool ScriptSession::Run(IOleObject& control)
 {
+    m_error = NodeCommandProblem(m_commands, m_simulated, "a network node");
+    if (!m_error.empty())
+        return false;
     while (m_next < m_commands.size() && m_error.empty()) {
         const ScriptCommand& command = m_commands[m_next++];
         if (!RunOutsideSheet(command, control))
@@ -83,7 +100,7 @@ bool ScriptSession::RunInsideSheet(const ScriptCommand& command, Window& sheet)
         const auto& tabs = sheet.tabCaptions;
         const auto it = std::find(tabs.begin(), tabs.end(), command.text);
         if (it == tabs.end())
-            return Fail(command, "the sheet has no tab \"" + command.text + "\"");
+            return Fail(command, "the sheet has no tab \"" + ShownToken(command.text) + "\"");
         UserSelectsTab(sheet, static_cast<int>(it - tabs.begin()));
         return true;
     }

@@ -13,10 +13,17 @@
 
 class ScriptSession final : public ModalEventSource, public HeadlessObserver {
 public:
-    ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode& node, ClientSite& site,
+    // node is the simulated node the site serves, or null for a network node.
+    ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode* node, ClientSite& site,
                   HeadlessWindowSystem& system, TraceWriter& trace);
 
+    // The first command that changes the simulated node when the host does not serve it (then
+    // nodeDescription says what it serves), as an error naming its line; "" when there is none.
+    static std::string NodeCommandProblem(const std::vector<ScriptCommand>& commands, bool simulated,
+                                          const std::string& nodeDescription);
+
     // Runs every command; false with Error() set at the first one that cannot be carried out.
+    // A script with node commands for a network node fails before it starts.
     bool Run(IOleObject& control);
     const std::string& Error() const { return m_error; }
     // Also writes each dump readably to out.
@@ -44,6 +51,7 @@ private:
     HeadlessWindowSystem& m_system;
     TraceWriter& m_trace;
     HostCommandRunner m_hostCommands;
+    bool m_simulated;
     std::string m_error;
     std::ostream* m_pagesOut = nullptr;
 };

@@ -43,6 +43,9 @@ public:
     // A modal dialog (not the sheet) was shown and closed.
     void Dialog(std::string_view caption);
     void Sleep(int ms);
+    // What the network backend did for a node call: kind is "transaction", "retry", "timeout",
+    // ...; code the request's first APDU byte; tid the transaction id; attempt 1 for the first send.
+    void Network(std::string_view kind, std::string_view peer, BYTE code, int tid, int attempt);
     void Dump(std::string_view page, const std::vector<DumpEntry>& controls);
     // Where a window, its tabs and its visible controls lie on the screen (windowed runs).
     void Layout(std::string_view caption, ScreenRect frame, const std::vector<std::pair<std::string, ScreenRect>>& tabs,
@@ -52,9 +55,16 @@ public:
     static std::string Quoted(std::string_view text);
 
 private:
-    // Writes {"t":...,"ev":"event" and the rest, which starts with a comma, then }.
-    void Line(std::string_view event, const std::string& rest);
+    // An event is built in one reused buffer and handed to the stream once:
+    // Begin writes {"t":...,"ev":"event", the Add calls append ,"key":value, End closes it.
+    void Begin(std::string_view event);
+    void AddKey(std::string_view name);
+    void AddNumber(std::string_view name, std::int64_t value);
+    void AddText(std::string_view name, std::string_view text);
+    void AddBytes(std::string_view name, std::span<const BYTE> data);
+    void End();
 
     std::ostream& m_out;
     Clock m_clock;
+    std::string m_line;
 };

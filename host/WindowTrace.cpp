@@ -17,6 +17,7 @@ bool WindowTrace::Open(const std::string& path, std::string& error)
     m_clock.start();
     m_writer = std::make_unique<TraceWriter>(m_file, [this] { return m_clock.elapsed(); });
     m_site = std::make_unique<TraceSiteObserver>(*m_writer);
+    m_network = std::make_unique<TraceLonObserver>(*m_writer);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// zr3-host open --trace FILE: the windowed host's node traffic, its message boxes and where its
+// zr3-host open --trace FILE: the windowed host's node traffic (and on a network node, what
+// its backend does), its message boxes and where its
 // dialogs and their controls lie on the screen, as JSON Lines. Each event is written out at
 // once; t counts real milliseconds from the start.
+#include "host/TraceLonObserver.h"
 #include "host/TraceSiteObserver.h"
 #include "host/TraceWriter.h"
 
@@ -18,6 +20,8 @@ public:
     bool Open(const std::string& path, std::string& error);
     // What the client site reports to; null when not tracing.
     ClientSiteObserver* SiteObserver() { return m_site.get(); }
+    // What a network node's backend reports to; null when not tracing.
+    lon::LonObserver* NetworkObserver() { return m_network.get(); }
     // Traces the window system's message boxes and dialog layouts (when tracing).
     void Watch(QtWindowSystem& windows);
 
@@ -26,4 +30,5 @@ private:
     QElapsedTimer m_clock;
     std::unique_ptr<TraceWriter> m_writer;
     std::unique_ptr<TraceSiteObserver> m_site;
+    std::unique_ptr<TraceLonObserver> m_network;
 };

@@ -3,5 +3,6 @@
 // window system.
 #include "host/HostOptions.h"
 #include "host/PluginModule.h"
+#include "host/ServedNode.h"
 
-int RunWindowedHost(PluginModule& module, REFCLSID clsid, const HostOptions& options);
+int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, const HostOptions& options);

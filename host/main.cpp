@@ -1,25 +1,20 @@
 #include "host/HostHelp.h"
 #include "host/HostTool.h"
+#include "host/profile/ProfileCommands.h"
+#include "host/profile/ProfileOptions.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    if (const auto status = AnswerHelpOrVersion(argc, argv, std::cout, std::cerr))
-        return *status;
+    // The profile commands have their own parser; help on them comes from the one table.
+    if (argc >= 2 && IsProfileCommand(argv[1]) && !FindHelpRequest(argc, argv))
+        return ProfileCommandMain(argc, argv);
     std::string error;
     const auto options = ParseHostOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << UsageHint(argc > 1 ? argv[1] : "");
+        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
         return 2;
     }
-    if (options->command == "register")
-        return RegisterModule(*options);
-    if (options->command == "unregister")
-        return UnregisterModule(*options);
-    if (options->command == "registry")
-        return PrintRegistry(*options);
-    if (options->command == "run")
-        return RunScript(*options);
-    return OpenWindow(*options);
+    return RunHostCommand(*options);
 }

@@ -1,7 +1,11 @@
 #include "pages/CDevicePage.h"
 
 #include "pages/EntryReading.h"
+#include "platform/ui/CEdit.h"
+#include "platform/text/MessageText.h"
 #include "sheet/CSheet.h"
+
+#include <algorithm>
 
 namespace {
 std::string NameOf(const WrittenValue& value)
@@ -25,7 +29,7 @@ std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
 
 std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
 {
-    return NameOf(value) + ": \"" + text.str() + "\" " + WhyRefused(verdict, RangeOf(value.kind));
+    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RangeOf(value.kind));
 }
 } // namespace
 
@@ -71,13 +75,28 @@ void CDevicePage::ShowValues(std::span<const ShownValue> values)
         ShowValue(value, buffer);
 }
 
-void CDevicePage::ShowValue(const ShownValue& value, NvBuffer& buffer)
+bool CDevicePage::ShowValue(const ShownValue& value, NvBuffer& buffer)
 {
     if (!ReadNv(value.nv, buffer, DisplayReadLength))
-        return;
+        return false;
     CString text;
-    if (TextOfValue(value, buffer.data(), text))
-        SetFieldText(value.controlId, text);
+    if (!TextOfValue(value, buffer.data(), text))
+        return false;
+    SetFieldText(value.controlId, text);
+    return true;
+}
+
+void CDevicePage::ShowConfigValues(std::span<const ShownValue> values)
+{
+    NvBuffer buffer{};
+    for (const ShownValue& value : values)
+        ShowConfigValue(value, buffer);
+}
+
+void CDevicePage::ShowConfigValue(const ShownValue& value, NvBuffer& buffer)
+{
+    if (ShowValue(value, buffer))
+        m_fieldReads.Remember(value.controlId, value.nv, buffer.data() + value.firstByte);
 }
 
 void CDevicePage::WriteValues(std::span<const WrittenValue> values)
@@ -102,8 +121,26 @@ void CDevicePage::WriteValue(const WrittenValue& value, RefusedEntries& refused)
     NvBuffer buffer{};
     if (value.readFirst && !ReadNv(value.nv, buffer, WriteBackReadLength))
         return;
-    const LONG count = EncodeEntry(value.kind, entry.value, buffer.data());
+    const LONG count = BytesToWrite(value, entry.value, buffer);
     WriteNv(value.nv, buffer, count);
+}
+
+LONG CDevicePage::BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const
+{
+    const FieldReads::FieldBytes* read = UntouchedRead(value);
+    if (read == nullptr)
+        return EncodeEntry(value.kind, entry, buffer.data());
+    const LONG count = ByteCountOf(value.kind);
+    std::copy_n(read->begin(), count, buffer.begin());
+    return count;
+}
+
+const FieldReads::FieldBytes* CDevicePage::UntouchedRead(const WrittenValue& value) const
+{
+    const auto* field = dynamic_cast<const CEdit*>(GetDlgItem(value.controlId));
+    if (field == nullptr || field->GetModify())
+        return nullptr;
+    return m_fieldReads.Find(value.controlId, value.nv);
 }
 
 void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)

@@ -1,6 +1,8 @@
 #pragma once
 // What the device pages share: the node interfaces of their sheet, reading NVs into fields
-// as their tables say, and writing fields to NVs after reading each entry strictly.
+// as their tables say, and writing fields to NVs after reading each entry strictly. A field
+// the user has not edited since a read set it writes the bytes of that read.
+#include "pages/FieldReads.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 #include "platform/ui/CPropertyPage.h"
@@ -53,16 +55,31 @@ protected:
     // Reads each value (length 31) in order and sets its field's text; a failed read leaves
     // its field as it was.
     void ShowValues(std::span<const ShownValue> values);
-    void ShowValue(const ShownValue& value, NvBuffer& buffer);
+    // True when the field's text was set from the read.
+    bool ShowValue(const ShownValue& value, NvBuffer& buffer);
+    // As ShowValues and ShowValue, for the values that the page writes: each field remembers
+    // the bytes its text was made from.
+    void ShowConfigValues(std::span<const ShownValue> values);
+    void ShowConfigValue(const ShownValue& value, NvBuffer& buffer);
 
     // Writes each field in order, then reports the refused entries in one message box.
     void WriteValues(std::span<const WrittenValue> values);
     // Reads the field's entry strictly; a refused entry is added to refused and causes no
-    // traffic, an accepted one is encoded and written (after the read its row asks for).
+    // traffic, an accepted one is written (after the read its row asks for): encoded from the
+    // entry when the user edited the field, else as the bytes the field was last read from.
     void WriteValue(const WrittenValue& value, RefusedEntries& refused);
     // One message box listing the refused entries; none when there are none.
     void ReportRefusedEntries(const RefusedEntries& refused);
 
     void SetFieldText(int controlId, const char* text);
     CString FieldText(int controlId) const;
+
+private:
+    // Puts the bytes to write for the accepted entry into buffer; returns their count.
+    LONG BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const;
+    // The bytes of the field's NV that its text was last set from, when the user has not
+    // edited it since; else null.
+    const FieldReads::FieldBytes* UntouchedRead(const WrittenValue& value) const;
+
+    FieldReads m_fieldReads;
 };

@@ -35,7 +35,9 @@ ON_BN_CLICKED(IdRead, &CPage2PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage2PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage2PropPage::CPage2PropPage() : CDevicePage(201, 201) {}
+CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) {}
+
+std::span<const WrittenValue> CPage2PropPage::WrittenFields() { return WrittenValues; }
 
 void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 {
@@ -52,7 +54,7 @@ void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage2PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage2PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage2PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage2PropPage::WriteConfigValues()
 {

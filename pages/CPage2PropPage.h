@@ -8,6 +8,11 @@ class CPage2PropPage : public CDevicePage {
 public:
     CPage2PropPage();
 
+    // The page's dialog template and caption string.
+    static constexpr UINT PageId = 201;
+    // The editable fields in the order "Write" sends them.
+    static std::span<const WrittenValue> WrittenFields();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

@@ -5,6 +5,9 @@ constexpr int IdRead = 223;
 constexpr int IdWrite = 224;
 
 constexpr const char* Lights1And2 = "Light 1 and 2";
+constexpr const char* Light3 = "Light 3";
+constexpr const char* AutoOnLights1And2 = "Automatic switch ON light 1 and 2";
+constexpr const char* AutoOnLight3 = "Automatic switch ON light 3";
 constexpr const char* VavActuator = "Vav actuator";
 
 constexpr ShownValue LiveValues[] = {
@@ -48,7 +51,7 @@ constexpr WrittenValue WrittenAfterFlags[] = {
 
 constexpr ZoneLayout Zone1Layout{
     LiveValues,        ConfigValuesBeforeFlags, ConfigValuesAfterFlags, WrittenBeforeFlags,
-    WrittenAfterFlags, {{{208, 0}, {209, 2}}},
+    WrittenAfterFlags, {{{208, 0, AutoOnLights1And2, Lights1And2}, {209, 2, AutoOnLight3, Light3}}},
 };
 } // namespace
 
@@ -59,7 +62,9 @@ ON_BN_CLICKED(IdRead, &CPage4PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage4PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage4PropPage::CPage4PropPage() : CZonePage(203, 203, Zone1Layout) {}
+CPage4PropPage::CPage4PropPage() : CZonePage(PageId, PageId, Zone1Layout) {}
+
+const ZoneLayout& CPage4PropPage::Layout() { return Zone1Layout; }
 
 void CPage4PropPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -7,6 +7,10 @@ class CPage4PropPage : public CZonePage {
 public:
     CPage4PropPage();
 
+    // The page's dialog template and caption string.
+    static constexpr UINT PageId = 203;
+    static const ZoneLayout& Layout();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

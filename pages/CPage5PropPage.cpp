@@ -5,6 +5,9 @@ constexpr int IdWrite = 210;
 constexpr int IdRead = 211;
 
 constexpr const char* Lights1And2 = "Light 1 and 2";
+constexpr const char* Light3 = "Light 3";
+constexpr const char* AutoOnLights1And2 = "Automatic switch ON light 1 and 2";
+constexpr const char* AutoOnLight3 = "Automatic switch ON light 3";
 constexpr const char* Vav = "Vav";
 
 // Unlike zone 1, the VAV state is refreshed with the live values.
@@ -49,7 +52,7 @@ constexpr WrittenValue WrittenAfterFlags[] = {
 
 constexpr ZoneLayout Zone2Layout{
     LiveValues,        ConfigValuesBeforeFlags, ConfigValuesAfterFlags, WrittenBeforeFlags,
-    WrittenAfterFlags, {{{237, 3}, {238, 5}}},
+    WrittenAfterFlags, {{{237, 3, AutoOnLights1And2, Lights1And2}, {238, 5, AutoOnLight3, Light3}}},
 };
 } // namespace
 
@@ -60,7 +63,9 @@ ON_BN_CLICKED(IdRead, &CPage5PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage5PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage5PropPage::CPage5PropPage() : CZonePage(204, 204, Zone2Layout) {}
+CPage5PropPage::CPage5PropPage() : CZonePage(PageId, PageId, Zone2Layout) {}
+
+const ZoneLayout& CPage5PropPage::Layout() { return Zone2Layout; }
 
 void CPage5PropPage::DoDataExchange(CDataExchange* pDX)
 {

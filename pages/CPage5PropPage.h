@@ -7,6 +7,10 @@ class CPage5PropPage : public CZonePage {
 public:
     CPage5PropPage();
 
+    // The page's dialog template and caption string.
+    static constexpr UINT PageId = 204;
+    static const ZoneLayout& Layout();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

@@ -48,7 +48,9 @@ ON_BN_CLICKED(IdRead, &CPage6PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage6PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage6PropPage::CPage6PropPage() : CDevicePage(205, 205) {}
+CPage6PropPage::CPage6PropPage() : CDevicePage(PageId, PageId) {}
+
+std::span<const WrittenValue> CPage6PropPage::WrittenFields() { return WrittenValues; }
 
 void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
 {
@@ -67,7 +69,7 @@ void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage6PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage6PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage6PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage6PropPage::WriteConfigValues() { WriteValues(WrittenValues); }
 

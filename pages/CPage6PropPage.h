@@ -9,6 +9,11 @@ class CPage6PropPage : public CDevicePage {
 public:
     CPage6PropPage();
 
+    // The page's dialog template and caption string.
+    static constexpr UINT PageId = 205;
+    // The editable fields in the order "Write" sends them.
+    static std::span<const WrittenValue> WrittenFields();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

@@ -36,7 +36,9 @@ ON_BN_CLICKED(IdRead, &CPage7PropPage::ReadConfigValues)
 ON_BN_CLICKED(IdWrite, &CPage7PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage7PropPage::CPage7PropPage() : CDevicePage(206, 206) {}
+CPage7PropPage::CPage7PropPage() : CDevicePage(PageId, PageId) {}
+
+std::span<const WrittenValue> CPage7PropPage::WrittenFields() { return WrittenValues; }
 
 void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
 {
@@ -55,7 +57,7 @@ void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
 
 void CPage7PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
-void CPage7PropPage::ReadConfigValues() { ShowValues(ConfigValues); }
+void CPage7PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage7PropPage::WriteConfigValues()
 {

@@ -8,6 +8,11 @@ class CPage7PropPage : public CDevicePage {
 public:
     CPage7PropPage();
 
+    // The page's dialog template and caption string.
+    static constexpr UINT PageId = 206;
+    // The editable fields in the order "Write" sends them.
+    static std::span<const WrittenValue> WrittenFields();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

@@ -13,10 +13,10 @@ void CZonePage::ReadConfigValues()
 {
     NvBuffer buffer{};
     for (const ShownValue& value : m_layout.configValuesBeforeFlags)
-        ShowValue(value, buffer);
+        ShowConfigValue(value, buffer);
     ShowFlags(buffer);
     for (const ShownValue& value : m_layout.configValuesAfterFlags)
-        ShowValue(value, buffer);
+        ShowConfigValue(value, buffer);
 }
 
 void CZonePage::WriteConfigValues()
@@ -35,7 +35,7 @@ void CZonePage::ShowFlags(NvBuffer& buffer)
 {
     if (!ReadNv(ZoneFlagsNv, buffer, DisplayReadLength))
         return;
-    const BYTE flags = ReverseFlagBits(buffer[1]);
+    const BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags)
         if (CButton* box = CheckBox(flag.checkBoxId))
             box->SetCheck(TestFlagBit(flags, flag.flagBit));
@@ -48,14 +48,14 @@ void CZonePage::WriteFlags()
     NvBuffer buffer{};
     if (!ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength))
         return;
-    BYTE flags = ReverseFlagBits(buffer[1]);
+    BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags) {
         const CButton* box = CheckBox(flag.checkBoxId);
         const bool checked = box != nullptr && box->GetCheck() == 1;
         flags = checked ? SetFlagBit(flags, flag.flagBit) : ClearFlagBit(flags, flag.flagBit);
     }
-    buffer[1] = ReverseFlagBits(flags);
-    WriteNv(ZoneFlagsNv, buffer, 2);
+    buffer[ZoneFlagsByte] = ReverseFlagBits(flags);
+    WriteNv(ZoneFlagsNv, buffer, ZoneFlagsByteCount);
 }
 
 CButton* CZonePage::CheckBox(int id) const { return dynamic_cast<CButton*>(GetDlgItem(id)); }

@@ -30,6 +30,18 @@ FieldRange RangeOf(FieldKind kind)
     return TimeSecRange;
 }
 
+LONG ByteCountOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Percent:
+    case FieldKind::SignedByte: return 1;
+    case FieldKind::TimeSec:
+    case FieldKind::Heartbeat:
+    case FieldKind::Uint16: return 2;
+    }
+    return 2;
+}
+
 LONG EncodeEntry(FieldKind kind, double entry, BYTE* bytes)
 {
     switch (kind) {

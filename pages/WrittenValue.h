@@ -31,5 +31,8 @@ struct FieldRange {
 
 FieldRange RangeOf(FieldKind kind);
 
+// How many bytes a field of the kind writes.
+LONG ByteCountOf(FieldKind kind);
+
 // Puts the encoded entry into bytes from byte 0; returns how many bytes the NV takes.
 LONG EncodeEntry(FieldKind kind, double entry, BYTE* bytes);

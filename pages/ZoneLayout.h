@@ -7,10 +7,12 @@
 #include <span>
 
 // One automatic switch-on check box and the flag bit it owns in the mirrored byte 1 of the
-// shared flag NV.
+// shared flag NV, with the label and group the page shows it under.
 struct ZoneFlag {
     int checkBoxId;
     int flagBit;
+    const char* label;
+    const char* group;
 };
 
 struct ZoneLayout {
@@ -24,7 +26,10 @@ struct ZoneLayout {
     std::array<ZoneFlag, 2> flags;
 };
 
-// Both zones keep their automatic switch-on flags in byte 1 of this NV.
+// Both zones keep their automatic switch-on flags in byte 1 of this NV, which is written back
+// with both of its bytes.
 inline constexpr LONG ZoneFlagsNv = 40;
+inline constexpr int ZoneFlagsByte = 1;
+inline constexpr LONG ZoneFlagsByteCount = 2;
 
 inline constexpr EnumerationTexts VavStateTexts{"Closed", "Open"};

@@ -95,8 +95,10 @@ QWidget* ControlWidgets::CreateEdit(Window& control, QWidget* parent, UserInputG
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));
         edit->setPalette(palette);
     }
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, &gate](const QString& text) {
-        gate.Run([&] { UserSetsText(control, FromQString(text)); });
+    // The line edit keeps its own "modified" state: set by the user's edits, cleared by setText
+    // and by undoing every edit.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [&control, &gate, edit](const QString& text) {
+        gate.Run([&] { UserEditsText(control, FromQString(text), edit->isModified()); });
     });
     return edit;
 }
@@ -166,4 +168,10 @@ void ControlWidgets::ShowCheck(const Window& control, QWidget& widget)
         const QSignalBlocker blocker(checkBox);
         checkBox->setChecked(control.check != 0);
     }
+}
+
+void ControlWidgets::ShowModify(const Window& control, QWidget& widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        edit->setModified(control.modified);
 }

@@ -15,6 +15,8 @@ public:
     // Shows the record's text or check state in its widget.
     static void ShowText(const Window& control, QWidget& widget);
     static void ShowCheck(const Window& control, QWidget& widget);
+    // Gives an edit's widget the record's "changed by the user" state.
+    static void ShowModify(const Window& control, QWidget& widget);
 
     static bool IsControl(WindowKind kind);
 

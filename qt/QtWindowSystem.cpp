@@ -153,6 +153,12 @@ void QtWindowSystem::CheckChanged(Window& window)
     }
 }
 
+void QtWindowSystem::ModifyChanged(Window& window)
+{
+    if (QWidget* widget = WidgetOf(window))
+        ControlWidgets::ShowModify(window, *widget);
+}
+
 void QtWindowSystem::VisibilityChanged(Window& window)
 {
     QWidget* widget = WidgetOf(window);

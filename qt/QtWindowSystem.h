@@ -52,6 +52,7 @@ public:
     void WindowDestroyed(Window& window) override;
     void TextChanged(Window& window) override;
     void CheckChanged(Window& window) override;
+    void ModifyChanged(Window& window) override;
     void VisibilityChanged(Window& window) override;
     void ActiveTabChanged(Window& sheet) override;
     void SetTimer(Window& window, UINT_PTR id, UINT periodMs) override;

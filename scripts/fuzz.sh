@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 600), one after
 # the other, keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
 # build-fuzz/findings/TARGET/.
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS [TARGET...]]   the named targets only, when given
 #   scripts/fuzz.sh --smoke     a few seconds each, from a Release build (build-fuzz-smoke)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,9 +19,13 @@ if [ "${1:-}" = "--smoke" ]; then
 elif [ -n "${1:-}" ]; then
   seconds=$1
 fi
+shift || true
 bash scripts/setup.sh
 
-targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node)
+targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame fuzz_registry_store)
+if [ $# -gt 0 ]; then
+  targets=("$@")
+fi
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
   -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON >/dev/null
 cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
@@ -33,9 +37,14 @@ for target in "${targets[@]}"; do
   corpus=$dir/corpus/$target
   findings=$dir/findings/$target
   mkdir -p "$corpus" "$findings"
+  # Checked-in seeds (if any) are read alongside the corpus; new inputs go to the corpus only.
+  seeds=()
+  if [ -d "fuzz/seeds/$target" ]; then
+    seeds=("fuzz/seeds/$target")
+  fi
   echo "fuzz: $target for ${seconds}s"
   if ! "./$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>"$dir/$target.log"; then
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"$dir/$target.log"; then
     failed+=("$target")
     tail -40 "$dir/$target.log" >&2
   else

@@ -21,6 +21,9 @@ export QT_QPA_PLATFORM=offscreen
 # The stores of this test only: a user store and a system store of its own.
 export ZR3_REGISTRY=$tmp/user/registry.db
 export ZR3_SYSTEM_REGISTRY=$tmp/system/registry.db
+export ZR3_NETWORK=$tmp/user/network.db
+# The write log of the runs below stays in the test's folder.
+export XDG_STATE_HOME=$tmp/state
 unset DISPLAY WAYLAND_DISPLAY
 
 fail() {
@@ -31,6 +34,7 @@ fail() {
 # The files every installed tree has, relative to its prefix.
 installed_files=(
   bin/zr3-host
+  bin/zr3-node
   lib/libzr3platform.so
   lib/zr3/ZR3_6a.so
   share/applications/zr3-host.desktop
@@ -41,7 +45,6 @@ installed_files=(
   share/man/man1/zr3-host.1
   share/bash-completion/completions/zr3-host
 )
-[ -e "$dir/zr3-node" ] && installed_files+=(bin/zr3-node)
 
 # Runs the host of a tree in a fresh folder elsewhere: snapshots of every page, then the demo.
 run_installed_host() {
@@ -69,10 +72,20 @@ grep -q "registered $prefix/lib/zr3/ZR3_6a.so in $ZR3_REGISTRY" "$tmp/elsewhere/
 run_installed_host "$prefix/bin/zr3-host" "$tmp/elsewhere"
 "$prefix/bin/zr3-host" --version | grep -q "^plug-in module: $prefix/lib/zr3/ZR3_6a.so, version " ||
   fail "'zr3-host --version' does not name the installed module's version"
-grep -q '^\.SS run$' "$prefix/share/man/man1/zr3-host.1" || fail "the manual page lacks the command run"
+"$prefix/bin/zr3-node" --version | grep -q "^zr3-node [0-9]" || fail "'zr3-node --version' prints no version"
+"$prefix/bin/zr3-node" --help | grep -q "^Usage: zr3-node" || fail "'zr3-node --help' prints no usage"
+for command in run "lon discover" "profile apply"; do
+  grep -q "^\.SS $command\$" "$prefix/share/man/man1/zr3-host.1" || fail "the manual page lacks the command $command"
+done
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" open --sn); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--snapshot" ] || fail "the bash completion offers '$completion' for 'zr3-host open --sn'"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" lon commission 0123456789AB --na); COMP_CWORD=4; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "--name" ] || fail "the bash completion offers '$completion' for 'zr3-host lon commission ID --na'"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" lon dis); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "discover" ] || fail "the bash completion offers '$completion' for 'zr3-host lon dis'"
 
 # Moved to another prefix, the tree still finds its own libraries.
 mv "$prefix" "$tmp/moved"

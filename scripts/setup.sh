@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev
+  libsqlite3-dev nlohmann-json3-dev
   qt6-base-dev fonts-liberation
   clang libclang-rt-dev
   dpkg-dev file

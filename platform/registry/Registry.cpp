@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +16,13 @@ std::shared_ptr<RegistryStore> g_store;
 std::map<std::uintptr_t, std::string> g_openKeys;
 std::uintptr_t g_nextHandle = 1;
 std::string g_failingWrites;
+std::function<void()> g_changeObserver;
+
+void ChangeStarts()
+{
+    if (g_changeObserver)
+        g_changeObserver();
+}
 
 std::optional<std::string> KeyPath(HKEY key)
 {
@@ -113,6 +121,7 @@ std::string RegistryLastError() { return g_store ? g_store->LastError() : std::s
 
 LONG RegCreateKey(HKEY key, const char* subKey, PHKEY result)
 {
+    ChangeStarts();
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -146,6 +155,7 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegSetValue(HKEY key, const char* subKey, DWORD type, const char* data, DWORD cbData)
 {
+    ChangeStarts();
     if (type != REG_SZ || data == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -159,6 +169,7 @@ LONG RegSetValue(HKEY key, const char* subKey, DWORD type, const char* data, DWO
 
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData)
 {
+    ChangeStarts();
     if (type != REG_SZ || data == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -217,6 +228,7 @@ LONG RegEnumKey(HKEY key, DWORD index, char* name, DWORD cchName)
 
 LONG RegDeleteKey(HKEY key, const char* subKey)
 {
+    ChangeStarts();
     if (subKey == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -226,9 +238,12 @@ LONG RegDeleteKey(HKEY key, const char* subKey)
 
 LONG RegDeleteTree(HKEY key, const char* subKey)
 {
+    ChangeStarts();
     std::string path;
     const LONG status = Resolve(key, subKey, path);
     return status == ERROR_SUCCESS ? g_store->DeleteTree(path) : status;
 }
 
 void SetFailingRegistryWrites(const char* keyPathPart) { g_failingWrites = keyPathPart ? keyPathPart : ""; }
+
+void SetRegistryChangeObserver(std::function<void()> observer) { g_changeObserver = std::move(observer); }

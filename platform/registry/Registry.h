@@ -4,6 +4,7 @@
 // may be open under several handles. Use from one thread.
 #include "platform/registry/RegistryTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,3 +54,7 @@ LONG RegDeleteTree(HKEY key, const char* subKey);
 // contains keyPathPart, in any case, fail with ERROR_WRITE_FAULT and change nothing.
 // Null or "" switches this off.
 void SetFailingRegistryWrites(const char* keyPathPart);
+
+// For tests: calls observer at the start of every call that may change the registry
+// (RegCreateKey, RegSetValue, RegSetValueEx, RegDeleteKey, RegDeleteTree). Null switches it off.
+void SetRegistryChangeObserver(std::function<void()> observer);

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,8 @@ bool SplitKeyPath(const std::string& path, std::vector<std::string>& names)
     names.clear();
     if (path.empty())
         return true;
+    if (path.size() > RegistryStore::kMaxKeyPathLength)
+        return false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = path.find('\\', start);
@@ -68,16 +72,28 @@ std::string Lowered(std::string text)
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) { return Lowered(a) < Lowered(b); }
 
-std::string RegeditQuoted(const std::string& text)
+// Backslash and quote take a backslash; a line feed, a carriage return and a NUL, which would
+// break the listing's lines, are written \n, \r and \0.
+std::string Escaped(const std::string& text, bool inQuotes)
 {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size());
     for (char c : text) {
-        if (c == '\\' || c == '"')
+        if (inQuotes && (c == '\\' || c == '"'))
             out += '\\';
-        out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
     }
-    return out + "\"";
+    return out;
 }
+
+std::string RegeditQuoted(const std::string& text) { return "\"" + Escaped(text, true) + "\""; }
 
 // Creates the folders of path that are missing, each with mode 0700.
 bool CreateFolders(const std::string& path, std::string& error)
@@ -122,6 +138,69 @@ bool PrepareFile(const std::string& path, std::string& error)
     return true;
 }
 
+int g_lockWaitMs = RegistryStore::kBusyTimeoutMs;
+
+const char* const kOtherFile = "name another registry file with --registry PATH or ZR3_REGISTRY";
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::string WaitText(int ms)
+{
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::string SystemReason(int systemError)
+{
+    return systemError ? std::string(": ") + std::strerror(systemError) : std::string();
+}
+
+bool IsPermissionError(int systemError)
+{
+    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
+
+// What a failed SQLite call means for the user of the registry at path, and what to do.
+std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
+{
+    const std::string registry = "The registry " + Quoted(path);
+    const std::string folderNotWritable =
+        registry + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
+        " is not writable, and a change needs a journal file beside it. Make the folder writable, or " + kOtherFile +
+        ".";
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return registry + " is locked by another process, which held it for longer than the wait of " +
+               WaitText(g_lockWaitMs) + ". Try again once that process has finished.";
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
+            return folderNotWritable;
+        return registry + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
+               kOtherFile + ".";
+    case SQLITE_CANTOPEN:
+        if (IsPermissionError(systemError))
+            return folderNotWritable;
+        return registry + " cannot be opened or its journal file cannot be created (" + message +
+               SystemReason(systemError) + "). Check the file and its folder, or " + kOtherFile + ".";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+        return registry + " is damaged (" + message + "). Move it away and register the plug-ins again, or " +
+               kOtherFile + ".";
+    case SQLITE_FULL:
+        return registry + " cannot be changed: the disk is full. Free some space and try again.";
+    case SQLITE_IOERR:
+        return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
+    default:
+        return registry + ": " + message + ".";
+    }
+}
+
 LONG ErrorCodeFor(int sqliteCode)
 {
     switch (sqliteCode & 0xFF) {
@@ -142,14 +221,22 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std:
 {
     if (!PrepareFile(path, error))
         return nullptr;
+    // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the
+    // registry is always the file the path names.
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<RegistryStore> store(new RegistryStore(path, db));
     if (result != SQLITE_OK) {
-        error = "Cannot open the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
+        error = FailureText(path, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // The file may come from anywhere: its schema gets no trust beyond plain tables.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(db, g_lockWaitMs);
     error = store->VerifyOrInitialise();
     if (!error.empty())
         return nullptr;
@@ -216,11 +303,15 @@ std::string RegistryStore::VerifyOrInitialise()
     if (result != ERROR_SUCCESS) {
         if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
             return "The file " + Quoted(m_path) + " is not a registry: it is not an SQLite database. " + kWhatToDo;
-        return m_lastError + " Check the file, or name another registry file with --registry PATH or ZR3_REGISTRY.";
+        return m_lastError;
     }
     switch (content) {
     case Content::Registry:
         return {};
+    case Content::Damaged:
+        return "The registry " + Quoted(m_path) +
+               " is damaged: it has the registry's format marker, but its tables of keys and values are missing. " +
+               kWhatToDo;
     case Content::OtherFormat:
         return "The file " + Quoted(m_path) + " is a registry of the format \"" + format +
                "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
@@ -238,7 +329,11 @@ RegistryStore::Content RegistryStore::Inspect(std::string& format)
         if (!marker.Step())
             return Content::Foreign;
         format = marker.ColumnText(0);
-        return format == kFormat ? Content::Registry : Content::OtherFormat;
+        if (format != kFormat)
+            return Content::OtherFormat;
+        SqliteStatement tables(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                     "AND name IN ('registry_keys', 'registry_values')");
+        return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Registry : Content::Damaged;
     }
     SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
     if (objects.Step() && objects.ColumnInt(0) > 0)
@@ -269,11 +364,13 @@ LONG RegistryStore::Run(bool write, const std::function<LONG()>& body)
 
 LONG RegistryStore::Begin(bool write)
 {
+    if (m_depth == 0)
+        m_lastError.clear();
     try {
         if (m_depth == 0)
             SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
         else if (sqlite3_get_autocommit(m_db))
-            throw SqliteError(SQLITE_ERROR, "the enclosing transaction was already rolled back");
+            throw SqliteError(SQLITE_ABORT, "the enclosing transaction was already rolled back");
         else
             SqliteStatement::Execute(m_db, "SAVEPOINT step");
     } catch (const SqliteError& error) {
@@ -307,9 +404,11 @@ LONG RegistryStore::End(bool commit)
 LONG RegistryStore::Fail(const SqliteError& error)
 {
     m_lastSqliteCode = error.Code();
-    m_lastError = "Registry " + Quoted(m_path) + ": " + error.what() + ".";
+    m_lastError = FailureText(m_path, error.Code(), error.what(), sqlite3_system_errno(m_db));
     return ErrorCodeFor(error.Code());
 }
+
+void RegistryStore::SetLockWait(int ms) { g_lockWaitMs = ms > 0 ? ms : kBusyTimeoutMs; }
 
 LONG RegistryStore::BeginGroup() { return Begin(true); }
 
@@ -347,12 +446,15 @@ std::int64_t RegistryStore::EnsureKey(const std::vector<std::string>& names)
 
 std::vector<std::int64_t> RegistryStore::KeyAndDescendants(std::int64_t id)
 {
+    // A damaged file may make a key its own descendant: each key is taken once.
     std::vector<std::int64_t> ids{id};
+    std::set<std::int64_t> taken{id};
     for (std::size_t i = 0; i < ids.size(); ++i) {
         SqliteStatement children(m_db, "SELECT id FROM registry_keys WHERE parent = ?1");
         children.Bind(1, ids[i]);
         while (children.Step())
-            ids.push_back(children.ColumnInt(0));
+            if (taken.insert(children.ColumnInt(0)).second)
+                ids.push_back(children.ColumnInt(0));
     }
     return ids;
 }
@@ -483,29 +585,69 @@ namespace {
 
 struct ListedKey {
     std::string name;
+    std::string sortName;
     std::vector<std::int64_t> children;
     std::vector<std::pair<std::string, std::string>> values; // name and data; the default value's name is ""
 };
+
+using ListedKeys = std::map<std::int64_t, ListedKey>;
 
 void AppendSection(std::string& text, const std::string& path, ListedKey& key)
 {
     std::sort(key.values.begin(), key.values.end(),
               [](const auto& a, const auto& b) { return LessIgnoringCase(a.first, b.first); });
-    text += "[" + path + "]\n";
+    text += "[";
+    text += path;
+    text += "]\n";
     for (const auto& [name, data] : key.values)
         text += (name.empty() ? std::string("@") : RegeditQuoted(name)) + "=" + RegeditQuoted(data) + "\n";
     text += "\n";
 }
 
-void AppendTree(std::string& text, std::map<std::int64_t, ListedKey>& keys, std::int64_t id, const std::string& path)
+void SortChildren(ListedKeys& keys, ListedKey& key)
 {
-    ListedKey& key = keys[id];
-    if (id != kRootId || !key.values.empty())
-        AppendSection(text, path, key);
     std::sort(key.children.begin(), key.children.end(),
-              [&](std::int64_t a, std::int64_t b) { return LessIgnoringCase(keys[a].name, keys[b].name); });
-    for (std::int64_t child : key.children)
-        AppendTree(text, keys, child, path + "\\" + keys[child].name);
+              [&](std::int64_t a, std::int64_t b) { return keys[a].sortName < keys[b].sortName; });
+}
+
+// Depth first, in sorted order, with one path that grows and shrinks as the walk goes down and
+// up: a deep chain of keys costs neither stack nor a copy of its path at every level. Only a
+// damaged file holds a key path longer than a path may be; listing it would print that path
+// once for every key below it.
+void AppendTree(std::string& text, ListedKeys& keys)
+{
+    struct Level {
+        std::int64_t id;
+        std::size_t nextChild;
+        std::size_t pathLength;
+    };
+    std::string path = kRootName;
+    const std::size_t rootLength = path.size();
+    ListedKey& root = keys[kRootId];
+    if (!root.values.empty())
+        AppendSection(text, path, root);
+    SortChildren(keys, root);
+    std::vector<Level> levels{{kRootId, 0, path.size()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const ListedKey& parent = keys[level.id];
+        if (level.nextChild == parent.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::int64_t id = parent.children[level.nextChild++];
+        ListedKey& key = keys[id];
+        path.resize(level.pathLength);
+        path += '\\';
+        path += Escaped(key.name, false);
+        if (path.size() - rootLength - 1 > RegistryStore::kMaxKeyPathLength)
+            throw SqliteError(SQLITE_CORRUPT, "a key path is longer than " +
+                                                  std::to_string(RegistryStore::kMaxKeyPathLength) +
+                                                  " characters: " + path.substr(0, 60) + "...");
+        AppendSection(text, path, key);
+        SortChildren(keys, key);
+        levels.push_back({id, 0, path.size()});
+    }
 }
 
 } // namespace
@@ -514,11 +656,13 @@ LONG RegistryStore::Listing(std::string& text)
 {
     text.clear();
     return Run(false, [&] {
-        std::map<std::int64_t, ListedKey> keys;
+        ListedKeys keys;
         SqliteStatement allKeys(m_db, "SELECT id, parent, name FROM registry_keys");
         while (allKeys.Step()) {
             const std::int64_t id = allKeys.ColumnInt(0);
-            keys[id].name = allKeys.ColumnText(2);
+            ListedKey& key = keys[id];
+            key.name = allKeys.ColumnText(2);
+            key.sortName = Lowered(key.name);
             if (id != kRootId)
                 keys[allKeys.ColumnInt(1)].children.push_back(id);
         }
@@ -526,8 +670,9 @@ LONG RegistryStore::Listing(std::string& text)
         while (allValues.Step()) {
             keys[allValues.ColumnInt(0)].values.emplace_back(allValues.ColumnText(1), allValues.ColumnText(2));
         }
-        text = "REGEDIT4\n\n";
-        AppendTree(text, keys, kRootId, kRootName);
+        std::string listing = "REGEDIT4\n\n";
+        AppendTree(listing, keys);
+        text = std::move(listing);
         return ERROR_SUCCESS;
     });
 }

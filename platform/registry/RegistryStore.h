@@ -7,10 +7,12 @@
 // EndGroup, inside that group's transaction, so that a crash or a second process never sees a
 // half-done change. Writers wait up to kBusyTimeoutMs for each other.
 //
-// Key paths are relative to the root, names separated by '\'; "" is the root itself.
+// Key paths are relative to the root, names separated by '\'; "" is the root itself. A path
+// is at most kMaxKeyPathLength characters long; a longer one is refused as a bad path.
 // A store must not be used across fork(): a child opens its own.
 #include "platform/registry/RegistryTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +26,11 @@ class SqliteError;
 class RegistryStore {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
+    static constexpr std::size_t kMaxKeyPathLength = 1024;
+
+    // For tests: how long an operation waits for another process's lock (kBusyTimeoutMs when
+    // ms is 0). Takes effect for stores opened afterwards.
+    static void SetLockWait(int ms);
 
     // Opens the registry file at path. A missing file is created with mode 0600, and missing
     // folders on the way with mode 0700. Returns null and a message naming the file when it
@@ -38,7 +45,10 @@ public:
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     const std::string& Path() const { return m_path; }
-    // What went wrong in the last failed operation, naming the file.
+    // Why the last operation failed, naming the file and saying what to do: locked by another
+    // process, folder not writable, damaged file, and so on. Empty when the last operation, or
+    // every operation of the group under way, succeeded or failed for a reason of the caller's
+    // (a missing key, a bad path).
     const std::string& LastError() const { return m_lastError; }
 
     LONG CreateKey(const std::string& path);                 // creates missing keys on the way
@@ -50,7 +60,10 @@ public:
     LONG SubKeyNames(const std::string& path, std::vector<std::string>& names); // sorted
     LONG DeleteKey(const std::string& path);                 // only a key without subkeys
     LONG DeleteTree(const std::string& path);                // the key and everything below it
-    // The whole registry as REGEDIT4 text, keys in sorted order.
+    // The whole registry as REGEDIT4 text, keys in sorted order. In quoted strings a backslash
+    // and a quote take a backslash, and a line feed, a carriage return and a NUL are written
+    // \n, \r and \0; key names in section headers get the last three. Fails, with nothing
+    // in text, when the file is damaged.
     LONG Listing(std::string& text);
 
     // Groups the operations up to EndGroup into one transaction; groups may nest.
@@ -58,7 +71,7 @@ public:
     LONG EndGroup(bool commit);
 
 private:
-    enum class Content { Empty, NoTables, Registry, Foreign, OtherFormat };
+    enum class Content { Empty, NoTables, Registry, Damaged, Foreign, OtherFormat };
 
     RegistryStore(std::string path, sqlite3* db);
 

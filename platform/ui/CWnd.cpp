@@ -36,6 +36,7 @@ void CWnd::SetWindowText(const char* text)
     if (!m_hWnd)
         return;
     m_hWnd->text = text ? text : "";
+    m_hWnd->modified = false;
     GetWindowSystem().TextChanged(*m_hWnd);
 }
 

@@ -8,8 +8,9 @@ void HeadlessWindowSystem::AdvanceClock(std::int64_t ms)
 {
     const std::int64_t until = m_now + std::max<std::int64_t>(ms, 0);
     while (Timer* timer = NextDueTimer(until)) {
-        m_now = std::max(m_now, timer->due);
-        timer->due = std::max(timer->due + timer->period, m_now + 1);
+        // A tick that fell due during a block fires now, once.
+        m_now = std::max(m_now, timer->schedule.Due());
+        timer->schedule.TickDelivered(m_now);
         Window* window = timer->window;
         const UINT_PTR id = timer->id;
         if (ShowsOnScreen(*window))
@@ -27,9 +28,13 @@ bool HeadlessWindowSystem::HasTimer(const Window& window, UINT_PTR id) const
 HeadlessWindowSystem::Timer* HeadlessWindowSystem::NextDueTimer(std::int64_t until)
 {
     Timer* next = nullptr;
-    for (Timer& t : m_timers)
-        if (t.due <= until && (!next || t.due < next->due || (t.due == next->due && t.sequence < next->sequence)))
+    for (Timer& t : m_timers) {
+        const std::int64_t due = t.schedule.Due();
+        if (due > until)
+            continue;
+        if (!next || due < next->schedule.Due() || (due == next->schedule.Due() && t.sequence < next->sequence))
             next = &t;
+    }
     return next;
 }
 
@@ -55,8 +60,7 @@ void HeadlessWindowSystem::CheckChanged(Window& window)
 void HeadlessWindowSystem::SetTimer(Window& window, UINT_PTR id, UINT periodMs)
 {
     KillTimer(window, id);
-    const UINT period = std::max<UINT>(periodMs, 1);
-    m_timers.push_back(Timer{&window, id, period, m_now + period, m_nextSequence++});
+    m_timers.push_back(Timer{&window, id, TimerSchedule(m_now, periodMs), m_nextSequence++});
 }
 
 void HeadlessWindowSystem::KillTimer(Window& window, UINT_PTR id)

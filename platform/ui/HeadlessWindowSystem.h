@@ -2,6 +2,7 @@
 // A window system without a display. Time is a virtual clock that moves only when told;
 // a property sheet's modal loop takes its events from an event source; message boxes and
 // other modal dialogs are recorded and closed at once.
+#include "platform/ui/TimerSchedule.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ public:
     void WindowDestroyed(Window& window) override;
     void TextChanged(Window& window) override;
     void CheckChanged(Window& window) override;
+    void ModifyChanged(Window&) override {}
     void VisibilityChanged(Window&) override {}
     void ActiveTabChanged(Window&) override {}
     void SetTimer(Window& window, UINT_PTR id, UINT periodMs) override;
@@ -59,8 +61,7 @@ private:
     struct Timer {
         Window* window;
         UINT_PTR id;
-        UINT period;
-        std::int64_t due;
+        TimerSchedule schedule;
         std::uint64_t sequence; // keeps ticks due at the same time in the order they were set
     };
     struct ModalResult {

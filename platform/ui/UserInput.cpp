@@ -2,7 +2,13 @@
 
 #include "platform/ui/CPropertySheet.h"
 
-void UserSetsText(Window& edit, const std::string& text) { edit.text = text; }
+void UserSetsText(Window& edit, const std::string& text) { UserEditsText(edit, text, true); }
+
+void UserEditsText(Window& edit, const std::string& text, bool modified)
+{
+    edit.text = text;
+    edit.modified = modified;
+}
 
 void UserClicks(Window& button)
 {

@@ -3,8 +3,11 @@
 // reports it to the window layer.
 #include "platform/ui/Window.h"
 
-// The user replaced the text of an edit.
+// The user replaced the text of an edit; the edit then counts as changed by the user.
 void UserSetsText(Window& edit, const std::string& text);
+// The user edited the text of an edit; modified tells whether the edit still counts as
+// changed by the user (a windowed edit knows: undoing every change makes it unchanged).
+void UserEditsText(Window& edit, const std::string& text, bool modified);
 // The user clicked a button or check box: an automatic check box toggles, then the parent
 // gets BN_CLICKED.
 void UserClicks(Window& button);

@@ -33,6 +33,8 @@ public:
     DWORD exStyle;
     bool visible = false;
     int check = 0;
+    // Edits: the user changed the text since the program last set it.
+    bool modified = false;
 
     // Dialogs and pages: the template they were made from (null for a property sheet).
     const DialogTemplate* dialogTemplate = nullptr;

@@ -19,6 +19,8 @@ public:
     // The program changed what a window shows; a windowed system repaints it at once.
     virtual void TextChanged(Window& window) = 0;
     virtual void CheckChanged(Window& window) = 0;
+    // The program set whether an edit counts as changed by the user.
+    virtual void ModifyChanged(Window& window) = 0;
     virtual void VisibilityChanged(Window& window) = 0;
     virtual void ActiveTabChanged(Window& sheet) = 0;
 

@@ -1,12 +1,16 @@
-// zr3-host's command line: every command's options and usage errors, the answers to --help and
-// help [COMMAND], and that the usage texts and the parser agree.
+// zr3-host's command line: the registry and sheet commands' options and usage errors (the
+// network commands' are in tests/lon, the profile commands' in tests/profile), the answers to
+// --help and help [COMMAND], and that the usage texts and both parsers agree.
 #include "host/HostHelp.h"
 #include "host/HostOptions.h"
+#include "host/profile/ProfileOptions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,12 +44,19 @@ std::string Describe(const HostOptions& o)
     text << o.command << " argument=" << o.argument << " module=" << o.module << " trace=" << o.trace
          << " registry=" << o.registry << " snapshot=" << o.snapshot << (o.configure ? " configure" : "")
          << (o.pages ? " pages" : "") << (o.system ? " system" : "");
+    if (!o.node.empty() || !o.log.empty())
+        text << " node=" << o.node << " log=" << o.log;
     return text.str();
 }
 
+// What either parser makes of the arguments: the profile commands have their own.
 std::string Parsed(const std::vector<std::string>& arguments, std::string& error)
 {
     Argv argv(arguments);
+    if (!arguments.empty() && IsProfileCommand(arguments.front().c_str())) {
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
+        return options ? "profile command=" + options->command : "";
+    }
     const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
     return options ? Describe(*options) : "";
 }
@@ -89,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OpenPlain", {"open"}, "open argument=" + kBare},
         ParseCase{"OpenWithEveryOption",
                   {"open", "--module", "m.so", "--configure", "--snapshot", "d", "--trace", "t.jsonl", "--registry",
-                   "r.db"},
-                  "open argument= module=m.so trace=t.jsonl registry=r.db snapshot=d configure"},
+                   "r.db", "--node", "Room", "--log", "w.jsonl"},
+                  "open argument= module=m.so trace=t.jsonl registry=r.db snapshot=d configure node=Room log=w.jsonl"},
         ParseCase{"RunScript", {"run", "s.zr3"}, "run argument=s.zr3" + kBare},
         ParseCase{"RunWithEveryOption",
                   {"run", "s.zr3", "--module", "m.so", "--trace", "t.jsonl", "--pages", "--registry", "r.db"},
@@ -104,10 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownCommand", {"bogus"}, "unknown command 'bogus'"},
         ParseCase{"RunWithoutScript", {"run"}, "'run' needs a SCRIPT"},
         ParseCase{"RunWithOnlyOptions", {"run", "--trace", "t.jsonl"}, "'run' needs a SCRIPT"},
-        ParseCase{"RunWithTwoScripts", {"run", "a.zr3", "b.zr3"}, "unexpected argument 'b.zr3' for 'run'"},
-        ParseCase{"RegisterTwoModules", {"register", "a.so", "b.so"}, "unexpected argument 'b.so' for 'register'"},
-        ParseCase{"OpenTakesNoArgument", {"open", "x"}, "unexpected argument 'x' for 'open'"},
-        ParseCase{"RegistryTakesNoArgument", {"registry", "x"}, "unexpected argument 'x' for 'registry'"},
+        ParseCase{"RunWithTwoScripts", {"run", "a.zr3", "b.zr3"}, "unexpected argument 'b.zr3' after 'run'"},
+        ParseCase{"RegisterTwoModules", {"register", "a.so", "b.so"}, "unexpected argument 'b.so' after 'register'"},
+        ParseCase{"RegisterAnEmptyModule", {"register", ""}, "'register' needs a MODULE, not an empty text"},
+        ParseCase{"OpenTakesNoArgument", {"open", "x"}, "unexpected argument 'x' after 'open'"},
+        ParseCase{"RegistryTakesNoArgument", {"registry", "x"}, "unexpected argument 'x' after 'registry'"},
+        ParseCase{"NodesHaveNoSystem", {"nodes", "--system"}, "'--system' is not an option of 'nodes'"},
         ParseCase{"OpenHasNoPages", {"open", "--pages"}, "'--pages' is not an option of 'open'"},
         ParseCase{"RunHasNoConfigure", {"run", "s.zr3", "--configure"}, "'--configure' is not an option of 'run'"},
         ParseCase{"RunHasNoSnapshot", {"run", "s.zr3", "--snapshot", "d"}, "'--snapshot' is not an option of 'run'"},
@@ -138,10 +151,11 @@ TEST_P(HostHelpAnswer, PrintsUsageAndGivesTheExitStatus)
     Argv argv(c.arguments);
     std::ostringstream out, err;
 
-    const auto status = AnswerHelpOrVersion(argv.Count(), argv.Values(), out, err);
+    const auto request = FindHelpRequest(argv.Count(), argv.Values());
 
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, c.status);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(request->version);
+    EXPECT_EQ(PrintHelp(request->topic, out, err), c.status);
     EXPECT_THAT(out.str(), StartsWith(c.out));
     EXPECT_THAT(err.str(), HasSubstr(c.err));
 }
@@ -155,20 +169,45 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"HelpOnACommand", {"help", "run"}, 0, "Usage: zr3-host run SCRIPT", ""},
         HelpCase{"HelpAfterACommand", {"run", "--help"}, 0, "Usage: zr3-host run SCRIPT", ""},
         HelpCase{"HelpAmongOptions", {"open", "--module", "m.so", "--help"}, 0, "Usage: zr3-host open", ""},
-        HelpCase{"CommandNames", {"help", "--commands"}, 0, "register\nunregister\nopen\nrun\nregistry\nhelp\n", ""},
+        HelpCase{"HelpAfterCommonOptions", {"--network", "n.db", "nodes", "-h"}, 0, "Usage: zr3-host nodes", ""},
+        HelpCase{"HelpOnATwoWordCommand", {"help", "lon", "commission"}, 0, "Usage: zr3-host lon commission", ""},
+        HelpCase{"HelpAfterATwoWordCommand", {"profile", "apply", "x.json", "--help"}, 0,
+                 "Usage: zr3-host profile apply FILE", ""},
+        HelpCase{"HelpOnAGroup", {"lon", "--help"}, 0, "Usage: zr3-host lon COMMAND", ""},
+        HelpCase{"HelpOnTheLog", {"log", "--help"}, 0, "Usage: zr3-host log", ""},
+        HelpCase{"CommandNames", {"help", "--commands"}, 0, "register\nunregister\nopen\nrun\nregistry\nlon discover\n", ""},
         HelpCase{"HelpOnAnUnknownCommand", {"help", "nope"}, 2, "", "no command 'nope'"},
-        HelpCase{"HelpOnTwoCommands", {"help", "run", "open"}, 2, "", "'help' takes one COMMAND"}),
+        HelpCase{"HelpOnTwoCommands", {"help", "run", "open"}, 2, "", "no command 'run open'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostHelpAnswerNone, ForCommandLinesThatAskForNoHelp)
+TEST(HostHelpRequest, VersionAnywhereWithTheModuleAndStoreItNames)
+{
+    Argv argv({"run", "s.zr3", "--module", "m.so", "--registry", "r.db", "--version"});
+
+    const auto request = FindHelpRequest(argv.Count(), argv.Values());
+
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->version);
+    EXPECT_EQ(request->module, "m.so");
+    EXPECT_EQ(request->registry, "r.db");
+}
+
+TEST(HostHelpRequestNone, ForCommandLinesThatAskForNoHelp)
 {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"run", "s.zr3"}, {"bogus", "--help"}, {"open", "--configure"}}) {
-        Argv argv(arguments);
-        std::ostringstream out, err;
-        EXPECT_FALSE(AnswerHelpOrVersion(argv.Count(), argv.Values(), out, err).has_value()) << arguments.size();
-        EXPECT_EQ(out.str() + err.str(), "");
-    }
+         {std::vector<std::string>{}, {"run", "s.zr3"}, {"bogus", "--help"}, {"open", "--configure"}, {"nv", "R", "-1"}})
+        EXPECT_FALSE(FindHelpRequest(Argv(arguments).Count(), Argv(arguments).Values()).has_value())
+            << arguments.size();
+}
+
+TEST(HostUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
+{
+    Argv network({"--network", "n.db", "lon", "commission", "--name"});
+    EXPECT_EQ(CommandNamed(network.Count(), network.Values()), "lon commission");
+    EXPECT_THAT(UsageHint("lon commission"), StartsWith("usage: zr3-host lon commission NEURON_ID --name NAME"));
+    Argv unknown({"lon", "scan"});
+    EXPECT_EQ(CommandNamed(unknown.Count(), unknown.Values()), "");
+    EXPECT_EQ(UsageHint(""), "Try 'zr3-host --help' for the commands.\n");
 }
 
 // The words of a synopsis such as "run SCRIPT [--module MODULE] [--pages]", brackets removed.
@@ -186,31 +225,51 @@ std::vector<std::string> Words(const std::string& synopsis)
 
 bool IsPlaceholder(const std::string& word) { return !word.empty() && word[0] >= 'A' && word[0] <= 'Z'; }
 
-// Each command's usage names it first and shows options that the parser takes, each with a
+// A value the parser takes for a placeholder of the usage texts.
+std::string Sample(const std::string& placeholder)
+{
+    static const std::map<std::string, std::string> samples{
+        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"}, {"HEX", "7F0000"}, {"N", "5"},
+        {"S", "1"},                    {"IP", "127.0.0.1"}, {"IP|derived", "derived"}, {"K", "2"},
+        {"TIME", "2h"}};
+    const auto it = samples.find(placeholder);
+    return it == samples.end() ? "x" : it->second;
+}
+
+// Each command's usage names it first and shows options that its parser takes, each with a
 // value where the usage shows one; the overview lists every command.
-TEST(HostUsageTexts, AgreeWithTheParser)
+TEST(HostUsageTexts, AgreeWithTheParsers)
 {
     const std::string overview = HostOverview();
     for (const CommandHelp& command : HostCommands()) {
         SCOPED_TRACE(command.name);
         EXPECT_THAT(overview, HasSubstr(std::string("  ") + command.synopsis + "\n"));
+        const std::vector<std::string> name = Words(command.name);
         const std::vector<std::string> words = Words(command.synopsis);
-        ASSERT_FALSE(words.empty());
-        EXPECT_EQ(words.front(), command.name);
-        if (words.front() == "help")
+        ASSERT_GT(words.size(), name.size() - 1);
+        ASSERT_TRUE(std::equal(name.begin(), name.end(), words.begin()));
+        if (command.name == std::string("help"))
             continue;
-        std::vector<std::string> base{command.name};
-        if (words.size() > 1 && IsPlaceholder(words[1]) && command.synopsis[std::strlen(command.name) + 1] != '[')
-            base.push_back("x");
+        // The command with its required arguments: the synopsis's words outside brackets.
+        std::vector<std::string> base = name;
+        std::istringstream synopsis(command.synopsis);
+        int depth = 0;
+        std::size_t index = 0;
+        for (std::string word; synopsis >> word; ++index) {
+            depth += static_cast<int>(std::count(word.begin(), word.end(), '['));
+            if (depth == 0 && index >= name.size())
+                base.push_back(IsPlaceholder(word) ? Sample(word) : word);
+            depth -= static_cast<int>(std::count(word.begin(), word.end(), ']'));
+        }
         std::string error;
         EXPECT_NE(Parsed(base, error), "") << error;
-        for (std::size_t i = 1; i < words.size(); ++i) {
+        for (std::size_t i = name.size(); i < words.size(); ++i) {
             if (words[i].rfind("--", 0) != 0)
                 continue;
             std::vector<std::string> arguments = base;
             arguments.push_back(words[i]);
             if (i + 1 < words.size() && IsPlaceholder(words[i + 1]))
-                arguments.push_back("x");
+                arguments.push_back(Sample(words[i + 1]));
             EXPECT_NE(Parsed(arguments, error), "") << words[i] << ": " << error;
         }
     }

@@ -36,7 +36,7 @@ protected:
     }
 
     SimulatedNode node;
-    HostCommandRunner runner{node};
+    HostCommandRunner runner{&node};
 };
 
 TEST_F(HostCommandRunnerTest, SetsNameAndValues)

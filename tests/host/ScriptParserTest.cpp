@@ -153,10 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"node set 30 C", "line 12: node set: bad hex C (an even number of hex digits)"},
         BadLine{"node set 30 0G", "line 12: node set: bad hex 0G (an even number of hex digits)"},
         BadLine{"node set 30 0x10", "line 12: node set: bad hex 0x10 (an even number of hex digits)"},
-        BadLine{"node set 30 " + std::string(64, '0'), "line 12: node set: hex " + std::string(64, '0') +
-                                                            " has 32 bytes, more than 31"},
-        BadLine{"node name-hex " + std::string(102, '4'), "line 12: node name-hex: hex " + std::string(102, '4') +
-                                                              " has 51 bytes, more than 50"},
+        BadLine{"node set 30 " + std::string(64, '0'), "line 12: node set: hex " + std::string(40, '0') +
+                                                            "... has 32 bytes, more than 31"},
+        BadLine{"node name-hex " + std::string(102, '4'), "line 12: node name-hex: hex " + std::string(40, '4') +
+                                                              "... has 51 bytes, more than 50"},
+        BadLine{std::string(1'000'000, 'x'), "line 12: unknown command \"" + std::string(40, 'x') + "...\""},
+        BadLine{"node set 30 " + std::string(100'000, 'G'), "line 12: node set: bad hex " + std::string(40, 'G') +
+                                                              "... (an even number of hex digits)"},
+        BadLine{"tab " + std::string(100'000, 'Z'), "line 12: tab: CAPTION must be a text in double quotes, not " +
+                                                        std::string(40, 'Z') + "..."},
+        BadLine{"wait \x01\x1B[2J\xFF", R"(line 12: wait: bad MS \x01\x1B[2J\xFF (0 to 2147483647))"},
+        BadLine{"node name \"A\\\x07\"", R"(line 12: bad escape \\x07 in a text)"},
         BadLine{"node name ROOM", "line 12: node name: TEXT must be a text in double quotes, not ROOM"},
         BadLine{"node name \"" + std::string(51, 'x') + "\"", "line 12: node name: the name is longer than 50 bytes"},
         BadLine{R"(node name "ROOM)", "line 12: unterminated quote"},

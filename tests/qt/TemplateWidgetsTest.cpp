@@ -3,6 +3,7 @@
 #include "platform/module/ModuleState.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/CEdit.h"
 #include "qt/QtWindowSystem.h"
 #include "res/ModuleResources.h"
 
@@ -155,6 +156,39 @@ TEST_F(TemplateWidgetsTest, TypingReachesTheRecordOfAnEditableFieldOnly)
 
     QTest::keyClick(WidgetOf<QLineEdit>(editable), Qt::Key_Backspace);
     EXPECT_EQ(editable.text, "12");
+}
+
+TEST_F(TemplateWidgetsTest, AnEditIsModifiedByTheUsersTypingUntilTheProgramSetsItsText)
+{
+    TemplateWindow window;
+    Window& dialog = window.Create(TemplateOf(201));
+    QtWindowSystem::WidgetOf(dialog)->show();
+    CEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(202, &window));
+    auto* lineEdit = WidgetOf<QLineEdit>(*edit.m_hWnd);
+
+    edit.SetWindowText("12");
+    EXPECT_FALSE(edit.GetModify());
+    QTest::keyClicks(lineEdit, "5");
+    EXPECT_TRUE(edit.GetModify());
+
+    edit.SetWindowText("12");
+    EXPECT_FALSE(edit.GetModify());
+    EXPECT_FALSE(lineEdit->isModified());
+
+    lineEdit->selectAll();
+    QTest::keyClicks(lineEdit, "12");
+    EXPECT_EQ(edit.m_hWnd->text, "12");
+    EXPECT_TRUE(edit.GetModify()) << "the same text typed back is still the user's";
+
+    lineEdit->undo();
+    EXPECT_EQ(edit.m_hWnd->text, "12");
+    EXPECT_FALSE(edit.GetModify()) << "every edit undone";
+
+    edit.SetModify(TRUE);
+    EXPECT_TRUE(lineEdit->isModified());
+    edit.SetModify(FALSE);
+    EXPECT_FALSE(lineEdit->isModified());
 }
 
 TEST_F(TemplateWidgetsTest, ClickingACheckBoxTogglesItsRecordOnce)

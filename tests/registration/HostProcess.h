@@ -2,16 +2,28 @@
 // Runs the zr3-host binary and collects what it printed and its exit status.
 #include <fcntl.h>
 #include <fstream>
+#include <linux/capability.h>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 struct HostRun {
     int exitStatus = -1;
     std::string out;
     std::string err;
+};
+
+// How the host process is started, beyond its arguments.
+struct HostStart {
+    std::string standardOutput;                               // a file; "" for one in the folder, read back
+    std::string workingFolder;                                // "" for the test's own
+    std::vector<std::string> unset;                           // environment variables taken away
+    std::vector<std::pair<std::string, std::string>> set;     // and set
+    bool obeyFilePermissions = false;                         // even when the tests run as root
 };
 
 inline std::string FileText(const std::string& path)
@@ -22,10 +34,21 @@ inline std::string FileText(const std::string& path)
     return text.str();
 }
 
-// Runs zr3-host with arguments; its output goes through files in folder.
-inline HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder)
+// In the child: root keeps its power over files through these capabilities; without them in
+// the bounding set the program it starts has them neither.
+inline bool DropFileOverrides()
 {
-    const std::string outFile = folder + "/host.out";
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return getuid() != 0;
+    return true;
+}
+
+// Runs zr3-host with arguments; its output goes through files in folder.
+inline HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder,
+                       const HostStart& start = {})
+{
+    const std::string outFile = start.standardOutput.empty() ? folder + "/host.out" : start.standardOutput;
     const std::string errFile = folder + "/host.err";
     std::vector<std::string> words{ZR3_HOST_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -40,6 +63,20 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
+        // The host's write log and its stores are the test's, never the user's own or the
+        // machine's system store; a test may still name others.
+        setenv("XDG_STATE_HOME", folder.c_str(), 1);
+        setenv("ZR3_REGISTRY", (folder + "/registry.db").c_str(), 1);
+        setenv("ZR3_SYSTEM_REGISTRY", (folder + "/system/registry.db").c_str(), 1);
+        setenv("ZR3_NETWORK", (folder + "/network.db").c_str(), 1);
+        for (const std::string& name : start.unset)
+            unsetenv(name.c_str());
+        for (const auto& [name, value] : start.set)
+            setenv(name.c_str(), value.c_str(), 1);
+        if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0)
+            _exit(127);
+        if (start.obeyFilePermissions && !DropFileOverrides())
+            _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -47,7 +84,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     int status = 0;
     if (waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
-    run.out = FileText(outFile);
+    if (start.standardOutput.empty())
+        run.out = FileText(outFile);
     run.err = FileText(errFile);
     return run;
 }

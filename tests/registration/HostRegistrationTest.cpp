@@ -219,7 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostAnswerCase{"HelpOfRegistry", {"registry", "--help"}, 0, "Usage: zr3-host registry", ""},
         HostAnswerCase{"HelpCommand", {"help", "open"}, 0, "Usage: zr3-host open", ""},
         HostAnswerCase{"UnknownCommand", {"bogus"}, 2, "", "zr3-host: unknown command 'bogus'"},
-        HostAnswerCase{"MissingScript", {"run"}, 2, "", "usage: zr3-host run SCRIPT"}),
+        HostAnswerCase{"MissingScript", {"run"}, 2, "", "usage: zr3-host run SCRIPT"},
+        HostAnswerCase{"VersionOfAProfileCommand", {"profile", "save", "--version"}, 0, kVersions, ""},
+        HostAnswerCase{"HelpOfANetworkCommand", {"lon", "discover", "--help"}, 0, "Usage: zr3-host lon discover", ""},
+        HostAnswerCase{"HelpOfAProfileCommand", {"help", "profile", "diff"}, 0, "Usage: zr3-host profile diff FILE", ""},
+        HostAnswerCase{"HelpOfTheLog", {"log", "-h"}, 0, "Usage: zr3-host log", ""},
+        HostAnswerCase{"NetworkUsageError", {"nv", "Room"}, 2, "", "usage: zr3-host nv NODE INDEX"},
+        HostAnswerCase{"ProfileUsageError", {"profile", "apply"}, 2, "", "usage: zr3-host profile apply FILE"},
+        HostAnswerCase{"UnknownLonCommand", {"lon", "scan"}, 2, "", "Try 'zr3-host --help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HostOnAFileThatIsNotARegistry : public HostRegistration,

@@ -111,9 +111,9 @@ void PrintTo(const FailingNodeWrite& write, std::ostream* out) { *out << write.f
 
 class FailingNodeWriteTest : public RegistrationTest, public ::testing::WithParamInterface<FailingNodeWrite> {};
 
-// The class entries come after the Node key: a plug-in that the host cannot find for its node
-// is not registered as a control either.
-TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheClassStep)
+// The class step runs whatever the Node key gave; only the reported result says that the
+// plug-in cannot be found for its node.
+TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheResultButNotTheClassStep)
 {
     SetFailingRegistryWrites(GetParam().failingPath);
 
@@ -122,8 +122,9 @@ TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheClassStep)
     EXPECT_EQ(m_traces, std::vector<std::string>{GetParam().trace});
     EXPECT_EQ(ReadDefaultValue(NodeKey() + "\\ProgramID").has_value(), GetParam().programIdWritten);
     EXPECT_FALSE(KeyExists(NodeKey() + "\\TestID"));
-    EXPECT_FALSE(KeyExists(ClassKey() + "\\InprocServer32"));
-    EXPECT_FALSE(KeyExists(ProgIdKey));
+    EXPECT_EQ(ReadDefaultValue(ClassKey() + "\\InprocServer32"), ModuleFile());
+    EXPECT_EQ(ReadDefaultValue(std::string(ProgIdKey) + "\\CLSID"), GuidToRegistryString(CLSID_ZR3_6a));
+    EXPECT_TRUE(KeyExists(ClassKey() + "\\Control"));
     EXPECT_TRUE(KeyExists(TypeLibKey() + "\\1.0"));
 }
 

@@ -332,6 +332,18 @@ TEST_F(RegistryListingFormat, IsRegedit4WithSortedKeysAndValues)
                                  "\n");
 }
 
+// A line break in a key name, a value name or a value would start a line of its own.
+TEST_F(RegistryListingFormat, EscapesWhatWouldBreakItsLines)
+{
+    ASSERT_EQ(WriteNamedValue("Odd\nKey", "name \"with\"\nbreak", "line1\nline2\r\\end\""), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegistryListing(), "REGEDIT4\n"
+                                 "\n"
+                                 "[HKEY_CLASSES_ROOT\\Odd\\nKey]\n"
+                                 "\"name \\\"with\\\"\\nbreak\"=\"line1\\nline2\\r\\\\end\\\"\"\n"
+                                 "\n");
+}
+
 TEST_F(RegistryListingFormat, OfAnEmptyRegistryIsTheHeaderOnly)
 {
     EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n");

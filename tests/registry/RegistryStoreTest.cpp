@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryPaths.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,14 +27,6 @@ std::string FileBytes(const std::string& path)
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void RunSql(const std::string& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 unsigned Mode(const std::string& path)
@@ -133,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                          RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
                                    "INSERT INTO meta VALUES('format', 'zr3-registry 2');");
                      },
-                     "\"zr3-registry 2\""}),
+                     "\"zr3-registry 2\""},
+        UnusableFile{"RegistryWithoutItsTables",
+                     [](const std::string& p) {
+                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
+                     },
+                     "is damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegistryStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
@@ -207,5 +207,129 @@ TEST_P(RegistryStoreOpenReadOnlyRefuses, AFileThatIsNoRegistryAndCreatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreOpenReadOnlyRefuses, ::testing::Values("missing", "", "notes, not a registry"));
+
+// SQLite would take a path that starts with "file:" for a URI and open some other file.
+TEST(RegistryStoreOpen, APathThatLooksLikeAUriIsAPlainRelativePath)
+{
+    TempFolder folder;
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder.Path());
+    std::string error;
+
+    auto store = RegistryStore::Open("file:" + folder.File("uri.db"), error);
+
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->SetValue("A", "", "x", true), ERROR_SUCCESS);
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("uri.db")));
+    EXPECT_EQ(SqlNumber(folder.File("file:" + folder.File("uri.db")), "SELECT count(*) FROM registry_values"), 1);
+}
+
+class RegistryStoreFailure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_store = RegistryStore::Open(m_path, error);
+        ASSERT_TRUE(m_store) << error;
+        ASSERT_EQ(m_store->SetValue("CLSID\\{A}", "", "kept", true), ERROR_SUCCESS);
+    }
+    void TearDown() override { RegistryStore::SetLockWait(0); }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.File("registry.db");
+    std::unique_ptr<RegistryStore> m_store;
+};
+
+TEST_F(RegistryStoreFailure, WhileAnotherProcessHoldsTheLockSaysSoAndHowLongItWaited)
+{
+    RegistryStore::SetLockWait(50);
+    std::string error;
+    m_store = RegistryStore::Open(m_path, error);
+    ASSERT_TRUE(m_store) << error;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_EQ(m_store->SetValue("B", "", "x", true), ERROR_BUSY);
+
+    EXPECT_NE(m_store->LastError().find("'" + m_path + "' is locked by another process"), std::string::npos)
+        << m_store->LastError();
+    EXPECT_NE(m_store->LastError().find("the wait of 50 ms"), std::string::npos) << m_store->LastError();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(m_store->SetValue("B", "", "x", true), ERROR_SUCCESS);
+    EXPECT_EQ(m_store->LastError(), "") << "a later success clears it";
+}
+
+TEST_F(RegistryStoreFailure, OnADamagedTableOfKeysSaysTheFileIsDamaged)
+{
+    m_store.reset();
+    DamageKeyTable(m_path);
+    std::string error;
+    m_store = RegistryStore::Open(m_path, error);
+    ASSERT_TRUE(m_store) << error;
+    std::string listing = "stale";
+
+    EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
+
+    EXPECT_EQ(listing, "");
+    EXPECT_NE(m_store->LastError().find("'" + m_path + "' is damaged"), std::string::npos) << m_store->LastError();
+    EXPECT_NE(m_store->LastError().find("--registry"), std::string::npos) << m_store->LastError();
+    EXPECT_NE(m_store->SetValue("B", "", "x", true), ERROR_SUCCESS);
+    EXPECT_NE(m_store->LastError().find("is damaged"), std::string::npos) << m_store->LastError();
+}
+
+// Only a crafted or damaged file holds a path longer than a key path may be: listing it would
+// print the path once for every key below it.
+TEST_F(RegistryStoreFailure, AKeyChainDeeperThanAPathMayBeIsDamageNotACrashOrAFlood)
+{
+    m_store.reset();
+    AddKeyChain(m_path, 60'000);
+    std::string error;
+    m_store = RegistryStore::Open(m_path, error);
+    ASSERT_TRUE(m_store) << error;
+    std::string listing = "stale";
+
+    EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
+
+    EXPECT_EQ(listing, "");
+    EXPECT_NE(m_store->LastError().find("is damaged (a key path is longer than 1024 characters"), std::string::npos)
+        << m_store->LastError();
+    EXPECT_LT(m_store->LastError().size(), 600u);
+}
+
+TEST_F(RegistryStoreFailure, AKeyChainUpToTheLongestPathIsListedWhole)
+{
+    m_store.reset();
+    constexpr int kDepth = RegistryStore::kMaxKeyPathLength / 2; // "a\a\...\a"
+    AddKeyChain(m_path, kDepth);
+    std::string error;
+    m_store = RegistryStore::Open(m_path, error);
+    ASSERT_TRUE(m_store) << error;
+    std::string listing;
+
+    ASSERT_EQ(m_store->Listing(listing), ERROR_SUCCESS) << m_store->LastError();
+
+    std::string deepest = "HKEY_CLASSES_ROOT";
+    for (int i = 0; i < kDepth; ++i)
+        deepest += "\\a";
+    EXPECT_NE(listing.find("[" + deepest + "]\n\n"), std::string::npos);
+    EXPECT_GT(listing.find("[HKEY_CLASSES_ROOT\\CLSID\\{A}]\n@=\"kept\"\n\n"), listing.find("[" + deepest + "]"))
+        << "the whole chain, then the next key in order";
+}
+
+TEST_F(RegistryStoreFailure, APathLongerThanAPathMayBeIsRefusedAndCreatesNothing)
+{
+    const std::string longest(RegistryStore::kMaxKeyPathLength, 'k');
+
+    EXPECT_EQ(m_store->CreateKey(longest), ERROR_SUCCESS);
+    EXPECT_EQ(m_store->CreateKey(longest + "\\x"), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(m_store->SetValue(longest + "k", "", "x", true), ERROR_BAD_PATHNAME);
+    std::vector<std::string> names;
+    EXPECT_EQ(m_store->SubKeyNames("", names), ERROR_SUCCESS);
+    EXPECT_EQ(names, (std::vector<std::string>{"CLSID", longest}));
+}
 
 } // namespace

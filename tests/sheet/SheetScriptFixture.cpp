@@ -14,7 +14,7 @@ bool SheetScriptFixture::Run(const std::string& script)
     TraceWriter trace(m_traceText, [&] { return system.Now(); });
     TraceSiteObserver observer(trace);
     ClientSite site(m_node, &observer);
-    ScriptSession session(parsed.commands, m_node, site, system, trace);
+    ScriptSession session(parsed.commands, &m_node, site, system, trace);
     system.SetEventSource(&session);
     system.SetObserver(&session);
     bool ok = false;

@@ -1,0 +1,210 @@
+// zr3-host profile apply over LON/IP: a profile that changes 10 NVs applied to 100 simulated
+// nodes whose answers each take 5 ms, with 8 jobs, against the least time that traffic needs:
+// the transactions the run made, times the latency, divided by the jobs. Everything lives on
+// subnet 251 of domain 7F 00 00; the extra jobs send from 127.J.251.1.
+#include "bench/ProfileBench.h"
+#include "host/lon/LonObserver.h"
+#include "host/lon/NetworkStore.h"
+#include "host/lon/SteadyClock.h"
+#include "host/lon/node/NodeSimulator.h"
+#include "host/lon/node/SimulatorState.h"
+#include "host/profile/NetworkNodeSource.h"
+#include "host/profile/ProfileCommands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::uint8_t kSubnet = 251;
+constexpr int kNodes = 100;
+constexpr int kJobs = 8;
+constexpr int kLatencyMs = 5;
+constexpr double kApplyRatioGoal = 1.3;
+
+// Ten NVs, two sets of values: each apply of the other profile changes all ten on every node.
+std::string ProfileText(bool second)
+{
+    const char* fields[][3] = {
+        {"Movementdetector", "202", "301"}, {"Movementdetector", "206", "302"}, {"Zone 1", "225", "3"},
+        {"Zone 1", "215", "520"},           {"Zone 1", "222", "601"},           {"Zone 1", "212", "303"},
+        {"Zone 2", "239", "4"},             {"Zone 2", "228", "530"},           {"Common", "247", "61"},
+        {"Common", "248", "11"},
+    };
+    std::string text = R"({"format": "zr3-profile", "format_version": 1, "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)";
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const std::string value = second ? std::to_string(std::atoi(fields[i][2]) + 1) : fields[i][2];
+        text += std::string(i ? ", " : "") + R"({"page": ")" + fields[i][0] + R"(", "control": )" + fields[i][1] +
+                R"(, "value": ")" + value + R"("})";
+    }
+    return text + "]}";
+}
+
+class TransactionCounter final : public lon::LonObserver {
+public:
+    void OnLonEvent(const lon::LonEvent& event) override
+    {
+        if (event.kind == lon::LonEvent::Kind::Transaction)
+            ++count;
+    }
+    std::atomic<long> count{0};
+};
+
+// A fleet commissioned through the simulator's state file and recorded in a network store of
+// its own, in a temporary folder.
+class ProfileBenchFleet {
+public:
+    ProfileBenchFleet() : m_folder(MakeFolder()), m_simulator(Options(m_folder), m_clock) {}
+    ~ProfileBenchFleet()
+    {
+        m_simulator.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    bool Ready(std::string& error)
+    {
+        if (!Record(error) || !m_simulator.Open(error))
+            return false;
+        m_simulator.Start();
+        for (int i = 0; i < 2; ++i)
+            std::ofstream(ProfilePath(i == 1)) << ProfileText(i == 1);
+        auto source = NetworkNodeSource::Open(File("network.db"), error);
+        if (!source)
+            return false;
+        m_source = std::move(source);
+        m_source->SetObserver(&m_counter);
+        return true;
+    }
+
+    // One apply of the first or the second profile to every node; false when a node failed.
+    bool Apply(bool second)
+    {
+        std::vector<std::string> words{"zr3-host", "profile", "apply", ProfilePath(second), "--all",
+                                       "--jobs", std::to_string(kJobs), "--log", File("writes.jsonl"),
+                                       "--module", ZR3_MODULE_PATH};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        std::string error;
+        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        std::ostringstream out, err;
+        std::atomic<bool> stop{false};
+        ProfileCommandEnvironment environment{out, err, false, m_source.get(), DefaultRetryPolicy(), &stop};
+        return options && RunProfileCommand(*options, environment) == 0;
+    }
+
+    long Transactions() const { return m_counter.count.load(); }
+
+private:
+    static std::string MakeFolder()
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-profile-bench-XXXXXX";
+        return mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+
+    static lon::SimulatorOptions Options(const std::string& folder)
+    {
+        lon::SimulatorOptions options;
+        options.firstIp = lon::Ipv4{{127, 0, kSubnet, 100}};
+        options.count = kNodes;
+        options.stateFile = folder + "/state";
+        options.latency = lon::Milliseconds(kLatencyMs);
+        options.liveRoom = false;
+        options.servicePinOnStart = false;
+        return options;
+    }
+
+    bool Record(std::string& error)
+    {
+        auto store = NetworkStore::Open(File("network.db"), error);
+        if (!store)
+            return false;
+        HostLonAddress host;
+        host.subnet = kSubnet;
+        if (store->SetHostAddress(host, error) != NetworkStore::Outcome::Done)
+            return false;
+        lon::SimulatorState::Nodes commissioned;
+        for (int i = 0; i < kNodes; ++i) {
+            const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, kSubnet, 100}}, i);
+            const auto node = static_cast<std::uint8_t>(2 + i);
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), kSubnet, node}, true};
+            char name[16];
+            std::snprintf(name, sizeof name, "room-%03d", i);
+            const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, node};
+            if (store->AddNode(record, error) != NetworkStore::Outcome::Done)
+                return false;
+        }
+        return lon::SimulatorState::Save(File("state"), commissioned, error);
+    }
+
+    std::string File(const std::string& name) const { return m_folder + "/" + name; }
+    std::string ProfilePath(bool second) const { return File(second ? "b.json" : "a.json"); }
+
+    std::string m_folder;
+    lon::SteadyClock m_clock;
+    lon::NodeSimulator m_simulator;
+    std::unique_ptr<NetworkNodeSource> m_source;
+    TransactionCounter m_counter;
+};
+
+void ApplyToFleet(benchmark::State& state)
+{
+    ProfileBenchFleet fleet;
+    std::string error;
+    if (!fleet.Ready(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bool second = false;
+    if (!fleet.Apply(second)) { // from the nodes' own values to the first profile
+        state.SkipWithError("the first apply failed");
+        return;
+    }
+    const long before = fleet.Transactions();
+    long runs = 0;
+    for (auto _ : state) {
+        second = !second;
+        if (!fleet.Apply(second)) {
+            state.SkipWithError("a node did not end matching the profile");
+            return;
+        }
+        ++runs;
+    }
+    if (runs > 0)
+        state.counters["transactions"] = static_cast<double>(fleet.Transactions() - before) / static_cast<double>(runs);
+}
+
+int RegisterProfileBenchmarks()
+{
+    benchmark::RegisterBenchmark("profile/apply_100_nodes", ApplyToFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return 0;
+}
+
+const int Registered = RegisterProfileBenchmarks();
+
+} // namespace
+
+void AddProfileRows(BenchTable& table)
+{
+    // Timed on the wall clock: the jobs' threads wait on the network.
+    const std::string name = "profile/apply_100_nodes/real_time";
+    const auto time = table.Time(name);
+    const auto transactions = table.Counter(name, "transactions");
+    std::optional<double> least;
+    if (transactions)
+        least = *transactions * kLatencyMs / kJobs;
+    BenchTable::Row row{"Profile apply: 10 NVs, 100 nodes, 5 ms, 8 jobs", "ms", time, least, "<= 1.3",
+                        std::nullopt, table.Error(name)};
+    if (row.note.empty() && transactions)
+        row.note = "baseline: " + std::to_string(static_cast<long>(*transactions)) + " transactions x 5 ms / 8 jobs";
+    if (time && least)
+        row.met = *time <= kApplyRatioGoal * *least;
+    table.Add(row);
+}

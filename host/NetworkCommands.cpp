@@ -1,0 +1,439 @@
+#include "host/NetworkCommands.h"
+
+#include "host/Hex.h"
+#include "host/HostTool.h"
+#include "host/NetworkConnection.h"
+#include "host/RegistryStores.h"
+#include "host/PluginLocator.h"
+#include "host/lon/NetworkLocation.h"
+#include "host/writelog/WriteLog.h"
+#include "platform/registry/Registry.h"
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+int Failure(const std::string& message)
+{
+    std::cerr << "zr3-host: " << message << "\n";
+    return 1;
+}
+
+void Warn(const std::string& message) { std::cerr << "zr3-host: warning: " << message << "\n"; }
+
+// Columns padded to their widest cell, two blanks apart; the first row is the heading.
+void PrintTable(const Table& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
+        std::cout << line << "\n";
+    }
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string AddressText(int subnet, int node)
+{
+    return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
+}
+
+std::string SecondsText(int ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+// The store, the host's address and a connection on it, for the commands that reach the network.
+struct Network {
+    std::unique_ptr<NetworkStore> store;
+    HostLonAddress host;
+    std::unique_ptr<NetworkConnection> connection;
+};
+
+bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true)
+{
+    network.store = OpenNetworkStore(options, error);
+    if (!network.store)
+        return false;
+    const auto host = network.store->HostAddress();
+    if (!host) {
+        error = network.store->LastError();
+        return false;
+    }
+    network.host = *host;
+    if (!connect)
+        return true;
+    network.connection = NetworkConnection::Open(network.host, error);
+    return network.connection != nullptr;
+}
+
+// The node of that name and where it is reached.
+bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
+                 std::string& error)
+{
+    const auto found = FindCommissionedNode(*network.store, name, error);
+    if (!found)
+        return false;
+    node = *found;
+    const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                   static_cast<std::uint8_t>(node.node));
+    if (!derived) {
+        error = "the host's domain " + network.host.domain.Text() + " derives no IP address for " + Quoted(name) + ".";
+        return false;
+    }
+    address = *derived;
+    return true;
+}
+
+// The store, the named node and a connection, in that order, so that a bad name opens no socket.
+bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node, lon::NodeAddress& address,
+                 std::string& error)
+{
+    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
+        return false;
+    network.connection = NetworkConnection::Open(network.host, error);
+    return network.connection != nullptr;
+}
+
+std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
+{
+    return Quoted(node.name) + " (" + address.ip.Text() + ")";
+}
+
+// "ZR3_6a.so" from the user's store or the system store, or why there is none.
+std::string PluginFor(const HostOptions& options, const lon::ProgramId& programId, bool registryOpen)
+{
+    if (!registryOpen)
+        return "unknown";
+    std::string ignored;
+    const auto location = FindPluginInStores(options, programId.Text(), ignored);
+    if (!location)
+        return "none registered";
+    const std::string& path = location->modulePath;
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string HostAddressText(const HostLonAddress& host)
+{
+    const std::string domain = host.domain.Length() == 0 ? "(length 0)" : host.domain.Text();
+    const auto ip = host.SendingIp();
+    return "domain " + domain + ", " + AddressText(host.subnet, host.node) + ", sends from " +
+           (ip ? ip->Text() : std::string("(no address)")) +
+           (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
+}
+
+// The address a node is commissioned at: the given one, the host's subnet and the next free
+// node number for what is not given.
+bool ChooseAddress(const HostOptions& options, Network& network, CommissionedNode& node, std::string& error)
+{
+    node.subnet = options.subnet.value_or(network.host.subnet);
+    if (options.nodeNumber) {
+        node.node = *options.nodeNumber;
+        return true;
+    }
+    const auto free = network.store->NextFreeNode(node.subnet);
+    if (!free) {
+        error = network.store->LastError();
+        return false;
+    }
+    if (*free == 0) {
+        error = "subnet " + std::to_string(node.subnet) + " has no free node number; give another with --subnet S.";
+        return false;
+    }
+    node.node = *free;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+{
+    const std::string path = ResolveNetworkPath(options.network.empty() ? nullptr : options.network.c_str());
+    if (path.empty()) {
+        error = "no network store location: give --network PATH or set ZR3_NETWORK.";
+        return nullptr;
+    }
+    return NetworkStore::Open(path, error);
+}
+
+std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
+{
+    std::optional<CommissionedNode> node;
+    if (!store.FindNode(name, node))
+        error = store.LastError();
+    else if (!node)
+        error = "no node is named " + Quoted(name) + " in the network store " + store.Path() +
+                ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
+    return node;
+}
+
+int DiscoverNodes(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error))
+        return Failure(error);
+    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    const auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
+    if (found.empty()) {
+        std::cout << "no unconfigured node answered within " << SecondsText(options.listenMs)
+                  << (to ? " at " + to->Text() : std::string(" on the domain broadcast"))
+                  << ". Check that nodes are on the network and not yet commissioned"
+                  << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
+        return 0;
+    }
+    const bool registryOpen = OpenRegistry(options, error);
+    if (!registryOpen)
+        Warn("cannot tell which plug-ins are registered: " + error);
+    Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
+    for (const lon::DiscoveredNode& node : found) {
+        const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
+                                  : node.sentServicePin                   ? "service pin"
+                                                                          : "query ID";
+        rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
+                        heard, PluginFor(options, node.identity.programId, registryOpen)});
+    }
+    PrintTable(rows);
+    return 0;
+}
+
+int CommissionNode(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error, false))
+        return Failure(error);
+    CommissionedNode node;
+    node.name = options.name;
+    node.neuronId = options.neuronId;
+    if (!ChooseAddress(options, network, node, error))
+        return Failure(error);
+    std::string why;
+    const auto checked = network.store->CheckNewNode(node, why);
+    if (checked != NetworkStore::Outcome::Done)
+        return Failure("cannot commission " + Quoted(node.name) + ": " +
+                       (checked == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection)
+        return Failure(error);
+    const auto address = network.connection->AddressOf(node.subnet, node.node);
+    if (!address)
+        return Failure("the host's domain " + network.host.domain.Text() + " derives no IP address for a node.");
+
+    lon::LonClient& client = network.connection->Client();
+    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    const std::string neuronId = lon::PlainHex(node.neuronId.bytes);
+    const auto found = client.Discover(client.Settings().Timeout(), to);
+    const auto it = std::find_if(found.begin(), found.end(),
+                                 [&](const lon::DiscoveredNode& d) { return d.identity.neuronId == node.neuronId; });
+    if (it == found.end())
+        return Failure("no unconfigured node with Neuron ID " + neuronId + " answered" +
+                       (to ? " at " + to->Text() : std::string("")) +
+                       ". Check that it is on the network and not commissioned yet; 'zr3-host lon discover' lists "
+                       "the nodes that answer. Nothing was changed.");
+    node.programId = it->identity.programId;
+    const lon::Ipv4 nodeIp = to.value_or(it->ip);
+
+    const lon::LonAddress newAddress{network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                     static_cast<std::uint8_t>(node.node)};
+    const lon::LonResult domainResult = client.UpdateDomain(node.neuronId, newAddress, nodeIp);
+    const lon::LonResult modeResult =
+        client.SetNodeMode(node.neuronId, lon::NodeMode::ChangeState, lon::kStateConfigured, nodeIp);
+    lon::NodeStatus status;
+    const lon::LonResult verified = client.QueryStatus(*address, status);
+    if (verified != lon::LonResult::Ok)
+        return Failure("the node " + neuronId + " does not answer at its new address " +
+                       AddressText(node.subnet, node.node) + " (" + address->ip.Text() + "): " +
+                       lon::ResultText(verified) + "; update domain: " + lon::ResultText(domainResult) +
+                       ", set node mode: " + lon::ResultText(modeResult) +
+                       ". It was not recorded; check the node and try again.");
+    if (domainResult != lon::LonResult::Ok)
+        Warn("the node answered update domain with '" + std::string(lon::ResultText(domainResult)) +
+             "', but it answers at its new address.");
+    if (modeResult != lon::LonResult::Ok)
+        Warn("the node answered set node mode with '" + std::string(lon::ResultText(modeResult)) +
+             "', but it answers at its new address.");
+    const auto added = network.store->AddNode(node, why);
+    if (added != NetworkStore::Outcome::Done)
+        return Failure("the node " + neuronId + " now answers at " + AddressText(node.subnet, node.node) +
+                       ", but it could not be recorded: " +
+                       (added == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    std::cout << "commissioned " << Quoted(node.name) << ": Neuron ID " << neuronId << ", program ID "
+              << node.programId.Text() << ", " << AddressText(node.subnet, node.node) << " (" << address->ip.Text()
+              << ")\n";
+    return 0;
+}
+
+int HostAddressCommand(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error, false))
+        return Failure(error);
+    if (options.domain || options.subnet || options.nodeNumber || options.ip) {
+        HostLonAddress changed = network.host;
+        changed.domain = options.domain.value_or(changed.domain);
+        changed.subnet = options.subnet.value_or(changed.subnet);
+        changed.node = options.nodeNumber.value_or(changed.node);
+        if (options.ip)
+            changed.ip = options.ip->empty() ? std::nullopt : lon::Ipv4::Parse(*options.ip);
+        std::string why;
+        const auto outcome = network.store->SetHostAddress(changed, why);
+        if (outcome != NetworkStore::Outcome::Done)
+            return Failure("the host's address was not changed: " +
+                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        network.host = changed;
+    }
+    std::cout << "host: " << HostAddressText(network.host) << "\n";
+    return 0;
+}
+
+int ForgetNode(const HostOptions& options)
+{
+    std::string error;
+    auto store = OpenNetworkStore(options, error);
+    if (!store)
+        return Failure(error);
+    std::string why;
+    const auto outcome = store->RemoveNode(options.argument, why);
+    if (outcome != NetworkStore::Outcome::Done)
+        return Failure(outcome == NetworkStore::Outcome::Refused ? why : store->LastError());
+    std::cout << "forgot " << Quoted(options.argument)
+              << "; the node keeps its address until it is commissioned again or reset.\n";
+    return 0;
+}
+
+int ListNodes(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error, options.check))
+        return Failure(error);
+    const auto nodes = network.store->Nodes();
+    if (!nodes)
+        return Failure(network.store->LastError());
+    if (nodes->empty()) {
+        std::cout << "no nodes are commissioned in " << network.store->Path()
+                  << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";
+        return 0;
+    }
+    Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS"}};
+    if (options.check)
+        rows.front().push_back("ANSWERS");
+    for (const CommissionedNode& node : *nodes) {
+        const auto address = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                       static_cast<std::uint8_t>(node.node));
+        rows.push_back({node.name, lon::PlainHex(node.neuronId.bytes), node.programId.Text(),
+                        std::to_string(node.subnet) + "/" + std::to_string(node.node),
+                        address ? address->ip.Text() : "-"});
+        if (!options.check)
+            continue;
+        lon::NodeStatus status;
+        const auto result = address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
+        rows.back().push_back(result == lon::LonResult::Ok         ? "yes"
+                              : result == lon::LonResult::NoAnswer ? "no"
+                                                                   : std::string("no: ") + lon::ResultText(result));
+    }
+    PrintTable(rows);
+    return 0;
+}
+
+namespace {
+// The update goes to the write log with the value fetched just before it and the node's answer.
+void LogUpdate(WriteLog& log, const CommissionedNode& node, int nv, const lon::Bytes& before,
+               const std::vector<BYTE>& sent, lon::LonResult result)
+{
+    WriteLogEntry entry;
+    entry.event = WriteLogEntry::WriteEvent;
+    entry.node = node.name;
+    entry.neuronId = node.neuronId.Text();
+    entry.command = "nv";
+    entry.nv = nv;
+    entry.before = before;
+    entry.sent = sent;
+    entry.rc = static_cast<LONG>(result);
+    entry.answer = lon::ResultText(result);
+    if (!log.Append(std::move(entry)))
+        std::cerr << "zr3-host: warning: " << log.Problem() << "\n";
+}
+} // namespace
+
+int NvCommand(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    CommissionedNode node;
+    lon::NodeAddress address;
+    if (!OpenForNode(options, network, node, address, error))
+        return Failure(error);
+    lon::LonClient& client = network.connection->Client();
+    const std::string nv = "NV " + std::to_string(options.nvIndex) + " of " + NodeText(node, address);
+    lon::Bytes value;
+    lon::LonResult result = client.FetchNv(address, options.nvIndex, value);
+    if (result != lon::LonResult::Ok)
+        return Failure("fetching " + nv + " failed: " + lon::ResultText(result) + ".");
+    if (!options.nvValue) {
+        std::cout << HexFromBytes(value) << "\n";
+        return 0;
+    }
+    const std::vector<BYTE>& wanted = *options.nvValue;
+    if (wanted.size() != value.size())
+        return Failure(nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
+                       std::to_string(wanted.size()) + "; nothing was sent.");
+    WriteLog writeLog(WriteLog::PathFor(options.log));
+    result = client.UpdateNv(address, options.nvIndex, wanted);
+    LogUpdate(writeLog, node, options.nvIndex, value, wanted, result);
+    if (result == lon::LonResult::Refused)
+        return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
+    if (result != lon::LonResult::Ok)
+        return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
+    result = client.FetchNv(address, options.nvIndex, value);
+    if (result != lon::LonResult::Ok)
+        return Failure("the update of " + nv + " was acknowledged, but reading it back failed: " +
+                       lon::ResultText(result) + ".");
+    if (value != wanted)
+        return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
+                       ": the node did not take it.");
+    std::cout << HexFromBytes(value) << "\n";
+    return 0;
+}
+
+int WinkNode(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    CommissionedNode node;
+    lon::NodeAddress address;
+    if (!OpenForNode(options, network, node, address, error))
+        return Failure(error);
+    lon::LonClient& client = network.connection->Client();
+    lon::NodeStatus status;
+    lon::LonResult result = client.QueryStatus(address, status);
+    if (result == lon::LonResult::NoAnswer)
+        return Failure(NodeText(node, address) +
+                       " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
+    if (result != lon::LonResult::Ok)
+        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) + ".");
+    result = client.Wink(address);
+    if (result != lon::LonResult::Ok)
+        return Failure("the wink for " + NodeText(node, address) + " " + lon::ResultText(result) + ".");
+    std::cout << "winked " << NodeText(node, address) << "\n";
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "host/lon/LonClient.h"
+
+#include <algorithm>
+#include <random>
+
+namespace lon {
+namespace {
+
+constexpr std::array<std::uint8_t, 6> kNoKey{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+std::uint32_t RandomSeed()
+{
+    std::random_device device;
+    return device();
+}
+
+} // namespace
+
+const char* ResultText(LonResult result)
+{
+    switch (result) {
+    case LonResult::Ok:
+        return "ok";
+    case LonResult::Refused:
+        return "refused by the node";
+    case LonResult::NoAnswer:
+        return "no answer";
+    case LonResult::BadResponse:
+        return "an answer of the wrong kind or length";
+    case LonResult::NotSent:
+        return "could not be sent";
+    }
+    return "unknown";
+}
+
+std::optional<NodeAddress> NodeAddress::Derived(const Domain& domain, std::uint8_t subnet, std::uint8_t node)
+{
+    std::optional<Ipv4> ip = LonAddress{domain, subnet, node}.DerivedIp();
+    if (!ip)
+        return std::nullopt;
+    return NodeAddress{subnet, node, *ip};
+}
+
+LonClient::LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings,
+                     std::optional<std::uint32_t> idSeed)
+    : m_self(std::move(self)), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())
+{
+    if (m_self.DerivedIp() != transport.LocalIp())
+        m_transactor.SetArbitrarySource(SourceAddress{m_self.subnet, m_self.node, m_self.domain});
+}
+
+void LonClient::SetObserver(LonObserver* observer)
+{
+    m_observer = observer;
+    m_transactor.SetObserver(observer);
+}
+
+std::vector<DiscoveredNode> LonClient::Discover(Milliseconds listen, std::optional<Ipv4> to, std::uint8_t selector)
+{
+    std::vector<DiscoveredNode> found;
+    m_transactor.SetListener([&found](const LsUdpFrame& frame, Ipv4 from) {
+        if (frame.pduFormat != PduFormat::Apdu)
+            return;
+        if (auto identity = ParseServicePin(frame.apdu))
+            Hear(found, *identity, from, true);
+    });
+    LsUdpFrame frame;
+    frame.addressFormat = AddressFormat::DomainBroadcast;
+    frame.apdu = QueryIdRequest(selector);
+    m_transactor.Collect(to.value_or(Ipv4::DomainBroadcastGroup()), std::move(frame), listen,
+                         [&found](const LsUdpFrame& response, Ipv4 from) {
+                             if (auto identity = ParseQueryIdResponse(response.apdu))
+                                 Hear(found, *identity, from, false);
+                         });
+    m_transactor.SetListener(nullptr);
+    return found;
+}
+
+LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to)
+{
+    const Ipv4 peer = to.value_or(Ipv4::DomainBroadcastGroup());
+    auto response = m_transactor.Request(peer, ToNeuronId(id, UpdateDomainRequest(0, address, kNoKey)));
+    return Judge(response, Code::UpdateDomain, peer);
+}
+
+LonResult LonClient::SetNodeMode(const NeuronId& id, NodeMode mode, std::optional<std::uint8_t> state,
+                                 std::optional<Ipv4> to)
+{
+    const Ipv4 peer = to.value_or(Ipv4::DomainBroadcastGroup());
+    auto response = m_transactor.Request(peer, ToNeuronId(id, SetNodeModeRequest(mode, state)));
+    return Judge(response, Code::SetNodeMode, peer);
+}
+
+LonResult LonClient::QueryStatus(const NodeAddress& node, NodeStatus& status)
+{
+    auto response = m_transactor.Request(node.ip, ToNode(node, QueryStatusRequest()));
+    LonResult result = Judge(response, Code::QueryStatus, node.ip);
+    if (result != LonResult::Ok)
+        return result;
+    auto parsed = ParseQueryStatusResponse(response->apdu);
+    if (!parsed)
+        return LonResult::BadResponse;
+    status = *parsed;
+    return LonResult::Ok;
+}
+
+LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value)
+{
+    if (index < 0 || index > kMaxNvIndex)
+        return LonResult::Refused;
+    auto response = m_transactor.Request(node.ip, ToNode(node, NvFetchRequest(index)));
+    LonResult result = Judge(response, Code::NvFetch, node.ip);
+    if (result != LonResult::Ok)
+        return result;
+    auto fetched = ParseNvFetchResponse(response->apdu, index);
+    if (!fetched)
+        return LonResult::BadResponse;
+    value = std::move(*fetched);
+    return LonResult::Ok;
+}
+
+LonResult LonClient::QueryNvConfig(const NodeAddress& node, int index, NvConfig& config)
+{
+    if (index < 0 || index > kMaxNvIndex)
+        return LonResult::Refused;
+    const ConfigKey key{node.ip, node.subnet, node.node, index};
+    if (auto cached = m_configs.find(key); cached != m_configs.end()) {
+        config = cached->second;
+        return LonResult::Ok;
+    }
+    auto response = m_transactor.Request(node.ip, ToNode(node, QueryNvConfigRequest(index)));
+    LonResult result = Judge(response, Code::QueryNvConfig, node.ip);
+    if (result != LonResult::Ok)
+        return result;
+    auto parsed = ParseQueryNvConfigResponse(response->apdu);
+    if (!parsed)
+        return LonResult::BadResponse;
+    m_configs.emplace(key, *parsed);
+    config = *parsed;
+    return LonResult::Ok;
+}
+
+LonResult LonClient::UpdateNv(const NodeAddress& node, int index, ByteView value)
+{
+    NvConfig config;
+    LonResult result = QueryNvConfig(node, index, config);
+    if (result != LonResult::Ok)
+        return result;
+    if (config.output || value.empty())
+        return LonResult::Refused;
+    if (!m_transactor.SendAcknowledged(node.ip, ToNode(node, NvUpdateMessage(config.selector, value))))
+        return Missing();
+    return LonResult::Ok;
+}
+
+LonResult LonClient::Wink(const NodeAddress& node)
+{
+    return m_transactor.SendUnacknowledged(node.ip, ToNode(node, WinkRequest())) ? LonResult::Ok : LonResult::NotSent;
+}
+
+LsUdpFrame LonClient::ToNode(const NodeAddress& node, Bytes apdu)
+{
+    LsUdpFrame frame;
+    frame.addressFormat = AddressFormat::SubnetNode;
+    frame.subnet = node.subnet;
+    frame.node = node.node;
+    frame.apdu = std::move(apdu);
+    return frame;
+}
+
+LsUdpFrame LonClient::ToNeuronId(const NeuronId& id, Bytes apdu)
+{
+    LsUdpFrame frame;
+    frame.addressFormat = AddressFormat::NeuronId;
+    frame.subnet = 0;
+    frame.neuronId = id;
+    frame.apdu = std::move(apdu);
+    return frame;
+}
+
+LonResult LonClient::Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const
+{
+    if (!response)
+        return Missing();
+    if (IsSuccess(response->apdu, requestCode))
+        return LonResult::Ok;
+    if (IsFailure(response->apdu, requestCode)) {
+        ReportRefused(peer, requestCode);
+        return LonResult::Refused;
+    }
+    return LonResult::BadResponse;
+}
+
+LonResult LonClient::Missing() const
+{
+    return m_transactor.LastSendFailed() ? LonResult::NotSent : LonResult::NoAnswer;
+}
+
+void LonClient::ReportRefused(Ipv4 peer, std::uint8_t code) const
+{
+    if (!m_observer)
+        return;
+    LonEvent event;
+    event.kind = LonEvent::Kind::Refused;
+    event.peer = peer;
+    event.code = code;
+    m_observer->OnLonEvent(event);
+}
+
+void LonClient::Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin)
+{
+    auto known = std::find_if(found.begin(), found.end(),
+                              [&](const DiscoveredNode& node) { return node.identity.neuronId == identity.neuronId; });
+    if (known == found.end())
+        known = found.insert(found.end(), DiscoveredNode{identity, from, false, false});
+    (servicePin ? known->sentServicePin : known->answeredQuery) = true;
+}
+
+} // namespace lon

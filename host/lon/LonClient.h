@@ -1,0 +1,105 @@
+#pragma once
+// The host's network management client: finds, commissions and talks to nodes on the
+// LonTalk domain the host belongs to. One call, one transaction (or one broadcast round);
+// calls block until answered or timed out and are made from one thread.
+#include "host/lon/Clock.h"
+#include "host/lon/LonMessages.h"
+#include "host/lon/LonObserver.h"
+#include "host/lon/LonTypes.h"
+#include "host/lon/TransactionSettings.h"
+#include "host/lon/Transactor.h"
+#include "host/lon/Transport.h"
+
+#include <map>
+#include <tuple>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace lon {
+
+// How a call ended.
+enum class LonResult {
+    Ok,
+    Refused,     // the node answered with a failure code
+    NoAnswer,    // no answer after the retries
+    BadResponse, // an answer of the wrong code or length
+    NotSent,     // the transport refused the datagram
+};
+const char* ResultText(LonResult result); // "ok", "refused", "no answer", ...
+
+// A node in the host's domain: its subnet/node and the IP its packets go to (its derived
+// address unless it lives somewhere else).
+struct NodeAddress {
+    std::uint8_t subnet = 0;
+    std::uint8_t node = 0;
+    Ipv4 ip;
+
+    // Empty when the domain derives no address (see LonAddress::DerivedIp).
+    static std::optional<NodeAddress> Derived(const Domain& domain, std::uint8_t subnet, std::uint8_t node);
+    bool operator==(const NodeAddress&) const = default;
+};
+
+struct DiscoveredNode {
+    NodeIdentity identity;
+    Ipv4 ip;
+    bool answeredQuery = false;   // answered query ID
+    bool sentServicePin = false;  // a service-pin message was heard
+};
+
+class LonClient {
+public:
+    // self is the host's own address; when the transport's IP is not its derived address, the
+    // host's packets carry it as their arbitrary source. Transaction ids start at a random point
+    // unless idSeed fixes it (tests).
+    LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings = {},
+              std::optional<std::uint32_t> idSeed = std::nullopt);
+
+    void SetObserver(LonObserver* observer);
+    const LonAddress& Self() const { return m_self; }
+    const TransactionSettings& Settings() const { return m_transactor.Settings(); }
+    std::uint64_t Dropped() const { return m_transactor.Dropped(); }
+
+    // Query ID to the domain broadcast group, or to one IP for networks without multicast
+    // routing, then listens for the rest of listen for more answers and service-pin
+    // messages (including those that arrived since the transport opened or since the last
+    // Discover: transactions leave broadcasts queued). One entry per Neuron ID, in the order
+    // first heard.
+    std::vector<DiscoveredNode> Discover(Milliseconds listen, std::optional<Ipv4> to = std::nullopt,
+                                         std::uint8_t selector = kQueryUnconfigured);
+
+    // Addressed by Neuron ID: to the node's IP when known, else to the domain broadcast group.
+    LonResult UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to = std::nullopt);
+    LonResult SetNodeMode(const NeuronId& id, NodeMode mode, std::optional<std::uint8_t> state = std::nullopt,
+                          std::optional<Ipv4> to = std::nullopt);
+
+    LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
+    // value gets at most the bytes the node sent.
+    LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
+    // Cached per node and NV for the life of the client.
+    LonResult QueryNvConfig(const NodeAddress& node, int index, NvConfig& config);
+    // Query NV config (cached), then the acknowledged update with its selector. Refused,
+    // without sending an update, for an output NV.
+    LonResult UpdateNv(const NodeAddress& node, int index, ByteView value);
+    LonResult Wink(const NodeAddress& node);
+
+    void ForgetNvConfigs() { m_configs.clear(); }
+
+private:
+    static LsUdpFrame ToNode(const NodeAddress& node, Bytes apdu);
+    static LsUdpFrame ToNeuronId(const NeuronId& id, Bytes apdu);
+    // Ok for the success code, Refused for the failure code, BadResponse for anything else.
+    LonResult Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const;
+    LonResult Missing() const;
+    void ReportRefused(Ipv4 peer, std::uint8_t code) const;
+    static void Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin);
+
+    using ConfigKey = std::tuple<Ipv4, std::uint8_t, std::uint8_t, int>;
+
+    LonAddress m_self;
+    Transactor m_transactor;
+    LonObserver* m_observer = nullptr;
+    std::map<ConfigKey, NvConfig> m_configs;
+};
+
+} // namespace lon

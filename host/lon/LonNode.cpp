@@ -1,0 +1,97 @@
+#include "host/lon/LonNode.h"
+
+#include <algorithm>
+
+namespace lon {
+
+LonNode::LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name, Milliseconds backOff)
+    : m_client(client), m_clock(clock), m_address(address), m_name(std::move(name)), m_backOff(backOff)
+{
+}
+
+LONG LonNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
+{
+    if (nv < 0 || nv > kMaxNvIndex || length < 0 || (buffer == nullptr && length > 0))
+        return kBadArgument;
+    if (BackingOff()) {
+        ReportBackOff(Code::NvFetch);
+        return kNoAnswer;
+    }
+    Bytes value;
+    LONG outcome = Outcome(m_client.FetchNv(m_address, nv, value));
+    if (outcome != 0)
+        return outcome;
+    m_lengths[nv] = value.size();
+    std::size_t count = std::min(value.size(), static_cast<std::size_t>(length));
+    std::copy_n(value.begin(), count, buffer);
+    copied = static_cast<LONG>(count);
+    return 0;
+}
+
+LONG LonNode::Write(LONG nv, const BYTE* data, LONG count)
+{
+    if (nv < 0 || nv > kMaxNvIndex || count < 1 || data == nullptr)
+        return kBadArgument;
+    if (auto known = m_lengths.find(nv); known != m_lengths.end() && known->second != static_cast<std::size_t>(count))
+        return kRefused;
+    if (BackingOff()) {
+        ReportBackOff(0x80);
+        return kNoAnswer;
+    }
+    return Outcome(m_client.UpdateNv(m_address, nv, ByteView(data, static_cast<std::size_t>(count))));
+}
+
+LONG LonNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
+{
+    if (length < 0 || (buffer == nullptr && length > 0))
+        return kBadArgument;
+    std::size_t room = static_cast<std::size_t>(length);
+    std::size_t count = std::min(m_name.size(), room);
+    std::copy_n(m_name.begin(), count, buffer);
+    if (count < room)
+        buffer[count] = 0;
+    copied = static_cast<LONG>(count);
+    return 0;
+}
+
+void LonNode::SetObserver(LonObserver* observer)
+{
+    m_observer = observer;
+    m_client.SetObserver(observer);
+}
+
+bool LonNode::BackingOff() const
+{
+    return !m_answers && m_clock.Now() - m_failedAt < m_backOff;
+}
+
+LONG LonNode::Outcome(LonResult result)
+{
+    if (result == LonResult::NoAnswer || result == LonResult::NotSent) {
+        m_answers = false;
+        m_failedAt = m_clock.Now();
+        return kNoAnswer;
+    }
+    m_answers = true;
+    switch (result) {
+    case LonResult::Ok:
+        return 0;
+    case LonResult::Refused:
+        return kRefused;
+    default:
+        return kBadResponse;
+    }
+}
+
+void LonNode::ReportBackOff(std::uint8_t code) const
+{
+    if (!m_observer)
+        return;
+    LonEvent event;
+    event.kind = LonEvent::Kind::BackOff;
+    event.peer = m_address.ip;
+    event.code = code;
+    m_observer->OnLonEvent(event);
+}
+
+} // namespace lon

@@ -1,0 +1,60 @@
+#pragma once
+// A commissioned node on the network, seen through the host's node interface: Read fetches the
+// NV, Write queries its config (once) and updates it by selector, ReadName gives the name the
+// caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
+// must not hold it up: a failed transaction fails the call, and every further call fails at once
+// until the back-off has passed; then one call tries the network again.
+#include "host/Node.h"
+#include "host/lon/Clock.h"
+#include "host/lon/LonClient.h"
+#include "host/lon/LonObserver.h"
+
+#include <map>
+#include <string>
+
+namespace lon {
+
+class LonNode final : public Node {
+public:
+    static constexpr Milliseconds kDefaultBackOff{1000};
+
+    // Non-zero results of Read, Write and ReadName.
+    static constexpr LONG kNoAnswer = 10;     // the transaction failed or the node is backing off
+    static constexpr LONG kRefused = 11;      // the node refused (failure code, output NV, wrong length)
+    static constexpr LONG kBadArgument = 12;
+    static constexpr LONG kBadResponse = 13;
+
+    LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name,
+            Milliseconds backOff = kDefaultBackOff);
+
+    LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
+    // The node acknowledges updates it ignores, so a write of another length than the NV's
+    // last fetched value is refused here and never sent.
+    LONG Write(LONG nv, const BYTE* data, LONG count) override;
+    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
+
+    // False after a failed transaction, true again after one that the node answered.
+    bool Answers() const { return m_answers; }
+    // Reports backend events (transactions, retries, timeouts, back-off refusals).
+    void SetObserver(LonObserver* observer);
+
+    const NodeAddress& Address() const { return m_address; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    bool BackingOff() const;
+    LONG Outcome(LonResult result);
+    void ReportBackOff(std::uint8_t code) const;
+
+    LonClient& m_client;
+    const Clock& m_clock;
+    NodeAddress m_address;
+    std::string m_name;
+    Milliseconds m_backOff;
+    bool m_answers = true;
+    Milliseconds m_failedAt{0};
+    LonObserver* m_observer = nullptr;
+    std::map<LONG, std::size_t> m_lengths; // of each NV's last fetched value
+};
+
+} // namespace lon

@@ -1,0 +1,8 @@
+#pragma once
+// Where the network store is: the path given on the command line (--network PATH) if any,
+// else $ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db, else
+// $HOME/.local/share/zr3-host/network.db. Empty variables count as unset, and so does a
+// relative XDG_DATA_HOME. Returns "" when none of them gives a path.
+#include <string>
+
+std::string ResolveNetworkPath(const char* commandLinePath);

@@ -1,0 +1,35 @@
+#pragma once
+// What the network store keeps: the host's own LonTalk address and the commissioned nodes.
+#include "host/lon/LonTypes.h"
+
+#include <optional>
+#include <string>
+
+struct HostLonAddress {
+    lon::Domain domain = lon::Domain::Loopback();
+    int subnet = 1; // 1 to 255
+    int node = 1;   // 1 to 127
+    // The IPv4 address the host sends from; empty for the address derived from the domain,
+    // subnet and node. Any other address makes the host send with an arbitrary source.
+    std::optional<lon::Ipv4> ip;
+
+    lon::LonAddress Address() const
+    {
+        return {domain, static_cast<std::uint8_t>(subnet), static_cast<std::uint8_t>(node)};
+    }
+    // ip, else the derived address; empty when the domain derives none.
+    std::optional<lon::Ipv4> SendingIp() const { return ip ? ip : Address().DerivedIp(); }
+
+    bool operator==(const HostLonAddress&) const = default;
+};
+
+// A node on the host's domain.
+struct CommissionedNode {
+    std::string name;
+    lon::NeuronId neuronId;
+    lon::ProgramId programId;
+    int subnet = 0;
+    int node = 0;
+
+    bool operator==(const CommissionedNode&) const = default;
+};

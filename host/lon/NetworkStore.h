@@ -1,0 +1,82 @@
+#pragma once
+// The network store: one SQLite file that holds the host's own LonTalk address and the nodes
+// commissioned on its domain, by name. Names compare without regard to ASCII case.
+//
+// Every operation runs in a transaction of its own, so that a crash or a second process never
+// sees a half-done change; writers wait up to kBusyTimeoutMs for each other. A file that is not
+// a network store is refused and left unchanged.
+#include "host/lon/NetworkRecords.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+class NetworkStore {
+public:
+    static constexpr int kBusyTimeoutMs = 10000;
+    static constexpr std::size_t kMaxNameLength = 50;
+
+    enum class Outcome { Done, Refused, Failed };
+
+    // Opens the store at path. A missing file is created with mode 0600 (and missing folders on
+    // the way with 0700), holding the default host address. Returns null and a message naming
+    // the file when it cannot be opened or holds something else.
+    static std::unique_ptr<NetworkStore> Open(const std::string& path, std::string& error);
+
+    ~NetworkStore();
+    NetworkStore(const NetworkStore&) = delete;
+    NetworkStore& operator=(const NetworkStore&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // What went wrong in the last failed operation, naming the file.
+    const std::string& LastError() const { return m_lastError; }
+
+    // Null on failure.
+    std::optional<HostLonAddress> HostAddress();
+    // Refused (with why) for an address out of range, one a recorded node holds, or another
+    // domain while nodes are recorded on the current one.
+    Outcome SetHostAddress(const HostLonAddress& address, std::string& why);
+
+    // Sorted by name; null on failure.
+    std::optional<std::vector<CommissionedNode>> Nodes();
+    // False on failure; node stays empty when no node has that name.
+    bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
+
+    // The checks AddNode makes, without writing: Refused (with why) for a bad name or address,
+    // a name or an address in use by another node or the host, or a Neuron ID recorded under
+    // another name. The same Neuron ID under the same name is a node commissioned again.
+    Outcome CheckNewNode(const CommissionedNode& node, std::string& why);
+    // Checks and records the node in one transaction; replaces its earlier record, if any.
+    Outcome AddNode(const CommissionedNode& node, std::string& why);
+    // Refused when no node has that name.
+    Outcome RemoveNode(const std::string& name, std::string& why);
+
+    // The lowest node number on subnet that neither the host nor a recorded node holds; 0 when
+    // all 127 are taken. Null on failure.
+    std::optional<int> NextFreeNode(int subnet);
+
+private:
+    enum class Content { Empty, NoTables, Ours, Damaged, Foreign, OtherFormat };
+
+    NetworkStore(std::string path, sqlite3* db);
+
+    std::string VerifyOrInitialise();
+    Content Inspect(std::string& format);
+    void CreateSchema();
+    // Runs body in a transaction (a writing one when write is set) and commits when it
+    // returns Done; Failed with LastError set when SQLite fails.
+    Outcome Run(bool write, const std::function<Outcome()>& body);
+
+    HostLonAddress ReadHostAddress();
+    std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
+    std::string NewNodeConflict(const CommissionedNode& node);
+
+    std::string m_path;
+    sqlite3* m_db;
+    int m_lastSqliteCode = 0;
+    std::string m_lastError;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The receiver's memory of the last transaction from each sender: a request or acknowledged
+// message that repeats it (same sender, same transaction id, same bytes) within the receive
+// timer is answered with the cached response, byte for byte, and not acted on again.
+#include "host/lon/Clock.h"
+#include "host/lon/LsUdpFrame.h"
+
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace lon {
+
+class ReceiveCache {
+public:
+    static constexpr Milliseconds kDefaultReceiveTimer{1024};
+
+    explicit ReceiveCache(Milliseconds receiveTimer = kDefaultReceiveTimer);
+
+    // The response to send again when request repeats the last transaction from this sender;
+    // empty when it is a new transaction. Each repeat starts the receive timer again.
+    std::optional<Bytes> Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now);
+    // Remembers the response (possibly empty: nothing to send) to the sender's latest transaction.
+    void Remember(Ipv4 from, const LsUdpFrame& request, Bytes response, Milliseconds now);
+    void Clear() { m_records.clear(); }
+
+private:
+    using Sender = std::tuple<Ipv4, std::uint8_t, std::uint8_t>; // IP, source subnet, source node
+    struct Record {
+        std::uint16_t transactionId = 0;
+        PduFormat pduFormat = PduFormat::Apdu;
+        std::uint8_t pduType = 0;
+        std::uint8_t addressFormat = 0;
+        Bytes apdu;
+        Bytes response;
+        Milliseconds received{0};
+    };
+    static Sender SenderOf(Ipv4 from, const LsUdpFrame& request);
+    static bool SameTransaction(const Record& record, const LsUdpFrame& request);
+
+    Milliseconds m_receiveTimer;
+    std::map<Sender, Record> m_records;
+};
+
+} // namespace lon

@@ -1,0 +1,105 @@
+#pragma once
+// One or many simulated room controllers on LON/IP, as zr3-node serves them and as tests start
+// them in-process: node i starts at the factory address firstIp + i, is given its address by
+// commissioning and keeps it in the state file. Latency and loss make the network slow and
+// lossy on purpose: each datagram in or out is lost with the given odds, and answers leave
+// after the given delay.
+//
+// Start serves from threads of its own: one waiting on each node's address, one on the
+// broadcast group, one for delayed answers and the rooms' time. Everything they touch is
+// guarded by one lock; WithNode takes it too.
+#include "host/lon/Clock.h"
+#include "host/lon/UdpTransport.h"
+#include "host/lon/node/SimulatedLonNode.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lon {
+
+struct SimulatorOptions {
+    Ipv4 firstIp{{127, 0, 0, 10}};
+    int count = 1;
+    std::string stateFile;     // none when empty
+    Milliseconds latency{0};
+    int lossPercent = 0;
+    bool liveRoom = true;      // let the rooms' values change with time
+    bool servicePinOnStart = true;
+    std::uint32_t seed = 1;    // loss and the rooms' randomness
+};
+
+class NodeSimulator {
+public:
+    static constexpr int kMaxCount = 100;
+
+    NodeSimulator(SimulatorOptions options, const Clock& clock);
+    ~NodeSimulator();
+    NodeSimulator(const NodeSimulator&) = delete;
+    NodeSimulator& operator=(const NodeSimulator&) = delete;
+
+    // Binds every node's address and reads the state file. False with a message a user can
+    // act on.
+    bool Open(std::string& error);
+    // Serves until Stop (or the destructor); sends the service pins first when the options say so.
+    void Start();
+    void Stop();
+    void SendServicePins();
+
+    int Count() const { return static_cast<int>(m_members.size()); }
+    // Runs action on node index with the simulator's lock held.
+    void WithNode(int index, const std::function<void(SimulatedLonNode&)>& action);
+    // Warnings met while serving (a state file that could not be written, an address that
+    // could not be bound); taken and cleared.
+    std::vector<std::string> TakeWarnings();
+    // Datagrams that were not LS/UDP packets this simulator reads.
+    std::uint64_t Dropped() const { return m_dropped; }
+
+private:
+    struct Member {
+        std::unique_ptr<SimulatedLonNode> node;
+        std::unique_ptr<UdpTransport> transport;
+    };
+    struct Outgoing {
+        Milliseconds due{0};
+        std::size_t member = 0;
+        Ipv4 to;
+        Bytes bytes;
+    };
+
+    std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    void ServeAddress(std::size_t member);
+    void ServeGroup();
+    void ServeTime();
+    void SendServicePinsLocked();
+    void Serve(std::size_t member, const Datagram& datagram);
+    void Dispatch(std::size_t member, const LsUdpFrame& frame, const Datagram& datagram);
+    void Queue(std::size_t member, Ipv4 to, Bytes bytes);
+    void FlushDue(bool all);
+    void FollowAddress(std::size_t member);
+    void AdvanceRooms();
+    bool Lost();
+    void SaveState();
+
+    SimulatorOptions m_options;
+    const Clock& m_clock;
+    std::vector<Member> m_members; // fixed once Open returns
+    std::deque<Outgoing> m_outgoing;
+    std::mt19937 m_random;
+    Milliseconds m_roomTime{0};
+    std::vector<std::string> m_warnings;
+    std::atomic<std::uint64_t> m_dropped{0};
+    std::mutex m_mutex;
+    std::condition_variable m_timeChanged;
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_running{false};
+};
+
+} // namespace lon

@@ -1,0 +1,86 @@
+#pragma once
+// One simulated room controller as the network sees it: a Neuron ID, the room controller's
+// program ID, a LonTalk address once commissioned, the NVs of the built-in simulated node, and
+// the answers it gives to the frames that reach it. No sockets here: Handle takes a frame and
+// gives back the datagram to send, so that the behaviour can be tested without a network.
+#include "host/SimulatedNode.h"
+#include "host/lon/LonMessages.h"
+#include "host/lon/LsUdpFrame.h"
+#include "host/lon/ReceiveCache.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace lon {
+
+class SimulatedLonNode {
+public:
+    // What commissioning gives a node, and what its state file keeps.
+    struct Config {
+        std::optional<LonAddress> address; // set by update domain
+        bool configured = false;           // set by set node mode "configured"
+        bool operator==(const Config&) const = default;
+    };
+
+    struct Counters {
+        std::uint64_t updatesApplied = 0;  // NV updates stored
+        std::uint64_t updatesIgnored = 0;  // wrong length, output NV, direction bit, unconfigured
+        std::uint64_t repeatsAnswered = 0; // duplicates answered from the cache
+        std::uint64_t winks = 0;
+    };
+
+    // factoryIp is where the node lives while it has no derived address.
+    SimulatedLonNode(const NeuronId& id, Ipv4 factoryIp);
+
+    // The Neuron ID a simulator gives the node at index of those started at firstIp.
+    static NeuronId NeuronIdFor(Ipv4 firstIp, int index);
+
+    const NodeIdentity& Identity() const { return m_identity; }
+    SimulatedNode& Room() { return m_room; }
+    const SimulatedNode& Room() const { return m_room; }
+    const Config& Configuration() const { return m_config; }
+    void Restore(const Config& config) { m_config = config; }
+    const Counters& Count() const { return m_counters; }
+
+    // Where the node should be reachable now: its derived address once configured (when the
+    // domain derives one), else its factory address.
+    Ipv4 WantedIp() const;
+    // The address its unicast socket really has; packets from elsewhere than the derived
+    // address carry the arbitrary source.
+    void SetCurrentIp(Ipv4 ip) { m_currentIp = ip; }
+    Ipv4 CurrentIp() const { return m_currentIp; }
+
+    // The datagram to send back to from (port 2541), if any. arrivedViaGroup tells a
+    // broadcast that came to the group address from one that came to the node's own address.
+    std::optional<Bytes> Handle(const LsUdpFrame& frame, Ipv4 from, bool arrivedViaGroup, Milliseconds now);
+
+    // The unacknowledged domain broadcast a node sends when its service pin is pressed.
+    Bytes ServicePinDatagram() const;
+
+    // Which NVs are outputs: the live values the room produces (occupancy, countdowns, lux,
+    // light levels, switch outputs, run hours, VAV states). Updates to them are ignored.
+    static bool IsOutput(int index);
+
+private:
+    bool Accepts(const LsUdpFrame& frame, bool arrivedViaGroup) const;
+    // The datagram that answers a new transaction, if any.
+    std::optional<Bytes> Answer(const LsUdpFrame& frame);
+    // The response APDU to a request; empty when the node stays silent.
+    std::optional<Bytes> RequestAnswer(const Bytes& apdu);
+    Bytes UpdateDomainAnswer(const Bytes& apdu);
+    Bytes SetNodeModeAnswer(const Bytes& apdu);
+    NodeStatus Status() const;
+    void ApplyMessage(const Bytes& apdu);
+    Bytes Reply(const LsUdpFrame& request, PduFormat format, std::uint8_t type, Bytes apdu) const;
+    std::optional<SourceAddress> SourceForReplies() const;
+
+    NodeIdentity m_identity;
+    Ipv4 m_factoryIp;
+    Ipv4 m_currentIp;
+    Config m_config;
+    SimulatedNode m_room;
+    ReceiveCache m_cache;
+    Counters m_counters;
+};
+
+} // namespace lon

@@ -1,0 +1,94 @@
+#include "host/lon/node/SimulatorCommandLine.h"
+
+#include <charconv>
+
+namespace lon {
+namespace {
+
+std::optional<int> Number(const std::string& text, int low, int high)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string SimulatorCommandLine::Usage()
+{
+    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE] [--latency MS] [--loss PERCENT]\n"
+           "\n"
+           "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
+           "until it is stopped (Ctrl-C, SIGTERM).\n"
+           "\n"
+           "  --ip ADDRESS     where the first node lives until it is commissioned (default 127.0.0.10);\n"
+           "                   node i lives at ADDRESS + i. A commissioned node moves to the address its\n"
+           "                   LonTalk address derives (domain 7F 00 00: 127.0.SUBNET.NODE).\n"
+           "  --count N        how many nodes to serve, 1 to 100 (default 1)\n"
+           "  --state FILE     keeps the nodes' commissioning there across runs; without it every run\n"
+           "                   starts with unconfigured nodes\n"
+           "  --latency MS     delays every answer by MS milliseconds (default 0)\n"
+           "  --loss PERCENT   loses each datagram in or out with these odds, 0 to 100 (default 0)\n"
+           "  --help           prints this help\n"
+           "  --version        prints the version\n"
+           "\n"
+           "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1.\n"
+           "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";
+}
+
+SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>& arguments)
+{
+    SimulatorCommandLine line;
+    auto fail = [&line](std::string message) {
+        line.action = Action::UsageError;
+        line.error = std::move(message);
+        return line;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            line.action = Action::Help;
+            return line;
+        }
+        if (option == "--version") {
+            line.action = Action::Version;
+            return line;
+        }
+        if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
+            option != "--loss")
+            return fail("unknown argument " + option);
+        if (i + 1 >= arguments.size())
+            return fail(option + " needs a value");
+        const std::string& value = arguments[++i];
+        if (option == "--ip") {
+            auto ip = Ipv4::Parse(value);
+            if (!ip)
+                return fail("--ip needs an IPv4 address such as 127.0.0.10, not " + value);
+            line.options.firstIp = *ip;
+        } else if (option == "--count") {
+            auto count = Number(value, 1, NodeSimulator::kMaxCount);
+            if (!count)
+                return fail("--count needs a number from 1 to " + std::to_string(NodeSimulator::kMaxCount));
+            line.options.count = *count;
+        } else if (option == "--state") {
+            if (value.empty())
+                return fail("--state needs a file name");
+            line.options.stateFile = value;
+        } else if (option == "--latency") {
+            auto latency = Number(value, 0, 60000);
+            if (!latency)
+                return fail("--latency needs milliseconds from 0 to 60000");
+            line.options.latency = Milliseconds{*latency};
+        } else {
+            auto loss = Number(value, 0, 100);
+            if (!loss)
+                return fail("--loss needs a percentage from 0 to 100");
+            line.options.lossPercent = *loss;
+        }
+    }
+    return line;
+}
+
+} // namespace lon

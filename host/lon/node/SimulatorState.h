@@ -1,0 +1,25 @@
+#pragma once
+// The simulator's state file: a header line, then each node's commissioning keyed by Neuron ID,
+// one line a node (domain "-" when empty; subnet 0 when the node has no address):
+//   # zr3-node state
+//   node 053300000A00 domain 7F0000 subnet 1 node 10 configured 1
+// Written whole to a temporary file beside it and renamed over it, so that a crash leaves the
+// old file or the new one, never half of one.
+#include "host/lon/node/SimulatedLonNode.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lon {
+
+class SimulatorState {
+public:
+    using Nodes = std::map<NeuronId, SimulatedLonNode::Config>;
+
+    // A missing file is an empty state; a file that is not ours gives nothing, with error set.
+    static std::optional<Nodes> Load(const std::string& path, std::string& error);
+    static bool Save(const std::string& path, const Nodes& nodes, std::string& error);
+};
+
+} // namespace lon

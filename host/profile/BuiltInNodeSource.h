@@ -1,0 +1,18 @@
+#pragma once
+// The built-in simulated room controller as the one node of the profile commands. It lives as
+// long as the source, so within one run of zr3-host only.
+#include "host/SimulatedNode.h"
+#include "host/profile/NodeSource.h"
+
+class BuiltInNodeSource final : public NodeSource {
+public:
+    // Only the built-in node: no names, not all.
+    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
+                std::string& error) override;
+    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+
+    SimulatedNode& Simulated() { return m_node; }
+
+private:
+    SimulatedNode m_node;
+};

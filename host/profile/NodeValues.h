@@ -1,0 +1,13 @@
+#pragma once
+// The values of some of a node's NVs, read in one go.
+#include "host/Node.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+using NodeValues = std::map<LONG, std::vector<BYTE>>;
+
+// Reads each NV once, in order, with a buffer of 32 bytes. Stops at the first read that fails,
+// with a message naming the NV.
+bool ReadNodeValues(Node& node, const std::vector<LONG>& nvs, NodeValues& values, std::string& problem);

@@ -1,0 +1,86 @@
+#include "host/profile/ProfileApplier.h"
+
+#include "host/Hex.h"
+#include "host/profile/FieldDifference.h"
+
+namespace {
+NodeOutcome Failed(std::string problem) { return {NodeResult::Failed, {}, std::move(problem)}; }
+
+// A value shorter than the bits the profile sets cannot be this plug-in's NV.
+std::string ShortValueProblem(const CheckedProfile& profile, const NodeValues& values)
+{
+    for (const NvTarget& target : profile.targets) {
+        const std::vector<BYTE>& value = values.at(target.nv);
+        if (value.size() < target.mask.size())
+            return "NV " + std::to_string(target.nv) + " holds " + std::to_string(value.size()) + " byte(s) where " +
+                   std::to_string(target.mask.size()) + " are expected: is this node of the profile's program?";
+    }
+    return {};
+}
+
+std::vector<std::string> FieldNames(const std::vector<FieldDifference>& differences)
+{
+    std::vector<std::string> names;
+    for (const FieldDifference& difference : differences)
+        names.push_back(FieldName(*difference.setting->item));
+    return names;
+}
+
+// Why the read-back of a target is not what was written, naming its fields.
+std::string ReadBackProblem(const NvTarget& target, const CheckedProfile& profile, const std::vector<BYTE>& before,
+                            const std::vector<BYTE>& after, const PluginConfiguration& configuration)
+{
+    std::string fields;
+    for (std::size_t index : target.settings) {
+        const ProfileSetting& setting = profile.settings[index];
+        if (setting.Matches(after))
+            continue;
+        const auto nodeText = configuration.TextOf(*setting.item, after);
+        fields += (fields.empty() ? "" : ", ") + FieldName(*setting.item) + " is " + nodeText.value_or("(missing)") +
+                  ", not " + setting.text;
+    }
+    if (after == before)
+        return "the node ignored the update of NV " + std::to_string(target.nv) + " (" + fields + ")";
+    return "the read-back of NV " + std::to_string(target.nv) + " differs (" + fields + ")";
+}
+} // namespace
+
+NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const PluginConfiguration& configuration,
+                               bool dryRun)
+{
+    NodeValues before;
+    std::string problem;
+    if (!ReadNodeValues(node, profile.Nvs(), before, problem))
+        return Failed(problem);
+    if (const std::string shortValue = ShortValueProblem(profile, before); !shortValue.empty())
+        return Failed(shortValue);
+    const std::vector<FieldDifference> differences = DifferencesOf(profile, before, configuration);
+    if (differences.empty())
+        return {NodeResult::Unchanged, {}, {}};
+    if (dryRun)
+        return {NodeResult::WouldChange, FieldNames(differences), {}};
+
+    std::vector<const NvTarget*> written;
+    for (const NvTarget& target : profile.targets) {
+        const std::vector<BYTE>& value = before.at(target.nv);
+        if (target.Matches(value))
+            continue;
+        const std::vector<BYTE> merged = target.Merged(value);
+        const LONG rc = node.Write(target.nv, merged.data(), static_cast<LONG>(merged.size()));
+        if (rc != 0)
+            return Failed("the node refused the write of NV " + std::to_string(target.nv) + " (" +
+                          HexFromBytes(merged) + ", rc " + std::to_string(rc) + ")");
+        written.push_back(&target);
+    }
+
+    std::vector<LONG> writtenNvs;
+    for (const NvTarget* target : written)
+        writtenNvs.push_back(target->nv);
+    NodeValues after;
+    if (!ReadNodeValues(node, writtenNvs, after, problem))
+        return Failed(problem + " after the writes");
+    for (const NvTarget* target : written)
+        if (!target->Matches(after.at(target->nv)))
+            return Failed(ReadBackProblem(*target, profile, before.at(target->nv), after.at(target->nv), configuration));
+    return {NodeResult::Changed, FieldNames(differences), {}};
+}

@@ -1,0 +1,449 @@
+#include "host/profile/ProfileCommands.h"
+
+#include "host/HostHelp.h"
+#include "host/PluginLocator.h"
+#include "host/PluginModule.h"
+#include "host/RegistryStores.h"
+#include "host/profile/ApplyProgress.h"
+#include "host/profile/ApplySummary.h"
+#include "host/profile/BuiltInNodeSource.h"
+#include "host/profile/FieldDifference.h"
+#include "host/profile/FleetRunner.h"
+#include "host/profile/InterruptStop.h"
+#include "host/profile/NetworkNodes.h"
+#include "host/profile/ProfileApplier.h"
+#include "host/profile/ProfileSaver.h"
+#include "host/profile/ResumePoint.h"
+#include "host/writelog/LogListing.h"
+#include "host/writelog/LoggingNode.h"
+#include "host/writelog/SinceTime.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryLocation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+int Failure(std::ostream& err, const std::string& message)
+{
+    err << "zr3-host: " << message << "\n";
+    return 1;
+}
+
+int Refusal(std::ostream& err, const std::string& what, const std::vector<std::string>& problems)
+{
+    err << "zr3-host: " << what << ":\n";
+    for (const std::string& problem : problems)
+        err << "  " << problem << "\n";
+    return 1;
+}
+
+// The plug-in module for the nodes, and its description of their configuration.
+struct Plugin {
+    std::unique_ptr<PluginModule> module;
+    std::optional<PluginConfiguration> configuration;
+};
+
+bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plugin& plugin, std::string& error)
+{
+    std::string path = options.module;
+    if (path.empty()) {
+        HostOptions stores;
+        stores.registry = options.registry;
+        const auto location = FindPluginInStores(stores, programId, error);
+        if (!location) {
+            error += " (or give --module MODULE)";
+            return false;
+        }
+        path = location->modulePath;
+    }
+    plugin.module = PluginModule::Load(path, error);
+    if (!plugin.module)
+        return false;
+    plugin.configuration = PluginConfiguration::FromDescription(plugin.module->Configuration(), error);
+    if (!plugin.configuration) {
+        error = "'" + plugin.module->Path() + "': " + error;
+        return false;
+    }
+    return true;
+}
+
+// The node source the options ask for, unless the environment brings its own.
+NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& environment,
+                      std::unique_ptr<NodeSource>& owned, std::string& error)
+{
+    if (environment.nodes != nullptr)
+        return environment.nodes;
+    if (options.nodes.empty() && !options.all)
+        owned = std::make_unique<BuiltInNodeSource>();
+    else
+        owned = OpenNetworkNodes(options.network, error);
+    return owned.get();
+}
+
+// A node that runs another program than the plug-in's cannot take its profile.
+std::string ProgramProblem(const NodeTarget& node, const PluginConfiguration& configuration)
+{
+    if (node.programId.empty() || node.programId == configuration.ProgramId())
+        return {};
+    return node.Shown() + " runs program ID \"" + node.programId + "\", not \"" + configuration.ProgramId() + "\"";
+}
+
+bool ReadFile(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
+// Writes through a file beside the target, so that a failed save leaves the old profile.
+bool WriteFile(const std::string& path, const std::string& text, std::string& error)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush()) {
+            error = "cannot write the profile '" + path + "'";
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot write the profile '" + path + "': " + ec.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// What diff and apply share before any traffic: the profile read and checked against the
+// plug-in, and the nodes chosen.
+struct Preparation {
+    std::unique_ptr<NodeSource> ownedSource;
+    NodeSource* source = nullptr;
+    std::vector<NodeTarget> nodes;
+    Plugin plugin;
+    std::optional<CheckedProfile> profile;
+};
+
+bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
+             const char* nothingDone)
+{
+    std::string text;
+    if (!ReadFile(options.file, text)) {
+        Failure(environment.err, "cannot read the profile '" + options.file + "'");
+        return false;
+    }
+    ProfileDocument document;
+    std::vector<std::string> problems;
+    if (!ProfileFromJson(text, document, problems)) {
+        Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
+        return false;
+    }
+    std::string error;
+    preparation.source = SourceFor(options, environment, preparation.ownedSource, error);
+    if (preparation.source == nullptr || !preparation.source->Select(options.nodes, options.all, preparation.nodes, error)) {
+        Failure(environment.err, error);
+        return false;
+    }
+    if (preparation.nodes.empty()) {
+        Failure(environment.err, "there are no nodes to work on; commission some first (zr3-host lon commission)");
+        return false;
+    }
+    // The nodes' program finds the plug-in; without it, the profile's does.
+    const auto known = std::find_if(preparation.nodes.begin(), preparation.nodes.end(),
+                                    [](const NodeTarget& node) { return !node.programId.empty(); });
+    const std::string programId = known != preparation.nodes.end() ? known->programId : document.programId;
+    if (!LoadPlugin(options, programId, preparation.plugin, error)) {
+        Failure(environment.err, error);
+        return false;
+    }
+    preparation.profile = CheckProfile(document, *preparation.plugin.configuration, problems);
+    if (!preparation.profile) {
+        Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
+        return false;
+    }
+    return true;
+}
+
+int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
+{
+    std::string error;
+    std::unique_ptr<NodeSource> owned;
+    NodeSource* source = SourceFor(options, environment, owned, error);
+    std::vector<NodeTarget> nodes;
+    if (source == nullptr || !source->Select(options.nodes, false, nodes, error) || nodes.empty())
+        return Failure(environment.err, error.empty() ? "no node to save" : error);
+    const NodeTarget& target = nodes.front();
+    Plugin plugin;
+    if (!LoadPlugin(options, target.programId, plugin, error))
+        return Failure(environment.err, error);
+    const PluginConfiguration& configuration = *plugin.configuration;
+    if (const std::string problem = ProgramProblem(target, configuration); !problem.empty())
+        return Failure(environment.err, problem + "; no profile was written");
+
+    std::unique_ptr<Node> node = source->Open(target, error);
+    if (!node)
+        return Failure(environment.err, "cannot reach " + target.Shown() + ": " + error);
+    RetryingNode patient(*node, environment.retry);
+    NodeValues values;
+    if (!ReadNodeValues(patient, configuration.Nvs(), values, error))
+        return Failure(environment.err, "cannot read " + target.Shown() + ": " + error + "; no profile was written");
+
+    std::vector<std::string> leftOut;
+    ProfileDocument document = ProfileOfNode(configuration, values, leftOut);
+    document.savedFrom = target.name;
+    document.savedAt = LogTimeNow();
+    const std::string json = ProfileToJson(document);
+    if (options.file == "-")
+        environment.out << json;
+    else if (!WriteFile(options.file, json, error))
+        return Failure(environment.err, error);
+    for (const std::string& line : leftOut)
+        environment.err << "zr3-host: left out " << line << "\n";
+    if (options.file != "-")
+        environment.out << "saved " << document.entries.size() << " fields of " << target.Shown() << " to "
+                        << options.file << "\n";
+    return 0;
+}
+
+// One node's diff: the fields that differ, or why it could not be read.
+struct NodeDiff {
+    bool read = false;
+    std::string problem;
+    std::vector<FieldDifference> differences;
+};
+
+NodeDiff DiffNode(NodeSource& source, const NodeTarget& target, const Preparation& preparation,
+                  const RetryPolicy& retry)
+{
+    NodeDiff diff;
+    const PluginConfiguration& configuration = *preparation.plugin.configuration;
+    diff.problem = ProgramProblem(target, configuration);
+    if (!diff.problem.empty())
+        return diff;
+    std::unique_ptr<Node> node = source.Open(target, diff.problem);
+    if (!node)
+        return diff;
+    RetryingNode patient(*node, retry);
+    NodeValues values;
+    if (!ReadNodeValues(patient, preparation.profile->Nvs(), values, diff.problem))
+        return diff;
+    diff.read = true;
+    diff.differences = DifferencesOf(*preparation.profile, values, configuration);
+    return diff;
+}
+
+void PrintDiff(std::ostream& out, const NodeTarget& target, const NodeDiff& diff)
+{
+    if (!diff.read) {
+        out << target.Shown() << ": cannot be read: " << diff.problem << "\n";
+        return;
+    }
+    if (diff.differences.empty()) {
+        out << target.Shown() << ": matches the profile\n";
+        return;
+    }
+    out << target.Shown() << ": " << diff.differences.size()
+        << (diff.differences.size() == 1 ? " field differs" : " fields differ") << "\n";
+    std::size_t nameWidth = 5;
+    std::size_t profileWidth = 7;
+    for (const FieldDifference& difference : diff.differences) {
+        nameWidth = std::max(nameWidth, FieldName(*difference.setting->item).size());
+        profileWidth = std::max(profileWidth, difference.profileText.size());
+    }
+    out << "  " << std::left << std::setw(static_cast<int>(nameWidth)) << "field" << "  "
+        << std::setw(static_cast<int>(profileWidth)) << "profile" << "  node\n";
+    for (const FieldDifference& difference : diff.differences)
+        out << "  " << std::setw(static_cast<int>(nameWidth)) << FieldName(*difference.setting->item) << "  "
+            << std::setw(static_cast<int>(profileWidth)) << difference.profileText << "  " << difference.nodeText
+            << "\n";
+}
+
+const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::optional<InterruptStop>& interrupt)
+{
+    if (environment.stop != nullptr)
+        return *environment.stop;
+    interrupt.emplace();
+    return interrupt->Flag();
+}
+
+int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
+{
+    Preparation preparation;
+    if (!Prepare(options, environment, preparation, "no node was read"))
+        return 1;
+    std::vector<NodeDiff> diffs(preparation.nodes.size());
+    std::vector<bool> done(preparation.nodes.size(), false);
+    std::optional<InterruptStop> interrupt;
+    RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
+        diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
+        done[i] = true;
+    });
+    bool allMatch = true;
+    for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
+        if (!done[i]) {
+            environment.out << preparation.nodes[i].Shown() << ": not read (stopped)\n";
+            allMatch = false;
+            continue;
+        }
+        PrintDiff(environment.out, preparation.nodes[i], diffs[i]);
+        allMatch = allMatch && diffs[i].read && diffs[i].differences.empty();
+    }
+    return allMatch ? 0 : 1;
+}
+
+WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcome)
+{
+    WriteLogEntry entry;
+    entry.event = WriteLogEntry::ApplyResultEvent;
+    entry.node = context.node;
+    entry.neuronId = context.neuronId;
+    entry.command = context.command;
+    entry.profile = context.profile;
+    entry.profileHash = context.profileHash;
+    entry.result = ResultText(outcome.result);
+    entry.fields = outcome.fields;
+    entry.problem = outcome.problem;
+    return entry;
+}
+
+NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options, const Preparation& preparation,
+                        WriteLog& log, const RetryPolicy& retry)
+{
+    const PluginConfiguration& configuration = *preparation.plugin.configuration;
+    if (std::string problem = ProgramProblem(target, configuration); !problem.empty())
+        return {NodeResult::Failed, {}, problem};
+    std::string error;
+    std::unique_ptr<Node> node = preparation.source->Open(target, error);
+    if (!node)
+        return {NodeResult::Failed, {}, "cannot reach the node: " + error};
+    const WriteContext context{target.name, target.neuronId, "profile apply", options.file, preparation.profile->hash};
+    RetryingNode patient(*node, retry);
+    LoggingNode logged(patient, log, context);
+    NodeOutcome outcome = ApplyProfileToNode(logged, *preparation.profile, configuration, options.dryRun);
+    if (!options.dryRun)
+        log.Append(ResultEntry(context, outcome));
+    return outcome;
+}
+
+// The nodes --resume leaves out: those the log shows already brought to this profile.
+bool MarkResumed(const ProfileOptions& options, const Preparation& preparation, const WriteLog& log,
+                 std::vector<NodeOutcome>& outcomes, std::string& error)
+{
+    std::vector<WriteLogEntry> entries;
+    int skippedLines = 0;
+    if (!ReadWriteLog(log.Path(), entries, skippedLines, error))
+        return false;
+    const std::set<std::string> done = NodesAtProfile(entries, preparation.profile->hash);
+    for (std::size_t i = 0; i < preparation.nodes.size(); ++i)
+        if (options.resume && done.count(preparation.nodes[i].name))
+            outcomes[i].result = NodeResult::Skipped;
+    return true;
+}
+
+int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
+{
+    Preparation preparation;
+    if (!Prepare(options, environment, preparation, "nothing was sent to any node"))
+        return 1;
+    WriteLog log(WriteLog::PathFor(options.log));
+    std::string error;
+    if (!options.dryRun && !log.Open(error))
+        return Failure(environment.err, error + "; nothing was sent to any node");
+    std::vector<NodeOutcome> outcomes(preparation.nodes.size());
+    if (options.resume && !MarkResumed(options, preparation, log, outcomes, error))
+        return Failure(environment.err, error + "; nothing was sent to any node");
+    std::vector<std::size_t> toRun;
+    for (std::size_t i = 0; i < outcomes.size(); ++i)
+        if (outcomes[i].result != NodeResult::Skipped)
+            toRun.push_back(i);
+
+    std::optional<InterruptStop> interrupt;
+    const std::atomic<bool>& stop = StopFlag(environment, interrupt);
+    ApplyProgress progress(environment.out, environment.outIsTerminal, toRun.size());
+    const std::size_t started = RunOnNodes(toRun.size(), options.jobs, stop, [&](std::size_t k) {
+        const std::size_t i = toRun[k];
+        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry);
+        progress.NodeDone(preparation.nodes[i], outcomes[i]);
+    });
+    progress.Finish();
+    PrintApplySummary(environment.out, preparation.nodes, outcomes);
+    if (started < toRun.size())
+        environment.err << "zr3-host: stopped; " << toRun.size() - started
+                        << " node(s) were not run. The same command with --resume goes on with them.\n";
+    if (const std::string problem = log.Problem(); !problem.empty())
+        environment.err << "zr3-host: warning: " << problem << "\n";
+    const bool allMatch =
+        std::all_of(outcomes.begin(), outcomes.end(), [](const NodeOutcome& outcome) { return outcome.Matches(); });
+    return allMatch ? 0 : 1;
+}
+
+int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environment)
+{
+    LogFilter filter;
+    if (!options.nodes.empty())
+        filter.node = options.nodes.front();
+    if (!options.since.empty()) {
+        const auto since = SinceLogTime(options.since, std::chrono::system_clock::now());
+        if (!since) {
+            environment.err << "zr3-host: '--since " << options.since
+                            << "' is not a time: give 2025-03-01, 2025-03-01T10:15 or an age such as 30m, 2h, 7d\n";
+            return 2;
+        }
+        filter.sinceTime = *since;
+    }
+    const std::string path = WriteLog::PathFor(options.log);
+    std::string error;
+    if (path.empty())
+        return Failure(environment.err, "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        environment.err << "zr3-host: no write is logged yet (" << path << " does not exist)\n";
+        return 0;
+    }
+    if (!ListWriteLog(path, filter, environment.out, environment.err, error))
+        return Failure(environment.err, error);
+    return 0;
+}
+} // namespace
+
+int RunProfileCommand(const ProfileOptions& options, ProfileCommandEnvironment& environment)
+{
+    if (options.command == "save")
+        return SaveProfile(options, environment);
+    if (options.command == "diff")
+        return DiffProfile(options, environment);
+    if (options.command == "apply")
+        return ApplyProfile(options, environment);
+    return ListLog(options, environment);
+}
+
+int ProfileCommandMain(int argc, char** argv)
+{
+    std::string error;
+    const auto options = ParseProfileOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
+        return 2;
+    }
+    if (options->help)
+        return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);
+    ProfileCommandEnvironment environment{std::cout, std::cerr, isatty(STDOUT_FILENO) != 0};
+    return RunProfileCommand(*options, environment);
+}

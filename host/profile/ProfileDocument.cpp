@@ -1,0 +1,207 @@
+#include "host/profile/ProfileDocument.h"
+
+#include "platform/text/MessageText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+const std::set<std::string> DocumentKeys{"format", "format_version", "program_id", "plugin_version",
+                                         "saved_from", "saved_at", "fields", "comment"};
+const std::set<std::string> EntryKeys{"page", "control", "label", "group", "value", "checked", "comment"};
+
+class Reader {
+public:
+    explicit Reader(std::vector<std::string>& problems) : m_problems(problems) {}
+
+    void Problem(std::string text) { m_problems.push_back(std::move(text)); }
+    bool Ok() const { return m_problems.empty(); }
+
+    // The string at key of object, or nothing (with a problem when required or not a string).
+    std::optional<std::string> Text(const json& object, const char* key, const std::string& where, bool required)
+    {
+        if (!object.contains(key)) {
+            if (required)
+                Problem(where + ": \"" + key + "\" is missing");
+            return std::nullopt;
+        }
+        if (!object[key].is_string()) {
+            Problem(where + ": \"" + key + "\" must be a text in double quotes");
+            return std::nullopt;
+        }
+        return object[key].get<std::string>();
+    }
+
+    void UnknownKeys(const json& object, const std::set<std::string>& known, const std::string& where)
+    {
+        for (const auto& [key, value] : object.items())
+            if (!known.count(key))
+                Problem(where + ": unknown key \"" + ShownToken(key) + "\"");
+    }
+
+private:
+    std::vector<std::string>& m_problems;
+};
+
+std::string EntryPlace(std::size_t index) { return "fields[" + std::to_string(index) + "]"; }
+
+// A value may be written as a text or, by hand, as a plain JSON number.
+std::optional<std::string> ValueText(const json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number())
+        return value.dump();
+    return std::nullopt;
+}
+
+std::optional<ProfileEntry> ReadEntry(const json& object, std::size_t index, Reader& reader)
+{
+    std::string where = EntryPlace(index);
+    if (!object.is_object()) {
+        reader.Problem(where + ": must be an object with \"page\", \"control\" and \"value\" or \"checked\"");
+        return std::nullopt;
+    }
+    ProfileEntry entry;
+    entry.label = reader.Text(object, "label", where, false);
+    entry.group = reader.Text(object, "group", where, false);
+    const auto page = reader.Text(object, "page", where, true);
+    entry.page = page.value_or("");
+    if (object.contains("control") && object["control"].is_number_integer())
+        entry.controlId = object["control"].get<int>();
+    where += " (" + entry.Description() + ")";
+    if (!object.contains("control"))
+        reader.Problem(where + ": \"control\" is missing");
+    else if (!object["control"].is_number_integer())
+        reader.Problem(where + ": \"control\" must be a whole number");
+    reader.UnknownKeys(object, EntryKeys, where);
+    const bool hasValue = object.contains("value");
+    const bool hasChecked = object.contains("checked");
+    if (hasValue == hasChecked) {
+        reader.Problem(where + ": give either \"value\" (a field's text) or \"checked\" (a check box's true or false)");
+        return std::nullopt;
+    }
+    if (hasValue) {
+        entry.value = ValueText(object["value"]);
+        if (!entry.value)
+            reader.Problem(where + ": \"value\" must be a text in double quotes");
+    } else if (object["checked"].is_boolean()) {
+        entry.checked = object["checked"].get<bool>();
+    } else {
+        reader.Problem(where + ": \"checked\" must be true or false");
+    }
+    if (!page || !object.contains("control"))
+        return std::nullopt;
+    return entry;
+}
+
+void ReadHeader(const json& root, ProfileDocument& document, Reader& reader)
+{
+    const auto format = reader.Text(root, "format", "the profile", true);
+    if (format && *format != ProfileFormat)
+        reader.Problem("the profile: \"format\" is \"" + ShownToken(*format) + "\", not \"" + ProfileFormat + "\"");
+    if (!root.contains("format_version"))
+        reader.Problem("the profile: \"format_version\" is missing");
+    else if (!root["format_version"].is_number_integer() || root["format_version"].get<int>() != ProfileFormatVersion)
+        reader.Problem("the profile: \"format_version\" is " + ShownToken(root["format_version"].dump()) + "; this zr3-host reads " +
+                       std::to_string(ProfileFormatVersion));
+    document.programId = reader.Text(root, "program_id", "the profile", true).value_or("");
+    document.pluginVersion = reader.Text(root, "plugin_version", "the profile", false).value_or("");
+    document.savedFrom = reader.Text(root, "saved_from", "the profile", false).value_or("");
+    document.savedAt = reader.Text(root, "saved_at", "the profile", false).value_or("");
+    reader.UnknownKeys(root, DocumentKeys, "the profile");
+}
+} // namespace
+
+std::string ProfileEntry::Description() const
+{
+    // Appended piece by piece: GCC 12 at -O2 reports a false -Wrestrict for "literal" + std::string.
+    std::string text;
+    if (label) {
+        text += '"';
+        text += ShownToken(*label);
+        text += '"';
+        if (group && !group->empty()) {
+            text += " (";
+            text += ShownToken(*group);
+            text += ')';
+        }
+        text += ' ';
+    }
+    text += "on page \"";
+    text += ShownToken(page);
+    text += "\" (control ";
+    text += std::to_string(controlId);
+    text += ')';
+    return text;
+}
+
+namespace {
+// One field a line, so that a profile reads as a table and its changes show line by line.
+std::string FieldLine(const ProfileEntry& entry)
+{
+    std::string line = "{\"page\": " + json(entry.page).dump();
+    if (entry.group && !entry.group->empty())
+        line += ", \"group\": " + json(*entry.group).dump();
+    if (entry.label)
+        line += ", \"label\": " + json(*entry.label).dump();
+    line += ", \"control\": " + std::to_string(entry.controlId);
+    if (entry.value)
+        line += ", \"value\": " + json(*entry.value).dump();
+    if (entry.checked)
+        line += std::string(", \"checked\": ") + (*entry.checked ? "true" : "false");
+    return line + "}";
+}
+} // namespace
+
+std::string ProfileToJson(const ProfileDocument& document)
+{
+    ordered_json header;
+    header["format"] = ProfileFormat;
+    header["format_version"] = ProfileFormatVersion;
+    header["program_id"] = document.programId;
+    header["plugin_version"] = document.pluginVersion;
+    if (!document.savedFrom.empty())
+        header["saved_from"] = document.savedFrom;
+    if (!document.savedAt.empty())
+        header["saved_at"] = document.savedAt;
+    std::string text = "{\n";
+    for (const auto& [key, value] : header.items())
+        text += "  " + json(key).dump() + ": " + value.dump() + ",\n";
+    text += "  \"fields\": [";
+    for (std::size_t i = 0; i < document.entries.size(); ++i)
+        text += (i == 0 ? "\n    " : ",\n    ") + FieldLine(document.entries[i]);
+    return text + (document.entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+bool ProfileFromJson(const std::string& text, ProfileDocument& document, std::vector<std::string>& problems)
+{
+    Reader reader(problems);
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& error) {
+        const std::string what = error.what();
+        const std::size_t end = what.find("] ");
+        reader.Problem("the profile is not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2)));
+        return false;
+    }
+    if (!root.is_object()) {
+        reader.Problem("the profile must be a JSON object with \"format\", \"program_id\" and \"fields\"");
+        return false;
+    }
+    ReadHeader(root, document, reader);
+    if (!root.contains("fields") || !root["fields"].is_array()) {
+        reader.Problem("the profile: \"fields\" must be a list of fields");
+        return false;
+    }
+    const json& fields = root["fields"];
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (auto entry = ReadEntry(fields[i], i, reader))
+            document.entries.push_back(std::move(*entry));
+    return reader.Ok();
+}

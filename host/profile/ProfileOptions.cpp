@@ -1,0 +1,152 @@
+#include "host/profile/ProfileOptions.h"
+
+#include "platform/text/MessageText.h"
+
+#include <charconv>
+#include <set>
+
+namespace {
+const std::set<std::string> Flags{"--all", "--dry-run", "--resume", "--help"};
+
+bool Allows(const std::string& command, const std::string& option)
+{
+    if (option == "--help")
+        return true;
+    if (command == "log")
+        return option == "--node" || option == "--since" || option == "--log";
+    static const std::set<std::string> common{"--node", "--module", "--registry", "--network"};
+    if (common.count(option))
+        return true;
+    if (command == "diff")
+        return option == "--all" || option == "--jobs";
+    if (command == "apply")
+        return option == "--all" || option == "--jobs" || option == "--dry-run" || option == "--log" ||
+               option == "--resume";
+    return false;
+}
+
+bool SetFlag(ProfileOptions& options, const std::string& flag)
+{
+    if (flag == "--all")
+        options.all = true;
+    else if (flag == "--dry-run")
+        options.dryRun = true;
+    else if (flag == "--resume")
+        options.resume = true;
+    else
+        options.help = true;
+    return true;
+}
+
+bool SetValue(ProfileOptions& options, const std::string& option, const std::string& value, std::string& error)
+{
+    if (option == "--node") {
+        options.nodes.push_back(value);
+    } else if (option == "--jobs") {
+        int jobs = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 256) {
+            error = "'--jobs' needs a number of jobs from 1 to 256, not '" + ShownToken(value) + "'";
+            return false;
+        }
+        options.jobs = jobs;
+    } else if (option == "--log") {
+        options.log = value;
+    } else if (option == "--since") {
+        options.since = value;
+    } else if (option == "--module") {
+        options.module = value;
+    } else if (option == "--registry") {
+        options.registry = value;
+    } else {
+        options.network = value;
+    }
+    return true;
+}
+
+std::string Named(const ProfileOptions& options)
+{
+    return options.command == "log" ? "log" : "profile " + options.command;
+}
+
+bool CheckCombination(const ProfileOptions& options, std::string& error)
+{
+    if (options.help)
+        return true;
+    const std::string name = Named(options);
+    if (options.command != "log" && options.file.empty()) {
+        error = "'" + name + "' needs a profile FILE";
+        return false;
+    }
+    if ((options.command == "save" || options.command == "log") && options.nodes.size() > 1) {
+        error = "'" + name + "' takes one --node";
+        return false;
+    }
+    if (options.all && !options.nodes.empty()) {
+        error = "give either --node or --all, not both";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool IsProfileCommand(const char* word)
+{
+    const std::string command = word;
+    return command == "profile" || command == "log";
+}
+
+std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::string& error)
+{
+    ProfileOptions options;
+    int i = 2;
+    if (std::string(argv[1]) == "log") {
+        options.command = "log";
+    } else {
+        static const std::set<std::string> commands{"save", "diff", "apply"};
+        if (argc < 3 || !commands.count(argv[2])) {
+            if (argc >= 3 && std::string(argv[2]) == "--help") {
+                options.command = "save";
+                options.help = true;
+                return options;
+            }
+            error = argc < 3 ? "'profile' needs save, diff or apply" : "unknown profile command '" + ShownToken(argv[2]) + "'";
+            return std::nullopt;
+        }
+        options.command = argv[2];
+        i = 3;
+    }
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.rfind("--", 0) != 0) {
+            if (options.command == "log" || !options.file.empty()) {
+                error = "unexpected '" + ShownToken(word) + "' after " + (options.file.empty() ? "the command" : "FILE");
+                return std::nullopt;
+            }
+            options.file = word;
+            continue;
+        }
+        if (!Allows(options.command, word)) {
+            error = "'" + ShownToken(word) + "' is not an option of '" + Named(options) + "'";
+            return std::nullopt;
+        }
+        if (Flags.count(word)) {
+            SetFlag(options, word);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "'" + word + "' needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        if (value.empty()) {
+            error = "'" + word + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        if (!SetValue(options, word, value, error))
+            return std::nullopt;
+    }
+    if (!CheckCombination(options, error))
+        return std::nullopt;
+    return options;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of "zr3-host profile save|diff|apply" and "zr3-host log".
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProfileOptions {
+    std::string command;            // "save", "diff", "apply" (profile ...), or "log"
+    std::string file;               // the profile FILE
+    std::vector<std::string> nodes; // --node NODE, repeatable (save and log: once)
+    bool all = false;               // --all
+    int jobs = 1;                   // --jobs K
+    bool dryRun = false;            // --dry-run
+    bool resume = false;            // --resume
+    std::string log;                // --log FILE
+    std::string since;              // --since TIME
+    std::string module;             // --module MODULE
+    std::string registry;           // --registry PATH
+    std::string network;            // --network PATH
+    bool help = false;              // --help
+};
+
+// True for the first words this parser takes: "profile" and "log".
+bool IsProfileCommand(const char* word);
+
+// Parses argv (argv[1] is "profile" or "log"); on bad usage returns nothing and sets error.
+std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::string& error);

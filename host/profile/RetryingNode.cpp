@@ -1,0 +1,38 @@
+#include "host/profile/RetryingNode.h"
+
+#include <thread>
+
+RetryPolicy DefaultRetryPolicy()
+{
+    RetryPolicy policy;
+    policy.wait = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
+    return policy;
+}
+
+RetryingNode::RetryingNode(Node& node, RetryPolicy policy) : m_node(node), m_policy(std::move(policy)) {}
+
+LONG RetryingNode::Retry(const std::function<LONG()>& call)
+{
+    LONG rc = call();
+    for (int attempt = 1; rc != 0 && attempt < m_policy.attempts; ++attempt) {
+        if (m_policy.wait)
+            m_policy.wait(m_policy.pause);
+        rc = call();
+    }
+    return rc;
+}
+
+LONG RetryingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
+{
+    return Retry([&] { return m_node.Read(nv, buffer, length, copied); });
+}
+
+LONG RetryingNode::Write(LONG nv, const BYTE* data, LONG count)
+{
+    return Retry([&] { return m_node.Write(nv, data, count); });
+}
+
+LONG RetryingNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
+{
+    return Retry([&] { return m_node.ReadName(buffer, length, copied); });
+}

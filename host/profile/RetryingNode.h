@@ -1,0 +1,33 @@
+#pragma once
+// A node whose failed calls are tried again a few times after a pause, for the profile
+// commands: a lost frame, or a node that was busy for a moment, should not fail a node of a
+// fleet. The sheet does not use it; it shows what the node answers at once.
+#include "host/Node.h"
+
+#include <chrono>
+#include <functional>
+
+struct RetryPolicy {
+    int attempts = 3;
+    std::chrono::milliseconds pause{1000};
+    // Waits between attempts; tests pass a fake.
+    std::function<void(std::chrono::milliseconds)> wait;
+};
+
+// A policy with the real clock.
+RetryPolicy DefaultRetryPolicy();
+
+class RetryingNode final : public Node {
+public:
+    RetryingNode(Node& node, RetryPolicy policy);
+
+    LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
+    LONG Write(LONG nv, const BYTE* data, LONG count) override;
+    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
+
+private:
+    LONG Retry(const std::function<LONG()>& call);
+
+    Node& m_node;
+    RetryPolicy m_policy;
+};

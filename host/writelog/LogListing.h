@@ -1,0 +1,19 @@
+#pragma once
+// "zr3-host log": the write log, one readable line per entry.
+#include "host/writelog/WriteLogEntry.h"
+
+#include <ostream>
+#include <string>
+
+// "2025-03-01 10:15:02.123Z  room-101  profile apply lobby.json  NV 55  14 -> 28  ok".
+std::string ReadableLine(const WriteLogEntry& entry);
+
+struct LogFilter {
+    std::string node;      // empty: every node
+    std::string sinceTime; // the earliest time, in the log's form; empty: from the start
+};
+
+// Prints the entries of the log at path that pass the filter, and on err how many lines were
+// not entries; false with a message when the log cannot be read.
+bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err,
+                  std::string& error);

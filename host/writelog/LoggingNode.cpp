@@ -1,0 +1,38 @@
+#include "host/writelog/LoggingNode.h"
+
+#include <algorithm>
+
+LoggingNode::LoggingNode(Node& node, WriteLog& log, WriteContext context)
+    : m_node(node), m_log(log), m_context(std::move(context))
+{
+}
+
+LONG LoggingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
+{
+    const LONG rc = m_node.Read(nv, buffer, length, copied);
+    if (rc == 0)
+        m_lastReads[nv].assign(buffer, buffer + std::clamp<LONG>(copied, 0, std::max<LONG>(length, 0)));
+    return rc;
+}
+
+LONG LoggingNode::Write(LONG nv, const BYTE* data, LONG count)
+{
+    const LONG rc = m_node.Write(nv, data, count);
+    WriteLogEntry entry;
+    entry.event = WriteLogEntry::WriteEvent;
+    entry.node = m_context.node;
+    entry.neuronId = m_context.neuronId;
+    entry.command = m_context.command;
+    entry.profile = m_context.profile;
+    entry.profileHash = m_context.profileHash;
+    entry.nv = nv;
+    if (auto lastRead = m_lastReads.find(nv); lastRead != m_lastReads.end())
+        entry.before = lastRead->second;
+    if (data != nullptr && count > 0)
+        entry.sent.assign(data, data + count);
+    entry.rc = rc;
+    m_log.Append(std::move(entry));
+    return rc;
+}
+
+LONG LoggingNode::ReadName(BYTE* buffer, LONG length, LONG& copied) { return m_node.ReadName(buffer, length, copied); }

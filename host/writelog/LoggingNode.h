@@ -1,0 +1,42 @@
+#pragma once
+// A node whose writes go to the write log: each write with the bytes sent, the node's answer
+// and the host's last read of that NV before it, if there was one. Reads and the name pass
+// straight through.
+#include "host/Node.h"
+#include "host/writelog/WriteLog.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Who writes, and why: the entries' node, command and profile.
+struct WriteContext {
+    std::string node; // empty: the built-in simulated node
+    std::string neuronId;
+    std::string command;
+    std::string profile;
+    std::string profileHash;
+};
+
+// The context of a command's writes to the built-in simulated node.
+inline WriteContext BuiltInNodeContext(std::string command)
+{
+    WriteContext context;
+    context.command = std::move(command);
+    return context;
+}
+
+class LoggingNode final : public Node {
+public:
+    LoggingNode(Node& node, WriteLog& log, WriteContext context);
+
+    LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
+    LONG Write(LONG nv, const BYTE* data, LONG count) override;
+    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
+
+private:
+    Node& m_node;
+    WriteLog& m_log;
+    WriteContext m_context;
+    std::map<LONG, std::vector<BYTE>> m_lastReads;
+};

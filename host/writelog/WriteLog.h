@@ -1,0 +1,50 @@
+#pragma once
+// The write log: every NV write the host makes, appended as JSON Lines. Appends from several
+// threads or processes stay whole lines: each line goes out with a single write() on a file
+// opened for appending.
+#include "host/writelog/WriteLogEntry.h"
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class WriteLog {
+public:
+    // The log at path; the file is opened at the first append, or by Open.
+    explicit WriteLog(std::string path);
+    ~WriteLog();
+    WriteLog(const WriteLog&) = delete;
+    WriteLog& operator=(const WriteLog&) = delete;
+
+    // --log FILE when given, else $XDG_STATE_HOME/zr3-host/writes.jsonl, else
+    // $HOME/.local/state/zr3-host/writes.jsonl ("" when there is no HOME either). An empty or
+    // relative XDG_STATE_HOME counts as unset.
+    static std::string PathFor(const std::string& commandLinePath);
+
+    const std::string& Path() const { return m_path; }
+
+    // Creates the file's folders and opens it for appending; false with a message.
+    bool Open(std::string& error);
+    // Stamps the entry with the current time when it has none and appends it as one line.
+    // False when the log cannot be written; the first such problem is kept.
+    bool Append(WriteLogEntry entry);
+    // The first problem met by Open or Append; empty when none.
+    std::string Problem() const;
+
+private:
+    bool OpenLocked(std::string& error);
+
+    std::string m_path;
+    mutable std::mutex m_mutex;
+    int m_fd = -1;
+    std::string m_problem;
+};
+
+// A time as the log writes it: "2025-03-01T10:15:02.123Z", UTC.
+std::string LogTimeOf(std::chrono::system_clock::time_point time);
+std::string LogTimeNow();
+
+// The entries of the log file in order. Lines that are not entries are skipped and counted.
+// False with a message when the file exists but cannot be read; a missing file is an empty log.
+bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error);

@@ -1,0 +1,99 @@
+#include "host/writelog/WriteLogEntry.h"
+
+#include "host/Hex.h"
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+void PutContext(ordered_json& line, const WriteLogEntry& entry)
+{
+    line["time"] = entry.time;
+    line["event"] = entry.event;
+    line["node"] = entry.node.empty() ? ordered_json(nullptr) : ordered_json(entry.node);
+    if (!entry.neuronId.empty())
+        line["neuron_id"] = entry.neuronId;
+}
+
+void PutCause(ordered_json& line, const WriteLogEntry& entry)
+{
+    line["command"] = entry.command;
+    if (!entry.profile.empty())
+        line["profile"] = entry.profile;
+    if (!entry.profileHash.empty())
+        line["profile_hash"] = entry.profileHash;
+}
+
+std::string TextAt(const json& line, const char* key)
+{
+    return line.contains(key) && line[key].is_string() ? line[key].get<std::string>() : std::string();
+}
+
+std::optional<std::vector<BYTE>> BytesAt(const json& line, const char* key)
+{
+    if (!line.contains(key) || !line[key].is_string())
+        return std::nullopt;
+    return BytesFromHex(line[key].get<std::string>());
+}
+} // namespace
+
+std::string JsonLineOf(const WriteLogEntry& entry)
+{
+    ordered_json line;
+    PutContext(line, entry);
+    if (entry.event == WriteLogEntry::WriteEvent) {
+        line["nv"] = entry.nv;
+        if (entry.before)
+            line["before"] = HexFromBytes(*entry.before);
+        line["sent"] = HexFromBytes(entry.sent);
+        line["rc"] = entry.rc;
+        if (!entry.answer.empty())
+            line["answer"] = entry.answer;
+        PutCause(line, entry);
+    } else {
+        PutCause(line, entry);
+        line["result"] = entry.result;
+        if (!entry.fields.empty())
+            line["fields"] = entry.fields;
+        if (!entry.problem.empty())
+            line["problem"] = entry.problem;
+    }
+    // Invalid UTF-8 in a node name must not cost the line.
+    return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::optional<WriteLogEntry> EntryOfJsonLine(const std::string& text)
+{
+    const json line = json::parse(text, nullptr, false);
+    if (line.is_discarded() || !line.is_object())
+        return std::nullopt;
+    WriteLogEntry entry;
+    entry.time = TextAt(line, "time");
+    entry.event = TextAt(line, "event");
+    if (entry.time.empty() || entry.event.empty())
+        return std::nullopt;
+    entry.node = TextAt(line, "node");
+    entry.neuronId = TextAt(line, "neuron_id");
+    entry.command = TextAt(line, "command");
+    entry.profile = TextAt(line, "profile");
+    entry.profileHash = TextAt(line, "profile_hash");
+    if (entry.event == WriteLogEntry::WriteEvent) {
+        if (!line.contains("nv") || !line["nv"].is_number_integer())
+            return std::nullopt;
+        entry.nv = line["nv"].get<LONG>();
+        entry.before = BytesAt(line, "before");
+        entry.sent = BytesAt(line, "sent").value_or(std::vector<BYTE>{});
+        entry.rc = line.contains("rc") && line["rc"].is_number_integer() ? line["rc"].get<LONG>() : 0;
+        entry.answer = TextAt(line, "answer");
+    } else {
+        entry.result = TextAt(line, "result");
+        if (line.contains("fields") && line["fields"].is_array())
+            for (const json& field : line["fields"])
+                if (field.is_string())
+                    entry.fields.push_back(field.get<std::string>());
+        entry.problem = TextAt(line, "problem");
+    }
+    return entry;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Lists every #include that crosses a layer line and fails when there is one.
+#
+#   codec/     includes nothing of ours but itself
+#   platform/  no plug-in (control, sheet, pages, res), host or qt code, and no Qt at all
+#   res/       no control, sheet, pages, host or qt code
+#   sheet/ pages/ control/   no host or qt code
+#   qt/        no plug-in or host code (the Qt backend knows no page)
+#   host/      reaches the plug-in only through its exports and COM interfaces: of the
+#              plug-in's folders it may include only the node interfaces it implements and
+#              the C declaration of the module's configuration export
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# folder | extended regex of forbidden include targets
+rules=(
+  'codec|#include[[:space:]]*"'
+  'platform|#include[[:space:]]*("(control|sheet|pages|res|host|qt)/|<Q)'
+  'res|#include[[:space:]]*"(control|sheet|pages|host|qt)/'
+  'sheet|#include[[:space:]]*("(host|qt)/|<Q)'
+  'pages|#include[[:space:]]*("(host|qt)/|<Q)'
+  'control|#include[[:space:]]*("(host|qt)/|<Q)'
+  'qt|#include[[:space:]]*"(control|sheet|pages|res|host)/'
+  'host|#include[[:space:]]*"(control|sheet|pages|res)/'
+)
+
+# Includes a folder's rule lets through.
+allowed_in() {
+  case $1 in
+    codec) echo '#include[[:space:]]*"codec/' ;;
+    # the interfaces that both the host and the plug-in implement or call
+    host) echo '#include[[:space:]]*"(sheet/NodeInterfaces|control/ConfigurationExport)\.h"' ;;
+    *) echo '^$' ;;
+  esac
+}
+
+found=0
+for rule in "${rules[@]}"; do
+  folder=${rule%%|*}
+  pattern=${rule#*|}
+  [ -d "$folder" ] || continue
+  hits=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$folder" || true)
+  hits=$(printf '%s\n' "$hits" | grep -vE "$(allowed_in "$folder")" || true)
+  if [ -n "$hits" ]; then
+    printf '%s\n' "$hits" | sed "s/^/include rule ($folder): /"
+    found=1
+  fi
+done
+
+if [ "$found" -ne 0 ]; then
+  echo "check-includes: the includes above cross a layer line; move the code or the header." >&2
+  exit 1
+fi
+echo "check-includes: every include stays within its layer."

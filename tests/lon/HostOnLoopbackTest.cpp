@@ -1,0 +1,491 @@
+// zr3-host's network commands end to end: the real binary on loopback against simulated room
+// controllers served from this process, each test on its own subnet (LonStoreSubnets.h).
+#include "host/NodeVariables.h"
+#include "host/SimulatedNode.h"
+#include "host/lon/LonMessages.h"
+#include "host/lon/LsUdpFrame.h"
+#include "host/lon/NetworkStore.h"
+#include "host/lon/SteadyClock.h"
+#include "host/lon/UdpTransport.h"
+#include "host/lon/node/SimulatorState.h"
+#include "tests/lon/LonStoreSubnets.h"
+#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/registration/HostProcess.h"
+#include "tests/registry/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index = 0)
+{
+    return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
+}
+
+std::string NeuronIdText(std::uint8_t subnet, int index = 0) { return lon::PlainHex(NeuronIdOf(subnet, index).bytes); }
+
+lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1)
+{
+    lon::SimulatorOptions options;
+    options.firstIp = loopback::Factory(subnet);
+    options.count = count;
+    options.liveRoom = false;
+    options.servicePinOnStart = false;
+    return options;
+}
+
+// The line of out that starts with start; "" when there is none.
+std::string Row(const std::string& out, const std::string& start)
+{
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0)
+            return line;
+    return {};
+}
+
+lon::SimulatedLonNode::Config ConfigOf(lon::NodeSimulator& simulator, int index)
+{
+    lon::SimulatedLonNode::Config config;
+    simulator.WithNode(index, [&](lon::SimulatedLonNode& node) { config = node.Configuration(); });
+    return config;
+}
+
+// A room controller that is not exact, served from a thread of its own at 127.0.S.100: one
+// answers update domain and set node mode with their failure codes although it takes them (as
+// some devices in the field do), the other takes its address but never moves to it.
+class QuirkyNode {
+public:
+    enum class Quirk { ReportsFailureButComplies, NeverMoves };
+
+    QuirkyNode(std::uint8_t subnet, Quirk quirk)
+        : m_quirk(quirk), m_node(NeuronIdOf(subnet), loopback::Factory(subnet)),
+          m_transport(loopback::Factory(subnet), lon::UdpTransport::Options{false})
+    {
+        EXPECT_TRUE(m_transport.Ready()) << m_transport.Error();
+        m_node.SetCurrentIp(m_transport.LocalIp());
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~QuirkyNode()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            const auto datagram = m_transport.Receive(lon::Milliseconds{20});
+            const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
+            auto answer = frame ? m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now()) : std::nullopt;
+            if (!answer)
+                continue;
+            if (m_quirk == Quirk::ReportsFailureButComplies)
+                answer = WithFailureCode(*answer);
+            m_transport.Send(datagram->from, *answer);
+            std::string error;
+            if (m_quirk == Quirk::ReportsFailureButComplies && m_node.WantedIp() != m_transport.LocalIp() &&
+                m_transport.Rebind(m_node.WantedIp(), error))
+                m_node.SetCurrentIp(m_node.WantedIp());
+        }
+    }
+
+    static lon::Bytes WithFailureCode(const lon::Bytes& datagram)
+    {
+        auto frame = lon::LsUdpFrame::Decode(datagram);
+        if (!frame || frame->apdu.empty())
+            return datagram;
+        const std::uint8_t code = frame->apdu.front();
+        if (code != lon::Code::Success(lon::Code::UpdateDomain) && code != lon::Code::Success(lon::Code::SetNodeMode))
+            return datagram;
+        frame->apdu = {static_cast<std::uint8_t>(code - 0x20)};
+        return frame->Encode();
+    }
+
+    Quirk m_quirk;
+    lon::SimulatedLonNode m_node;
+    lon::SteadyClock m_clock;
+    lon::UdpTransport m_transport;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A network store, a registry and a script folder of the test's own, and zr3-host run on them.
+class HostOnLoopback : public ::testing::Test {
+protected:
+    // Makes the store's host node 1 of subnet.
+    void UseSubnet(std::uint8_t subnet)
+    {
+        const HostRun run = Host({"lon", "address", "--subnet", std::to_string(subnet)});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("sends from 127.0." + std::to_string(subnet) + ".1"));
+    }
+
+    void Register()
+    {
+        const HostRun run = Host({"register", ZR3_MODULE_PATH});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+
+    // Records a node as commissioned without asking the network.
+    void Record(const std::string& name, const lon::NeuronId& id, int subnet, int node)
+    {
+        std::string error;
+        auto store = NetworkStore::Open(StoreFile(), error);
+        ASSERT_TRUE(store) << error;
+        CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, node};
+        std::string why;
+        ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why << store->LastError();
+    }
+
+    HostRun Host(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.end(), {"--network", StoreFile(), "--registry", m_folder.File("registry.db")});
+        return RunHost(arguments, m_folder.Path());
+    }
+
+    std::string StoreFile() const { return m_folder.File("network.db"); }
+
+    std::string Script(const std::string& text)
+    {
+        const std::string path = m_folder.File("script.zr3");
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kDiscoverSubnet;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(Unconfigured(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+
+    const HostRun unregistered = Host({"lon", "discover", "--seconds", "0.3"});
+    Register();
+    const HostRun broadcast = Host({"lon", "discover", "--seconds", "0.3"});
+    const HostRun addressed = Host({"lon", "discover", "--seconds", "0.3", "--to", "127.0.227.100"});
+
+    const auto ours = [](const char* plugIn) {
+        return AllOf(HasSubstr("  94 5A 52 33 5F 36 62 2E  127.0.227.100  query ID "), EndsWith(plugIn));
+    };
+    ASSERT_EQ(unregistered.exitStatus, 0) << unregistered.err;
+    EXPECT_THAT(Row(unregistered.out, NeuronIdText(kSubnet)), ours("  none registered")) << unregistered.out;
+    ASSERT_EQ(broadcast.exitStatus, 0) << broadcast.err;
+    EXPECT_THAT(Row(broadcast.out, NeuronIdText(kSubnet)), ours("  ZR3_6a.so")) << broadcast.out;
+    ASSERT_EQ(addressed.exitStatus, 0) << addressed.err;
+    EXPECT_THAT(Row(addressed.out, NeuronIdText(kSubnet)), ours("  ZR3_6a.so")) << addressed.out;
+}
+
+TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kCommissionSubnet;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(Unconfigured(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+
+    const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Room 1"});
+    ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
+    EXPECT_THAT(commissioned.out, HasSubstr("commissioned 'Room 1'"));
+    EXPECT_THAT(commissioned.out, HasSubstr("subnet 228 node 2 (127.0.228.2)"));
+    EXPECT_EQ(commissioned.err, "");
+    const auto config = ConfigOf(*simulator, 0);
+    EXPECT_TRUE(config.configured);
+    EXPECT_EQ(config.address, (lon::LonAddress{lon::Domain::Loopback(), kSubnet, 2}));
+
+    const HostRun listed = Host({"nodes"});
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr("Room 1  " + NeuronIdText(kSubnet) + "  94 5A 52 33 5F 36 62 2E  228/2"
+                                      "        127.0.228.2\n"));
+    const HostRun checked = Host({"nodes", "--check"});
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  yes\n"));
+
+    const HostRun fetched = Host({"nv", "room 1", std::to_string(NodeNv::Zone1MaintainedLux)});
+    EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;
+    EXPECT_EQ(fetched.out, "01F4\n");
+    const HostRun updated = Host({"nv", "Room 1", std::to_string(NodeNv::Zone1MaintainedLux), "0258"});
+    EXPECT_EQ(updated.exitStatus, 0) << updated.err;
+    EXPECT_EQ(updated.out, "0258\n");
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
+    });
+
+    const HostRun winked = Host({"wink", "Room 1"});
+    EXPECT_EQ(winked.exitStatus, 0) << winked.err;
+    EXPECT_THAT(winked.out, HasSubstr("winked 'Room 1' (127.0.228.2)"));
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Count().winks, 1u); });
+}
+
+struct NvRefusal {
+    const char* name;
+    std::uint8_t subnet;
+    std::vector<std::string> words; // after "nv Room"
+    std::string error;
+};
+
+class HostOnLoopbackNv : public HostOnLoopback, public ::testing::WithParamInterface<NvRefusal> {};
+
+// Each row on a node commissioned to 127.0.S.10 by its state file; the value stays as it was.
+TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
+{
+    const std::uint8_t kSubnet = GetParam().subnet;
+    UseSubnet(kSubnet);
+    const std::string state = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true}}}, error))
+        << error;
+    auto options = Unconfigured(kSubnet);
+    options.stateFile = state;
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
+    std::vector<std::string> words{"nv", "Room"};
+    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
+    const LONG nv = std::stoi(words[2]);
+    std::vector<BYTE> before;
+    if (SimulatedNode::HasNv(nv))
+        simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { before = node.Room().Value(nv); });
+
+    const HostRun refused = Host(words);
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
+    if (SimulatedNode::HasNv(nv))
+        simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Room().Value(nv), before); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostOnLoopbackNv,
+    ::testing::Values(NvRefusal{"WrongLength", lonstore::kNvRefusalFirstSubnet, {"24", "02"},
+                                "NV 24 of 'Room' (127.0.234.10) holds 2 byte(s), not 1; nothing was sent"},
+                      NvRefusal{"OutputNv", lonstore::kNvRefusalFirstSubnet + 1, {"23", "0258"},
+                                "NV 23 of 'Room' (127.0.235.10) cannot be written: the node refused it"},
+                      NvRefusal{"MissingNv", lonstore::kNvRefusalFirstSubnet + 2, {"300"},
+                                "fetching NV 300 of 'Room' (127.0.236.10) failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kInUseSubnet;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(Unconfigured(kSubnet, 2));
+    ASSERT_TRUE(simulator.Opened());
+    const HostRun first = Host({"lon", "commission", NeuronIdText(kSubnet, 0), "--name", "A", "--node", "10"});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    const std::string storeBefore = FileText(StoreFile());
+
+    struct Row {
+        std::vector<std::string> options;
+        const char* error;
+    };
+    const Row rows[] = {{{"--name", "B", "--node", "10"}, "subnet 229 node 10 is already used by 'A'"},
+                        {{"--name", "a", "--node", "11"}, "the name 'A' is already used"},
+                        {{"--name", "B", "--node", "1"}, "subnet 229 node 1 is the host's own address"}};
+    for (const Row& row : rows) {
+        std::vector<std::string> words{"lon", "commission", NeuronIdText(kSubnet, 1)};
+        words.insert(words.end(), row.options.begin(), row.options.end());
+
+        const HostRun refused = Host(words);
+
+        EXPECT_EQ(refused.exitStatus, 1) << row.error;
+        EXPECT_THAT(refused.err, HasSubstr(row.error));
+        EXPECT_EQ(FileText(StoreFile()), storeBefore) << row.error;
+        EXPECT_FALSE(ConfigOf(*simulator, 1).configured) << row.error;
+        EXPECT_FALSE(ConfigOf(*simulator, 1).address) << row.error;
+    }
+}
+
+TEST_F(HostOnLoopback, NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommissionedWithAWarning)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kQuirkySubnet;
+    UseSubnet(kSubnet);
+    QuirkyNode node(kSubnet, QuirkyNode::Quirk::ReportsFailureButComplies);
+
+    const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Quirky", "--node", "10",
+                                       "--to", "127.0.237.100"});
+
+    ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
+    EXPECT_THAT(commissioned.out, HasSubstr("commissioned 'Quirky'"));
+    EXPECT_THAT(commissioned.err, HasSubstr("warning: the node answered update domain with 'refused by the node', but "
+                                            "it answers at its new address"));
+    EXPECT_THAT(commissioned.err, HasSubstr("warning: the node answered set node mode with 'refused by the node'"));
+    EXPECT_THAT(Host({"nodes"}).out, HasSubstr("Quirky"));
+}
+
+TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsNotRecorded)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kStuckSubnet;
+    UseSubnet(kSubnet);
+    const std::string storeBefore = FileText(StoreFile());
+    QuirkyNode node(kSubnet, QuirkyNode::Quirk::NeverMoves);
+
+    const HostRun refused = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node", "10",
+                                  "--to", "127.0.238.100"});
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
+                                       "answer; update domain: ok, set node mode: ok. It was not recorded"));
+    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+}
+
+TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kSilentSubnet;
+    UseSubnet(kSubnet);
+    Record("Ghost", NeuronIdOf(kSubnet), kSubnet, 10);
+    const std::string storeBefore = FileText(StoreFile());
+
+    const HostRun nv = Host({"nv", "Ghost", "1"});
+    const HostRun wink = Host({"wink", "Ghost"});
+    const HostRun checked = Host({"nodes", "--check"});
+    const HostRun commission = Host({"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "B"});
+
+    EXPECT_EQ(nv.exitStatus, 1);
+    EXPECT_THAT(nv.err, HasSubstr("fetching NV 1 of 'Ghost' (127.0.230.10) failed: no answer."));
+    EXPECT_EQ(wink.exitStatus, 1);
+    EXPECT_THAT(wink.err, HasSubstr("'Ghost' (127.0.230.10) does not answer."));
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  no\n"));
+    EXPECT_EQ(commission.exitStatus, 1);
+    EXPECT_THAT(commission.err, HasSubstr("no unconfigured node with Neuron ID " + NeuronIdText(kSubnet, 1) +
+                                          " answered"));
+    EXPECT_THAT(commission.err, HasSubstr("Nothing was changed."));
+    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> words;
+    const char* error;
+};
+
+class HostRefuses : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HostRefuses, AnUnknownNodeNameAndChangesNothing)
+{
+    UseSubnet(lonstore::kUnknownNameSubnet);
+    Record("Known", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+    std::vector<std::string> words = GetParam().words;
+    if (words.front() == "run")
+        words.insert(words.begin() + 1, Script("open\nexit\n"));
+    const std::string storeBefore = FileText(StoreFile());
+
+    const HostRun refused = Host(words);
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
+    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HostRefuses,
+    ::testing::Values(Refusal{"Nv", {"nv", "Nobody", "1"}, "no node is named 'Nobody' in the network store"},
+                      Refusal{"Wink", {"wink", "Nobody"}, "no node is named 'Nobody'"},
+                      Refusal{"Run", {"run", "--node", "Nobody"}, "no node is named 'Nobody'"},
+                      Refusal{"Open", {"open", "--node", "Nobody"}, "no node is named 'Nobody'"},
+                      Refusal{"Forget", {"lon", "forget", "Nobody"}, "no node is named 'Nobody'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class HostRefusesForeignStore : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HostRefusesForeignStore, AndLeavesItUnchanged)
+{
+    std::ofstream(StoreFile()) << "[network]\nnode=1\n";
+    std::vector<std::string> words = GetParam().words;
+    if (words.front() == "run")
+        words.insert(words.begin() + 1, Script("open\nexit\n"));
+
+    const HostRun refused = Host(words);
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("is not a network store"));
+    EXPECT_THAT(refused.err, HasSubstr("the file was left unchanged"));
+    EXPECT_EQ(FileText(StoreFile()), "[network]\nnode=1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HostRefusesForeignStore,
+    ::testing::Values(Refusal{"Discover", {"lon", "discover"}, ""},
+                      Refusal{"Commission", {"lon", "commission", "02FC00000001", "--name", "A"}, ""},
+                      Refusal{"Address", {"lon", "address", "--subnet", "3"}, ""},
+                      Refusal{"Forget", {"lon", "forget", "A"}, ""}, Refusal{"Nodes", {"nodes", "--check"}, ""},
+                      Refusal{"Nv", {"nv", "A", "1"}, ""}, Refusal{"Wink", {"wink", "A"}, ""},
+                      Refusal{"Run", {"run", "--node", "A"}, ""}, Refusal{"Open", {"open", "--node", "A"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A node commissioned to 127.0.S.10 by its state file and recorded as "Room" in the store.
+class HostRunsOnNode : public HostOnLoopback {
+protected:
+    void Serve(std::uint8_t subnet)
+    {
+        UseSubnet(subnet);
+        const std::string state = m_folder.File("state");
+        std::string error;
+        ASSERT_TRUE(lon::SimulatorState::Save(
+            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true}}}, error))
+            << error;
+        auto options = Unconfigured(subnet);
+        options.stateFile = state;
+        m_simulator = std::make_unique<LoopbackSimulator>(options);
+        ASSERT_TRUE(m_simulator->Opened());
+        Record("Room", NeuronIdOf(subnet), subnet, 10);
+        Register();
+    }
+
+    std::unique_ptr<LoopbackSimulator> m_simulator;
+};
+
+TEST_F(HostRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
+{
+    Serve(lonstore::kNodeCommandSubnet);
+    const std::string trace = m_folder.File("trace.jsonl");
+
+    const HostRun refused =
+        Host({"run", Script("open\nnode set 24 0258\nexit\n"), "--node", "Room", "--trace", trace});
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("line 2: 'node' commands change the built-in simulated node, but this run is on "
+                                       "the network node 'Room' at 127.0.232.10"));
+    EXPECT_FALSE(std::filesystem::exists(trace));
+    (*m_simulator)->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x01, 0xF4}));
+    });
+}
+
+TEST_F(HostRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBackend)
+{
+    Serve(lonstore::kRunSubnet);
+    const std::string script = Script("open\ndump\ntab \"Zone 1\"\ndump\nexit\n");
+
+    const HostRun pages = Host({"run", script, "--node", "Room", "--pages"});
+    const HostRun traced = Host({"run", script, "--node", "Room"});
+
+    ASSERT_EQ(pages.exitStatus, 0) << pages.err;
+    EXPECT_THAT(pages.out, HasSubstr("Nodename"));
+    EXPECT_THAT(pages.out, HasSubstr("Room\n"));
+    EXPECT_THAT(pages.out, HasSubstr("Maintained lux level"));
+    EXPECT_THAT(pages.out, HasSubstr("500 Lux"));
+    ASSERT_EQ(traced.exitStatus, 0) << traced.err;
+    EXPECT_THAT(traced.out, HasSubstr(R"({"t":0,"ev":"name","len":50,"rc":0,"data":"526F6F6D"})"));
+    EXPECT_THAT(traced.out, HasSubstr(R"("ev":"read","nv":24,"len":31,"rc":0,"data":"01F4"})"));
+    EXPECT_THAT(traced.out, HasSubstr(R"("ev":"lon","kind":"transaction","peer":"127.0.233.10","code":"73")"));
+}
+
+} // namespace

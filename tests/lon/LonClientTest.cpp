@@ -1,0 +1,196 @@
+// The network management client against simulated nodes on an in-memory network, and against
+// scripted answers for the quirks of devices in the field.
+#include "host/NodeVariables.h"
+#include "host/lon/LonClient.h"
+#include "tests/lon/support/InMemoryNetwork.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lon;
+
+const Ipv4 kHost{{127, 0, 1, 1}};
+const LonAddress kHostAddress{Domain::Loopback(), 1, 1};
+const NeuronId kFirst{{0x05, 0x33, 0, 0, 10, 0}};
+const NeuronId kSecond{{0x05, 0x33, 0, 0, 10, 1}};
+
+class LonClientTest : public testing::Test {
+protected:
+    FakeClock clock;
+    InMemoryNetwork network{clock, kHost};
+    SimulatedLonNode& first = network.AddNode(kFirst, Ipv4{{127, 0, 0, 10}});
+    SimulatedLonNode& second = network.AddNode(kSecond, Ipv4{{127, 0, 0, 11}});
+    LonClient client{network.HostTransport(), clock, kHostAddress, TransactionSettings{}, 0};
+
+    NodeAddress Commission(const NeuronId& id, std::uint8_t node)
+    {
+        const LonAddress address{Domain::Loopback(), 1, node};
+        EXPECT_EQ(client.UpdateDomain(id, address), LonResult::Ok);
+        EXPECT_EQ(client.SetNodeMode(id, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
+        return NodeAddress::Derived(Domain::Loopback(), 1, node).value();
+    }
+
+    std::size_t Sent() const { return network.HostTransport().SentDatagrams().size(); }
+};
+
+TEST_F(LonClientTest, DiscoverFindsUnconfiguredNodesAndServicePins)
+{
+    Commission(kSecond, 11);
+    // A third node pressed its service pin a moment ago.
+    SimulatedLonNode pinned(NeuronId{{0x05, 0x33, 0, 0, 10, 2}}, Ipv4{{127, 0, 0, 12}});
+    network.HostTransport().Deliver(Ipv4{{127, 0, 0, 12}}, pinned.ServicePinDatagram(), Milliseconds{100});
+
+    std::vector<DiscoveredNode> found = client.Discover(Milliseconds{500});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].identity.neuronId, kFirst);
+    EXPECT_EQ(found[0].identity.programId.Text(), "94 5A 52 33 5F 36 62 2E");
+    EXPECT_EQ(found[0].ip, (Ipv4{{127, 0, 0, 10}}));
+    EXPECT_TRUE(found[0].answeredQuery);
+    EXPECT_FALSE(found[0].sentServicePin);
+    EXPECT_EQ(found[1].identity.neuronId, pinned.Identity().neuronId);
+    EXPECT_TRUE(found[1].sentServicePin);
+    EXPECT_FALSE(found[1].answeredQuery);
+    // The query went to the broadcast group, repeated on the transmit timer, one id for all.
+    const auto& sent = network.HostTransport().SentDatagrams();
+    EXPECT_EQ(sent.front().to, Ipv4::DomainBroadcastGroup());
+    EXPECT_EQ(SpacedHex(sent.back().bytes).substr(0, 5), "00 21");
+}
+
+TEST_F(LonClientTest, DiscoverAtOneAddress)
+{
+    std::vector<DiscoveredNode> found = client.Discover(Milliseconds{200}, Ipv4{{127, 0, 0, 11}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].identity.neuronId, kSecond);
+}
+
+TEST_F(LonClientTest, CommissionThenReachTheNodeAtItsNewAddress)
+{
+    const NodeAddress before = NodeAddress::Derived(Domain::Loopback(), 1, 10).value();
+    NodeStatus status;
+    EXPECT_EQ(client.QueryStatus(before, status), LonResult::NoAnswer);
+    const NodeAddress node = Commission(kFirst, 10);
+    EXPECT_EQ(node.ip, (Ipv4{{127, 0, 1, 10}}));
+    ASSERT_EQ(client.QueryStatus(node, status), LonResult::Ok);
+    EXPECT_EQ(status.state, kStateConfigured);
+    EXPECT_FALSE(second.Configuration().address) << "the other node was not touched";
+}
+
+TEST_F(LonClientTest, FetchUpdateAndReadBack)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    Bytes value;
+    ASSERT_EQ(client.FetchNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(value, (Bytes{0x0B, 0xB8}));
+    const Bytes written{0x12, 0x34};
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, written), LonResult::Ok);
+    ASSERT_EQ(client.FetchNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(value, written);
+    EXPECT_EQ(first.Room().Value(NodeNv::Pir1HoldTime), written);
+}
+
+TEST_F(LonClientTest, NvConfigIsAskedOncePerNodeAndNv)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    const Bytes value{0x00, 0x10};
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    std::size_t before = Sent();
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(Sent() - before, 1u) << "only the update";
+    before = Sent();
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir2HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(Sent() - before, 2u) << "config and update";
+}
+
+TEST_F(LonClientTest, OutputNvIsRefusedWithoutSendingAnUpdate)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    const Bytes before = first.Room().Value(NodeNv::LuxSensor1);
+    const std::size_t sent = Sent();
+    EXPECT_EQ(client.UpdateNv(node, NodeNv::LuxSensor1, Bytes{0x00, 0x01}), LonResult::Refused);
+    EXPECT_EQ(Sent() - sent, 1u) << "the config query only";
+    EXPECT_EQ(first.Room().Value(NodeNv::LuxSensor1), before);
+}
+
+TEST_F(LonClientTest, UnknownNvIsRefusedByTheNode)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    Bytes value;
+    EXPECT_EQ(client.FetchNv(node, 200, value), LonResult::Refused);
+    EXPECT_EQ(client.UpdateNv(node, 200, Bytes{0x01}), LonResult::Refused);
+    EXPECT_EQ(client.FetchNv(node, -1, value), LonResult::Refused);
+}
+
+TEST_F(LonClientTest, WinkIsSentOnceUnacknowledged)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    const std::size_t sent = Sent();
+    EXPECT_EQ(client.Wink(node), LonResult::Ok);
+    EXPECT_EQ(Sent() - sent, 1u);
+    EXPECT_EQ(first.Count().winks, 1u);
+}
+
+TEST_F(LonClientTest, LostDatagramsAreRetriedAndNeverAppliedTwice)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    network.LoseEvery(2);
+    for (std::uint8_t i = 1; i <= 20; ++i) {
+        const Bytes value{0x00, i};
+        ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+        Bytes read;
+        ASSERT_EQ(client.FetchNv(node, NodeNv::Pir1HoldTime, read), LonResult::Ok);
+        EXPECT_EQ(read, value);
+    }
+    EXPECT_EQ(first.Count().updatesApplied, 20u);
+}
+
+// Devices in the field, as met: each answer and what the client makes of it.
+struct QuirkCase {
+    const char* name;
+    const char* answerApdu; // nullptr: no answer
+    LonResult expected;
+};
+
+TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
+{
+    const QuirkCase cases[] = {
+        {"fetch answered properly", "33 01 00 05", LonResult::Ok},
+        {"bare success code for a missing NV", "33", LonResult::BadResponse},
+        {"failure code", "13", LonResult::Refused},
+        {"another NV's value", "33 02 00 05", LonResult::BadResponse},
+        {"some other code", "21", LonResult::BadResponse},
+        {"silence", nullptr, LonResult::NoAnswer},
+    };
+    for (const QuirkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        FakeTransport transport(clock, kHost);
+        transport.SetResponder([&](const FakeTransport::Sent& sent) {
+            if (!c.answerApdu)
+                return;
+            LsUdpFrame reply;
+            reply.pduFormat = PduFormat::Spdu;
+            reply.pduType = static_cast<std::uint8_t>(SpduType::Response);
+            reply.transactionId = LsUdpFrame::Decode(sent.bytes)->transactionId;
+            reply.apdu = ParseHex(c.answerApdu).value();
+            transport.Deliver(sent.to, reply.Encode());
+        });
+        LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);
+        Bytes value;
+        EXPECT_EQ(client.FetchNv(NodeAddress{1, 10, Ipv4{{127, 0, 1, 10}}}, 1, value), c.expected);
+    }
+}
+
+TEST(LonClientSourceTest, HostAwayFromItsDerivedAddressSendsItsSource)
+{
+    FakeClock clock;
+    FakeTransport transport(clock, Ipv4{{10, 1, 2, 3}});
+    LonClient client(transport, clock, kHostAddress, TransactionSettings{Milliseconds{16}, 0}, 0);
+    NodeStatus status;
+    client.QueryStatus(NodeAddress{1, 10, Ipv4{{127, 0, 1, 10}}}, status);
+    auto sent = LsUdpFrame::Decode(transport.SentDatagrams().at(0).bytes).value();
+    ASSERT_TRUE(sent.source);
+    EXPECT_EQ(*sent.source, (SourceAddress{1, 1, Domain::Loopback()}));
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Loopback subnets of the network-store and zr3-host tests (127.0.S.x of domain 7F 00 00).
+// ctest runs every test case in a process of its own and in parallel, so each case owns its
+// subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
+//
+//   220-226  SheetOverLon.* (one a page, in the table's order)
+//   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
+//   228      HostOnLoopback.CommissionThenNodesNvAndWink
+//   229      HostOnLoopback.RefusesTheAddressOrNameInUseAndChangesNothing
+//   230      HostOnLoopback.NodeThatDoesNotAnswer
+//   231      HostRefuses.* (the store's host address only)
+//   232      HostRunsOnNode.RunRefusesNodeCommandsBeforeTouchingTheNode
+//   233      HostRunsOnNode.RunShowsThePagesWithTheStoresNameAndTracesTheBackend
+//   234-236  HostOnLoopbackNv.* (one a row)
+//   237      HostOnLoopback.NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommissionedWithAWarning
+//   238      HostOnLoopback.NodeThatDoesNotMoveToItsNewAddressIsNotRecorded
+//   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
+//   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
+//            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
+//   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
+//
+// Within a subnet, as there: the host is node 1, simulated nodes start unconfigured at
+// 127.0.S.100 and up and are commissioned to nodes 10 and up.
+#include <cstdint>
+
+namespace lonstore {
+
+inline constexpr std::uint8_t kSheetFirstSubnet = 220;
+inline constexpr std::uint8_t kDiscoverSubnet = 227;
+inline constexpr std::uint8_t kCommissionSubnet = 228;
+inline constexpr std::uint8_t kInUseSubnet = 229;
+inline constexpr std::uint8_t kSilentSubnet = 230;
+inline constexpr std::uint8_t kUnknownNameSubnet = 231;
+inline constexpr std::uint8_t kNodeCommandSubnet = 232;
+inline constexpr std::uint8_t kRunSubnet = 233;
+inline constexpr std::uint8_t kNvRefusalFirstSubnet = 234;
+inline constexpr std::uint8_t kQuirkySubnet = 237;
+inline constexpr std::uint8_t kStuckSubnet = 238;
+inline constexpr std::uint8_t kFleetSubnet = 240;
+inline constexpr std::uint8_t kFleetResumeSubnet = 241;
+
+} // namespace lonstore

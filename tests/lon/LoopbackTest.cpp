@@ -1,0 +1,320 @@
+// End to end over real UDP on loopback: the host's client and LonNode against simulated nodes
+// served from this process. Each test owns a subnet (see LoopbackNetwork.h).
+#include "host/NodeVariables.h"
+#include "host/lon/LonClient.h"
+#include "host/lon/LonNode.h"
+#include "host/lon/SteadyClock.h"
+#include "host/lon/UdpTransport.h"
+#include "host/lon/node/SimulatorState.h"
+#include "tests/lon/support/FakeClock.h"
+#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace lon;
+
+const TransactionSettings kQuick{Milliseconds{20}, 3};
+
+class EventCounter final : public LonObserver {
+public:
+    void OnLonEvent(const LonEvent& event) override { ++counts[KindName(event.kind)]; }
+    std::map<std::string, int> counts;
+};
+
+SimulatorOptions Options(std::uint8_t subnet, int count = 1)
+{
+    SimulatorOptions options;
+    options.firstIp = loopback::Factory(subnet);
+    options.count = count;
+    options.liveRoom = false;
+    options.seed = subnet;
+    return options;
+}
+
+const DiscoveredNode* Find(const std::vector<DiscoveredNode>& found, const NeuronId& id)
+{
+    auto it = std::find_if(found.begin(), found.end(), [&](const DiscoveredNode& node) { return node.identity.neuronId == id; });
+    return it == found.end() ? nullptr : &*it;
+}
+
+std::string StateFile(std::uint8_t subnet)
+{
+    std::string path = testing::TempDir() + "zr3-node-state-" + std::to_string(subnet);
+    std::remove(path.c_str());
+    return path;
+}
+
+// A state file that has node 0 of the subnet's simulator commissioned as node 10.
+void WriteCommissioned(const std::string& path, std::uint8_t subnet)
+{
+    SimulatorState::Nodes nodes;
+    nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
+        SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true};
+    std::string error;
+    ASSERT_TRUE(SimulatorState::Save(path, nodes, error)) << error;
+}
+
+class Host {
+public:
+    explicit Host(std::uint8_t subnet, TransactionSettings settings = kQuick)
+        : transport(loopback::Host(subnet)), client(transport, clock, loopback::HostAddress(subnet), settings, subnet)
+    {
+        EXPECT_TRUE(transport.Ready()) << transport.Error();
+    }
+
+    NodeAddress Node(std::uint8_t subnet, std::uint8_t node) const
+    {
+        return NodeAddress::Derived(Domain::Loopback(), subnet, node).value();
+    }
+
+    SteadyClock clock;
+    UdpTransport transport;
+    LonClient client;
+};
+
+TEST(LoopbackTest, DiscoverFindsNodesByBroadcastAndByAddress)
+{
+    constexpr std::uint8_t kSubnet = 200;
+    Host host(kSubnet);
+    LoopbackSimulator simulator(Options(kSubnet, 2));
+    ASSERT_TRUE(simulator.Opened());
+    const NeuronId first = SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0);
+    const NeuronId second = SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 1);
+
+    std::vector<DiscoveredNode> found = host.client.Discover(Milliseconds{300});
+    for (const NeuronId& id : {first, second}) {
+        const DiscoveredNode* node = Find(found, id);
+        ASSERT_NE(node, nullptr) << id.Text();
+        EXPECT_TRUE(node->answeredQuery);
+        EXPECT_TRUE(node->sentServicePin) << "the pin it sent on start";
+        EXPECT_EQ(node->identity.programId.Text(), "94 5A 52 33 5F 36 62 2E");
+    }
+    EXPECT_EQ(Find(found, second)->ip, loopback::Factory(kSubnet, 1));
+
+    found = host.client.Discover(Milliseconds{150}, loopback::Factory(kSubnet, 1));
+    ASSERT_NE(Find(found, second), nullptr);
+    EXPECT_EQ(Find(found, first), nullptr);
+}
+
+TEST(LoopbackTest, CommissionThenFetchAndUpdate)
+{
+    constexpr std::uint8_t kSubnet = 201;
+    Host host(kSubnet);
+    LoopbackSimulator simulator(Options(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+    const NeuronId id = SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0);
+
+    ASSERT_EQ(host.client.UpdateDomain(id, LonAddress{Domain::Loopback(), kSubnet, 10}), LonResult::Ok);
+    ASSERT_EQ(host.client.SetNodeMode(id, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
+    const NodeAddress node = host.Node(kSubnet, 10);
+    NodeStatus status;
+    ASSERT_EQ(host.client.QueryStatus(node, status), LonResult::Ok);
+    EXPECT_EQ(status.state, kStateConfigured);
+    simulator->WithNode(0, [](SimulatedLonNode& simulated) { EXPECT_EQ(simulated.CurrentIp(), (Ipv4{{127, 0, 201, 10}})); });
+
+    Bytes value;
+    ASSERT_EQ(host.client.FetchNv(node, NodeNv::Zone1MaintainedLux, value), LonResult::Ok);
+    EXPECT_EQ(value, (Bytes{0x01, 0xF4}));
+
+    LonNode lonNode(host.client, host.clock, node, "Room 201.10");
+    const BYTE written[] = {0x02, 0x58};
+    ASSERT_EQ(lonNode.Write(NodeNv::Zone1MaintainedLux, written, 2), 0);
+    BYTE buffer[32] = {};
+    LONG copied = 0;
+    ASSERT_EQ(lonNode.Read(NodeNv::Zone1MaintainedLux, buffer, 32, copied), 0);
+    EXPECT_EQ(Bytes(buffer, buffer + copied), (Bytes{0x02, 0x58}));
+    simulator->WithNode(0, [](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.Room().Value(NodeNv::Zone1MaintainedLux), (Bytes{0x02, 0x58}));
+    });
+    EXPECT_EQ(host.client.Wink(node), LonResult::Ok);
+}
+
+TEST(LoopbackTest, LossyNetworkReadsTrueValuesAndNeverWritesTwice)
+{
+    constexpr std::uint8_t kSubnet = 202;
+    const std::string state = StateFile(kSubnet);
+    WriteCommissioned(state, kSubnet);
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    options.lossPercent = 30;
+    Host host(kSubnet);
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    // No back-off: every call goes to the network, so that every loss shows.
+    LonNode node(host.client, host.clock, host.Node(kSubnet, 10), "lossy", Milliseconds{0});
+
+    int writes = 0;
+    int goodReads = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const BYTE value[] = {0x10, static_cast<BYTE>(i)};
+        ++writes;
+        node.Write(NodeNv::Pir1HoldTime, value, 2);
+        BYTE buffer[32] = {};
+        LONG copied = 0;
+        if (node.Read(NodeNv::Pir1HoldTime, buffer, 32, copied) != 0)
+            continue;
+        ++goodReads;
+        simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
+            EXPECT_EQ(Bytes(buffer, buffer + copied), simulated.Room().Value(NodeNv::Pir1HoldTime)) << "round " << i;
+        });
+    }
+    EXPECT_GE(goodReads, 20);
+    simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
+        EXPECT_LE(simulated.Count().updatesApplied, static_cast<std::uint64_t>(writes));
+        EXPECT_GT(simulated.Count().repeatsAnswered, 0u) << "loss made the host repeat itself";
+    });
+}
+
+// Answers slower than the transmit timer: every transaction is repeated, the node answers the
+// repeats from its cache, and the spare answers arrive during later transactions.
+TEST(LoopbackTest, SlowNetworkAnswersEachTransactionOnce)
+{
+    constexpr std::uint8_t kSubnet = 208;
+    const std::string state = StateFile(kSubnet);
+    WriteCommissioned(state, kSubnet);
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    options.latency = Milliseconds{30};
+    Host host(kSubnet, TransactionSettings{Milliseconds{20}, 3});
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    const NodeAddress node = host.Node(kSubnet, 10);
+
+    for (std::uint8_t i = 1; i <= 5; ++i) {
+        const Bytes value{0x20, i};
+        ASSERT_EQ(host.client.UpdateNv(node, NodeNv::Pir2HoldTime, value), LonResult::Ok);
+        Bytes read;
+        ASSERT_EQ(host.client.FetchNv(node, NodeNv::Pir2HoldTime, read), LonResult::Ok);
+        EXPECT_EQ(read, value);
+    }
+    simulator->WithNode(0, [](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.Count().updatesApplied, 5u);
+        EXPECT_GT(simulated.Count().repeatsAnswered, 0u);
+    });
+    EXPECT_GT(host.client.Dropped(), 0u) << "the spare answers were not taken for later ones";
+}
+
+TEST(LoopbackTest, StoppedNodeFailsFastAndRecovers)
+{
+    constexpr std::uint8_t kSubnet = 203;
+    const std::string state = StateFile(kSubnet);
+    WriteCommissioned(state, kSubnet);
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    Host host(kSubnet);
+    FakeClock backOffClock;
+    EventCounter events;
+    LonNode node(host.client, backOffClock, host.Node(kSubnet, 10), "stopped");
+    node.SetObserver(&events);
+    auto simulator = std::make_unique<LoopbackSimulator>(options);
+    ASSERT_TRUE(simulator->Opened());
+
+    BYTE buffer[32] = {};
+    LONG copied = 0;
+    ASSERT_EQ(node.Read(NodeNv::Zone1Light1Level, buffer, 32, copied), 0);
+    simulator.reset();
+
+    // One Zone 1 tick: one transaction times out, the other reads fail at once.
+    const LONG tick[] = {30, 32, 26, 21, 20, 23, 10, 12};
+    for (LONG nv : tick)
+        EXPECT_EQ(node.Read(nv, buffer, 32, copied), LonNode::kNoAnswer);
+    EXPECT_EQ(events.counts["timeout"], 1);
+    EXPECT_EQ(events.counts["back-off"], 7);
+    EXPECT_FALSE(node.Answers());
+
+    simulator = std::make_unique<LoopbackSimulator>(options);
+    ASSERT_TRUE(simulator->Opened());
+    EXPECT_EQ(node.Read(NodeNv::Zone1Light1Level, buffer, 32, copied), LonNode::kNoAnswer) << "still backing off";
+    backOffClock.Advance(LonNode::kDefaultBackOff);
+    EXPECT_EQ(node.Read(NodeNv::Zone1Light1Level, buffer, 32, copied), 0);
+    EXPECT_TRUE(node.Answers());
+    EXPECT_EQ(events.counts["timeout"], 1);
+}
+
+TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
+{
+    constexpr std::uint8_t kSubnet = 204;
+    const std::string state = StateFile(kSubnet);
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    Host host(kSubnet);
+    const NeuronId id = SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0);
+    {
+        LoopbackSimulator simulator(options);
+        ASSERT_TRUE(simulator.Opened());
+        ASSERT_EQ(host.client.UpdateDomain(id, LonAddress{Domain::Loopback(), kSubnet, 12}), LonResult::Ok);
+        ASSERT_EQ(host.client.SetNodeMode(id, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
+    }
+    std::string error;
+    auto saved = SimulatorState::Load(state, error);
+    ASSERT_TRUE(saved) << error;
+    ASSERT_EQ(saved->count(id), 1u);
+    EXPECT_EQ(saved->at(id), (SimulatedLonNode::Config{LonAddress{Domain::Loopback(), kSubnet, 12}, true}));
+
+    LoopbackSimulator restarted(options);
+    ASSERT_TRUE(restarted.Opened());
+    NodeStatus status;
+    EXPECT_EQ(host.client.QueryStatus(host.Node(kSubnet, 12), status), LonResult::Ok);
+    const auto found = host.client.Discover(Milliseconds{100}, loopback::Factory(kSubnet));
+    const DiscoveredNode* node = Find(found, id);
+    EXPECT_TRUE(node == nullptr || !node->answeredQuery) << "a configured node does not answer query ID";
+}
+
+TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
+{
+    const std::string path = StateFile(207);
+    std::ofstream(path) << "hello\n";
+    SimulatorOptions options = Options(207);
+    options.stateFile = path;
+    SteadyClock clock;
+    NodeSimulator simulator(options, clock);
+    std::string error;
+    EXPECT_FALSE(simulator.Open(error));
+    EXPECT_NE(error.find("is not a zr3-node state file"), std::string::npos) << error;
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "hello\n") << "left unchanged";
+}
+
+TEST(UdpTransportTest, UnicastBroadcastAndAddressInUse)
+{
+    const Ipv4 a{{127, 0, 205, 1}};
+    const Ipv4 b{{127, 0, 205, 2}};
+    UdpTransport first(a);
+    UdpTransport second(b);
+    ASSERT_TRUE(first.Ready()) << first.Error();
+    ASSERT_TRUE(second.Ready()) << second.Error();
+
+    const Bytes hello{0x00, 0x13, 0x70};
+    ASSERT_TRUE(first.Send(b, hello));
+    auto received = second.Receive(Milliseconds{1000});
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->from, a);
+    EXPECT_EQ(received->bytes, hello);
+    EXPECT_FALSE(received->viaGroup);
+
+    // A broadcast reaches the others' group sockets, never the sender's own.
+    ASSERT_TRUE(first.Send(Ipv4::DomainBroadcastGroup(), hello));
+    received = second.Receive(Milliseconds{1000});
+    while (received && received->from != a)
+        received = second.Receive(Milliseconds{1000}); // other tests' broadcasts
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(received->viaGroup);
+    for (auto own = first.Receive(Milliseconds{50}); own; own = first.Receive(Milliseconds{50}))
+        EXPECT_NE(own->from, a);
+
+    UdpTransport clash(a);
+    EXPECT_FALSE(clash.Ready());
+    EXPECT_NE(clash.Error().find("127.0.205.1:2541"), std::string::npos) << clash.Error();
+    EXPECT_FALSE(clash.Send(b, hello));
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include "host/lon/NetworkStore.h"
+
+#include "tests/registry/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = NetworkStore::Outcome;
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void RunSql(const std::string& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+unsigned Mode(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+CommissionedNode Node(const std::string& name, std::uint8_t idLow, int subnet, int node)
+{
+    CommissionedNode record;
+    record.name = name;
+    record.neuronId = lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, idLow}};
+    record.programId = lon::ProgramId{{0x94, 0x5A, 0x52, 0x33, 0x5F, 0x36, 0x62, 0x2E}};
+    record.subnet = subnet;
+    record.node = node;
+    return record;
+}
+
+class NetworkStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_store = NetworkStore::Open(Path(), error);
+        ASSERT_TRUE(m_store) << error;
+    }
+
+    std::string Path() const { return m_folder.File("network.db"); }
+
+    std::vector<CommissionedNode> Nodes()
+    {
+        auto nodes = m_store->Nodes();
+        EXPECT_TRUE(nodes) << m_store->LastError();
+        return nodes.value_or(std::vector<CommissionedNode>{});
+    }
+
+    void Add(const CommissionedNode& node)
+    {
+        std::string why;
+        ASSERT_EQ(m_store->AddNode(node, why), Outcome::Done) << why << m_store->LastError();
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<NetworkStore> m_store;
+};
+
+TEST(NetworkStoreOpen, NewFileIsPrivateAndHoldsTheDefaultHostAddress)
+{
+    TempFolder folder;
+    const std::string path = folder.File("data/zr3-host/network.db");
+    std::string error;
+
+    auto store = NetworkStore::Open(path, error);
+
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
+    const auto address = store->HostAddress();
+    ASSERT_TRUE(address) << store->LastError();
+    EXPECT_EQ(address->domain, lon::Domain::Loopback());
+    EXPECT_EQ(address->subnet, 1);
+    EXPECT_EQ(address->node, 1);
+    EXPECT_FALSE(address->ip);
+    EXPECT_EQ(address->SendingIp(), lon::Ipv4::Parse("127.0.1.1"));
+    EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
+}
+
+TEST(NetworkStoreOpen, EmptyFileBecomesAStore)
+{
+    TempFolder folder;
+    WriteFile(folder.File("network.db"), "");
+    std::string error;
+
+    auto store = NetworkStore::Open(folder.File("network.db"), error);
+
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->HostAddress());
+}
+
+TEST(NetworkStoreOpen, RelativePathThatLooksLikeAUriNamesAFile)
+{
+    TempFolder folder;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::string error;
+    {
+        auto store = NetworkStore::Open("file:net.db?mode=ro", error);
+        ASSERT_TRUE(store) << error;
+        std::string why;
+        EXPECT_EQ(store->AddNode(Node("Room", 1, 5, 2), why), Outcome::Done) << why << store->LastError();
+    }
+    std::filesystem::current_path(cwd);
+
+    auto reopened = NetworkStore::Open(folder.File("file:net.db?mode=ro"), error);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_EQ(reopened->Nodes()->size(), 1u);
+}
+
+struct UnusableFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* why; // part of the message
+};
+
+class NetworkStoreRefuses : public ::testing::TestWithParam<UnusableFile> {};
+
+TEST_P(NetworkStoreRefuses, FileThatIsNotAStoreAndLeavesItUnchanged)
+{
+    TempFolder folder;
+    const std::string path = folder.File("network.db");
+    GetParam().make(path);
+    const std::string before = FileBytes(path);
+    std::string error;
+
+    auto store = NetworkStore::Open(path, error);
+
+    EXPECT_FALSE(store);
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+    EXPECT_NE(error.find("--network"), std::string::npos) << error;
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NetworkStoreRefuses,
+    ::testing::Values(
+        UnusableFile{"TextFile", [](const std::string& p) { WriteFile(p, "[network]\nnode=1\n"); },
+                     "not an SQLite database"},
+        UnusableFile{"ShortBinaryFile", [](const std::string& p) { WriteFile(p, std::string("\0\1\2", 3)); },
+                     "not an SQLite database"},
+        UnusableFile{"ForeignDatabase", [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); },
+                     "without the network store's format marker"},
+        UnusableFile{"DatabaseWithoutTables", [](const std::string& p) { RunSql(p, "PRAGMA user_version = 7;"); },
+                     "without the network store's format marker"},
+        UnusableFile{"TheRegistry",
+                     [](const std::string& p) {
+                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
+                     },
+                     "holds \"zr3-registry 1\" data"},
+        UnusableFile{"MarkerWithoutTables",
+                     [](const std::string& p) {
+                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO meta VALUES('format', 'zr3-network 1');");
+                     },
+                     "is damaged"},
+        UnusableFile{"StoreOfAnotherFormat",
+                     [](const std::string& p) {
+                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO meta VALUES('format', 'zr3-network 2');");
+                     },
+                     "of the format \"zr3-network 2\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkStoreOpen, StoreWithoutItsHostAddressSaysItIsDamaged)
+{
+    TempFolder folder;
+    const std::string path = folder.File("network.db");
+    std::string error;
+    ASSERT_TRUE(NetworkStore::Open(path, error)) << error;
+    RunSql(path, "DELETE FROM host;");
+    auto store = NetworkStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+
+    EXPECT_FALSE(store->HostAddress());
+    EXPECT_NE(store->LastError().find("'" + path + "' is damaged (the host's address is missing)"), std::string::npos)
+        << store->LastError();
+}
+
+TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
+{
+    TempFolder folder;
+    const std::string path = folder.File("network.db");
+    std::filesystem::create_directory(path);
+    std::string error;
+
+    EXPECT_FALSE(NetworkStore::Open(path, error));
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+}
+
+TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
+{
+    std::string why;
+    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7")};
+    ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
+    Add(Node("Room 2", 2, 200, 20));
+    Add(Node("room 1", 1, 200, 10));
+    m_store.reset();
+
+    std::string error;
+    auto store = NetworkStore::Open(Path(), error);
+
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->HostAddress(), address);
+    EXPECT_EQ(store->Nodes(), (std::vector<CommissionedNode>{Node("room 1", 1, 200, 10), Node("Room 2", 2, 200, 20)}));
+    std::optional<CommissionedNode> found;
+    ASSERT_TRUE(store->FindNode("ROOM 2", found));
+    EXPECT_EQ(found, Node("Room 2", 2, 200, 20));
+    ASSERT_TRUE(store->FindNode("Room 3", found));
+    EXPECT_FALSE(found);
+}
+
+struct RefusedNode {
+    const char* name;
+    CommissionedNode node;
+    const char* why; // part of the message
+};
+
+class NetworkStoreRefusesNode : public NetworkStoreTest, public ::testing::WithParamInterface<RefusedNode> {};
+
+TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
+{
+    Add(Node("Office", 1, 1, 10));
+    const auto before = Nodes();
+    std::string checked;
+    std::string added;
+
+    EXPECT_EQ(m_store->CheckNewNode(GetParam().node, checked), Outcome::Refused);
+    EXPECT_EQ(m_store->AddNode(GetParam().node, added), Outcome::Refused);
+
+    EXPECT_NE(checked.find(GetParam().why), std::string::npos) << checked;
+    EXPECT_EQ(added, checked);
+    EXPECT_EQ(Nodes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conflicts, NetworkStoreRefusesNode,
+    ::testing::Values(RefusedNode{"NameInUse", Node("Office", 2, 1, 11), "'Office' is already used"},
+                      RefusedNode{"NameInUseInAnotherCase", Node("OFFICE", 2, 1, 11), "'Office' is already used"},
+                      RefusedNode{"AddressInUse", Node("Hall", 2, 1, 10), "subnet 1 node 10 is already used by 'Office'"},
+                      RefusedNode{"HostAddress", Node("Hall", 2, 1, 1), "the host's own address"},
+                      RefusedNode{"NeuronIdUnderAnotherName", Node("Hall", 1, 1, 11), "already commissioned as 'Office'"},
+                      RefusedNode{"EmptyName", Node("", 2, 1, 11), "needs a name"},
+                      RefusedNode{"LongName", Node(std::string(51, 'n'), 2, 1, 11), "longer than 50 bytes"},
+                      RefusedNode{"ControlCharacterInName", Node("Hall\n", 2, 1, 11), "control characters"},
+                      RefusedNode{"SubnetZero", Node("Hall", 2, 0, 11), "is not a node address"},
+                      RefusedNode{"NodeAbove127", Node("Hall", 2, 1, 128), "is not a node address"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkStoreTest, NodeCommissionedAgainUnderItsNameMovesToItsNewAddress)
+{
+    Add(Node("Office", 1, 1, 10));
+
+    Add(Node("Office", 1, 2, 20));
+
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 2, 20)});
+}
+
+struct RefusedHostAddress {
+    const char* name;
+    HostLonAddress address;
+    const char* why;
+};
+
+class NetworkStoreRefusesHostAddress : public NetworkStoreTest,
+                                       public ::testing::WithParamInterface<RefusedHostAddress> {};
+
+TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
+{
+    Add(Node("Office", 1, 1, 10));
+    const auto before = m_store->HostAddress();
+    std::string why;
+
+    EXPECT_EQ(m_store->SetHostAddress(GetParam().address, why), Outcome::Refused);
+
+    EXPECT_NE(why.find(GetParam().why), std::string::npos) << why;
+    EXPECT_EQ(m_store->HostAddress(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetworkStoreRefusesHostAddress,
+    ::testing::Values(
+        RefusedHostAddress{"SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}},
+                           "derives no IP address"},
+        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}}, "not a node address"},
+        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}}, "not a node address"},
+        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}}, "already used by 'Office'"},
+        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}},
+                           "lon forget"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)
+{
+    Add(Node("A", 1, 1, 2));
+    Add(Node("B", 2, 1, 4));
+
+    EXPECT_EQ(m_store->NextFreeNode(1), 3);
+    EXPECT_EQ(m_store->NextFreeNode(2), 1);
+}
+
+TEST_F(NetworkStoreTest, NextFreeNodeOfAFullSubnetIsZero)
+{
+    for (int n = 2; n <= 127; ++n)
+        Add(Node("N" + std::to_string(n), static_cast<std::uint8_t>(n), 1, n));
+
+    EXPECT_EQ(m_store->NextFreeNode(1), 0);
+}
+
+TEST_F(NetworkStoreTest, RemoveNodeFreesItsNameAndAddress)
+{
+    Add(Node("Office", 1, 1, 10));
+    std::string why;
+
+    EXPECT_EQ(m_store->RemoveNode("office", why), Outcome::Done) << why;
+    EXPECT_EQ(m_store->RemoveNode("office", why), Outcome::Refused);
+    EXPECT_NE(why.find("'office'"), std::string::npos) << why;
+    EXPECT_EQ(m_store->CheckNewNode(Node("Office", 2, 1, 10), why), Outcome::Done) << why;
+}
+
+TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
+{
+    std::string error;
+    auto other = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(other) << error;
+    std::string why;
+    ASSERT_EQ(m_store->CheckNewNode(Node("A", 1, 1, 10), why), Outcome::Done);
+    ASSERT_EQ(other->CheckNewNode(Node("B", 2, 1, 10), why), Outcome::Done);
+
+    EXPECT_EQ(m_store->AddNode(Node("A", 1, 1, 10), why), Outcome::Done) << why;
+    EXPECT_EQ(other->AddNode(Node("B", 2, 1, 10), why), Outcome::Refused);
+    EXPECT_NE(why.find("already used by 'A'"), std::string::npos) << why;
+}
+
+TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    m_store.reset();
+    chmod(Path().c_str(), 0400);
+    std::string error;
+
+    auto store = NetworkStore::Open(Path(), error);
+
+    EXPECT_FALSE(store);
+    EXPECT_NE(error.find("'" + Path() + "'"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Addresses for the tests that use real UDP on loopback. ctest runs test cases in parallel,
+// each in a process of its own, and every process on the machine shares port 2541 of each
+// address and the broadcast group; so each test case owns one subnet S of domain 7F 00 00
+// (addresses 127.0.S.x) and nobody else uses it:
+//
+//   200  LoopbackTest.DiscoverFindsNodesByBroadcastAndByAddress
+//   201  LoopbackTest.CommissionThenFetchAndUpdate
+//   202  LoopbackTest.LossyNetworkReadsTrueValuesAndNeverWritesTwice
+//   203  LoopbackTest.StoppedNodeFailsFastAndRecovers
+//   204  LoopbackTest.SimulatorKeepsItsCommissioningInTheStateFile
+//   205  UdpTransportTest.*
+//   207  LoopbackTest.StateFileThatIsNotOursIsRefused (a file name only)
+//   208  LoopbackTest.SlowNetworkAnswersEachTransactionOnce
+//   206, 209-219  free for the protocol library's tests
+//   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
+//   250  the LON/IP benchmark (bench/LonBench.cpp)
+//   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
+//
+// Within a subnet: the host is node 1 (127.0.S.1), simulated nodes start unconfigured at
+// 127.0.S.100 and up, and are commissioned to nodes 10 and up (127.0.S.10 ...).
+// Broadcasts reach every process, so a test that discovers must look for its own nodes among
+// the answers, not expect only them.
+#include "host/lon/LonTypes.h"
+
+#include <cstdint>
+
+namespace loopback {
+
+inline lon::Ipv4 Host(std::uint8_t subnet)
+{
+    return lon::Ipv4{{127, 0, subnet, 1}};
+}
+
+inline lon::Ipv4 Factory(std::uint8_t subnet, int index = 0)
+{
+    return lon::Ipv4{{127, 0, subnet, static_cast<std::uint8_t>(100 + index)}};
+}
+
+inline lon::LonAddress HostAddress(std::uint8_t subnet)
+{
+    return lon::LonAddress{lon::Domain::Loopback(), subnet, 1};
+}
+
+} // namespace loopback

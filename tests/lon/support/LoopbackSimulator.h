@@ -1,0 +1,30 @@
+#pragma once
+// A simulator started in the test's own process on loopback, serving from a thread of its own.
+#include "host/lon/SteadyClock.h"
+#include "host/lon/node/NodeSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class LoopbackSimulator {
+public:
+    explicit LoopbackSimulator(lon::SimulatorOptions options) : m_simulator(std::move(options), m_clock)
+    {
+        std::string error;
+        m_opened = m_simulator.Open(error);
+        EXPECT_TRUE(m_opened) << error;
+        if (m_opened)
+            m_simulator.Start();
+    }
+
+    bool Opened() const { return m_opened; }
+    lon::NodeSimulator& operator*() { return m_simulator; }
+    lon::NodeSimulator* operator->() { return &m_simulator; }
+
+private:
+    lon::SteadyClock m_clock;
+    lon::NodeSimulator m_simulator;
+    bool m_opened = false;
+};

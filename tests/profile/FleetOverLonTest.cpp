@@ -1,0 +1,207 @@
+// Profiles over LON/IP: fifty simulated room controllers with varied values, served from this
+// process on loopback with a tenth of the datagrams lost, and zr3-host's profile commands on
+// them by name from the network store. Each test case owns its subnet (LonStoreSubnets.h).
+#include "host/Hex.h"
+#include "host/lon/NetworkStore.h"
+#include "host/lon/node/SimulatorState.h"
+#include "host/profile/NetworkNodes.h"
+#include "host/profile/ProfileCommands.h"
+#include "host/writelog/WriteLog.h"
+#include "tests/lon/LonStoreSubnets.h"
+#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/registration/HostProcess.h"
+#include "tests/registry/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace {
+using testing::HasSubstr;
+
+constexpr int kNodes = 50;
+constexpr int kLossPercent = 10;
+
+std::string NodeName(int index)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "room-%02d", index);
+    return name;
+}
+
+// The network source of the options, watched: each node it opens is recorded, and a hook may
+// stop the run.
+class WatchedSource final : public NodeSource {
+public:
+    explicit WatchedSource(NodeSource& inner) : m_inner(inner) {}
+
+    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
+                std::string& error) override
+    {
+        return m_inner.Select(names, all, nodes, error);
+    }
+    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            opened.insert(node.name);
+            if (onOpen)
+                onOpen(opened.size());
+        }
+        return m_inner.Open(node, error);
+    }
+
+    std::set<std::string> opened;
+    std::function<void(std::size_t)> onOpen;
+
+private:
+    NodeSource& m_inner;
+    std::mutex m_mutex;
+};
+
+class FleetOverLon : public testing::Test {
+protected:
+    // Records the fleet in a network store of its own and commissions the simulator's nodes
+    // there through its state file, so that the test sends no commissioning traffic.
+    void StartFleet(std::uint8_t subnet)
+    {
+        lon::SimulatorState::Nodes commissioned;
+        std::string why;
+        auto store = NetworkStore::Open(NetworkPath(), why);
+        ASSERT_TRUE(store) << why;
+        HostLonAddress host;
+        host.subnet = subnet;
+        ASSERT_EQ(store->SetHostAddress(host, why), NetworkStore::Outcome::Done) << why;
+        for (int i = 0; i < kNodes; ++i) {
+            const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
+            const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true};
+            const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet,
+                                          nodeNumber};
+            ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why;
+        }
+        ASSERT_TRUE(lon::SimulatorState::Save(m_folder.File("state"), commissioned, why)) << why;
+        lon::SimulatorOptions options;
+        options.firstIp = loopback::Factory(subnet);
+        options.count = kNodes;
+        options.stateFile = m_folder.File("state");
+        options.lossPercent = kLossPercent;
+        options.liveRoom = false;
+        options.servicePinOnStart = false;
+        m_simulator = std::make_unique<LoopbackSimulator>(options);
+        ASSERT_TRUE(m_simulator->Opened());
+    }
+
+    int Run(std::vector<std::string> words, NodeSource* nodes = nullptr)
+    {
+        m_out.str("");
+        m_err.str("");
+        std::vector<std::string> argvWords{"zr3-host"};
+        argvWords.insert(argvWords.end(), words.begin(), words.end());
+        argvWords.insert(argvWords.end(), {"--module", ZR3_MODULE_PATH, "--network", NetworkPath()});
+        if (words[1] == "apply")
+            argvWords.insert(argvWords.end(), {"--log", LogPath()});
+        std::vector<char*> argv;
+        for (std::string& word : argvWords)
+            argv.push_back(word.data());
+        std::string error;
+        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        EXPECT_TRUE(options) << error;
+        ProfileCommandEnvironment environment{m_out, m_err, false, nodes, DefaultRetryPolicy(), &m_stop};
+        return options ? RunProfileCommand(*options, environment) : 2;
+    }
+
+    std::vector<WriteLogEntry> Log()
+    {
+        std::vector<WriteLogEntry> entries;
+        int skipped = 0;
+        std::string error;
+        EXPECT_TRUE(ReadWriteLog(LogPath(), entries, skipped, error)) << error;
+        EXPECT_EQ(skipped, 0);
+        return entries;
+    }
+
+    std::string NetworkPath() const { return m_folder.File("network.db"); }
+    std::string LogPath() const { return m_folder.File("writes.jsonl"); }
+    std::string Profile() const { return m_folder.File("profile.json"); }
+
+    TempFolder m_folder;
+    std::unique_ptr<LoopbackSimulator> m_simulator;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+    std::atomic<bool> m_stop{false};
+};
+
+TEST_F(FleetOverLon, ApplyWithEightJobsBringsALossyFleetToTheProfile)
+{
+    StartFleet(lonstore::kFleetSubnet);
+    ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
+    EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 1) << "the nodes start with varied values";
+    EXPECT_THAT(m_out.str(), HasSubstr("room-49: "));
+
+    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "8"}), 0) << m_out.str() << m_err.str();
+    EXPECT_THAT(m_out.str(), HasSubstr("50 nodes, 1 unchanged, 49 changed"));
+    EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 0) << m_out.str();
+
+    std::set<std::pair<std::string, LONG>> written;
+    int results = 0;
+    for (const WriteLogEntry& entry : Log()) {
+        if (entry.event == WriteLogEntry::ApplyResultEvent) {
+            ++results;
+            continue;
+        }
+        EXPECT_EQ(entry.rc, 0) << entry.node << " NV " << entry.nv;
+        EXPECT_FALSE(entry.neuronId.empty());
+        EXPECT_TRUE(written.insert({entry.node, entry.nv}).second) << entry.node << " NV " << entry.nv << " twice";
+    }
+    EXPECT_EQ(results, kNodes);
+    EXPECT_GE(written.size(), static_cast<std::size_t>(kNodes - 1));
+
+    // What the nodes hold, read back by zr3-host nv: the hold time room-00 had.
+    const HostRun first = RunHost({"nv", "room-00", "1", "--network", NetworkPath()}, m_folder.Path());
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    for (int i : {1, 17, 33, 49}) {
+        const HostRun read = RunHost({"nv", NodeName(i), "1", "--network", NetworkPath()}, m_folder.Path());
+        EXPECT_EQ(read.exitStatus, 0) << read.err;
+        EXPECT_EQ(read.out, first.out) << NodeName(i);
+    }
+}
+
+TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutTouchingTheNodesDone)
+{
+    StartFleet(lonstore::kFleetResumeSubnet);
+    ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
+    std::string error;
+    std::unique_ptr<NodeSource> network = OpenNetworkNodes(NetworkPath(), error);
+    ASSERT_TRUE(network) << error;
+
+    WatchedSource stopping(*network);
+    stopping.onOpen = [this](std::size_t opened) {
+        if (opened == 12)
+            m_stop = true;
+    };
+    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "4"}, &stopping), 1);
+    EXPECT_THAT(m_err.str(), HasSubstr("--resume"));
+    std::set<std::string> done;
+    for (const WriteLogEntry& entry : Log())
+        if (entry.event == WriteLogEntry::ApplyResultEvent && entry.result != "failed")
+            done.insert(entry.node);
+    EXPECT_GE(done.size(), 12u);
+    EXPECT_LT(done.size(), static_cast<std::size_t>(kNodes));
+
+    m_stop = false;
+    WatchedSource resuming(*network);
+    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "4", "--resume"}, &resuming), 0) << m_out.str();
+    for (const std::string& node : done)
+        EXPECT_EQ(resuming.opened.count(node), 0u) << node << " was done and touched again";
+    EXPECT_EQ(resuming.opened.size() + done.size(), static_cast<std::size_t>(kNodes));
+    network.reset(); // frees the host's address for the diff's own connections
+    EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 0) << m_out.str();
+}
+} // namespace

@@ -1,0 +1,72 @@
+#include "tests/profile/ProfileCommandFixture.h"
+
+#include "host/Hex.h"
+#include "host/writelog/WriteLog.h"
+
+#include <algorithm>
+#include <fstream>
+
+int ProfileCommandFixture::Run(std::vector<std::string> words)
+{
+    out.str("");
+    err.str("");
+    std::vector<std::string> argvWords{"zr3-host"};
+    argvWords.insert(argvWords.end(), words.begin(), words.end());
+    const bool isLog = words.front() == "log";
+    if (!isLog)
+        argvWords.insert(argvWords.end(), {"--module", ZR3_MODULE_PATH});
+    const bool logged = isLog || (words.size() > 1 && words[1] == "apply");
+    if (logged && std::find(words.begin(), words.end(), "--log") == words.end())
+        argvWords.insert(argvWords.end(), {"--log", LogPath()});
+    std::vector<char*> argv;
+    for (std::string& word : argvWords)
+        argv.push_back(word.data());
+    std::string error;
+    const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+    if (!options) {
+        err << error;
+        return 2;
+    }
+    RetryPolicy retry;
+    retry.pause = std::chrono::milliseconds(0);
+    retry.wait = [this](std::chrono::milliseconds) { ++pauses; };
+    ProfileCommandEnvironment environment{out, err, false, &fleet, retry, stopFlag};
+    return RunProfileCommand(*options, environment);
+}
+
+std::string ProfileCommandFixture::SaveFrom(const std::string& node, const std::string& name)
+{
+    const std::string path = File(name);
+    EXPECT_EQ(Run({"profile", "save", "--node", node, path}), 0) << err.str();
+    return path;
+}
+
+std::string ProfileCommandFixture::ReadText(const std::string& path) const
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ProfileCommandFixture::WriteText(const std::string& path, const std::string& text) const
+{
+    std::ofstream(path) << text;
+}
+
+std::vector<WriteLogEntry> ProfileCommandFixture::LogEntries() const
+{
+    std::vector<WriteLogEntry> entries;
+    int skipped = 0;
+    std::string error;
+    EXPECT_TRUE(ReadWriteLog(LogPath(), entries, skipped, error)) << error;
+    EXPECT_EQ(skipped, 0) << "every line of the write log is an entry";
+    return entries;
+}
+
+std::string ProfileCommandFixture::Value(const std::string& node, LONG nv) { return HexFromBytes(fleet[node].node.Value(nv)); }
+
+void ProfileCommandFixture::SetValue(const std::string& node, LONG nv, const std::string& hex)
+{
+    ASSERT_TRUE(fleet[node].node.SetValue(nv, *BytesFromHex(hex)));
+}

@@ -1,0 +1,349 @@
+// zr3-host profile save, diff and apply on a fleet of simulated room controllers.
+#include "tests/profile/ProfileCommandFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <map>
+#include <set>
+
+namespace {
+using testing::HasSubstr;
+using Strings = std::vector<std::string>;
+
+class ProfileCommandTest : public ProfileCommandFixture {};
+
+TEST_F(ProfileCommandTest, SaveThenApplyToTheSameNodeSendsNothing)
+{
+    const std::string profile = SaveFrom("room-01");
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01"}), 0) << err.str();
+    EXPECT_TRUE(fleet.Writes("room-01").empty());
+    EXPECT_THAT(out.str(), HasSubstr("room-01  unchanged"));
+}
+
+struct DifferenceCase {
+    const char* name;
+    std::map<LONG, std::string> nodeValues; // on room-02; room-01 keeps the defaults
+    int differingFields;
+    Strings expectedWrites; // in the profile's order
+};
+
+class ProfileDifferenceTest : public ProfileCommandFixture, public testing::WithParamInterface<DifferenceCase> {};
+
+TEST_P(ProfileDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfterwardsIsEmpty)
+{
+    const std::string profile = SaveFrom("room-01");
+    for (const auto& [nv, hex] : GetParam().nodeValues)
+        SetValue("room-02", nv, hex);
+    EXPECT_EQ(Run({"profile", "diff", profile, "--node", "room-02"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-02: " + std::to_string(GetParam().differingFields) + " field"));
+
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << out.str() << err.str();
+    EXPECT_EQ(fleet.Writes("room-02"), GetParam().expectedWrites);
+    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+
+    EXPECT_EQ(Run({"profile", "diff", profile, "--node", "room-02"}), 0) << out.str();
+    EXPECT_THAT(out.str(), HasSubstr("room-02: matches the profile"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, ProfileDifferenceTest,
+    testing::Values(
+        DifferenceCase{"ThreeFields", {{1, "007D"}, {55, "4B"}, {39, "FB"}}, 3, {"write 1 0BB8", "write 55 14", "write 39 05"}},
+        // Byte 0 of the flag NV and the bits no check box owns go back as the node has them.
+        DifferenceCase{"FlagsAndFields",
+                       {{24, "0064"}, {40, "77E5"}, {35, "0014"}},
+                       4,
+                       {"write 24 01F4", "write 40 77CD", "write 35 000A"}},
+        DifferenceCase{"OneField", {{51, "0001"}}, 1, {"write 51 0258"}}),
+    [](const testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
+
+TEST_F(ProfileCommandTest, TimesInTenthsAndHalfPercentsSurviveSaveAndApplyByteForByte)
+{
+    SetValue("room-01", 1, "007D");  // hold time 12.5 s, shown by the page as 12
+    SetValue("room-01", 55, "4B");   // min light level 37.5 %, shown as 38
+    SetValue("room-01", 36, "000B"); // heartbeat 0.011
+    SetValue("room-01", 41, "FFFF"); // VAV hold time: invalid
+    const std::string profile = SaveFrom("room-01");
+    const std::string text = ReadText(profile);
+    EXPECT_THAT(text, HasSubstr(R"("control": 202, "value": "12.5")"));
+    EXPECT_THAT(text, HasSubstr(R"("control": 216, "value": "37.5")"));
+    EXPECT_THAT(text, HasSubstr(R"("control": 204, "value": "0.011")"));
+    EXPECT_THAT(text, HasSubstr(R"("control": 222, "value": "invalid")"));
+
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << out.str();
+    EXPECT_EQ(Value("room-02", 1), "007D");
+    EXPECT_EQ(Value("room-02", 55), "4B");
+    EXPECT_EQ(Value("room-02", 36), "000B");
+    EXPECT_EQ(Value("room-02", 41), "FFFF");
+}
+
+TEST_F(ProfileCommandTest, ACutDownProfileOfCheckBoxesChangesOnlyItsBitsOfTheSharedFlagNv)
+{
+    WriteText(File("flags.json"), R"({
+      "format": "zr3-profile", "format_version": 1, "program_id": "94 5A 52 33 5F 36 62 2E",
+      "fields": [
+        {"page": "Zone 1", "control": 208, "checked": false},
+        {"page": "Zone 1", "control": 209, "checked": false}
+      ]})");
+    SetValue("room-01", 40, "A5FF");
+    EXPECT_EQ(Run({"profile", "apply", File("flags.json"), "--node", "room-01"}), 0) << err.str();
+    EXPECT_EQ(fleet.Writes("room-01"), (Strings{"write 40 A5FA"}));
+    EXPECT_EQ(Run({"profile", "diff", File("flags.json"), "--node", "room-01"}), 0);
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* replace; // in the saved profile's text
+    const char* with;
+    const char* message; // names the field
+};
+
+class ProfileRefusalTest : public ProfileCommandFixture, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ProfileRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
+{
+    const RefusalCase& c = GetParam();
+    std::string text = ReadText(SaveFrom("room-01"));
+    const std::size_t at = text.find(c.replace);
+    ASSERT_NE(at, std::string::npos) << c.replace;
+    text.replace(at, std::string(c.replace).size(), c.with);
+    WriteText(File("bad.json"), text);
+    const std::size_t callsBefore = fleet.TotalCalls();
+
+    EXPECT_EQ(Run({"profile", "apply", File("bad.json"), "--all"}), 1);
+    EXPECT_THAT(err.str(), HasSubstr(c.message));
+    EXPECT_THAT(err.str(), HasSubstr("nothing was sent to any node"));
+    EXPECT_EQ(Run({"profile", "diff", File("bad.json"), "--all"}), 1);
+    EXPECT_THAT(err.str(), HasSubstr(c.message));
+    EXPECT_EQ(fleet.TotalCalls(), callsBefore) << "no node was read or written";
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileRefusalTest,
+    testing::Values(
+        RefusalCase{"OutOfRange", R"("control": 217, "value": "100")", R"("control": 217, "value": "130")",
+                    R"(Max light level (Light 1 and 2) on page "Zone 1" (control 217): "130" is outside 0 to 100)"},
+        RefusalCase{"NotANumber", R"("control": 233, "value": "5")", R"("control": 233, "value": "5s")",
+                    R"(Sw ramp time (Switch 3 and 4) on page "Manual control" (control 233): "5s" is not a number)"},
+        RefusalCase{"UnknownControl", R"("control": 217)", R"("control": 299)",
+                    R"(unknown field "Max light level" (Light 1 and 2) on page "Zone 1" (control 299))"},
+        RefusalCase{"UnknownPage", R"("page": "Common")", R"("page": "Commons")",
+                    R"(unknown field "Time on min light before off" on page "Commons" (control 247))"},
+        RefusalCase{"OtherLabel", R"("label": "Max light level", "control": 217)",
+                    R"("label": "Maximum light level", "control": 217)",
+                    R"(unknown field "Maximum light level" (Light 1 and 2) on page "Zone 1" (control 217): that control is Max light level (Light 1 and 2))"},
+        RefusalCase{"OtherProgram", R"("program_id": "94 5A 52 33 5F 36 62 2E")",
+                    R"("program_id": "94 5A 52 33 5F 36 62 2F")",
+                    R"("program_id": the profile is for program ID "94 5A 52 33 5F 36 62 2F", but the plug-in serves "94 5A 52 33 5F 36 62 2E")"},
+        RefusalCase{"CheckBoxWithAValue", R"("control": 209, "checked": true)", R"("control": 209, "value": "1")",
+                    R"(Automatic switch ON light 3 (Light 3) on page "Zone 1" (control 209) is a check box)"},
+        RefusalCase{"Twice", R"({"page": "Common", "label": "Time on min light before on", "control": 248, "value": "10"})",
+                    R"({"page": "Common", "control": 248, "value": "10"}, {"page": "Common", "control": 248, "value": "20"})",
+                    R"(Time on min light before on on page "Common" (control 248) appears more than once)"},
+        RefusalCase{"UnknownKey", R"("control": 224, "value")", R"("control": 224, "valeu")",
+                    R"(fields[26] ("Sw ramp time" (Switch 1 and 2) on page "Manual control" (control 224)): unknown key "valeu")"},
+        RefusalCase{"NotJson", "\n  ]\n}", "\n  ]\n", "is not valid JSON"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+struct FailureCase {
+    const char* name;
+    std::function<void(TestFleet::Member&)> breakNode;
+    const char* problem;
+};
+
+class ProfileFailureTest : public ProfileCommandFixture, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ProfileFailureTest, AFailingNodeIsReportedAndTheOthersAreStillChanged)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-01", 55, "28");
+    for (int i = 2; i <= 5; ++i)
+        SetValue(TestFleet::NameOf(i), 55, "28");
+    GetParam().breakNode(fleet["room-03"]);
+
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--jobs", "2"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-03  failed        " + std::string(GetParam().problem)));
+    for (const char* changed : {"room-01", "room-02", "room-04", "room-05"}) {
+        EXPECT_EQ(Value(changed, 55), "14") << changed;
+        EXPECT_THAT(out.str(), HasSubstr(std::string(changed) + "  changed"));
+    }
+    EXPECT_THAT(out.str(), HasSubstr("5 nodes, 4 changed, 1 failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, ProfileFailureTest,
+    testing::Values(
+        FailureCase{"NotAnswering", [](TestFleet::Member& m) { m.node.SetReadFailing(1, true); },
+                    "not answering: reading NV 1 failed (rc 2)"},
+        FailureCase{"WriteRefused", [](TestFleet::Member& m) { m.node.SetWriteFailing(55, true); },
+                    "the node refused the write of NV 55 (14, rc 3)"},
+        FailureCase{"UpdateIgnored", [](TestFleet::Member& m) { m.ignoresWrites = true; },
+                    "the node ignored the update of NV 55 (Zone 1: Min light level (Light 1 and 2) is 20, not 10)"},
+        FailureCase{"ReadBackDiffers", [](TestFleet::Member& m) { m.garblesWrites = true; },
+                    "the read-back of NV 55 differs (Zone 1: Min light level (Light 1 and 2) is 10.5, not 10)"},
+        FailureCase{"OtherProgram", [](TestFleet::Member& m) { m.programId = "00 00 00 00 00 00 00 01"; },
+                    "room-03 runs program ID \"00 00 00 00 00 00 00 01\""}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(ProfileCommandTest, AFailedReadIsTriedAgainBeforeTheNodeFails)
+{
+    const std::string profile = SaveFrom("room-01");
+    fleet["room-02"].node.SetReadFailing(1, true);
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 1);
+    EXPECT_EQ(pauses, 2) << "three attempts, two pauses";
+}
+
+TEST_F(ProfileCommandTest, ADryRunShowsWhatWouldChangeAndSendsNothing)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 55, "4B");
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--dry-run"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-02  would change  Zone 1: Min light level (Light 1 and 2)"));
+    EXPECT_THAT(out.str(), HasSubstr("room-03  unchanged"));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(fleet.Writes(TestFleet::NameOf(i)).empty());
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(ProfileCommandTest, DiffShowsEachDifferingFieldAsTextsSideBySide)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 55, "4B");
+    SetValue("room-02", 40, "FFFA"); // zone 1's flags cleared, zone 2's set, other bits set too
+    fleet["room-03"].node.SetReadFailing(55, true);
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 1);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("room-01: matches the profile"));
+    EXPECT_THAT(text, HasSubstr("room-02: 4 fields differ"));
+    EXPECT_THAT(text, HasSubstr("Zone 1: Min light level (Light 1 and 2)                    10         37.5"));
+    EXPECT_THAT(text, HasSubstr("Zone 1: Automatic switch ON light 1 and 2 (Light 1 and 2)  checked    unchecked"));
+    EXPECT_THAT(text, HasSubstr("Zone 2: Automatic switch ON light 3 (Light 3)              unchecked  checked"));
+    EXPECT_THAT(text, HasSubstr("room-03: cannot be read: not answering: reading NV 55 failed"));
+    EXPECT_TRUE(fleet.Writes("room-02").empty()) << "a diff only reads";
+}
+
+TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo)
+{
+    SetValue("room-01", 54, "FF"); // 127.5 %: above what a level entry may be
+    const std::string profile = SaveFrom("room-01");
+    EXPECT_THAT(err.str(), HasSubstr("left out Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)"));
+    EXPECT_EQ(ReadText(profile).find("\"control\": 217"), std::string::npos);
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << err.str();
+}
+
+TEST_F(ProfileCommandTest, ManyJobsBringEveryNodeToTheProfileAndLogEachWriteOnce)
+{
+    TestFleet big(20);
+    std::swap(fleet, big);
+    const std::string profile = SaveFrom("room-01");
+    for (int i = 1; i <= 20; ++i) {
+        SetValue(TestFleet::NameOf(i), 1, "0001");
+        SetValue(TestFleet::NameOf(i), 40, "0000");
+        SetValue(TestFleet::NameOf(i), 61, "64");
+    }
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--jobs", "8"}), 0) << out.str();
+    EXPECT_THAT(out.str(), HasSubstr("20 nodes, 20 changed"));
+
+    std::set<std::pair<std::string, LONG>> written;
+    int results = 0;
+    for (const WriteLogEntry& entry : LogEntries()) {
+        if (entry.event == WriteLogEntry::ApplyResultEvent) {
+            ++results;
+            EXPECT_EQ(entry.result, "changed");
+            continue;
+        }
+        EXPECT_EQ(entry.rc, 0);
+        EXPECT_EQ(entry.command, "profile apply");
+        EXPECT_EQ(entry.profile, profile);
+        EXPECT_TRUE(written.insert({entry.node, entry.nv}).second) << entry.node << " NV " << entry.nv << " twice";
+    }
+    EXPECT_EQ(written.size(), 60u);
+    EXPECT_EQ(results, 20);
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
+}
+
+TEST_F(ProfileCommandTest, WritesAreLoggedWithTheBytesBeforeAndTheNodesAnswer)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 55, "4B");
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0);
+    const std::vector<WriteLogEntry> entries = LogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].event, "write");
+    EXPECT_EQ(entries[0].node, "room-02");
+    EXPECT_EQ(entries[0].nv, 55);
+    EXPECT_EQ(entries[0].before, std::vector<BYTE>{0x4B});
+    EXPECT_EQ(entries[0].sent, std::vector<BYTE>{0x14});
+    EXPECT_EQ(entries[0].rc, 0);
+    EXPECT_EQ(entries[0].profileHash.size(), 16u);
+    EXPECT_EQ(entries[1].event, "apply-result");
+    EXPECT_EQ(entries[1].fields, Strings{"Zone 1: Min light level (Light 1 and 2)"});
+
+    EXPECT_EQ(Run({"log", "--node", "room-02"}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("  room-02  profile apply " + profile + "  NV 55  4B -> 14  ok\n"));
+}
+
+class ProfileStopTest : public ProfileCommandFixture {
+protected:
+    ProfileStopTest() : ProfileCommandFixture(6) {}
+
+    std::string DifferingFleetProfile()
+    {
+        const std::string profile = SaveFrom("room-01");
+        for (int i = 1; i <= 6; ++i)
+            SetValue(TestFleet::NameOf(i), 55, "28");
+        return profile;
+    }
+};
+
+TEST_F(ProfileStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutTouchingTheNodesDone)
+{
+    const std::string profile = DifferingFleetProfile();
+    fleet.onWrite = [this](const std::string& node) {
+        if (node == "room-02")
+            stop = true;
+    };
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-03  not run"));
+    EXPECT_THAT(err.str(), HasSubstr("4 node(s) were not run. The same command with --resume goes on with them."));
+
+    stop = false;
+    fleet.onWrite = nullptr;
+    fleet["room-01"].calls.clear();
+    fleet["room-02"].calls.clear();
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--resume"}), 0) << out.str();
+    EXPECT_THAT(out.str(), HasSubstr("room-01  skipped"));
+    EXPECT_THAT(out.str(), HasSubstr("room-06  changed"));
+    EXPECT_TRUE(fleet["room-01"].calls.empty());
+    EXPECT_TRUE(fleet["room-02"].calls.empty());
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
+}
+
+TEST_F(ProfileStopTest, ResumeWorksOnANodeWrittenSinceItWasBroughtToTheProfile)
+{
+    const std::string profile = DifferingFleetProfile();
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01"}), 0);
+    WriteText(File("other.json"), R"({"format": "zr3-profile", "format_version": 1,
+        "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [{"page": "Common", "control": 248, "value": "1"}]})");
+    EXPECT_EQ(Run({"profile", "apply", File("other.json"), "--node", "room-01"}), 0);
+    fleet["room-01"].calls.clear();
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01", "--resume"}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("room-01  changed"));
+}
+
+TEST_F(ProfileStopTest, CtrlCFinishesTheNodeInProgressThenStops)
+{
+    const std::string profile = DifferingFleetProfile();
+    stopFlag = nullptr;
+    fleet.onWrite = [](const std::string& node) {
+        if (node == "room-01")
+            std::raise(SIGINT);
+    };
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-01  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("6 nodes, 1 changed, 5 not run"));
+}
+} // namespace

@@ -1,0 +1,67 @@
+// The command line of the profile commands and of "zr3-host log".
+#include "host/profile/ProfileOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::optional<ProfileOptions> Parse(const std::string& line, std::string& error)
+{
+    std::istringstream words(line);
+    std::vector<std::string> argvWords{"zr3-host"};
+    for (std::string word; words >> word;)
+        argvWords.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : argvWords)
+        argv.push_back(word.data());
+    return ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)
+{
+    std::string error;
+    const auto options = Parse("profile apply p.json --node a --node b --jobs 8 --dry-run --resume --log l.jsonl", error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->command, "apply");
+    EXPECT_EQ(options->file, "p.json");
+    EXPECT_EQ(options->nodes, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(options->jobs, 8);
+    EXPECT_TRUE(options->dryRun && options->resume);
+    EXPECT_EQ(options->log, "l.jsonl");
+}
+
+struct BadLine {
+    const char* line;
+    const char* error;
+};
+
+class ProfileUsageTest : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ProfileUsageTest, IsRefusedWithWhatIsWrong)
+{
+    std::string error;
+    EXPECT_FALSE(Parse(GetParam().line, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProfileUsageTest,
+    testing::Values(BadLine{"profile", "'profile' needs save, diff or apply"},
+                    BadLine{"profile load p.json", "unknown profile command 'load'"},
+                    BadLine{"profile diff", "'profile diff' needs a profile FILE"},
+                    BadLine{"profile diff a.json b.json", "unexpected 'b.json' after FILE"},
+                    BadLine{"profile save --node a --node b p.json", "'profile save' takes one --node"},
+                    BadLine{"profile save --all p.json", "'--all' is not an option of 'profile save'"},
+                    BadLine{"profile diff p.json --dry-run", "'--dry-run' is not an option of 'profile diff'"},
+                    BadLine{"profile apply p.json --node a --all", "give either --node or --all, not both"},
+                    BadLine{"profile apply p.json --jobs 0", "'--jobs' needs a number of jobs from 1 to 256, not '0'"},
+                    BadLine{"profile apply p.json --jobs x", "'--jobs' needs a number of jobs from 1 to 256, not 'x'"},
+                    BadLine{"profile apply p.json --node", "'--node' needs a value"},
+                    BadLine{"log --module m.so", "'--module' is not an option of 'log'"},
+                    BadLine{"log extra", "unexpected 'extra' after the command"},
+                    BadLine{"profile apply p.json --log ", "'--log' needs a value"},
+                    BadLine{"profile load\x1b[2J", "unknown profile command 'load\\x1B[2J'"}));
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Simulated room controllers by name ("room-01", ...) as the profile commands' node source,
+// each with a record of the calls it received and switches for the ways a node can go wrong.
+#include "host/SimulatedNode.h"
+#include "host/profile/NodeSource.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TestFleet final : public NodeSource {
+public:
+    struct Member {
+        SimulatedNode node;
+        std::string programId = SimulatedNode::ProgramIdText();
+        // "read NV" and "write NV HEX", in order.
+        std::vector<std::string> calls;
+        bool ignoresWrites = false; // answers 0 and keeps its value
+        bool garblesWrites = false; // stores each write with its last byte changed
+    };
+
+    explicit TestFleet(int count);
+
+    static std::string NameOf(int number); // 1 gives "room-01"
+
+    Member& operator[](const std::string& name) { return *m_members.at(name); }
+    std::vector<std::string> Writes(const std::string& name) const;
+    std::size_t TotalCalls() const;
+
+    // Called with the node's name after each write it takes, on the job's thread.
+    std::function<void(const std::string&)> onWrite;
+
+    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
+                std::string& error) override;
+    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+
+private:
+    class MemberNode;
+
+    std::map<std::string, std::unique_ptr<Member>> m_members;
+};
