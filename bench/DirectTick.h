@@ -2,14 +2,11 @@
 // The least a timer tick has to do, as a yardstick for the plug-in's: the same NV reads on
 // the host's read interface, each value decoded with the codecs and formatted with snprintf
 // into its field's string. It is built from a recorded tick; for each text the plug-in set,
-// it finds the decoding and byte offset that give that text from the bytes read. RunTraced
-// also writes the trace's JSON lines of the tick, plainly with snprintf.
+// it finds the decoding and byte offset that give that text from the bytes read.
 #include "bench/TickRecorder.h"
 #include "sheet/NodeInterfaces.h"
 
 #include <array>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +15,6 @@ public:
     enum class Format { TimeSec, Heartbeat, Uint16, Percent, SignedByte, Literal };
 
     struct Field {
-        int controlId;
         Format format;
         int firstByte;
         std::string literal; // the text of a Literal field
@@ -28,24 +24,18 @@ public:
     struct Read {
         LONG nv;
         LONG length;
-        LONG copied; // the bytes the node gives for the NV, as recorded
         std::vector<Field> fields;
     };
 
     static DirectTick FromRecording(const std::vector<RecordedRead>& reads);
 
     void Run(INodeRead& node);
-    // As Run, and writes the lines the trace has for the tick at virtual time now into lines:
-    // each read, then the texts set from it. Returns the characters written; the lines stop
-    // at the last one that fits.
-    std::size_t RunTraced(INodeRead& node, std::int64_t now, std::span<char> lines);
 
     std::size_t ReadCount() const { return m_reads.size(); }
     std::size_t FieldCount() const;
 
 private:
-    static Field FieldFor(const RecordedRead& read, const RecordedText& text);
-    void FormatField(Field& field) const;
+    static Field FieldFor(const RecordedRead& read, const std::string& text);
     static int Formatted(Format format, const BYTE* bytes, char* out, std::size_t size);
 
     std::vector<Read> m_reads;

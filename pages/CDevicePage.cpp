@@ -37,15 +37,22 @@ CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templa
 
 BOOL CDevicePage::OnInitDialog()
 {
-    if (m_hWnd != nullptr)
+    if (m_hWnd != nullptr) {
+        m_sheet = ParentSheet();
         m_fields.Resolve(*m_hWnd);
+    }
     return CPropertyPage::OnInitDialog();
 }
 
-// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
-// property sheet is that CSheet. This runs for every value of every tick: it avoids a
-// dynamic_cast across the module boundary.
+// The sheet, like the fields, stays the same for as long as the page's window lives.
 CSheet* CDevicePage::Sheet() const
+{
+    return m_fields.ResolvedFor(m_hWnd) ? m_sheet : ParentSheet();
+}
+
+// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
+// property sheet is that CSheet; this avoids a dynamic_cast across the module boundary.
+CSheet* CDevicePage::ParentSheet() const
 {
     CWnd* parent = GetParent();
     return parent && parent->m_hWnd->kind == WindowKind::PropertySheet ? static_cast<CSheet*>(parent) : nullptr;

@@ -20,7 +20,7 @@ class CDevicePage : public CPropertyPage {
 public:
     CDevicePage(UINT templateId, UINT captionId);
 
-    // Finds the page's fields once its window is made.
+    // Finds the page's fields and its sheet once its window is made.
     BOOL OnInitDialog() override;
 
 protected:
@@ -81,6 +81,7 @@ protected:
     CString FieldText(int controlId) const;
 
 private:
+    CSheet* ParentSheet() const;
     // Puts the bytes to write for the accepted entry into buffer; returns their count.
     LONG BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const;
     // The bytes of the field's NV that its text was last set from, when the user has not
@@ -89,4 +90,5 @@ private:
 
     FieldReads m_fieldReads;
     FieldWindows m_fields;
+    CSheet* m_sheet = nullptr;
 };
