@@ -4,6 +4,7 @@
 #include "bench/DirectTick.h"
 #include "bench/MemorySink.h"
 #include "bench/PageCaptions.h"
+#include "bench/PlainTraceTick.h"
 #include "bench/SheetDriver.h"
 #include "bench/TickRecorder.h"
 #include "host/PluginModule.h"
@@ -136,22 +137,22 @@ void PlainTracedTick(benchmark::State& state, const char* caption)
     const std::vector<SheetDriver::Step> steps{
         SheetDriver::SelectTab(caption),
         [&](HeadlessWindowSystem& system, Window&) {
-            DirectTick direct = DirectTick::FromRecording(RecordOneTick(driver).Reads());
+            PlainTraceTick plain = PlainTraceTick::FromRecording(RecordOneTick(driver).Reads());
             const std::string traced = TraceOneTick(node, driver);
             std::array<char, 16 * 1024> lines{};
             void* read = nullptr;
-            if (direct.ReadCount() == 0 || driver.Site().QueryInterface(IID_INodeRead, &read) != S_OK) {
+            if (plain.ReadCount() == 0 || driver.Site().QueryInterface(IID_INodeRead, &read) != S_OK) {
                 error = "the page read nothing on a tick";
                 return;
             }
             auto* nodeRead = static_cast<INodeRead*>(read);
             std::int64_t now = system.Now();
-            if (std::string_view(lines.data(), direct.RunTraced(*nodeRead, now, lines)) != traced) {
+            if (std::string_view(lines.data(), plain.Run(*nodeRead, now, lines)) != traced) {
                 error = "the plain lines differ from the trace of a tick";
             } else {
                 for (auto _ : state) {
                     now += TickPeriodMs;
-                    direct.RunTraced(*nodeRead, now, lines);
+                    plain.Run(*nodeRead, now, lines);
                     benchmark::ClobberMemory();
                 }
             }
