@@ -169,12 +169,14 @@ void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)
 
 // Every window the page has is made with it (by CreatePage, which then calls OnInitDialog),
 // so the fields found then stand for the children until the window is destroyed; a page
-// without its window, or with one made otherwise, searches its children as before.
+// without its window, or with one made otherwise, searches its children as before. A field
+// bound to a member answers with it, as FromHandle would, without the call.
 CWnd* CDevicePage::Field(int controlId) const
 {
-    if (controlId > 0 && m_fields.ResolvedFor(m_hWnd))
-        return CWnd::FromHandle(m_fields.Find(controlId));
-    return GetDlgItem(controlId);
+    if (controlId <= 0 || !m_fields.ResolvedFor(m_hWnd))
+        return GetDlgItem(controlId);
+    Window* field = m_fields.Find(controlId);
+    return field != nullptr && field->object != nullptr ? field->object : CWnd::FromHandle(field);
 }
 
 void CDevicePage::SetFieldText(int controlId, const char* text)
