@@ -40,6 +40,22 @@ void AddTickRows(BenchTable& table)
     }
 }
 
+void AddTracedTickRow(BenchTable& table)
+{
+    const std::string traced = std::string("tick/traced/") + TracedPageCaption;
+    const std::string plain = std::string("tick/plain_trace/") + TracedPageCaption;
+    std::string note = table.Error(traced);
+    if (note.empty())
+        note = table.Error(plain);
+    if (note.empty())
+        note = "baseline: the same reads and JSON lines with snprintf";
+    BenchTable::Row row{std::string("Traced timer tick, ") + TracedPageCaption, "ns", table.Time(traced),
+                        table.Time(plain), "<= 1.5", std::nullopt, note};
+    if (row.measured && row.baseline)
+        row.met = *row.measured <= TickRatioGoal * *row.baseline;
+    table.Add(row);
+}
+
 void AddHeapRows(BenchTable& table)
 {
     for (const char* caption : TimedPageCaptions) {
@@ -75,6 +91,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     AddTickRows(table);
+    AddTracedTickRow(table);
     table.Add({"Open sheet, show all 7 pages, Exit", "us", table.Time("sheet/open_visit_exit"), std::nullopt, "",
                std::nullopt, table.Error("sheet/open_visit_exit")});
     table.Add({"Load module, DllGetClassObject, create control", "us", table.Time("module/load_create"), std::nullopt,

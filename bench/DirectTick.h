@@ -33,10 +33,13 @@ public:
 
     std::size_t ReadCount() const { return m_reads.size(); }
     std::size_t FieldCount() const;
+    const std::vector<Read>& Reads() const { return m_reads; }
+
+    // Formats the value that starts at bytes into out; returns the characters written.
+    static int Formatted(Format format, const BYTE* bytes, char* out, std::size_t size);
 
 private:
     static Field FieldFor(const RecordedRead& read, const std::string& text);
-    static int Formatted(Format format, const BYTE* bytes, char* out, std::size_t size);
 
     std::vector<Read> m_reads;
     std::array<BYTE, 32> m_buffer{};

@@ -5,7 +5,9 @@ add_executable(zr3_bench
   ${CMAKE_CURRENT_SOURCE_DIR}/BenchMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BenchTable.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DirectTick.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/MemorySink.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PeakResidentSize.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PlainTraceTick.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SheetDriver.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StackBench.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TickRecorder.cpp)

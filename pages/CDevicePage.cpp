@@ -35,10 +35,24 @@ std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVer
 
 CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
 
-// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
-// property sheet is that CSheet. This runs for every value of every tick: it avoids a
-// dynamic_cast across the module boundary.
+BOOL CDevicePage::OnInitDialog()
+{
+    if (m_hWnd != nullptr) {
+        m_sheet = ParentSheet();
+        m_fields.Resolve(*m_hWnd);
+    }
+    return CPropertyPage::OnInitDialog();
+}
+
+// The sheet, like the fields, stays the same for as long as the page's window lives.
 CSheet* CDevicePage::Sheet() const
+{
+    return m_fields.ResolvedFor(m_hWnd) ? m_sheet : ParentSheet();
+}
+
+// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
+// property sheet is that CSheet; this avoids a dynamic_cast across the module boundary.
+CSheet* CDevicePage::ParentSheet() const
 {
     CWnd* parent = GetParent();
     return parent && parent->m_hWnd->kind == WindowKind::PropertySheet ? static_cast<CSheet*>(parent) : nullptr;
@@ -137,7 +151,7 @@ LONG CDevicePage::BytesToWrite(const WrittenValue& value, double entry, NvBuffer
 
 const FieldReads::FieldBytes* CDevicePage::UntouchedRead(const WrittenValue& value) const
 {
-    const auto* field = dynamic_cast<const CEdit*>(GetDlgItem(value.controlId));
+    const auto* field = dynamic_cast<const CEdit*>(Field(value.controlId));
     if (field == nullptr || field->GetModify())
         return nullptr;
     return m_fieldReads.Find(value.controlId, value.nv);
@@ -153,16 +167,28 @@ void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)
     MessageBox(message.c_str(), "Plugin", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Every window the page has is made with it (by CreatePage, which then calls OnInitDialog),
+// so the fields found then stand for the children until the window is destroyed; a page
+// without its window, or with one made otherwise, searches its children as before. A field
+// bound to a member answers with it, as FromHandle would, without the call.
+CWnd* CDevicePage::Field(int controlId) const
+{
+    if (controlId <= 0 || !m_fields.ResolvedFor(m_hWnd))
+        return GetDlgItem(controlId);
+    Window* field = m_fields.Find(controlId);
+    return field != nullptr && field->object != nullptr ? field->object : CWnd::FromHandle(field);
+}
+
 void CDevicePage::SetFieldText(int controlId, const char* text)
 {
-    if (CWnd* field = GetDlgItem(controlId))
+    if (CWnd* field = Field(controlId))
         field->SetWindowText(text);
 }
 
 CString CDevicePage::FieldText(int controlId) const
 {
     CString text;
-    if (CWnd* field = GetDlgItem(controlId))
+    if (CWnd* field = Field(controlId))
         field->GetWindowText(text);
     return text;
 }

@@ -3,6 +3,7 @@
 // as their tables say, and writing fields to NVs after reading each entry strictly. A field
 // the user has not edited since a read set it writes the bytes of that read.
 #include "pages/FieldReads.h"
+#include "pages/FieldWindows.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 #include "platform/ui/CPropertyPage.h"
@@ -18,6 +19,9 @@ class CSheet;
 class CDevicePage : public CPropertyPage {
 public:
     CDevicePage(UINT templateId, UINT captionId);
+
+    // Finds the page's fields and its sheet once its window is made.
+    BOOL OnInitDialog() override;
 
 protected:
     // Timer 1 refreshes the live values every 2 s while the page is shown.
@@ -71,10 +75,13 @@ protected:
     // One message box listing the refused entries; none when there are none.
     void ReportRefusedEntries(const RefusedEntries& refused);
 
+    // The window object of the page's control with the id; null when there is none.
+    CWnd* Field(int controlId) const;
     void SetFieldText(int controlId, const char* text);
     CString FieldText(int controlId) const;
 
 private:
+    CSheet* ParentSheet() const;
     // Puts the bytes to write for the accepted entry into buffer; returns their count.
     LONG BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const;
     // The bytes of the field's NV that its text was last set from, when the user has not
@@ -82,4 +89,6 @@ private:
     const FieldReads::FieldBytes* UntouchedRead(const WrittenValue& value) const;
 
     FieldReads m_fieldReads;
+    FieldWindows m_fields;
+    CSheet* m_sheet = nullptr;
 };
