@@ -27,42 +27,38 @@ std::string CpuModel()
     return "unknown CPU";
 }
 
+// A row of a benchmark that timed its figure and the figure's baseline in turns.
+BenchTable::Row TimedInTurns(const BenchTable& table, const std::string& figure, const std::string& name,
+                             const std::string& note)
+{
+    const std::string error = table.Error(name);
+    BenchTable::Row row{figure, "ns", table.Counter(name, "measured_ns"), table.Counter(name, "baseline_ns"),
+                        "<= 1.5", std::nullopt, error.empty() ? note : error};
+    if (row.measured && row.baseline)
+        row.met = *row.measured <= TickRatioGoal * *row.baseline;
+    return row;
+}
+
 void AddTickRows(BenchTable& table)
 {
-    for (const char* caption : TimedPageCaptions) {
-        const std::string plugin = std::string("tick/plugin/") + caption;
-        const std::string direct = std::string("tick/direct/") + caption;
-        BenchTable::Row row{std::string("Timer tick, ") + caption, "ns", table.Time(plugin), table.Time(direct),
-                            "<= 1.5", std::nullopt, table.Error(plugin)};
-        if (row.measured && row.baseline)
-            row.met = *row.measured <= TickRatioGoal * *row.baseline;
-        table.Add(row);
-    }
+    for (const char* caption : TimedPageCaptions)
+        table.Add(TimedInTurns(table, std::string("Timer tick, ") + caption, std::string("tick/") + caption, ""));
 }
 
 void AddTracedTickRow(BenchTable& table)
 {
-    const std::string traced = std::string("tick/traced/") + TracedPageCaption;
-    const std::string plain = std::string("tick/plain_trace/") + TracedPageCaption;
-    std::string note = table.Error(traced);
-    if (note.empty())
-        note = table.Error(plain);
-    if (note.empty())
-        note = "baseline: the same reads and JSON lines with snprintf";
-    BenchTable::Row row{std::string("Traced timer tick, ") + TracedPageCaption, "ns", table.Time(traced),
-                        table.Time(plain), "<= 1.5", std::nullopt, note};
-    if (row.measured && row.baseline)
-        row.met = *row.measured <= TickRatioGoal * *row.baseline;
-    table.Add(row);
+    table.Add(TimedInTurns(table, std::string("Traced timer tick, ") + TracedPageCaption,
+                           std::string("traced_tick/") + TracedPageCaption,
+                           "baseline: the same reads and JSON lines with snprintf"));
 }
 
 void AddHeapRows(BenchTable& table)
 {
     for (const char* caption : TimedPageCaptions) {
-        const std::string plugin = std::string("tick/plugin/") + caption;
-        const auto bytes = table.Counter(plugin, "heap_bytes");
+        const std::string name = std::string("tick/") + caption;
+        const auto bytes = table.Counter(name, "heap_bytes");
         BenchTable::Row row{std::string("Heap per unchanged tick, ") + caption, "bytes", bytes, std::nullopt, "0",
-                            std::nullopt, table.Error(plugin)};
+                            std::nullopt, table.Error(name)};
         if (bytes)
             row.met = *bytes == 0.0;
         table.Add(row);

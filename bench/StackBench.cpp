@@ -1,6 +1,7 @@
 // The plug-in through the whole stack (window layer, headless window system, the host's
-// client site, the static simulated node) against the least the same work could cost.
-#include "bench/AllocationCounter.h"
+// client site, the static simulated node) against the least the same work could cost, the two
+// timed in turns.
+#include "bench/AlternatingTimer.h"
 #include "bench/DirectTick.h"
 #include "bench/MemorySink.h"
 #include "bench/PageCaptions.h"
@@ -17,8 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr std::int64_t TickPeriodMs = 2000;
@@ -35,35 +38,43 @@ TickRecorder RecordOneTick(SheetDriver& driver)
     return recorder;
 }
 
-void PluginTick(benchmark::State& state, const char* caption)
+// The site's read interface, on which a baseline makes the reads the page made; null when the
+// site gives none.
+INodeRead* SiteRead(SheetDriver& driver)
+{
+    void* read = nullptr;
+    return driver.Site().QueryInterface(IID_INodeRead, &read) == S_OK ? static_cast<INodeRead*>(read) : nullptr;
+}
+
+// A timer tick of the page through the whole stack, in turns with its DirectTick.
+void Tick(benchmark::State& state, const char* caption)
 {
     SimulatedNode node;
     SheetDriver driver(node);
-    std::size_t reads = 0;
-    std::uint64_t bytes = 0;
-    std::uint64_t allocations = 0;
+    std::string error;
     const std::vector<SheetDriver::Step> steps{
         SheetDriver::SelectTab(caption),
         [&](HeadlessWindowSystem& system, Window&) {
-            reads = RecordOneTick(driver).Reads().size();
-            const std::uint64_t bytesBefore = AllocationCounter::Bytes();
-            const std::uint64_t allocationsBefore = AllocationCounter::Count();
-            for (auto _ : state)
-                system.AdvanceClock(TickPeriodMs);
-            bytes = AllocationCounter::Bytes() - bytesBefore;
-            allocations = AllocationCounter::Count() - allocationsBefore;
+            DirectTick direct = DirectTick::FromRecording(RecordOneTick(driver).Reads());
+            INodeRead* nodeRead = SiteRead(driver);
+            if (direct.ReadCount() == 0 || nodeRead == nullptr) {
+                error = "the page read nothing on a tick";
+                return;
+            }
+            AlternatingTimer().Run(
+                state, [&] { system.AdvanceClock(TickPeriodMs); },
+                [&] {
+                    direct.Run(*nodeRead);
+                    benchmark::ClobberMemory();
+                });
+            state.counters["reads"] = static_cast<double>(direct.ReadCount());
+            nodeRead->Release();
         },
         SheetDriver::PressExit(),
     };
     driver.Run(steps);
-    if (reads == 0) {
-        state.SkipWithError("the page read nothing on a tick");
-        return;
-    }
-    const double ticks = static_cast<double>(state.iterations());
-    state.counters["reads"] = static_cast<double>(reads);
-    state.counters["heap_bytes"] = static_cast<double>(bytes) / ticks;
-    state.counters["allocations"] = static_cast<double>(allocations) / ticks;
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
 }
 
 // The trace as zr3-host run writes it: the client site's calls, and the texts and checks the
@@ -103,33 +114,10 @@ std::string TraceOneTick(SimulatedNode& node, SheetDriver& driver)
     return out.str();
 }
 
-void TracedPluginTick(benchmark::State& state, const char* caption)
-{
-    SimulatedNode node;
-    SheetDriver driver(node);
-    std::size_t reads = 0;
-    const std::vector<SheetDriver::Step> steps{
-        SheetDriver::SelectTab(caption),
-        [&](HeadlessWindowSystem& system, Window&) {
-            reads = RecordOneTick(driver).Reads().size();
-            MemorySink sink;
-            std::ostream out(&sink);
-            HostTrace trace(out, node, driver);
-            trace.Attach(driver);
-            for (auto _ : state)
-                system.AdvanceClock(TickPeriodMs);
-            HostTrace::Detach(driver);
-        },
-        SheetDriver::PressExit(),
-    };
-    driver.Run(steps);
-    if (reads == 0)
-        state.SkipWithError("the page read nothing on a tick");
-}
-
-// The same reads as a traced tick, the same numbers formatted and the same JSON lines written
-// with snprintf into one buffer; it checks first that its lines are the trace's.
-void PlainTracedTick(benchmark::State& state, const char* caption)
+// A timer tick of the page with the host's trace written to memory, in turns with the same
+// reads, formatting and JSON lines written with snprintf into one buffer. It checks first that
+// the plain lines are the trace's.
+void TracedTick(benchmark::State& state, const char* caption)
 {
     SimulatedNode node;
     SheetDriver driver(node);
@@ -139,22 +127,28 @@ void PlainTracedTick(benchmark::State& state, const char* caption)
         [&](HeadlessWindowSystem& system, Window&) {
             PlainTraceTick plain = PlainTraceTick::FromRecording(RecordOneTick(driver).Reads());
             const std::string traced = TraceOneTick(node, driver);
-            std::array<char, 16 * 1024> lines{};
-            void* read = nullptr;
-            if (plain.ReadCount() == 0 || driver.Site().QueryInterface(IID_INodeRead, &read) != S_OK) {
+            INodeRead* nodeRead = SiteRead(driver);
+            if (plain.ReadCount() == 0 || nodeRead == nullptr) {
                 error = "the page read nothing on a tick";
                 return;
             }
-            auto* nodeRead = static_cast<INodeRead*>(read);
+            std::array<char, 16 * 1024> lines{};
             std::int64_t now = system.Now();
             if (std::string_view(lines.data(), plain.Run(*nodeRead, now, lines)) != traced) {
                 error = "the plain lines differ from the trace of a tick";
             } else {
-                for (auto _ : state) {
-                    now += TickPeriodMs;
-                    plain.Run(*nodeRead, now, lines);
-                    benchmark::ClobberMemory();
-                }
+                MemorySink sink;
+                std::ostream out(&sink);
+                HostTrace trace(out, node, driver);
+                trace.Attach(driver);
+                AlternatingTimer().Run(
+                    state, [&] { system.AdvanceClock(TickPeriodMs); },
+                    [&] {
+                        now += TickPeriodMs;
+                        plain.Run(*nodeRead, now, lines);
+                        benchmark::ClobberMemory();
+                    });
+                HostTrace::Detach(driver);
             }
             nodeRead->Release();
         },
@@ -163,34 +157,6 @@ void PlainTracedTick(benchmark::State& state, const char* caption)
     driver.Run(steps);
     if (!error.empty())
         state.SkipWithError(error.c_str());
-}
-
-void DirectTickBench(benchmark::State& state, const char* caption)
-{
-    SimulatedNode node;
-    SheetDriver driver(node);
-    std::size_t reads = 0;
-    const std::vector<SheetDriver::Step> steps{
-        SheetDriver::SelectTab(caption),
-        [&](HeadlessWindowSystem&, Window&) {
-            const TickRecorder recorder = RecordOneTick(driver);
-            DirectTick direct = DirectTick::FromRecording(recorder.Reads());
-            reads = direct.ReadCount();
-            void* read = nullptr;
-            if (driver.Site().QueryInterface(IID_INodeRead, &read) != S_OK)
-                return;
-            auto* node = static_cast<INodeRead*>(read);
-            for (auto _ : state) {
-                direct.Run(*node);
-                benchmark::ClobberMemory();
-            }
-            node->Release();
-        },
-        SheetDriver::PressExit(),
-    };
-    driver.Run(steps);
-    if (reads == 0)
-        state.SkipWithError("the page read nothing on a tick");
 }
 
 void OpenVisitAllExit(benchmark::State& state)
@@ -228,13 +194,9 @@ void LoadModuleCreateControl(benchmark::State& state)
 
 int RegisterStackBenchmarks()
 {
-    for (const char* caption : TimedPageCaptions) {
-        benchmark::RegisterBenchmark((std::string("tick/plugin/") + caption).c_str(), PluginTick, caption);
-        benchmark::RegisterBenchmark((std::string("tick/direct/") + caption).c_str(), DirectTickBench, caption);
-    }
-    benchmark::RegisterBenchmark((std::string("tick/traced/") + TracedPageCaption).c_str(), TracedPluginTick,
-                                 TracedPageCaption);
-    benchmark::RegisterBenchmark((std::string("tick/plain_trace/") + TracedPageCaption).c_str(), PlainTracedTick,
+    for (const char* caption : TimedPageCaptions)
+        benchmark::RegisterBenchmark((std::string("tick/") + caption).c_str(), Tick, caption);
+    benchmark::RegisterBenchmark((std::string("traced_tick/") + TracedPageCaption).c_str(), TracedTick,
                                  TracedPageCaption);
     benchmark::RegisterBenchmark("sheet/open_visit_exit", OpenVisitAllExit)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("module/load_create", LoadModuleCreateControl)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 # printed as one table by zr3_bench (scripts/bench.sh builds and runs it).
 add_executable(zr3_bench
   ${CMAKE_CURRENT_SOURCE_DIR}/AllocationCounter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/AlternatingTimer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BenchMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BenchTable.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DirectTick.cpp

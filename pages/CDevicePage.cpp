@@ -167,10 +167,10 @@ void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)
     MessageBox(message.c_str(), "Plugin", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Every window the page has is made with it (by CreatePage, which then calls OnInitDialog),
-// so the fields found then stand for the children until the window is destroyed; a page
-// without its window, or with one made otherwise, searches its children as before. A field
-// bound to a member answers with it, as FromHandle would, without the call.
+// The page's window is made by CreatePage, which calls OnInitDialog at once, so the fields
+// found there are the window's children until it is destroyed; a page without its window, or
+// with one made otherwise, searches its children. A field bound to a member answers with it,
+// as FromHandle would, without the call into the window layer.
 CWnd* CDevicePage::Field(int controlId) const
 {
     if (controlId <= 0 || !m_fields.ResolvedFor(m_hWnd))
