@@ -32,7 +32,7 @@ BenchTable::Row TimedInTurns(const BenchTable& table, const std::string& figure,
                              const std::string& note)
 {
     const std::string error = table.Error(name);
-    BenchTable::Row row{figure, "ns", table.Counter(name, "measured_ns"), table.Counter(name, "baseline_ns"),
+    BenchTable::Row row{figure,   "ns",         table.Counter(name, "measured_ns"), table.Counter(name, "baseline_ns"),
                         "<= 1.5", std::nullopt, error.empty() ? note : error};
     if (row.measured && row.baseline)
         row.met = *row.measured <= TickRatioGoal * *row.baseline;
@@ -57,8 +57,13 @@ void AddHeapRows(BenchTable& table)
     for (const char* caption : TimedPageCaptions) {
         const std::string name = std::string("tick/") + caption;
         const auto bytes = table.Counter(name, "heap_bytes");
-        BenchTable::Row row{std::string("Heap per unchanged tick, ") + caption, "bytes", bytes, std::nullopt, "0",
-                            std::nullopt, table.Error(name)};
+        BenchTable::Row row{std::string("Heap per unchanged tick, ") + caption,
+                            "bytes",
+                            bytes,
+                            std::nullopt,
+                            "0",
+                            std::nullopt,
+                            table.Error(name)};
         if (bytes)
             row.met = *bytes == 0.0;
         table.Add(row);
@@ -69,8 +74,10 @@ void AddResidentSizeRow(BenchTable& table)
 {
     const std::string script = std::string(ZR3_BENCH_SOURCE_DIR) + "/VisitAllPages.zr3";
     const std::string idle = std::string(ZR3_BENCH_SOURCE_DIR) + "/NeverOpens.zr3";
-    const auto visit = PeakResidentKib({ZR3_HOST_PATH, "run", script, "--module", ZR3_MODULE_PATH, "--trace", "/dev/null"});
-    const auto baseline = PeakResidentKib({ZR3_HOST_PATH, "run", idle, "--module", ZR3_MODULE_PATH, "--trace", "/dev/null"});
+    const auto visit =
+        PeakResidentKib({ZR3_HOST_PATH, "run", script, "--module", ZR3_MODULE_PATH, "--trace", "/dev/null"});
+    const auto baseline =
+        PeakResidentKib({ZR3_HOST_PATH, "run", idle, "--module", ZR3_MODULE_PATH, "--trace", "/dev/null"});
     auto kib = [](std::optional<long> value) { return value ? std::optional<double>(*value) : std::nullopt; };
     table.Add({"Peak RSS, zr3-host run visiting every page", "KiB", kib(visit), kib(baseline), "", std::nullopt,
                "baseline: a run that never opens the sheet"});

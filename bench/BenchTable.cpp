@@ -64,15 +64,17 @@ std::string BenchTable::Error(const std::string& name) const
 void BenchTable::Print(std::ostream& out) const
 {
     out << std::left << std::setw(FigureWidth) << "Figure" << std::right << std::setw(12) << "Measured" << std::setw(12)
-        << "Baseline" << std::setw(8) << "Ratio" << "  " << std::left << std::setw(10) << "Goal" << "Result\n";
+        << "Baseline" << std::setw(8) << "Ratio"
+        << "  " << std::left << std::setw(10) << "Goal"
+        << "Result\n";
     out << std::string(FigureWidth + 12 + 12 + 8 + 2 + 10 + 6, '-') << "\n";
     for (const Row& row : m_rows) {
         std::optional<double> ratio;
         if (row.measured && row.baseline && *row.baseline > 0.0)
             ratio = *row.measured / *row.baseline;
         const std::string result = !row.met ? (row.measured ? "" : "n/a") : *row.met ? "met" : "MISSED";
-        out << std::left << std::setw(FigureWidth) << (row.figure + " (" + row.unit + ")") << std::right << std::setw(12)
-            << Number(row.measured, row.measured ? DecimalsFor(*row.measured) : 0) << std::setw(12)
+        out << std::left << std::setw(FigureWidth) << (row.figure + " (" + row.unit + ")") << std::right
+            << std::setw(12) << Number(row.measured, row.measured ? DecimalsFor(*row.measured) : 0) << std::setw(12)
             << (row.baseline ? Number(row.baseline, DecimalsFor(*row.baseline)) : std::string("-")) << std::setw(8)
             << (ratio ? Number(ratio, 2) : std::string("-")) << "  " << std::left << std::setw(10)
             << (row.goal.empty() ? "-" : row.goal) << result;

@@ -5,8 +5,8 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ public:
         std::string unit;
         std::optional<double> measured;
         std::optional<double> baseline;
-        std::string goal;       // as printed
+        std::string goal;        // as printed
         std::optional<bool> met; // empty when the figure has no goal or was not measured
         std::string note;
     };

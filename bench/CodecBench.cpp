@@ -17,14 +17,16 @@ constexpr std::array<double, 8> kValues = {
 constexpr std::array<std::uint8_t, 8> kBytes = {0x00, 0x01, 0x05, 0x7F, 0x80, 0xA0, 0xC8, 0xFF};
 
 // Shows the time of one call, not of one pass over the table.
-void ReportTimePerCall(benchmark::State& state, std::size_t callsPerIteration) {
-    state.counters["per_call"] = benchmark::Counter(
-        static_cast<double>(callsPerIteration),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void ReportTimePerCall(benchmark::State& state, std::size_t callsPerIteration)
+{
+    state.counters["per_call"] =
+        benchmark::Counter(static_cast<double>(callsPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <auto Encode>
-void BenchEncoder(benchmark::State& state) {
+void BenchEncoder(benchmark::State& state)
+{
     for (auto _ : state) {
         for (double v : kValues) {
             benchmark::DoNotOptimize(Encode(v));
@@ -34,7 +36,8 @@ void BenchEncoder(benchmark::State& state) {
 }
 
 template <auto Decode>
-void BenchOneByteDecoder(benchmark::State& state) {
+void BenchOneByteDecoder(benchmark::State& state)
+{
     for (auto _ : state) {
         for (std::uint8_t b : kBytes) {
             benchmark::DoNotOptimize(Decode(b));
@@ -44,7 +47,8 @@ void BenchOneByteDecoder(benchmark::State& state) {
 }
 
 template <auto Decode>
-void BenchTwoByteDecoder(benchmark::State& state) {
+void BenchTwoByteDecoder(benchmark::State& state)
+{
     for (auto _ : state) {
         for (std::size_t i = 0; i < kBytes.size(); ++i) {
             benchmark::DoNotOptimize(Decode(kBytes[i], kBytes[kBytes.size() - 1 - i]));
@@ -54,7 +58,8 @@ void BenchTwoByteDecoder(benchmark::State& state) {
 }
 
 template <auto FlagOperation>
-void BenchFlagOperation(benchmark::State& state) {
+void BenchFlagOperation(benchmark::State& state)
+{
     for (auto _ : state) {
         for (std::size_t i = 0; i < kBytes.size(); ++i) {
             benchmark::DoNotOptimize(FlagOperation(kBytes[i], static_cast<int>(i)));
@@ -77,7 +82,7 @@ void BM_ClearFlagBit(benchmark::State& state) { BenchFlagOperation<ClearFlagBit>
 void BM_TestFlagBit(benchmark::State& state) { BenchFlagOperation<TestFlagBit>(state); }
 void BM_ReverseFlagBits(benchmark::State& state) { BenchOneByteDecoder<ReverseFlagBits>(state); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Uint16FromBytes);
 BENCHMARK(BM_TimeSecFromBytes);

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr DirectTick::Format NumberFormats[] = {
-    DirectTick::Format::TimeSec, DirectTick::Format::Heartbeat, DirectTick::Format::Uint16,
+    DirectTick::Format::TimeSec, DirectTick::Format::Heartbeat,  DirectTick::Format::Uint16,
     DirectTick::Format::Percent, DirectTick::Format::SignedByte,
 };
 } // namespace
@@ -69,10 +69,16 @@ int DirectTick::Formatted(Format format, const BYTE* bytes, char* out, std::size
     int length = 0;
     switch (format) {
     case Format::TimeSec: length = std::snprintf(out, size, "%.0f", TimeSecFromBytes(bytes[0], bytes[1])); break;
-    case Format::Heartbeat: length = std::snprintf(out, size, "%.1f", TimeSecFromBytes(bytes[0], bytes[1]) / 100.0); break;
-    case Format::Uint16: length = std::snprintf(out, size, "%.0f", static_cast<double>(Uint16FromBytes(bytes[0], bytes[1]))); break;
+    case Format::Heartbeat:
+        length = std::snprintf(out, size, "%.1f", TimeSecFromBytes(bytes[0], bytes[1]) / 100.0);
+        break;
+    case Format::Uint16:
+        length = std::snprintf(out, size, "%.0f", static_cast<double>(Uint16FromBytes(bytes[0], bytes[1])));
+        break;
     case Format::Percent: length = std::snprintf(out, size, "%.0f", PercentFromByte(bytes[0])); break;
-    case Format::SignedByte: length = std::snprintf(out, size, "%.0f", static_cast<double>(SignedByteValue(bytes[0]))); break;
+    case Format::SignedByte:
+        length = std::snprintf(out, size, "%.0f", static_cast<double>(SignedByteValue(bytes[0])));
+        break;
     case Format::Literal: break;
     }
     return std::clamp(length, 0, static_cast<int>(size) - 1);

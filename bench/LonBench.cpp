@@ -197,7 +197,7 @@ void AddLonRows(BenchTable& table)
 {
     const auto fetch = table.Time("lon/fetch_round_trip");
     const auto pingPong = table.Time("lon/udp_ping_pong");
-    BenchTable::Row row{"NV fetch round trip over LON/IP", "us", fetch, pingPong, "<= 1.3", std::nullopt,
+    BenchTable::Row row{"NV fetch round trip over LON/IP",  "us", fetch, pingPong, "<= 1.3", std::nullopt,
                         table.Error("lon/fetch_round_trip")};
     if (row.note.empty())
         row.note = "baseline: bare UDP ping-pong of the same bytes";

@@ -44,7 +44,8 @@ std::size_t PlainTraceTick::Run(INodeRead& node, std::int64_t now, std::span<cha
             continue;
         }
         char hex[2 * sizeof m_buffer + 1];
-        const auto copied = std::min<std::size_t>(static_cast<std::size_t>(std::max<LONG>(read.copied, 0)), m_buffer.size());
+        const auto copied =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max<LONG>(read.copied, 0)), m_buffer.size());
         for (std::size_t i = 0; i < copied; ++i) {
             hex[2 * i] = HexDigits[m_buffer[i] >> 4];
             hex[2 * i + 1] = HexDigits[m_buffer[i] & 0x0F];

@@ -32,16 +32,23 @@ constexpr double kApplyRatioGoal = 1.3;
 std::string ProfileText(bool second)
 {
     const char* fields[][3] = {
-        {"Movementdetector", "202", "301"}, {"Movementdetector", "206", "302"}, {"Zone 1", "225", "3"},
-        {"Zone 1", "215", "520"},           {"Zone 1", "222", "601"},           {"Zone 1", "212", "303"},
-        {"Zone 2", "239", "4"},             {"Zone 2", "228", "530"},           {"Common", "247", "61"},
+        {"Movementdetector", "202", "301"},
+        {"Movementdetector", "206", "302"},
+        {"Zone 1", "225", "3"},
+        {"Zone 1", "215", "520"},
+        {"Zone 1", "222", "601"},
+        {"Zone 1", "212", "303"},
+        {"Zone 2", "239", "4"},
+        {"Zone 2", "228", "530"},
+        {"Common", "247", "61"},
         {"Common", "248", "11"},
     };
-    std::string text = R"({"format": "zr3-profile", "format_version": 1, "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)";
+    std::string text =
+        R"({"format": "zr3-profile", "format_version": 1, "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)";
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const std::string value = second ? std::to_string(std::atoi(fields[i][2]) + 1) : fields[i][2];
         text += std::string(i ? ", " : "") + R"({"page": ")" + fields[i][0] + R"(", "control": )" + fields[i][1] +
-                R"(, "value": ")" + value + R"("})";
+            R"(, "value": ")" + value + R"("})";
     }
     return text + "]}";
 }
@@ -86,9 +93,17 @@ public:
     // One apply of the first or the second profile to every node; false when a node failed.
     bool Apply(bool second)
     {
-        std::vector<std::string> words{"zr3-host", "profile", "apply", ProfilePath(second), "--all",
-                                       "--jobs", std::to_string(kJobs), "--log", File("writes.jsonl"),
-                                       "--module", ZR3_MODULE_PATH};
+        std::vector<std::string> words{"zr3-host",
+                                       "profile",
+                                       "apply",
+                                       ProfilePath(second),
+                                       "--all",
+                                       "--jobs",
+                                       std::to_string(kJobs),
+                                       "--log",
+                                       File("writes.jsonl"),
+                                       "--module",
+                                       ZR3_MODULE_PATH};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -200,8 +215,8 @@ void AddProfileRows(BenchTable& table)
     std::optional<double> least;
     if (transactions)
         least = *transactions * kLatencyMs / kJobs;
-    BenchTable::Row row{"Profile apply: 10 NVs, 100 nodes, 5 ms, 8 jobs", "ms", time, least, "<= 1.3",
-                        std::nullopt, table.Error(name)};
+    BenchTable::Row row{
+        "Profile apply: 10 NVs, 100 nodes, 5 ms, 8 jobs", "ms", time, least, "<= 1.3", std::nullopt, table.Error(name)};
     if (row.note.empty() && transactions)
         row.note = "baseline: " + std::to_string(static_cast<long>(*transactions)) + " transactions x 5 ms / 8 jobs";
     if (time && least)

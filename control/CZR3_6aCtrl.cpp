@@ -50,8 +50,8 @@ void CZR3_6aCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
     if (!memory.CreateCompatibleDC(&screen))
         return;
     CBitmap* previous = memory.SelectObject(&bitmap);
-    pdc->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, BitmapSourceSize,
-                    BitmapSourceSize, SRCCOPY);
+    pdc->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, BitmapSourceSize, BitmapSourceSize,
+                    SRCCOPY);
     memory.SelectObject(previous);
 }
 

@@ -22,10 +22,9 @@ BOOL CZR3_6aCtrlFactory::UpdateRegistry(BOOL bRegister)
         return AfxOleUnregisterClass(GetClassID(), GetProgID());
     }
     const BOOL nodeKeyWritten = RegisterNodeKey(GetClassID(), "Node");
-    const BOOL classRegistered =
-        AfxOleRegisterControlClass(nullptr, GetClassID(), GetProgID(), IDS_ZR3_6A, IDB_ZR3_6A,
-                                   afxRegApartmentThreading, CZR3_6aCtrl::MiscStatus, LIBID_ZR3_6aLib,
-                                   ZR3_6aLibMajorVersion, ZR3_6aLibMinorVersion);
+    const BOOL classRegistered = AfxOleRegisterControlClass(
+        nullptr, GetClassID(), GetProgID(), IDS_ZR3_6A, IDB_ZR3_6A, afxRegApartmentThreading, CZR3_6aCtrl::MiscStatus,
+        LIBID_ZR3_6aLib, ZR3_6aLibMajorVersion, ZR3_6aLibMinorVersion);
     return nodeKeyWritten && classRegistered;
 }
 

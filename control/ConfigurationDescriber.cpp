@@ -50,9 +50,8 @@ void AddFields(Description& description, UINT pageId, std::span<const WrittenVal
     for (const WrittenValue& value : values) {
         const FieldRange range = RangeOf(value.kind);
         description.fields.push_back({CaptionOf(pageId), value.controlId, value.label,
-                                      value.group != nullptr ? value.group : "", value.nv,
-                                      ByteCountOf(value.kind), ValueKindOf(value.kind), range.lowest,
-                                      range.highest, range.text});
+                                      value.group != nullptr ? value.group : "", value.nv, ByteCountOf(value.kind),
+                                      ValueKindOf(value.kind), range.lowest, range.highest, range.text});
         description.kinds.push_back(value.kind);
     }
 }

@@ -34,32 +34,32 @@ extern "C" {
 
 /* Kinds of field values. */
 enum {
-    ZR3_VALUE_TIME_SEC = 1,    /* 2 bytes, tenths of a second; text in seconds: "12.5", or "invalid" */
-    ZR3_VALUE_HEARTBEAT = 2,   /* 2 bytes, 1000 counts per unit of the text: "0.5", or "invalid" */
-    ZR3_VALUE_PERCENT = 3,     /* 1 byte, half percent steps: "37.5" */
-    ZR3_VALUE_UINT16 = 4,      /* 2 bytes, unsigned: "500" */
-    ZR3_VALUE_SIGNED_BYTE = 5  /* 1 byte, two's complement: "-5" */
+    ZR3_VALUE_TIME_SEC = 1,   /* 2 bytes, tenths of a second; text in seconds: "12.5", or "invalid" */
+    ZR3_VALUE_HEARTBEAT = 2,  /* 2 bytes, 1000 counts per unit of the text: "0.5", or "invalid" */
+    ZR3_VALUE_PERCENT = 3,    /* 1 byte, half percent steps: "37.5" */
+    ZR3_VALUE_UINT16 = 4,     /* 2 bytes, unsigned: "500" */
+    ZR3_VALUE_SIGNED_BYTE = 5 /* 1 byte, two's complement: "-5" */
 };
 
 /* Results of textToBytes. */
 enum {
     ZR3_TEXT_ACCEPTED = 0,
-    ZR3_TEXT_EMPTY = 1,         /* "is empty" */
-    ZR3_TEXT_NOT_A_NUMBER = 2,  /* "is not a number" */
-    ZR3_TEXT_OUT_OF_RANGE = 3,  /* "is outside " followed by the field's rangeText */
-    ZR3_TEXT_BAD_CALL = -1      /* no such field, a null pointer or too small a buffer */
+    ZR3_TEXT_EMPTY = 1,        /* "is empty" */
+    ZR3_TEXT_NOT_A_NUMBER = 2, /* "is not a number" */
+    ZR3_TEXT_OUT_OF_RANGE = 3, /* "is outside " followed by the field's rangeText */
+    ZR3_TEXT_BAD_CALL = -1     /* no such field, a null pointer or too small a buffer */
 };
 
 /* One editable field. Two-byte values are big-endian from byte 0 of the NV's value. */
 typedef struct Zr3ConfigField {
-    const char* page;      /* the tab caption: "Zone 1" */
-    int32_t controlId;     /* the edit control on that page */
-    const char* label;     /* "Min light level" */
-    const char* group;     /* "Light 1 and 2"; "" where the page names none */
-    int32_t nv;            /* NV index */
-    int32_t byteCount;     /* bytes of the NV the field takes and a write sends, from byte 0 */
-    int32_t kind;          /* ZR3_VALUE_... */
-    double lowest;         /* a typed number must lie within lowest to highest */
+    const char* page;  /* the tab caption: "Zone 1" */
+    int32_t controlId; /* the edit control on that page */
+    const char* label; /* "Min light level" */
+    const char* group; /* "Light 1 and 2"; "" where the page names none */
+    int32_t nv;        /* NV index */
+    int32_t byteCount; /* bytes of the NV the field takes and a write sends, from byte 0 */
+    int32_t kind;      /* ZR3_VALUE_... */
+    double lowest;     /* a typed number must lie within lowest to highest */
     double highest;
     const char* rangeText; /* "0 to 100" */
 } Zr3ConfigField;
@@ -71,11 +71,11 @@ typedef struct Zr3ConfigCheckBox {
     const char* page;
     int32_t controlId;
     const char* label;
-    const char* group;     /* "" where the page names none */
+    const char* group; /* "" where the page names none */
     int32_t nv;
-    int32_t byteCount;     /* bytes of the NV a write sends back, from byte 0 */
-    int32_t byteIndex;     /* the byte that holds the bit, 0 to byteCount - 1 */
-    uint8_t mask;          /* the bit as it stands in that byte of the NV's value */
+    int32_t byteCount; /* bytes of the NV a write sends back, from byte 0 */
+    int32_t byteIndex; /* the byte that holds the bit, 0 to byteCount - 1 */
+    uint8_t mask;      /* the bit as it stands in that byte of the NV's value */
 } Zr3ConfigCheckBox;
 
 typedef struct Zr3Configuration {
@@ -84,7 +84,7 @@ typedef struct Zr3Configuration {
     const char* programId;     /* the device program it serves: "94 5A 52 33 5F 36 62 2E" */
     const char* pluginVersion; /* the module's file version: "1.0.0.1" */
     int32_t fieldCount;
-    const Zr3ConfigField* fields;           /* in page order, then in the order of a write */
+    const Zr3ConfigField* fields; /* in page order, then in the order of a write */
     int32_t checkBoxCount;
     const Zr3ConfigCheckBox* checkBoxes;
 

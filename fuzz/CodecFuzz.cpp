@@ -39,8 +39,8 @@ void CheckEncoders(double v)
     (void)TimeSecHighByte(v);
     (void)TimeSecLowByte(v);
     std::array<BYTE, 32> bytes{};
-    for (FieldKind kind : {FieldKind::TimeSec, FieldKind::Heartbeat, FieldKind::Percent, FieldKind::Uint16,
-                           FieldKind::SignedByte}) {
+    for (FieldKind kind :
+         {FieldKind::TimeSec, FieldKind::Heartbeat, FieldKind::Percent, FieldKind::Uint16, FieldKind::SignedByte}) {
         const LONG count = EncodeEntry(kind, v, bytes.data());
         if (count < 1 || count > 2)
             std::abort();

@@ -6,7 +6,10 @@ LONG FuzzNode::Read(LONG, BYTE* buffer, LONG length, LONG& copied) { return Answ
 
 LONG FuzzNode::ReadName(BYTE* buffer, LONG length, LONG& copied) { return Answer(buffer, length, copied); }
 
-LONG FuzzNode::Write(LONG, const BYTE*, LONG) { return m_input.ConsumeBool() ? 0 : m_input.ConsumeIntegral<LONG>() | 1; }
+LONG FuzzNode::Write(LONG, const BYTE*, LONG)
+{
+    return m_input.ConsumeBool() ? 0 : m_input.ConsumeIntegral<LONG>() | 1;
+}
 
 LONG FuzzNode::Answer(BYTE* buffer, LONG length, LONG& copied)
 {

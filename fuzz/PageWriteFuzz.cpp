@@ -39,16 +39,38 @@ struct EditingPage {
 };
 
 const std::array<EditingPage, 5> Pages{{
-    {1, 211, 210, true,
+    {1,
+     211,
+     210,
+     true,
      {{202, 1, Kind::TimeSec}, {206, 3, Kind::TimeSec}, {204, 36, Kind::Heartbeat}, {208, 37, Kind::Heartbeat}}},
-    {3, 223, 224, false,
-     {{225, 25, Kind::TimeSec}, {215, 24, Kind::Uint16}, {216, 55, Kind::Percent}, {217, 54, Kind::Percent},
-      {222, 41, Kind::TimeSec}, {212, 13, Kind::TimeSec}, {218, 48, Kind::Uint16}}},
-    {4, 211, 210, false,
-     {{239, 29, Kind::TimeSec}, {228, 28, Kind::Uint16}, {229, 60, Kind::Percent}, {230, 61, Kind::Percent},
-      {236, 43, Kind::TimeSec}, {225, 15, Kind::TimeSec}, {231, 49, Kind::Uint16}}},
+    {3,
+     223,
+     224,
+     false,
+     {{225, 25, Kind::TimeSec},
+      {215, 24, Kind::Uint16},
+      {216, 55, Kind::Percent},
+      {217, 54, Kind::Percent},
+      {222, 41, Kind::TimeSec},
+      {212, 13, Kind::TimeSec},
+      {218, 48, Kind::Uint16}}},
+    {4,
+     211,
+     210,
+     false,
+     {{239, 29, Kind::TimeSec},
+      {228, 28, Kind::Uint16},
+      {229, 60, Kind::Percent},
+      {230, 61, Kind::Percent},
+      {236, 43, Kind::TimeSec},
+      {225, 15, Kind::TimeSec},
+      {231, 49, Kind::Uint16}}},
     {5, 223, 224, false, {{247, 51, Kind::TimeSec}, {248, 50, Kind::TimeSec}}},
-    {6, 211, 210, false,
+    {6,
+     211,
+     210,
+     false,
      {{223, 34, Kind::TimeSec}, {232, 35, Kind::TimeSec}, {224, 39, Kind::SignedByte}, {233, 38, Kind::SignedByte}}},
 }};
 
@@ -90,7 +112,7 @@ public:
 // What the oracle knows of one field while the sheet runs.
 struct FieldState {
     std::optional<std::vector<BYTE>> lastRead; // the bytes the field was last set from
-    bool typed = false;                         // the user typed into it since
+    bool typed = false;                        // the user typed into it since
 };
 
 class PageWriteCase {

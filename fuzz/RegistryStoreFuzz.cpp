@@ -24,10 +24,7 @@ namespace {
 constexpr char kSqliteHeader[] = "SQLite format 3";
 constexpr const char* kProgramId = "94 5A 52 33 5F 36 62 2E";
 
-std::string FilePath()
-{
-    return "/tmp/zr3-registry-fuzz-" + std::to_string(getpid()) + ".db";
-}
+std::string FilePath() { return "/tmp/zr3-registry-fuzz-" + std::to_string(getpid()) + ".db"; }
 
 void RemoveFiles(const std::string& path)
 {
@@ -64,8 +61,7 @@ std::string BaseRegistry()
         };
         for (const auto& [key, data] : values)
             Require(store->SetValue(key, "", data, true) == ERROR_SUCCESS);
-        Require(store->SetValue(classKey + "\\InprocServer32", "ThreadingModel", "Apartment", false) ==
-                ERROR_SUCCESS);
+        Require(store->SetValue(classKey + "\\InprocServer32", "ThreadingModel", "Apartment", false) == ERROR_SUCCESS);
     }
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;

@@ -4,10 +4,7 @@
 
 namespace {
 
-std::size_t Slot(SiteInterface iface)
-{
-    return static_cast<std::size_t>(iface);
-}
+std::size_t Slot(SiteInterface iface) { return static_cast<std::size_t>(iface); }
 
 SiteInterface InterfaceFor(REFIID iid)
 {
@@ -35,20 +32,11 @@ ClientSite::ClientSite(Node& node, ClientSiteObserver* observer)
 {
 }
 
-void ClientSite::SetOffer(InterfaceOffer offer)
-{
-    m_offer = offer;
-}
+void ClientSite::SetOffer(InterfaceOffer offer) { m_offer = offer; }
 
-InterfaceOffer ClientSite::Offer() const
-{
-    return m_offer;
-}
+InterfaceOffer ClientSite::Offer() const { return m_offer; }
 
-void ClientSite::SetObserver(ClientSiteObserver* observer)
-{
-    m_observer = observer;
-}
+void ClientSite::SetObserver(ClientSiteObserver* observer) { m_observer = observer; }
 
 HRESULT ClientSite::QueryInterface(REFIID iid, void** object)
 {
@@ -64,57 +52,29 @@ HRESULT ClientSite::QueryInterface(REFIID iid, void** object)
     return *object != nullptr ? S_OK : E_NOINTERFACE;
 }
 
-ULONG ClientSite::AddRef()
-{
-    return AddRefVia(SiteInterface::Site);
-}
+ULONG ClientSite::AddRef() { return AddRefVia(SiteInterface::Site); }
 
-ULONG ClientSite::Release()
-{
-    return ReleaseVia(SiteInterface::Site);
-}
+ULONG ClientSite::Release() { return ReleaseVia(SiteInterface::Site); }
 
-HRESULT ClientSite::SaveObject()
-{
-    return S_OK;
-}
+HRESULT ClientSite::SaveObject() { return S_OK; }
 
-HRESULT ClientSite::ShowObject()
-{
-    return S_OK;
-}
+HRESULT ClientSite::ShowObject() { return S_OK; }
 
-int ClientSite::QueryCount(SiteInterface iface) const
-{
-    return m_queries[Slot(iface)];
-}
+int ClientSite::QueryCount(SiteInterface iface) const { return m_queries[Slot(iface)]; }
 
-int ClientSite::References(SiteInterface iface) const
-{
-    return m_references[Slot(ReferenceSlot(iface))];
-}
+int ClientSite::References(SiteInterface iface) const { return m_references[Slot(ReferenceSlot(iface))]; }
 
-int ClientSite::References() const
-{
-    return m_totalReferences;
-}
+int ClientSite::References() const { return m_totalReferences; }
 
-int ClientSite::OverReleases() const
-{
-    return m_overReleases;
-}
+int ClientSite::OverReleases() const { return m_overReleases; }
 
 bool ClientSite::Offers(SiteInterface iface) const
 {
     switch (m_offer) {
-    case InterfaceOffer::Both:
-        return true;
-    case InterfaceOffer::Read:
-        return iface == SiteInterface::Read;
-    case InterfaceOffer::Write:
-        return iface == SiteInterface::Write;
-    case InterfaceOffer::None:
-        break;
+    case InterfaceOffer::Both: return true;
+    case InterfaceOffer::Read: return iface == SiteInterface::Read;
+    case InterfaceOffer::Write: return iface == SiteInterface::Write;
+    case InterfaceOffer::None: break;
     }
     return false;
 }
@@ -122,16 +82,11 @@ bool ClientSite::Offers(SiteInterface iface) const
 void* ClientSite::PointerFor(SiteInterface iface)
 {
     switch (iface) {
-    case SiteInterface::Unknown:
-        return static_cast<IUnknown*>(static_cast<IOleClientSite*>(this));
-    case SiteInterface::Site:
-        return static_cast<IOleClientSite*>(this);
-    case SiteInterface::Read:
-        return Offers(iface) ? static_cast<INodeRead*>(&m_nodeRead) : nullptr;
-    case SiteInterface::Write:
-        return Offers(iface) ? static_cast<INodeWrite*>(&m_nodeWrite) : nullptr;
-    case SiteInterface::Other:
-        break;
+    case SiteInterface::Unknown: return static_cast<IUnknown*>(static_cast<IOleClientSite*>(this));
+    case SiteInterface::Site: return static_cast<IOleClientSite*>(this);
+    case SiteInterface::Read: return Offers(iface) ? static_cast<INodeRead*>(&m_nodeRead) : nullptr;
+    case SiteInterface::Write: return Offers(iface) ? static_cast<INodeWrite*>(&m_nodeWrite) : nullptr;
+    case SiteInterface::Other: break;
     }
     return nullptr;
 }
@@ -202,15 +157,9 @@ HRESULT ClientSite::NodeReadPart::QueryInterface(REFIID iid, void** object)
     return m_site.QueryInterface(iid, object);
 }
 
-ULONG ClientSite::NodeReadPart::AddRef()
-{
-    return m_site.AddRefVia(SiteInterface::Read);
-}
+ULONG ClientSite::NodeReadPart::AddRef() { return m_site.AddRefVia(SiteInterface::Read); }
 
-ULONG ClientSite::NodeReadPart::Release()
-{
-    return m_site.ReleaseVia(SiteInterface::Read);
-}
+ULONG ClientSite::NodeReadPart::Release() { return m_site.ReleaseVia(SiteInterface::Read); }
 
 HRESULT ClientSite::NodeReadPart::Reserved3() { return E_NOTIMPL; }
 HRESULT ClientSite::NodeReadPart::Reserved4() { return E_NOTIMPL; }
@@ -235,15 +184,9 @@ HRESULT ClientSite::NodeWritePart::QueryInterface(REFIID iid, void** object)
     return m_site.QueryInterface(iid, object);
 }
 
-ULONG ClientSite::NodeWritePart::AddRef()
-{
-    return m_site.AddRefVia(SiteInterface::Write);
-}
+ULONG ClientSite::NodeWritePart::AddRef() { return m_site.AddRefVia(SiteInterface::Write); }
 
-ULONG ClientSite::NodeWritePart::Release()
-{
-    return m_site.ReleaseVia(SiteInterface::Write);
-}
+ULONG ClientSite::NodeWritePart::Release() { return m_site.ReleaseVia(SiteInterface::Write); }
 
 HRESULT ClientSite::NodeWritePart::Reserved3() { return E_NOTIMPL; }
 HRESULT ClientSite::NodeWritePart::Reserved4() { return E_NOTIMPL; }

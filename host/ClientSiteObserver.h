@@ -14,16 +14,11 @@ inline constexpr int kSiteInterfaceCount = 5;
 inline const char* SiteInterfaceName(SiteInterface iface)
 {
     switch (iface) {
-    case SiteInterface::Unknown:
-        return "unknown";
-    case SiteInterface::Site:
-        return "site";
-    case SiteInterface::Read:
-        return "read";
-    case SiteInterface::Write:
-        return "write";
-    case SiteInterface::Other:
-        break;
+    case SiteInterface::Unknown: return "unknown";
+    case SiteInterface::Site: return "site";
+    case SiteInterface::Read: return "read";
+    case SiteInterface::Write: return "write";
+    case SiteInterface::Other: break;
     }
     return "other";
 }

@@ -15,10 +15,8 @@ bool HostCommandRunner::IsNodeCommand(ScriptCommandKind kind)
     case ScriptCommandKind::NodeSet:
     case ScriptCommandKind::NodeFail:
     case ScriptCommandKind::NodeHeal:
-    case ScriptCommandKind::NodeFailWrite:
-        return true;
-    default:
-        return false;
+    case ScriptCommandKind::NodeFailWrite: return true;
+    default: return false;
     }
 }
 
@@ -28,10 +26,8 @@ bool HostCommandRunner::Apply(const ScriptCommand& command)
         return false;
     switch (command.kind) {
     case ScriptCommandKind::NodeName:
-    case ScriptCommandKind::NodeNameHex:
-        return m_node->SetNameBytes(command.bytes);
-    case ScriptCommandKind::NodeSet:
-        return m_node->SetValue(command.nv, command.bytes);
+    case ScriptCommandKind::NodeNameHex: return m_node->SetNameBytes(command.bytes);
+    case ScriptCommandKind::NodeSet: return m_node->SetValue(command.nv, command.bytes);
     case ScriptCommandKind::NodeFail:
     case ScriptCommandKind::NodeHeal: {
         bool failing = command.kind == ScriptCommandKind::NodeFail;
@@ -40,17 +36,10 @@ bool HostCommandRunner::Apply(const ScriptCommand& command)
         m_node->SetNameReadFailing(failing);
         return true;
     }
-    case ScriptCommandKind::NodeFailWrite:
-        return m_node->SetWriteFailing(command.nv, true);
-    case ScriptCommandKind::HostOffer:
-        m_offer = command.offer;
-        return true;
-    default:
-        return false;
+    case ScriptCommandKind::NodeFailWrite: return m_node->SetWriteFailing(command.nv, true);
+    case ScriptCommandKind::HostOffer: m_offer = command.offer; return true;
+    default: return false;
     }
 }
 
-InterfaceOffer HostCommandRunner::Offer() const
-{
-    return m_offer;
-}
+InterfaceOffer HostCommandRunner::Offer() const { return m_offer; }

@@ -57,8 +57,7 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --system           the system store\n"
      "  --registry PATH    the user's store to print\n"},
-    {"lon discover", "lon discover [--seconds N] [--to IP]",
-     "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
+    {"lon discover", "lon discover [--seconds N] [--to IP]", "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
      "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
      "time: its Neuron ID, program ID, IP address and the plug-in registered for it.\n"
      "\n"
@@ -148,20 +147,22 @@ constexpr const char* kCommonOptions =
     "  --help             usage of zr3-host, or of the command it follows\n"
     "  --version          the versions of zr3-host and of the plug-in module\n";
 
-constexpr const char* kStores =
-    "Registry stores:\n"
-    "  The user's store is --registry PATH, else $ZR3_REGISTRY, else\n"
-    "  $XDG_DATA_HOME/zr3-host/registry.db (~/.local/share/zr3-host/registry.db).\n"
-    "  The system store, for every user, is $ZR3_SYSTEM_REGISTRY, else\n"
-    "  /var/lib/zr3/registry.db; the Debian package registers its plug-in there.\n"
-    "  register, unregister and registry use the user's store, or the system store with\n"
-    "  --system. open, run, profile and lon discover look for the plug-in in the user's\n"
-    "  store first, then in the system store, which they only read: a user's own\n"
-    "  registration wins.\n";
+constexpr const char* kStores = "Registry stores:\n"
+                                "  The user's store is --registry PATH, else $ZR3_REGISTRY, else\n"
+                                "  $XDG_DATA_HOME/zr3-host/registry.db (~/.local/share/zr3-host/registry.db).\n"
+                                "  The system store, for every user, is $ZR3_SYSTEM_REGISTRY, else\n"
+                                "  /var/lib/zr3/registry.db; the Debian package registers its plug-in there.\n"
+                                "  register, unregister and registry use the user's store, or the system store with\n"
+                                "  --system. open, run, profile and lon discover look for the plug-in in the user's\n"
+                                "  store first, then in the system store, which they only read: a user's own\n"
+                                "  registration wins.\n";
 
 constexpr const char* kExitStatus = "Exit status: 0 success, 1 failure, 2 bad usage.\n";
 
-bool IsHelpFlag(const char* argument) { return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0; }
+bool IsHelpFlag(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
 
 bool IsGroup(const std::string& word)
 {
@@ -171,7 +172,10 @@ bool IsGroup(const std::string& word)
     return false;
 }
 
-bool IsCommonOption(const char* word) { return std::strcmp(word, "--registry") == 0 || std::strcmp(word, "--network") == 0; }
+bool IsCommonOption(const char* word)
+{
+    return std::strcmp(word, "--registry") == 0 || std::strcmp(word, "--network") == 0;
+}
 
 std::string ValueAfter(int argc, char** argv, const char* option)
 {
@@ -227,7 +231,7 @@ std::string HostOverview()
     for (const CommandHelp& command : kCommands)
         text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
     return text + "\n" + kCommonOptions + "\n" + kStores + "\n" + kExitStatus +
-           "Run 'zr3-host help COMMAND' for a command's usage.\n";
+        "Run 'zr3-host help COMMAND' for a command's usage.\n";
 }
 
 std::string CommandUsage(const CommandHelp& command)
@@ -238,8 +242,7 @@ std::string CommandUsage(const CommandHelp& command)
 std::string UsageHint(const std::string& command)
 {
     if (const CommandHelp* help = FindCommandHelp(command))
-        return std::string("usage: zr3-host ") + help->synopsis + "\nRun 'zr3-host help " + command +
-               "' for more.\n";
+        return std::string("usage: zr3-host ") + help->synopsis + "\nRun 'zr3-host help " + command + "' for more.\n";
     return "Try 'zr3-host --help' for the commands.\n";
 }
 

@@ -114,7 +114,7 @@ public:
             return IsIpv4(value) ? (m_options.to = value, true) : Bad(option, "an IPv4 address");
         else if (option == "--ip")
             return value == "derived" || IsIpv4(value) ? (m_options.ip = value == "derived" ? "" : value, true)
-                                                        : Bad(option, "an IPv4 address or 'derived'");
+                                                       : Bad(option, "an IPv4 address or 'derived'");
         else if (option == "--domain")
             return Domain(value);
         return true;
@@ -128,7 +128,8 @@ public:
             if (command == "lon commission") {
                 const auto id = lon::NeuronId::Parse(value);
                 if (!id)
-                    return Fail("'" + value + "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
+                    return Fail("'" + value +
+                                "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
                 m_options.neuronId = *id;
             }
             return true;
@@ -254,9 +255,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         const std::string word = argv[i];
         if (word.empty()) {
             error = "'" + options.command + "' needs " +
-                    (positionals < syntax->positionals.size() ? PositionalName(syntax->positionals[positionals])
-                                                         : "no empty argument") +
-                    ", not an empty text";
+                (positionals < syntax->positionals.size() ? PositionalName(syntax->positionals[positionals])
+                                                          : "no empty argument") +
+                ", not an empty text";
             return std::nullopt;
         }
         if (word.rfind("--", 0) != 0) {

@@ -114,8 +114,8 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
     }
     if (transaction.Commit() != ERROR_SUCCESS)
         return Failure(what + " could not be saved: " + RegistryLastError() + " The registry was left as it was.");
-    std::cout << (registering ? "registered " : "unregistered ") << module->Path()
-              << (registering ? " in " : " from ") << CurrentRegistryPath() << "\n";
+    std::cout << (registering ? "registered " : "unregistered ") << module->Path() << (registering ? " in " : " from ")
+              << CurrentRegistryPath() << "\n";
     return 0;
 }
 
@@ -156,9 +156,10 @@ bool ReadWholeFile(const std::string& path, const std::string& what, std::string
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+        first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Which of the run's inputs the trace file would overwrite; null when none.
@@ -173,10 +174,7 @@ const char* InputAt(const std::string& trace, const std::string& script, const P
     return nullptr;
 }
 
-std::string WriteError(int savedErrno)
-{
-    return savedErrno ? std::strerror(savedErrno) : "the write failed";
-}
+std::string WriteError(int savedErrno) { return savedErrno ? std::strerror(savedErrno) : "the write failed"; }
 } // namespace
 
 int RegisterModule(const HostOptions& options) { return UpdateModuleRegistration(options, true); }

@@ -23,7 +23,7 @@ std::string ModulePath(const std::string& module, const std::string& registry)
 std::string Dotted(const WORD (&version)[4])
 {
     return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) + "." +
-           std::to_string(version[3]);
+        std::to_string(version[3]);
 }
 
 std::string Described(const VersionResource& version)
@@ -46,7 +46,7 @@ std::string ModuleVersion(const std::string& path)
     if (version == nullptr)
         return "plug-in module: " + module->Path() + ", without version information\n";
     return "plug-in module: " + module->Path() + ", version " + Dotted(version->fileVersion) + Described(*version) +
-           "\n";
+        "\n";
 }
 } // namespace
 

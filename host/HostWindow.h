@@ -12,7 +12,8 @@ class QLabel;
 class HostWindow : public QWidget {
 public:
     // where: how the node is reached ("built-in simulation", an IP address).
-    HostWindow(IOleObject& control, const std::string& nodeName, const std::string& programId, const std::string& where);
+    HostWindow(IOleObject& control, const std::string& nodeName, const std::string& programId,
+               const std::string& where);
 
     // Invokes the control's properties verb: the control opens its sheet modally.
     void Configure();

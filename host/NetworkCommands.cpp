@@ -3,8 +3,8 @@
 #include "host/Hex.h"
 #include "host/HostTool.h"
 #include "host/NetworkConnection.h"
-#include "host/RegistryStores.h"
 #include "host/PluginLocator.h"
+#include "host/RegistryStores.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
@@ -135,8 +135,8 @@ std::string HostAddressText(const HostLonAddress& host)
     const std::string domain = host.domain.Length() == 0 ? "(length 0)" : host.domain.Text();
     const auto ip = host.SendingIp();
     return "domain " + domain + ", " + AddressText(host.subnet, host.node) + ", sends from " +
-           (ip ? ip->Text() : std::string("(no address)")) +
-           (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
+        (ip ? ip->Text() : std::string("(no address)")) +
+        (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
 }
 
 // The address a node is commissioned at: the given one, the host's subnet and the next free
@@ -180,7 +180,7 @@ std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const 
         error = store.LastError();
     else if (!node)
         error = "no node is named " + Quoted(name) + " in the network store " + store.Path() +
-                ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
+            ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
     return node;
 }
 
@@ -205,8 +205,8 @@ int DiscoverNodes(const HostOptions& options)
     Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
     for (const lon::DiscoveredNode& node : found) {
         const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
-                                  : node.sentServicePin                   ? "service pin"
-                                                                          : "query ID";
+            : node.sentServicePin                                           ? "service pin"
+                                                                            : "query ID";
         rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
                         heard, PluginFor(options, node.identity.programId, registryOpen)});
     }
@@ -260,8 +260,8 @@ int CommissionNode(const HostOptions& options)
     const lon::LonResult verified = client.QueryStatus(*address, status);
     if (verified != lon::LonResult::Ok)
         return Failure("the node " + neuronId + " does not answer at its new address " +
-                       AddressText(node.subnet, node.node) + " (" + address->ip.Text() + "): " +
-                       lon::ResultText(verified) + "; update domain: " + lon::ResultText(domainResult) +
+                       AddressText(node.subnet, node.node) + " (" + address->ip.Text() +
+                       "): " + lon::ResultText(verified) + "; update domain: " + lon::ResultText(domainResult) +
                        ", set node mode: " + lon::ResultText(modeResult) +
                        ". It was not recorded; check the node and try again.");
     if (domainResult != lon::LonResult::Ok)
@@ -346,10 +346,11 @@ int ListNodes(const HostOptions& options)
         if (!options.check)
             continue;
         lon::NodeStatus status;
-        const auto result = address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
-        rows.back().push_back(result == lon::LonResult::Ok         ? "yes"
-                              : result == lon::LonResult::NoAnswer ? "no"
-                                                                   : std::string("no: ") + lon::ResultText(result));
+        const auto result =
+            address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
+        rows.back().push_back(result == lon::LonResult::Ok             ? "yes"
+                                  : result == lon::LonResult::NoAnswer ? "no"
+                                                                       : std::string("no: ") + lon::ResultText(result));
     }
     PrintTable(rows);
     return 0;
@@ -406,8 +407,8 @@ int NvCommand(const HostOptions& options)
         return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
     result = client.FetchNv(address, options.nvIndex, value);
     if (result != lon::LonResult::Ok)
-        return Failure("the update of " + nv + " was acknowledged, but reading it back failed: " +
-                       lon::ResultText(result) + ".");
+        return Failure("the update of " + nv +
+                       " was acknowledged, but reading it back failed: " + lon::ResultText(result) + ".");
     if (value != wanted)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the node did not take it.");
@@ -430,7 +431,8 @@ int WinkNode(const HostOptions& options)
         return Failure(NodeText(node, address) +
                        " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
     if (result != lon::LonResult::Ok)
-        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) + ".");
+        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) +
+                       ".");
     result = client.Wink(address);
     if (result != lon::LonResult::Ok)
         return Failure("the wink for " + NodeText(node, address) + " " + lon::ResultText(result) + ".");

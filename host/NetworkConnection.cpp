@@ -5,7 +5,7 @@ std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress&
     const std::optional<lon::Ipv4> ip = host.SendingIp();
     if (!ip) {
         error = "the host's domain " + host.domain.Text() +
-                " derives no IP address; give the address the host sends from with 'zr3-host lon address --ip IP'.";
+            " derives no IP address; give the address the host sends from with 'zr3-host lon address --ip IP'.";
         return nullptr;
     }
     std::unique_ptr<NetworkConnection> connection(new NetworkConnection(host, *ip));

@@ -16,7 +16,7 @@ namespace {
 std::string OnlyRootMay(const std::string& path, const std::string& why)
 {
     return "cannot write the system registry '" + path + "': " + why +
-           ". Change it for every user as root (sudo zr3-host ... --system), or leave out --system.";
+        ". Change it for every user as root (sudo zr3-host ... --system), or leave out --system.";
 }
 
 // Makes sure the system store exists and this process may write it. A missing store is
@@ -78,6 +78,6 @@ std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, con
     }
     const std::string stores = (userPath.empty() ? "" : userPath + " or in ") + systemPath + systemNote;
     error = "no plug-in is registered for program ID \"" + programId + "\" in " + stores +
-            ". Register one with: zr3-host register [PATH/TO/ZR3_6a.so]";
+        ". Register one with: zr3-host register [PATH/TO/ZR3_6a.so]";
     return std::nullopt;
 }

@@ -31,16 +31,16 @@ struct ZoneNvs {
 };
 
 constexpr std::array<ZoneNvs, 2> kZones{{
-    {NodeNv::Pir1State, NodeNv::Pir1Countdown, NodeNv::Pir1HoldTime, NodeNv::Zone1Occupancy,
-     NodeNv::Zone1Countdown, NodeNv::Zone1SecondaryHoldTime, NodeNv::LuxSensor1, NodeNv::Zone1MeasuredLux,
-     NodeNv::Zone1MaintainedLux, NodeNv::Zone1MinLevel, NodeNv::Zone1MaxLevel, NodeNv::Zone1Light1Level,
-     NodeNv::Zone1Light2Level, NodeNv::Zone1Light3Level, NodeNv::Zone1Light2Offset, NodeNv::Zone1VavState,
-     NodeNv::Zone1VavHoldTime, NodeNv::Zone1Light1RunHours, NodeNv::Zone1Light3RunHours},
-    {NodeNv::Pir2State, NodeNv::Pir2Countdown, NodeNv::Pir2HoldTime, NodeNv::Zone2Occupancy,
-     NodeNv::Zone2Countdown, NodeNv::Zone2SecondaryHoldTime, NodeNv::LuxSensor2, NodeNv::Zone2MeasuredLux,
-     NodeNv::Zone2MaintainedLux, NodeNv::Zone2MinLevel, NodeNv::Zone2MaxLevel, NodeNv::Zone2Light1Level,
-     NodeNv::Zone2Light2Level, NodeNv::Zone2Light3Level, NodeNv::Zone2Light2Offset, NodeNv::Zone2VavState,
-     NodeNv::Zone2VavHoldTime, NodeNv::Zone2Light1RunHours, NodeNv::Zone2Light3RunHours},
+    {NodeNv::Pir1State, NodeNv::Pir1Countdown, NodeNv::Pir1HoldTime, NodeNv::Zone1Occupancy, NodeNv::Zone1Countdown,
+     NodeNv::Zone1SecondaryHoldTime, NodeNv::LuxSensor1, NodeNv::Zone1MeasuredLux, NodeNv::Zone1MaintainedLux,
+     NodeNv::Zone1MinLevel, NodeNv::Zone1MaxLevel, NodeNv::Zone1Light1Level, NodeNv::Zone1Light2Level,
+     NodeNv::Zone1Light3Level, NodeNv::Zone1Light2Offset, NodeNv::Zone1VavState, NodeNv::Zone1VavHoldTime,
+     NodeNv::Zone1Light1RunHours, NodeNv::Zone1Light3RunHours},
+    {NodeNv::Pir2State, NodeNv::Pir2Countdown, NodeNv::Pir2HoldTime, NodeNv::Zone2Occupancy, NodeNv::Zone2Countdown,
+     NodeNv::Zone2SecondaryHoldTime, NodeNv::LuxSensor2, NodeNv::Zone2MeasuredLux, NodeNv::Zone2MaintainedLux,
+     NodeNv::Zone2MinLevel, NodeNv::Zone2MaxLevel, NodeNv::Zone2Light1Level, NodeNv::Zone2Light2Level,
+     NodeNv::Zone2Light3Level, NodeNv::Zone2Light2Offset, NodeNv::Zone2VavState, NodeNv::Zone2VavHoldTime,
+     NodeNv::Zone2Light1RunHours, NodeNv::Zone2Light3RunHours},
 }};
 
 constexpr BYTE kOccupied = 0;
@@ -67,10 +67,7 @@ void SetWord(SimulatedNode& node, LONG nv, unsigned word)
     node.SetValue(nv, bytes);
 }
 
-unsigned Byte(const SimulatedNode& node, LONG nv)
-{
-    return node.Value(nv)[0];
-}
+unsigned Byte(const SimulatedNode& node, LONG nv) { return node.Value(nv)[0]; }
 
 void SetByte(SimulatedNode& node, LONG nv, unsigned byte)
 {
@@ -78,10 +75,7 @@ void SetByte(SimulatedNode& node, LONG nv, unsigned byte)
     node.SetValue(nv, bytes);
 }
 
-unsigned CountDown(unsigned tenths)
-{
-    return tenths > kTenthsPerSecond ? tenths - kTenthsPerSecond : 0;
-}
+unsigned CountDown(unsigned tenths) { return tenths > kTenthsPerSecond ? tenths - kTenthsPerSecond : 0; }
 
 bool UpdateOccupancy(SimulatedNode& node, const ZoneNvs& zone, std::mt19937& random)
 {

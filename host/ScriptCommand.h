@@ -15,11 +15,11 @@ enum class ScriptCommandKind {
     NodeFailWrite, // node fail-write NV
     HostOffer,     // host offer both|read|write|none
     Open,
-    Tab,           // tab "CAPTION"
-    Type,          // type ID "TEXT"
-    Check,         // check ID 0|1
-    Click,         // click ID
-    Wait,          // wait MS
+    Tab,   // tab "CAPTION"
+    Type,  // type ID "TEXT"
+    Check, // check ID 0|1
+    Click, // click ID
+    Wait,  // wait MS
     Dump,
     Exit,
     About,
@@ -32,11 +32,11 @@ struct ScriptCommand {
     std::vector<std::string> args;
 
     // Filled according to the kind:
-    LONG nv = -1;             // node set, fail, heal, fail-write
-    bool nameTarget = false;  // node fail name, node heal name
-    int id = 0;               // type, check, click
-    int value = 0;            // check: 0 or 1; wait: milliseconds
-    std::vector<BYTE> bytes;  // node name (its 8-bit text), node name-hex, node set
-    std::string text;         // node name, tab, type
+    LONG nv = -1;                                // node set, fail, heal, fail-write
+    bool nameTarget = false;                     // node fail name, node heal name
+    int id = 0;                                  // type, check, click
+    int value = 0;                               // check: 0 or 1; wait: milliseconds
+    std::vector<BYTE> bytes;                     // node name (its 8-bit text), node name-hex, node set
+    std::string text;                            // node name, tab, type
     InterfaceOffer offer = InterfaceOffer::Both; // host offer
 };

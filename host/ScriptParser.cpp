@@ -14,10 +14,7 @@ struct Token {
 };
 
 // A carriage return counts as a blank, so that scripts with CRLF line ends read the same.
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Appended piece by piece: GCC 12 at -O2 reports a false -Wrestrict for "literal" + std::string.
 std::string Shown(const Token& token)
@@ -103,8 +100,7 @@ std::optional<long long> Decimal(std::string_view word)
 // Takes the arguments of one command in order; every failure leaves its message in error.
 class ArgumentReader {
 public:
-    ArgumentReader(std::vector<Token> tokens, ScriptCommand& command)
-        : m_tokens(std::move(tokens)), m_command(command)
+    ArgumentReader(std::vector<Token> tokens, ScriptCommand& command) : m_tokens(std::move(tokens)), m_command(command)
     {
     }
 
@@ -259,7 +255,7 @@ bool ParseNode(ArgumentReader& reader, ScriptCommand& command)
     if (what == "set") {
         command.kind = ScriptCommandKind::NodeSet;
         return reader.Word("NV", word) && reader.Nv(word) && reader.Hex("HEX", ScriptParser::kMaxHexBytes) &&
-               reader.End();
+            reader.End();
     }
     if (what == "fail" || what == "heal") {
         command.kind = what == "fail" ? ScriptCommandKind::NodeFail : ScriptCommandKind::NodeHeal;
@@ -335,7 +331,7 @@ bool ParseCommand(ArgumentReader& reader, ScriptCommand& command)
     if (word == "type") {
         command.kind = ScriptCommandKind::Type;
         return reader.Integer("ID", ScriptParser::kMaxControlId, command.id) && reader.Text("TEXT", command.text) &&
-               reader.End();
+            reader.End();
     }
     if (word == "click") {
         command.kind = ScriptCommandKind::Click;

@@ -30,8 +30,8 @@ const char* CommandName(ScriptCommandKind kind)
 
 ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, SimulatedNode* node, ClientSite& site,
                              HeadlessWindowSystem& system, TraceWriter& trace)
-    : m_commands(std::move(commands)), m_site(site), m_system(system), m_trace(trace),
-      m_hostCommands(node), m_simulated(node != nullptr)
+    : m_commands(std::move(commands)), m_site(site), m_system(system), m_trace(trace), m_hostCommands(node),
+      m_simulated(node != nullptr)
 {
 }
 
@@ -43,8 +43,8 @@ std::string ScriptSession::NodeCommandProblem(const std::vector<ScriptCommand>& 
     for (const ScriptCommand& command : commands)
         if (HostCommandRunner::IsNodeCommand(command.kind))
             return "line " + std::to_string(command.line) +
-                   ": 'node' commands change the built-in simulated node, but this run is on " + nodeDescription +
-                   "; run the script without --node, or take the line out";
+                ": 'node' commands change the built-in simulated node, but this run is on " + nodeDescription +
+                "; run the script without --node, or take the line out";
     return {};
 }
 
@@ -79,7 +79,8 @@ bool ScriptSession::RunOutsideSheet(const ScriptCommand& command, IOleObject& co
         return hr == S_OK || Fail(command, "the control has no AboutBox method");
     }
     default:
-        return Fail(command, std::string("'") + CommandName(command.kind) + "' needs an open sheet: put 'open' before it");
+        return Fail(command,
+                    std::string("'") + CommandName(command.kind) + "' needs an open sheet: put 'open' before it");
     }
 }
 
@@ -131,9 +132,7 @@ bool ScriptSession::RunInsideSheet(const ScriptCommand& command, Window& sheet)
         UserClicks(*button);
         return true;
     }
-    case ScriptCommandKind::Wait:
-        m_system.AdvanceClock(command.value);
-        return true;
+    case ScriptCommandKind::Wait: m_system.AdvanceClock(command.value); return true;
     case ScriptCommandKind::Dump:
         if (Window* page = VisiblePage(sheet))
             Dump(*page);

@@ -77,25 +77,17 @@ const std::array<std::vector<BYTE>, SimulatedNode::kNvCount> kDefaults{{
 LONG RunHourCounterFor(WORD resetCode)
 {
     switch (resetCode) {
-    case NodeNv::ResetZone1Light1:
-        return NodeNv::Zone1Light1RunHours;
-    case NodeNv::ResetZone1Light3:
-        return NodeNv::Zone1Light3RunHours;
-    case NodeNv::ResetZone2Light1:
-        return NodeNv::Zone2Light1RunHours;
-    case NodeNv::ResetZone2Light3:
-        return NodeNv::Zone2Light3RunHours;
-    default:
-        return -1;
+    case NodeNv::ResetZone1Light1: return NodeNv::Zone1Light1RunHours;
+    case NodeNv::ResetZone1Light3: return NodeNv::Zone1Light3RunHours;
+    case NodeNv::ResetZone2Light1: return NodeNv::Zone2Light1RunHours;
+    case NodeNv::ResetZone2Light3: return NodeNv::Zone2Light3RunHours;
+    default: return -1;
     }
 }
 
 } // namespace
 
-SimulatedNode::SimulatedNode()
-    : m_values(kDefaults), m_name(kDefaultName.begin(), kDefaultName.end())
-{
-}
+SimulatedNode::SimulatedNode() : m_values(kDefaults), m_name(kDefaultName.begin(), kDefaultName.end()) {}
 
 LONG SimulatedNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
 {
@@ -142,15 +134,9 @@ LONG SimulatedNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
     return 0;
 }
 
-bool SimulatedNode::HasNv(LONG nv)
-{
-    return nv >= 0 && nv < kNvCount;
-}
+bool SimulatedNode::HasNv(LONG nv) { return nv >= 0 && nv < kNvCount; }
 
-std::size_t SimulatedNode::DefaultSize(LONG nv)
-{
-    return HasNv(nv) ? kDefaults[nv].size() : 0;
-}
+std::size_t SimulatedNode::DefaultSize(LONG nv) { return HasNv(nv) ? kDefaults[nv].size() : 0; }
 
 std::string SimulatedNode::ProgramIdText()
 {
@@ -163,10 +149,7 @@ std::string SimulatedNode::ProgramIdText()
     return text;
 }
 
-const std::vector<BYTE>& SimulatedNode::Value(LONG nv) const
-{
-    return m_values.at(static_cast<std::size_t>(nv));
-}
+const std::vector<BYTE>& SimulatedNode::Value(LONG nv) const { return m_values.at(static_cast<std::size_t>(nv)); }
 
 bool SimulatedNode::SetValue(LONG nv, std::span<const BYTE> bytes)
 {
@@ -176,10 +159,7 @@ bool SimulatedNode::SetValue(LONG nv, std::span<const BYTE> bytes)
     return true;
 }
 
-const std::vector<BYTE>& SimulatedNode::Name() const
-{
-    return m_name;
-}
+const std::vector<BYTE>& SimulatedNode::Name() const { return m_name; }
 
 bool SimulatedNode::SetName(std::string_view text)
 {
@@ -210,15 +190,9 @@ bool SimulatedNode::SetWriteFailing(LONG nv, bool failing)
     return true;
 }
 
-void SimulatedNode::SetNameReadFailing(bool failing)
-{
-    m_nameReadFailing = failing;
-}
+void SimulatedNode::SetNameReadFailing(bool failing) { m_nameReadFailing = failing; }
 
-void SimulatedNode::Advance(int ms, std::mt19937& random)
-{
-    m_simulation.Advance(*this, ms, random);
-}
+void SimulatedNode::Advance(int ms, std::mt19937& random) { m_simulation.Advance(*this, ms, random); }
 
 void SimulatedNode::ApplyResetCommand(std::span<const BYTE> code)
 {

@@ -2,10 +2,7 @@
 
 TraceSiteObserver::TraceSiteObserver(TraceWriter& trace) : m_trace(trace) {}
 
-void TraceSiteObserver::OnQuery(SiteInterface iface, bool ok)
-{
-    m_trace.Query(SiteInterfaceName(iface), ok);
-}
+void TraceSiteObserver::OnQuery(SiteInterface iface, bool ok) { m_trace.Query(SiteInterfaceName(iface), ok); }
 
 void TraceSiteObserver::OnRelease(SiteInterface iface)
 {
@@ -23,7 +20,4 @@ void TraceSiteObserver::OnReadNV(LONG nv, LONG length, LONG rc, const std::vecto
     m_trace.Read(nv, length, rc, data);
 }
 
-void TraceSiteObserver::OnWriteNV(LONG nv, const std::vector<BYTE>& data, LONG rc)
-{
-    m_trace.Write(nv, data, rc);
-}
+void TraceSiteObserver::OnWriteNV(LONG nv, const std::vector<BYTE>& data, LONG rc) { m_trace.Write(nv, data, rc); }

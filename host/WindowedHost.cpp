@@ -91,7 +91,7 @@ std::string WhereReached(ServedNode& served)
 {
     if (lon::LonNode* network = served.Network())
         return network->Address().ip.Text() + " (subnet " + std::to_string(network->Address().subnet) + " node " +
-               std::to_string(network->Address().node) + ")";
+            std::to_string(network->Address().node) + ")";
     return "built-in simulation";
 }
 } // namespace

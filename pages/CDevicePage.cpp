@@ -1,8 +1,8 @@
 #include "pages/CDevicePage.h"
 
 #include "pages/EntryReading.h"
-#include "platform/ui/CEdit.h"
 #include "platform/text/MessageText.h"
+#include "platform/ui/CEdit.h"
 #include "sheet/CSheet.h"
 
 #include <algorithm>
@@ -45,10 +45,7 @@ BOOL CDevicePage::OnInitDialog()
 }
 
 // The sheet, like the fields, stays the same for as long as the page's window lives.
-CSheet* CDevicePage::Sheet() const
-{
-    return m_fields.ResolvedFor(m_hWnd) ? m_sheet : ParentSheet();
-}
+CSheet* CDevicePage::Sheet() const { return m_fields.ResolvedFor(m_hWnd) ? m_sheet : ParentSheet(); }
 
 // The pages are members of a CSheet and are only ever shown in it, so a parent that is a
 // property sheet is that CSheet; this avoids a dynamic_cast across the module boundary.

@@ -50,8 +50,12 @@ constexpr WrittenValue WrittenAfterFlags[] = {
 };
 
 constexpr ZoneLayout Zone1Layout{
-    LiveValues,        ConfigValuesBeforeFlags, ConfigValuesAfterFlags, WrittenBeforeFlags,
-    WrittenAfterFlags, {{{208, 0, AutoOnLights1And2, Lights1And2}, {209, 2, AutoOnLight3, Light3}}},
+    LiveValues,
+    ConfigValuesBeforeFlags,
+    ConfigValuesAfterFlags,
+    WrittenBeforeFlags,
+    WrittenAfterFlags,
+    {{{208, 0, AutoOnLights1And2, Lights1And2}, {209, 2, AutoOnLight3, Light3}}},
 };
 } // namespace
 

@@ -51,8 +51,12 @@ constexpr WrittenValue WrittenAfterFlags[] = {
 };
 
 constexpr ZoneLayout Zone2Layout{
-    LiveValues,        ConfigValuesBeforeFlags, ConfigValuesAfterFlags, WrittenBeforeFlags,
-    WrittenAfterFlags, {{{237, 3, AutoOnLights1And2, Lights1And2}, {238, 5, AutoOnLight3, Light3}}},
+    LiveValues,
+    ConfigValuesBeforeFlags,
+    ConfigValuesAfterFlags,
+    WrittenBeforeFlags,
+    WrittenAfterFlags,
+    {{{237, 3, AutoOnLights1And2, Lights1And2}, {238, 5, AutoOnLight3, Light3}}},
 };
 } // namespace
 

@@ -14,7 +14,10 @@ QFont DialogFont()
     return font;
 }
 
-QString ToQString(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string FromQString(const QString& text)
 {

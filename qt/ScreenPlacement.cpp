@@ -9,7 +9,8 @@ namespace screen_placement {
 
 QPoint CentredInside(const QSize& frame, const QRect& over, const QRect& available)
 {
-    const QPoint centred(over.x() + (over.width() - frame.width()) / 2, over.y() + (over.height() - frame.height()) / 2);
+    const QPoint centred(over.x() + (over.width() - frame.width()) / 2,
+                         over.y() + (over.height() - frame.height()) / 2);
     const int x = std::max(available.left(), std::min(centred.x(), available.right() + 1 - frame.width()));
     const int y = std::max(available.top(), std::min(centred.y(), available.bottom() + 1 - frame.height()));
     return {x, y};

@@ -1,8 +1,8 @@
 #include "qt/WindowLayout.h"
 
 #include "platform/ui/Window.h"
-#include "qt/QtWindowSystem.h"
 #include "qt/DialogMetrics.h"
+#include "qt/QtWindowSystem.h"
 #include "qt/SheetDialog.h"
 
 #include <QTabBar>

@@ -16,5 +16,5 @@ constexpr DialogItem kItems[] = {
 } // namespace
 
 constinit const DialogTemplate kAboutBoxTemplate{
-    IDD_ABOUTBOX_ZR3_6A, "About ZR3_6a Control", 34, 22, 260, 55,
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kDialogFont, kDialogFontSize, kItems};
+    IDD_ABOUTBOX_ZR3_6A, "About ZR3_6a Control", 34,    22, 260, 55, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kDialogFont,         kDialogFontSize,        kItems};

@@ -7,57 +7,24 @@ namespace {
 // The light bulb of the control's bitmap, in two sizes. One character per pixel:
 // '.' transparent, 'k' black, 'y' yellow, 'w' white, 'g' grey, 's' silver, 'o' olive.
 constexpr const char* kRows32[32] = {
-    "................o...............",
-    "................o...............",
-    "................o...............",
-    "......o......kkkkkk......o......",
-    ".......o...kkyyyyyykk...o.......",
-    "........okkyyyyyyyyyykko........",
-    "........kkyyyyyyyyyyyykk........",
-    "........kyyyywyyyyyyyyyk........",
-    ".......kyyyywwyyyyyyyyyyk.......",
-    ".......kyyywyyyyyyyyyyyyk.......",
-    "......kyyyyyyyyyyyyyyyyyyk......",
-    "......kyyyyyyyyyyyyyyyyyyk......",
-    "..ooo.kyyyyyyyyyyyyyyyyyykooo...",
-    "......kyyyyyyyyyyyyyyyyyyk......",
-    "......kyyyyyyyyyyyyyyyyyyk......",
-    "......kyyyyyyyyyyyyyyyyyyk......",
-    ".......kyyyyyyyyyyyyyyyyk.......",
-    ".......kyyyyyyyyyyyyyyyyk.......",
-    "........kyyyyyyyyyyyyyyk........",
-    "........kkyyyyyyyyyyyykk........",
-    ".........kkkyyyyyyyykkk.........",
-    "...........kyyyyyyyyk...........",
-    "...........kyyyyyyyyk...........",
-    "...........kggggggggk...........",
-    "...........kssssssssk...........",
-    "...........kggggggggk...........",
-    "...........kssssssssk...........",
-    "...........kggggggggk...........",
-    "...........kssssssssk...........",
-    "............kkkkkkkk............",
-    ".............kkkkkk.............",
-    "................................",
+    "................o...............", "................o...............", "................o...............",
+    "......o......kkkkkk......o......", ".......o...kkyyyyyykk...o.......", "........okkyyyyyyyyyykko........",
+    "........kkyyyyyyyyyyyykk........", "........kyyyywyyyyyyyyyk........", ".......kyyyywwyyyyyyyyyyk.......",
+    ".......kyyywyyyyyyyyyyyyk.......", "......kyyyyyyyyyyyyyyyyyyk......", "......kyyyyyyyyyyyyyyyyyyk......",
+    "..ooo.kyyyyyyyyyyyyyyyyyykooo...", "......kyyyyyyyyyyyyyyyyyyk......", "......kyyyyyyyyyyyyyyyyyyk......",
+    "......kyyyyyyyyyyyyyyyyyyk......", ".......kyyyyyyyyyyyyyyyyk.......", ".......kyyyyyyyyyyyyyyyyk.......",
+    "........kyyyyyyyyyyyyyyk........", "........kkyyyyyyyyyyyykk........", ".........kkkyyyyyyyykkk.........",
+    "...........kyyyyyyyyk...........", "...........kyyyyyyyyk...........", "...........kggggggggk...........",
+    "...........kssssssssk...........", "...........kggggggggk...........", "...........kssssssssk...........",
+    "...........kggggggggk...........", "...........kssssssssk...........", "............kkkkkkkk............",
+    ".............kkkkkk.............", "................................",
 };
 
 constexpr const char* kRows16[16] = {
-    "................",
-    "................",
-    ".....kkkkkk.....",
-    "....kyyyyyyk....",
-    "...kkywyyyykk...",
-    "...kyyyyyyyyk...",
-    "...kyyyyyyyyk...",
-    "...kyyyyyyyyk...",
-    "...kyyyyyyyyk...",
-    "....kyyyyyyk....",
-    "....kkyyyykk....",
-    ".....kyyyyk.....",
-    ".....kggggk.....",
-    ".....kssssk.....",
-    "......kkkk......",
-    "................",
+    "................", "................", ".....kkkkkk.....", "....kyyyyyyk....",
+    "...kkywyyyykk...", "...kyyyyyyyyk...", "...kyyyyyyyyk...", "...kyyyyyyyyk...",
+    "...kyyyyyyyyk...", "....kyyyyyyk....", "....kkyyyykk....", ".....kyyyyk.....",
+    ".....kggggk.....", ".....kssssk.....", "......kkkk......", "................",
 };
 
 constexpr std::uint32_t ColourOf(char c)
@@ -73,7 +40,8 @@ constexpr std::uint32_t ColourOf(char c)
     }
 }
 
-template <int Size> constexpr std::array<std::uint32_t, Size * Size> PixelsFromRows(const char* const (&rows)[Size])
+template <int Size>
+constexpr std::array<std::uint32_t, Size * Size> PixelsFromRows(const char* const (&rows)[Size])
 {
     std::array<std::uint32_t, Size * Size> pixels{};
     for (int y = 0; y < Size; ++y)

@@ -33,10 +33,7 @@ constexpr DialogItem Edit(int id, int x, int y, int cx, int cy, DWORD extraStyle
 // A 40 x 14 edit field whose text is right-aligned through the extended style.
 constexpr DialogItem Field(int id, int x, int y) { return Edit(id, x, y, 40, 14, 0, WS_EX_RIGHT); }
 
-constexpr DialogItem ReadOnlyField(int id, int x, int y)
-{
-    return Edit(id, x, y, 40, 14, ES_READONLY, WS_EX_RIGHT);
-}
+constexpr DialogItem ReadOnlyField(int id, int x, int y) { return Edit(id, x, y, 40, 14, ES_READONLY, WS_EX_RIGHT); }
 
 constexpr DialogItem PushButton(int id, const char* text, int x, int y, int cx, int cy)
 {

@@ -8,14 +8,10 @@
 
 namespace {
 constexpr StringResource kStrings[] = {
-    {IDS_ZR3_6A, "ZR3_6a Control"},
-    {IDS_PROPPAGE_ZR3_6A, "Node information"},
-    {IDS_PROPPAGE2, "Movementdetector"},
-    {IDS_PROPPAGE3, "Lux"},
-    {IDS_PROPPAGE4, "Zone 1"},
-    {IDS_PROPPAGE5, "Zone 2"},
-    {IDS_PROPPAGE6, "Common"},
-    {IDS_PROPPAGE7, "Manual control"},
+    {IDS_ZR3_6A, "ZR3_6a Control"},      {IDS_PROPPAGE_ZR3_6A, "Node information"},
+    {IDS_PROPPAGE2, "Movementdetector"}, {IDS_PROPPAGE3, "Lux"},
+    {IDS_PROPPAGE4, "Zone 1"},           {IDS_PROPPAGE5, "Zone 2"},
+    {IDS_PROPPAGE6, "Common"},           {IDS_PROPPAGE7, "Manual control"},
 };
 } // namespace
 
@@ -24,8 +20,8 @@ const ResourceSet& ZR3ModuleResources()
     // The parts are defined in other translation units, so they are copied into these arrays
     // on first use rather than during static initialisation.
     static const DialogTemplate dialogs[] = {
-        kAboutBoxTemplate, kNodeInfoPageTemplate, kMovementDetectorPageTemplate, kLuxPageTemplate,
-        kZone1PageTemplate, kZone2PageTemplate, kCommonPageTemplate, kManualControlPageTemplate,
+        kAboutBoxTemplate,  kNodeInfoPageTemplate, kMovementDetectorPageTemplate, kLuxPageTemplate,
+        kZone1PageTemplate, kZone2PageTemplate,    kCommonPageTemplate,           kManualControlPageTemplate,
     };
     static const BitmapResource bitmaps[] = {kControlBitmap};
     static const IconResource icons[] = {kAboutIcon};

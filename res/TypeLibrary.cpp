@@ -10,5 +10,5 @@ constexpr TypeLibElement kElements[] = {
 };
 } // namespace
 
-constinit const TypeLibResource kTypeLibrary{
-    LIBID_ZR3_6aLib, ZR3_6aLibMajorVersion, ZR3_6aLibMinorVersion, "ZR3_6a.hlp", kElements};
+constinit const TypeLibResource kTypeLibrary{LIBID_ZR3_6aLib, ZR3_6aLibMajorVersion, ZR3_6aLibMinorVersion,
+                                             "ZR3_6a.hlp", kElements};

@@ -19,16 +19,11 @@ std::uint32_t RandomSeed()
 const char* ResultText(LonResult result)
 {
     switch (result) {
-    case LonResult::Ok:
-        return "ok";
-    case LonResult::Refused:
-        return "refused by the node";
-    case LonResult::NoAnswer:
-        return "no answer";
-    case LonResult::BadResponse:
-        return "an answer of the wrong kind or length";
-    case LonResult::NotSent:
-        return "could not be sent";
+    case LonResult::Ok: return "ok";
+    case LonResult::Refused: return "refused by the node";
+    case LonResult::NoAnswer: return "no answer";
+    case LonResult::BadResponse: return "an answer of the wrong kind or length";
+    case LonResult::NotSent: return "could not be sent";
     }
     return "unknown";
 }

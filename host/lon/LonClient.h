@@ -11,8 +11,8 @@
 #include "host/lon/Transport.h"
 
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,8 +43,8 @@ struct NodeAddress {
 struct DiscoveredNode {
     NodeIdentity identity;
     Ipv4 ip;
-    bool answeredQuery = false;   // answered query ID
-    bool sentServicePin = false;  // a service-pin message was heard
+    bool answeredQuery = false;  // answered query ID
+    bool sentServicePin = false; // a service-pin message was heard
 };
 
 class LonClient {

@@ -69,10 +69,7 @@ std::uint8_t Code::Failure(std::uint8_t request)
     return static_cast<std::uint8_t>(request - 0x60 + (request >= 0x60 ? 0 : 0x20));
 }
 
-std::uint16_t UnboundSelector(int index)
-{
-    return static_cast<std::uint16_t>(0x3FFF - index);
-}
+std::uint16_t UnboundSelector(int index) { return static_cast<std::uint16_t>(0x3FFF - index); }
 
 std::optional<int> IndexOfUnboundSelector(std::uint16_t selector)
 {
@@ -81,10 +78,7 @@ std::optional<int> IndexOfUnboundSelector(std::uint16_t selector)
     return 0x3FFF - selector;
 }
 
-Bytes QueryIdRequest(std::uint8_t selector)
-{
-    return {Code::QueryId, selector};
-}
+Bytes QueryIdRequest(std::uint8_t selector) { return {Code::QueryId, selector}; }
 
 Bytes UpdateDomainRequest(std::uint8_t domainIndex, const LonAddress& address, const std::array<std::uint8_t, 6>& key)
 {
@@ -120,15 +114,9 @@ Bytes QueryNvConfigRequest(int index)
     return out;
 }
 
-Bytes QueryStatusRequest()
-{
-    return {Code::QueryStatus};
-}
+Bytes QueryStatusRequest() { return {Code::QueryStatus}; }
 
-Bytes WinkRequest()
-{
-    return {Code::Wink};
-}
+Bytes WinkRequest() { return {Code::Wink}; }
 
 Bytes NvUpdateMessage(std::uint16_t selector, ByteView value)
 {
@@ -137,15 +125,9 @@ Bytes NvUpdateMessage(std::uint16_t selector, ByteView value)
     return out;
 }
 
-Bytes ServicePinMessage(const NodeIdentity& identity)
-{
-    return CodeWithIdentity(Code::ServicePin, identity);
-}
+Bytes ServicePinMessage(const NodeIdentity& identity) { return CodeWithIdentity(Code::ServicePin, identity); }
 
-Bytes QueryIdResponse(const NodeIdentity& identity)
-{
-    return CodeWithIdentity(Code::Success(Code::QueryId), identity);
-}
+Bytes QueryIdResponse(const NodeIdentity& identity) { return CodeWithIdentity(Code::Success(Code::QueryId), identity); }
 
 Bytes NvFetchResponse(int index, ByteView value)
 {
@@ -175,25 +157,16 @@ Bytes QueryStatusResponse(const NodeStatus& status)
     return out;
 }
 
-Bytes SuccessResponse(std::uint8_t requestCode)
-{
-    return {Code::Success(requestCode)};
-}
+Bytes SuccessResponse(std::uint8_t requestCode) { return {Code::Success(requestCode)}; }
 
-Bytes FailureResponse(std::uint8_t requestCode)
-{
-    return {Code::Failure(requestCode)};
-}
+Bytes FailureResponse(std::uint8_t requestCode) { return {Code::Failure(requestCode)}; }
 
 std::optional<NodeIdentity> ParseQueryIdResponse(ByteView apdu)
 {
     return IdentityAfterCode(apdu, Code::Success(Code::QueryId));
 }
 
-std::optional<NodeIdentity> ParseServicePin(ByteView apdu)
-{
-    return IdentityAfterCode(apdu, Code::ServicePin);
-}
+std::optional<NodeIdentity> ParseServicePin(ByteView apdu) { return IdentityAfterCode(apdu, Code::ServicePin); }
 
 std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index)
 {

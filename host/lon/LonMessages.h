@@ -45,9 +45,9 @@ struct NodeIdentity {
 
 struct NvConfig {
     bool priority = false;
-    bool output = false;         // the direction bit
-    std::uint16_t selector = 0;  // 14 bits
-    std::uint8_t lastByte = 0;   // turnaround, service, authentication, address index
+    bool output = false;        // the direction bit
+    std::uint16_t selector = 0; // 14 bits
+    std::uint8_t lastByte = 0;  // turnaround, service, authentication, address index
     bool operator==(const NvConfig&) const = default;
 };
 

@@ -60,10 +60,7 @@ void LonNode::SetObserver(LonObserver* observer)
     m_client.SetObserver(observer);
 }
 
-bool LonNode::BackingOff() const
-{
-    return !m_answers && m_clock.Now() - m_failedAt < m_backOff;
-}
+bool LonNode::BackingOff() const { return !m_answers && m_clock.Now() - m_failedAt < m_backOff; }
 
 LONG LonNode::Outcome(LonResult result)
 {
@@ -74,12 +71,9 @@ LONG LonNode::Outcome(LonResult result)
     }
     m_answers = true;
     switch (result) {
-    case LonResult::Ok:
-        return 0;
-    case LonResult::Refused:
-        return kRefused;
-    default:
-        return kBadResponse;
+    case LonResult::Ok: return 0;
+    case LonResult::Refused: return kRefused;
+    default: return kBadResponse;
     }
 }
 

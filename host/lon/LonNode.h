@@ -19,8 +19,8 @@ public:
     static constexpr Milliseconds kDefaultBackOff{1000};
 
     // Non-zero results of Read, Write and ReadName.
-    static constexpr LONG kNoAnswer = 10;     // the transaction failed or the node is backing off
-    static constexpr LONG kRefused = 11;      // the node refused (failure code, output NV, wrong length)
+    static constexpr LONG kNoAnswer = 10; // the transaction failed or the node is backing off
+    static constexpr LONG kRefused = 11;  // the node refused (failure code, output NV, wrong length)
     static constexpr LONG kBadArgument = 12;
     static constexpr LONG kBadResponse = 13;
 

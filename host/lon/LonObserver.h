@@ -21,11 +21,11 @@ struct LonEvent {
     };
 
     Kind kind = Kind::Transaction;
-    Ipv4 peer;                     // where the transaction goes, or where a dropped datagram came from
+    Ipv4 peer; // where the transaction goes, or where a dropped datagram came from
     std::uint8_t transactionId = 0;
-    std::uint8_t code = 0;         // the first APDU byte of the request (NV updates: 0x80)
-    int attempt = 0;               // 1 for the first send
-    Milliseconds elapsed{0};       // since the transaction started
+    std::uint8_t code = 0;   // the first APDU byte of the request (NV updates: 0x80)
+    int attempt = 0;         // 1 for the first send
+    Milliseconds elapsed{0}; // since the transaction started
 };
 
 const char* KindName(LonEvent::Kind kind); // "transaction", "retry", ...

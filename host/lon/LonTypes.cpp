@@ -20,10 +20,7 @@ int DigitValue(char c)
     return -1;
 }
 
-bool IsSeparator(char c)
-{
-    return c == ' ' || c == ':' || c == '-';
-}
+bool IsSeparator(char c) { return c == ' ' || c == ':' || c == '-'; }
 
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> FixedFromText(std::string_view text)
@@ -97,10 +94,7 @@ std::optional<NeuronId> NeuronId::FromBytes(ByteView bytes)
     return id;
 }
 
-std::string NeuronId::Text() const
-{
-    return SpacedHex(bytes);
-}
+std::string NeuronId::Text() const { return SpacedHex(bytes); }
 
 std::optional<ProgramId> ProgramId::Parse(std::string_view text)
 {
@@ -119,10 +113,7 @@ std::optional<ProgramId> ProgramId::FromBytes(ByteView bytes)
     return id;
 }
 
-std::string ProgramId::Text() const
-{
-    return SpacedHex(bytes);
-}
+std::string ProgramId::Text() const { return SpacedHex(bytes); }
 
 std::optional<Domain> Domain::FromBytes(ByteView id)
 {
@@ -151,14 +142,10 @@ Domain Domain::Loopback()
 std::uint8_t Domain::LengthCode() const
 {
     switch (m_length) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 3:
-        return 2;
-    default:
-        return 3;
+    case 0: return 0;
+    case 1: return 1;
+    case 3: return 2;
+    default: return 3;
     }
 }
 
@@ -170,10 +157,7 @@ std::optional<std::size_t> Domain::LengthFromCode(std::uint8_t code)
     return kLengths[code];
 }
 
-std::string Domain::Text() const
-{
-    return SpacedHex(Id());
-}
+std::string Domain::Text() const { return SpacedHex(Id()); }
 
 std::optional<Ipv4> Ipv4::Parse(std::string_view text)
 {
@@ -214,13 +198,10 @@ std::uint32_t Ipv4::HostOrder() const
 std::string Ipv4::Text() const
 {
     return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.' +
-           std::to_string(octets[3]);
+        std::to_string(octets[3]);
 }
 
-Ipv4 Ipv4::DomainBroadcastGroup()
-{
-    return Ipv4{{239, 192, 0, 0}};
-}
+Ipv4 Ipv4::DomainBroadcastGroup() { return Ipv4{{239, 192, 0, 0}}; }
 
 std::optional<Ipv4> LonAddress::DerivedIp() const
 {
@@ -228,16 +209,13 @@ std::optional<Ipv4> LonAddress::DerivedIp() const
         return std::nullopt;
     ByteView id = domain.Id();
     switch (id.size()) {
-    case 0:
-        return Ipv4{{192, 168, subnet, node}};
-    case 1:
-        return Ipv4{{10, id[0], subnet, node}};
+    case 0: return Ipv4{{192, 168, subnet, node}};
+    case 1: return Ipv4{{10, id[0], subnet, node}};
     case 3:
         if (id[2] != 0)
             return std::nullopt;
         return Ipv4{{id[0], id[1], subnet, node}};
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

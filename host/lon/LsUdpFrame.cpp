@@ -45,13 +45,14 @@ bool KnownAddressFormat(std::uint8_t format)
 bool KnownTpduType(std::uint8_t type)
 {
     return type == static_cast<std::uint8_t>(TpduType::Acknowledged) ||
-           type == static_cast<std::uint8_t>(TpduType::UnacknowledgedRepeated) ||
-           type == static_cast<std::uint8_t>(TpduType::Acknowledgement);
+        type == static_cast<std::uint8_t>(TpduType::UnacknowledgedRepeated) ||
+        type == static_cast<std::uint8_t>(TpduType::Acknowledgement);
 }
 
 bool KnownSpduType(std::uint8_t type)
 {
-    return type == static_cast<std::uint8_t>(SpduType::Request) || type == static_cast<std::uint8_t>(SpduType::Response);
+    return type == static_cast<std::uint8_t>(SpduType::Request) ||
+        type == static_cast<std::uint8_t>(SpduType::Response);
 }
 
 std::optional<SourceAddress> ReadSource(Reader& reader)
@@ -78,8 +79,7 @@ bool ReadDestination(Reader& reader, LsUdpFrame& frame)
 {
     switch (frame.addressFormat) {
     case AddressFormat::SubnetNode:
-    case AddressFormat::DomainBroadcast:
-        return true;
+    case AddressFormat::DomainBroadcast: return true;
     case AddressFormat::SubnetBroadcast: {
         auto subnet = reader.Byte();
         frame.subnet = subnet.value_or(0);
@@ -152,14 +152,9 @@ void WriteDestination(Bytes& out, const LsUdpFrame& frame)
 {
     switch (frame.addressFormat) {
     case AddressFormat::SubnetNode:
-    case AddressFormat::DomainBroadcast:
-        break;
-    case AddressFormat::SubnetBroadcast:
-        out.push_back(frame.subnet);
-        break;
-    case AddressFormat::Group:
-        out.push_back(frame.group);
-        break;
+    case AddressFormat::DomainBroadcast: break;
+    case AddressFormat::SubnetBroadcast: out.push_back(frame.subnet); break;
+    case AddressFormat::Group: out.push_back(frame.group); break;
     case AddressFormat::NeuronId:
         out.push_back(frame.subnet);
         out.insert(out.end(), frame.neuronId.bytes.begin(), frame.neuronId.bytes.end());
@@ -186,8 +181,8 @@ Bytes LsUdpFrame::Encode() const
         WriteSource(out, *source);
     WriteDestination(out, *this);
     if (pduFormat == PduFormat::Tpdu || pduFormat == PduFormat::Spdu)
-        out.push_back(static_cast<std::uint8_t>((authenticated ? 0x80 : 0) | (pduType & 0x07) << 4 |
-                                                (transactionId & 0x0F)));
+        out.push_back(
+            static_cast<std::uint8_t>((authenticated ? 0x80 : 0) | (pduType & 0x07) << 4 | (transactionId & 0x0F)));
     out.insert(out.end(), apdu.begin(), apdu.end());
     return out;
 }

@@ -12,7 +12,7 @@
 namespace lon {
 
 enum class AddressFormat : std::uint8_t {
-    SubnetNode = 1,         // the destination is the IP destination
+    SubnetNode = 1, // the destination is the IP destination
     DomainBroadcast = 2,
     SubnetBroadcast = 3,    // + subnet
     Group = 4,              // + group
@@ -58,8 +58,14 @@ struct LsUdpFrame {
     std::uint16_t transactionId = 0; // TPDU and SPDU
     Bytes apdu;
 
-    bool IsTpdu(TpduType type) const { return pduFormat == PduFormat::Tpdu && pduType == static_cast<std::uint8_t>(type); }
-    bool IsSpdu(SpduType type) const { return pduFormat == PduFormat::Spdu && pduType == static_cast<std::uint8_t>(type); }
+    bool IsTpdu(TpduType type) const
+    {
+        return pduFormat == PduFormat::Tpdu && pduType == static_cast<std::uint8_t>(type);
+    }
+    bool IsSpdu(SpduType type) const
+    {
+        return pduFormat == PduFormat::Spdu && pduType == static_cast<std::uint8_t>(type);
+    }
 
     // Fields out of range (a transaction id above 15, a backlog above 63, a node above 127)
     // are masked to their bits.

@@ -53,26 +53,31 @@ std::string FolderOf(const std::string& path)
     return folder.empty() ? "." : folder;
 }
 
-bool IsPermissionError(int systemError) { return systemError == EACCES || systemError == EPERM || systemError == EROFS; }
+bool IsPermissionError(int systemError)
+{
+    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
 
 // What a failed SQLite call means for the user of the store at path, and what to do.
 std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
 {
     const std::string store = "The network store " + Quoted(path);
-    const std::string because = message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string());
+    const std::string because =
+        message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string());
     const std::string folderNotWritable = store + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
-                                          " is not writable, and a change needs a journal file beside it. "
-                                          "Make the folder writable, or " + kOtherFile + ".";
+        " is not writable, and a change needs a journal file beside it. "
+        "Make the folder writable, or " +
+        kOtherFile + ".";
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return store + " is locked by another process, which held it for longer than " +
-               std::to_string(NetworkStore::kBusyTimeoutMs / 1000) + " s. Try again once that process has finished.";
+            std::to_string(NetworkStore::kBusyTimeoutMs / 1000) + " s. Try again once that process has finished.";
     case SQLITE_READONLY:
         if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
             return folderNotWritable;
         return store + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-               kOtherFile + ".";
+            kOtherFile + ".";
     case SQLITE_CANTOPEN:
         if (IsPermissionError(systemError))
             return folderNotWritable;
@@ -82,11 +87,9 @@ std::string FailureText(const std::string& path, int code, const std::string& me
     case SQLITE_FORMAT:
     case SQLITE_ERROR:
         return store + " is damaged (" + message + "). Move it away and commission the nodes again, or " + kOtherFile +
-               ".";
-    case SQLITE_FULL:
-        return store + " cannot be changed: the disk is full. Free some space and try again.";
-    default:
-        return store + ": " + because + ".";
+            ".";
+    case SQLITE_FULL: return store + " cannot be changed: the disk is full. Free some space and try again.";
+    default: return store + ": " + because + ".";
     }
 }
 
@@ -97,7 +100,7 @@ bool CreateFolders(const std::string& path, std::string& error)
         const std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
             error = "Cannot create the folder " + Quoted(folder) + " for the network store " + Quoted(path) + ": " +
-                    std::strerror(errno) + ".";
+                std::strerror(errno) + ".";
             return false;
         }
     }
@@ -122,7 +125,7 @@ bool PrepareFile(const std::string& path, std::string& error)
     }
     if (fd < 0) {
         error = "Cannot open the network store " + Quoted(path) + ": " + std::strerror(errno) +
-                ". Check the file's permissions, or name another one with --network PATH or ZR3_NETWORK.";
+            ". Check the file's permissions, or name another one with --network PATH or ZR3_NETWORK.";
         return false;
     }
     close(fd);
@@ -144,7 +147,7 @@ std::string HostAddressProblem(const HostLonAddress& address)
         return BadAddress(address.subnet, address.node);
     if (!address.SendingIp())
         return "the domain " + Hex(address.domain.Id()) +
-               " derives no IP address for the host; give the address it sends from (--ip).";
+            " derives no IP address for the host; give the address it sends from (--ip).";
     return {};
 }
 
@@ -154,7 +157,7 @@ std::string NameProblem(const std::string& name)
         return "a node needs a name.";
     if (name.size() > NetworkStore::kMaxNameLength)
         return "the name " + Quoted(name) + " is longer than " + std::to_string(NetworkStore::kMaxNameLength) +
-               " bytes.";
+            " bytes.";
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return "a node name cannot hold control characters.";
     return {};
@@ -213,26 +216,22 @@ std::string NetworkStore::VerifyOrInitialise()
         });
     if (outcome != Outcome::Done) {
         if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
-            return "The file " + Quoted(m_path) + " is not a network store: it is not an SQLite database. " +
-                   kWhatToDo;
+            return "The file " + Quoted(m_path) + " is not a network store: it is not an SQLite database. " + kWhatToDo;
         return m_lastError;
     }
     switch (content) {
-    case Content::Ours:
-        return {};
+    case Content::Ours: return {};
     case Content::Damaged:
         return "The network store " + Quoted(m_path) +
-               " is damaged: it has the network store's format marker, but its tables are missing. " + kWhatToDo;
+            " is damaged: it has the network store's format marker, but its tables are missing. " + kWhatToDo;
     case Content::OtherFormat:
         if (format.rfind(kFormatFamily, 0) == 0)
             return "The file " + Quoted(m_path) + " is a network store of the format \"" + format +
-                   "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
-        return "The file " + Quoted(m_path) + " is not a network store: it holds \"" + format + "\" data. " +
-               kWhatToDo;
+                "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
+        return "The file " + Quoted(m_path) + " is not a network store: it holds \"" + format + "\" data. " + kWhatToDo;
     default:
         return "The file " + Quoted(m_path) +
-               " is not a network store: it is an SQLite database without the network store's format marker. " +
-               kWhatToDo;
+            " is not a network store: it is an SQLite database without the network store's format marker. " + kWhatToDo;
     }
 }
 
@@ -246,7 +245,8 @@ NetworkStore::Content NetworkStore::Inspect(std::string& format)
         format = marker.ColumnText(0);
         if (format != kFormat)
             return Content::OtherFormat;
-        SqliteStatement tables(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('host', 'nodes')");
+        SqliteStatement tables(m_db,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('host', 'nodes')");
         return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Ours : Content::Damaged;
     }
     SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
@@ -349,7 +349,7 @@ NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address
         const auto nodes = ReadNodes("", "");
         if (address.domain != current.domain && !nodes.empty()) {
             why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " + Hex(current.domain.Id()) +
-                  "; remove them with 'zr3-host lon forget NAME' first.";
+                "; remove them with 'zr3-host lon forget NAME' first.";
             return Outcome::Refused;
         }
         for (const CommissionedNode& node : nodes)
@@ -402,7 +402,7 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
         const bool sameNeuronId = other.neuronId == node.neuronId;
         if (sameName && !sameNeuronId)
             return "the name " + Quoted(other.name) + " is already used by the node with Neuron ID " +
-                   Hex(other.neuronId.bytes) + ".";
+                Hex(other.neuronId.bytes) + ".";
         if (sameNeuronId && !sameName)
             return "the node with Neuron ID " + neuronId + " is already commissioned as " + Quoted(other.name) + ".";
         if (!sameNeuronId && other.subnet == node.subnet && other.node == node.node)

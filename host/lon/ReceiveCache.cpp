@@ -14,8 +14,8 @@ ReceiveCache::Sender ReceiveCache::SenderOf(Ipv4 from, const LsUdpFrame& request
 bool ReceiveCache::SameTransaction(const Record& record, const LsUdpFrame& request)
 {
     return record.transactionId == request.transactionId && record.pduFormat == request.pduFormat &&
-           record.pduType == request.pduType && record.addressFormat == static_cast<std::uint8_t>(request.addressFormat) &&
-           record.apdu == request.apdu;
+        record.pduType == request.pduType && record.addressFormat == static_cast<std::uint8_t>(request.addressFormat) &&
+        record.apdu == request.apdu;
 }
 
 std::optional<Bytes> ReceiveCache::Repeat(Ipv4 from, const LsUdpFrame& request, Milliseconds now)

@@ -63,8 +63,8 @@ void Transactor::Listen(Milliseconds duration)
 
 Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type)
 {
-    Destination destination{to, static_cast<std::uint8_t>(frame.addressFormat), frame.subnet, frame.node, frame.group,
-                            frame.neuronId};
+    Destination destination{
+        to, static_cast<std::uint8_t>(frame.addressFormat), frame.subnet, frame.node, frame.group, frame.neuronId};
     frame.pduFormat = format;
     frame.pduType = type;
     frame.transactionId = m_ids.Next(destination);

@@ -30,10 +30,7 @@ in_addr InAddress(Ipv4 ip)
     return address;
 }
 
-std::string Endpoint(Ipv4 ip)
-{
-    return ip.Text() + ":" + std::to_string(kPort);
-}
+std::string Endpoint(Ipv4 ip) { return ip.Text() + ":" + std::to_string(kPort); }
 
 void Close(int socketFd)
 {
@@ -74,9 +71,9 @@ bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
     if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         int error = errno;
         m_error = "cannot listen on " + Endpoint(local) + ": " + std::strerror(error) +
-                  (error == EADDRINUSE ? " (another zr3-host or zr3-node uses it: stop it or choose another address)"
-                   : error == EADDRNOTAVAIL ? " (no interface has this address: add it, e.g. with ip addr add)"
-                                            : "");
+            (error == EADDRINUSE          ? " (another zr3-host or zr3-node uses it: stop it or choose another address)"
+                 : error == EADDRNOTAVAIL ? " (no interface has this address: add it, e.g. with ip addr add)"
+                                          : "");
         Close(socketFd);
         socketFd = -1;
         return false;
@@ -102,7 +99,7 @@ bool UdpTransport::OpenGroup()
         ::bind(m_group, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::setsockopt(m_group, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
         m_error = "cannot join the broadcast group " + Endpoint(group) + " on " + LocalIp().Text() + ": " +
-                  std::strerror(errno) + " (without multicast, address nodes by IP, e.g. lon discover --to)";
+            std::strerror(errno) + " (without multicast, address nodes by IP, e.g. lon discover --to)";
         Close(m_group);
         m_group = -1;
         return false;
@@ -116,7 +113,8 @@ bool UdpTransport::Send(Ipv4 to, ByteView bytes)
     if (socketFd < 0)
         return false;
     sockaddr_in address = SocketAddress(to);
-    ssize_t sent = ::sendto(socketFd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ssize_t sent =
+        ::sendto(socketFd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
     return sent == static_cast<ssize_t>(bytes.size());
 }
 

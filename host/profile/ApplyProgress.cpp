@@ -65,9 +65,8 @@ void ApplyProgress::DrawBar()
 {
     const int filled = m_total == 0 ? BarWidth : static_cast<int>(m_done * BarWidth / m_total);
     std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(BarWidth - filled), '.') + "] " +
-                       std::to_string(m_done) + "/" + std::to_string(m_total) + " nodes, " +
-                       std::to_string(m_failed) + " failed";
+        std::string(static_cast<std::size_t>(BarWidth - filled), '.') + "] " + std::to_string(m_done) + "/" +
+        std::to_string(m_total) + " nodes, " + std::to_string(m_failed) + " failed";
     if (m_done > 0 && m_done < m_total) {
         const auto elapsed = m_clock() - m_start;
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(elapsed * (m_total - m_done) / m_done);

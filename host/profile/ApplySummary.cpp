@@ -20,20 +20,22 @@ std::string Details(const NodeOutcome& outcome)
 }
 } // namespace
 
-void PrintApplySummary(std::ostream& out, const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes)
+void PrintApplySummary(std::ostream& out, const std::vector<NodeTarget>& nodes,
+                       const std::vector<NodeOutcome>& outcomes)
 {
     std::size_t nameWidth = 4;
     for (const NodeTarget& node : nodes)
         nameWidth = std::max(nameWidth, node.Shown().size());
     constexpr int ResultWidth = 12;
-    out << std::left << std::setw(static_cast<int>(nameWidth)) << "node" << "  " << std::setw(ResultWidth) << "result"
+    out << std::left << std::setw(static_cast<int>(nameWidth)) << "node"
+        << "  " << std::setw(ResultWidth) << "result"
         << "  fields or problem\n";
     std::map<NodeResult, int> counts;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         ++counts[outcomes[i].result];
         std::ostringstream row;
-        row << std::left << std::setw(static_cast<int>(nameWidth)) << nodes[i].Shown() << "  "
-            << std::setw(ResultWidth) << ResultText(outcomes[i].result) << "  " << Details(outcomes[i]);
+        row << std::left << std::setw(static_cast<int>(nameWidth)) << nodes[i].Shown() << "  " << std::setw(ResultWidth)
+            << ResultText(outcomes[i].result) << "  " << Details(outcomes[i]);
         std::string text = row.str();
         text.erase(text.find_last_not_of(' ') + 1);
         out << text << "\n";

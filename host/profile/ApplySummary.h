@@ -7,4 +7,5 @@
 #include <ostream>
 #include <vector>
 
-void PrintApplySummary(std::ostream& out, const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes);
+void PrintApplySummary(std::ostream& out, const std::vector<NodeTarget>& nodes,
+                       const std::vector<NodeOutcome>& outcomes);

@@ -8,10 +8,7 @@
 #include <set>
 
 namespace {
-bool SameText(const std::optional<std::string>& given, const std::string& actual)
-{
-    return !given || *given == actual;
-}
+bool SameText(const std::optional<std::string>& given, const std::string& actual) { return !given || *given == actual; }
 
 // The item the entry names, or null with a problem.
 const ConfigItem* ItemOf(const ProfileEntry& entry, const PluginConfiguration& configuration,
@@ -58,8 +55,8 @@ std::vector<NvTarget> TargetsOf(const std::vector<ProfileSetting>& settings, std
     std::vector<NvTarget> targets;
     for (std::size_t i = 0; i < settings.size(); ++i) {
         const ProfileSetting& setting = settings[i];
-        auto target = std::find_if(targets.begin(), targets.end(),
-                                   [&](const NvTarget& t) { return t.nv == setting.item->nv; });
+        auto target =
+            std::find_if(targets.begin(), targets.end(), [&](const NvTarget& t) { return t.nv == setting.item->nv; });
         if (target == targets.end()) {
             targets.push_back(NvTarget{setting.item->nv, {}, {}, {}});
             target = targets.end() - 1;

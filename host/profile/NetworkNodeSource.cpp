@@ -87,7 +87,7 @@ bool NetworkNodeSource::Select(const std::vector<std::string>& names, bool all, 
         }
         if (!node) {
             error = "no node is named '" + name + "' in the network store " + m_store->Path() +
-                    ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
+                ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
             return false;
         }
         chosen.push_back(*node);

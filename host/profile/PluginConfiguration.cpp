@@ -59,7 +59,9 @@ PluginConfiguration::PluginConfiguration(const Zr3Configuration& description)
     for (const ConfigItem& item : m_items)
         if (std::find(pages.begin(), pages.end(), item.page) == pages.end())
             pages.push_back(item.page);
-    auto rank = [&](const ConfigItem& item) { return std::find(pages.begin(), pages.end(), item.page) - pages.begin(); };
+    auto rank = [&](const ConfigItem& item) {
+        return std::find(pages.begin(), pages.end(), item.page) - pages.begin();
+    };
     std::stable_sort(m_items.begin(), m_items.end(),
                      [&](const ConfigItem& a, const ConfigItem& b) { return rank(a) < rank(b); });
 }
@@ -110,8 +112,8 @@ std::optional<std::string> PluginConfiguration::TextOf(const ConfigItem& item, s
     if (item.IsCheckBox())
         return item.IsChecked(value) ? CheckedText : UncheckedText;
     char text[64];
-    const int32_t length = m_description->bytesToText(item.index, value.data(), static_cast<int32_t>(value.size()),
-                                                      text, sizeof text);
+    const int32_t length =
+        m_description->bytesToText(item.index, value.data(), static_cast<int32_t>(value.size()), text, sizeof text);
     if (length < 0)
         return std::nullopt;
     return std::string(text, static_cast<std::size_t>(length));

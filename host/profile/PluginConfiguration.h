@@ -14,8 +14,7 @@
 class PluginConfiguration {
 public:
     // Nothing, with a message, when the module gives no usable description.
-    static std::optional<PluginConfiguration> FromDescription(const Zr3Configuration* description,
-                                                              std::string& error);
+    static std::optional<PluginConfiguration> FromDescription(const Zr3Configuration* description, std::string& error);
 
     const std::string& ProgramId() const { return m_programId; }
     const std::string& PluginVersion() const { return m_pluginVersion; }

@@ -13,7 +13,7 @@ std::string ShortValueProblem(const CheckedProfile& profile, const NodeValues& v
         const std::vector<BYTE>& value = values.at(target.nv);
         if (value.size() < target.mask.size())
             return "NV " + std::to_string(target.nv) + " holds " + std::to_string(value.size()) + " byte(s) where " +
-                   std::to_string(target.mask.size()) + " are expected: is this node of the profile's program?";
+                std::to_string(target.mask.size()) + " are expected: is this node of the profile's program?";
     }
     return {};
 }
@@ -37,7 +37,7 @@ std::string ReadBackProblem(const NvTarget& target, const CheckedProfile& profil
             continue;
         const auto nodeText = configuration.TextOf(*setting.item, after);
         fields += (fields.empty() ? "" : ", ") + FieldName(*setting.item) + " is " + nodeText.value_or("(missing)") +
-                  ", not " + setting.text;
+            ", not " + setting.text;
     }
     if (after == before)
         return "the node ignored the update of NV " + std::to_string(target.nv) + " (" + fields + ")";
@@ -81,6 +81,7 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
         return Failed(problem + " after the writes");
     for (const NvTarget* target : written)
         if (!target->Matches(after.at(target->nv)))
-            return Failed(ReadBackProblem(*target, profile, before.at(target->nv), after.at(target->nv), configuration));
+            return Failed(
+                ReadBackProblem(*target, profile, before.at(target->nv), after.at(target->nv), configuration));
     return {NodeResult::Changed, FieldNames(differences), {}};
 }

@@ -157,7 +157,8 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
     }
     std::string error;
     preparation.source = SourceFor(options, environment, preparation.ownedSource, error);
-    if (preparation.source == nullptr || !preparation.source->Select(options.nodes, options.all, preparation.nodes, error)) {
+    if (preparation.source == nullptr ||
+        !preparation.source->Select(options.nodes, options.all, preparation.nodes, error)) {
         Failure(environment.err, error);
         return false;
     }
@@ -267,8 +268,9 @@ void PrintDiff(std::ostream& out, const NodeTarget& target, const NodeDiff& diff
         nameWidth = std::max(nameWidth, FieldName(*difference.setting->item).size());
         profileWidth = std::max(profileWidth, difference.profileText.size());
     }
-    out << "  " << std::left << std::setw(static_cast<int>(nameWidth)) << "field" << "  "
-        << std::setw(static_cast<int>(profileWidth)) << "profile" << "  node\n";
+    out << "  " << std::left << std::setw(static_cast<int>(nameWidth)) << "field"
+        << "  " << std::setw(static_cast<int>(profileWidth)) << "profile"
+        << "  node\n";
     for (const FieldDifference& difference : diff.differences)
         out << "  " << std::setw(static_cast<int>(nameWidth)) << FieldName(*difference.setting->item) << "  "
             << std::setw(static_cast<int>(profileWidth)) << difference.profileText << "  " << difference.nodeText

@@ -10,8 +10,8 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
-const std::set<std::string> DocumentKeys{"format", "format_version", "program_id", "plugin_version",
-                                         "saved_from", "saved_at", "fields", "comment"};
+const std::set<std::string> DocumentKeys{"format",     "format_version", "program_id", "plugin_version",
+                                         "saved_from", "saved_at",       "fields",     "comment"};
 const std::set<std::string> EntryKeys{"page", "control", "label", "group", "value", "checked", "comment"};
 
 class Reader {
@@ -107,8 +107,8 @@ void ReadHeader(const json& root, ProfileDocument& document, Reader& reader)
     if (!root.contains("format_version"))
         reader.Problem("the profile: \"format_version\" is missing");
     else if (!root["format_version"].is_number_integer() || root["format_version"].get<int>() != ProfileFormatVersion)
-        reader.Problem("the profile: \"format_version\" is " + ShownToken(root["format_version"].dump()) + "; this zr3-host reads " +
-                       std::to_string(ProfileFormatVersion));
+        reader.Problem("the profile: \"format_version\" is " + ShownToken(root["format_version"].dump()) +
+                       "; this zr3-host reads " + std::to_string(ProfileFormatVersion));
     document.programId = reader.Text(root, "program_id", "the profile", true).value_or("");
     document.pluginVersion = reader.Text(root, "plugin_version", "the profile", false).value_or("");
     document.savedFrom = reader.Text(root, "saved_from", "the profile", false).value_or("");

@@ -21,7 +21,7 @@ bool Allows(const std::string& command, const std::string& option)
         return option == "--all" || option == "--jobs";
     if (command == "apply")
         return option == "--all" || option == "--jobs" || option == "--dry-run" || option == "--log" ||
-               option == "--resume";
+            option == "--resume";
     return false;
 }
 
@@ -110,7 +110,8 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
                 options.help = true;
                 return options;
             }
-            error = argc < 3 ? "'profile' needs save, diff or apply" : "unknown profile command '" + ShownToken(argv[2]) + "'";
+            error = argc < 3 ? "'profile' needs save, diff or apply"
+                             : "unknown profile command '" + ShownToken(argv[2]) + "'";
             return std::nullopt;
         }
         options.command = argv[2];
@@ -120,7 +121,8 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
         const std::string word = argv[i];
         if (word.rfind("--", 0) != 0) {
             if (options.command == "log" || !options.file.empty()) {
-                error = "unexpected '" + ShownToken(word) + "' after " + (options.file.empty() ? "the command" : "FILE");
+                error =
+                    "unexpected '" + ShownToken(word) + "' after " + (options.file.empty() ? "the command" : "FILE");
                 return std::nullopt;
             }
             options.file = word;

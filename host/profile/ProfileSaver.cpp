@@ -29,7 +29,7 @@ std::optional<std::string> FaithfulText(const PluginConfiguration& configuration
     const auto bytes = configuration.BytesOf(field, *text, refusal);
     if (!bytes || !std::equal(bytes->begin(), bytes->end(), value.begin())) {
         why = "the node holds \"" + *text + "\" (" + HexFromBytes(value) + "), which a profile cannot apply" +
-              (bytes ? "" : ": it " + refusal);
+            (bytes ? "" : ": it " + refusal);
         return std::nullopt;
     }
     return text;

@@ -7,7 +7,7 @@ std::set<std::string> NodesAtProfile(const std::vector<WriteLogEntry>& log, cons
         if (entry.node.empty())
             continue;
         const bool broughtThere = entry.event == WriteLogEntry::ApplyResultEvent && entry.profileHash == profileHash &&
-                                  (entry.result == "changed" || entry.result == "unchanged");
+            (entry.result == "changed" || entry.result == "unchanged");
         if (broughtThere)
             nodes.insert(entry.node);
         else

@@ -6,10 +6,7 @@
 #include <regex>
 
 namespace {
-int Number(const std::ssub_match& match, int otherwise)
-{
-    return match.matched ? std::stoi(match.str()) : otherwise;
-}
+int Number(const std::ssub_match& match, int otherwise) { return match.matched ? std::stoi(match.str()) : otherwise; }
 
 std::optional<std::string> DateAndTime(const std::string& text)
 {

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 COleObjectFactory::COleObjectFactory(AFX_MODULE_STATE* moduleState, REFCLSID clsid, CreateFunction create,
-                                     BOOL /*multipleInstances: every request makes a new object*/,
-                                     const char* progId)
+                                     BOOL /*multipleInstances: every request makes a new object*/, const char* progId)
     : m_moduleState(moduleState), m_clsid(clsid), m_create(create), m_progId(progId)
 {
     m_moduleState->m_factories.push_back(this);
@@ -31,15 +30,9 @@ HRESULT COleObjectFactory::QueryInterface(REFIID iid, void** object)
 
 // A factory is a static object of its module: references to it keep the module loaded
 // instead of keeping the object alive.
-ULONG COleObjectFactory::AddRef()
-{
-    return static_cast<ULONG>(++m_moduleState->m_nLockCount);
-}
+ULONG COleObjectFactory::AddRef() { return static_cast<ULONG>(++m_moduleState->m_nLockCount); }
 
-ULONG COleObjectFactory::Release()
-{
-    return static_cast<ULONG>(--m_moduleState->m_nLockCount);
-}
+ULONG COleObjectFactory::Release() { return static_cast<ULONG>(--m_moduleState->m_nLockCount); }
 
 HRESULT COleObjectFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 {

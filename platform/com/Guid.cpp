@@ -6,8 +6,8 @@ std::string GuidToRegistryString(REFGUID g)
 {
     char text[39];
     std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
-                  g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+                  static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+                  g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return text;
 }
 
@@ -29,8 +29,8 @@ bool GuidFromRegistryString(const std::string& text, GUID& guid)
         return false;
     unsigned d1, d2, d3, b[8];
     char close = 0;
-    int n = std::sscanf(text.c_str(), "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x%c", &d1, &d2, &d3, &b[0], &b[1],
-                        &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &close);
+    int n = std::sscanf(text.c_str(), "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x%c", &d1, &d2, &d3, &b[0], &b[1], &b[2],
+                        &b[3], &b[4], &b[5], &b[6], &b[7], &close);
     if (n != 12 || close != '}')
         return false;
     guid.Data1 = d1;

@@ -9,8 +9,7 @@ bool IsWellFormed(const BitmapResource& resource)
 {
     if (resource.width <= 0 || resource.height <= 0)
         return false;
-    const std::size_t count =
-        static_cast<std::size_t>(resource.width) * static_cast<std::size_t>(resource.height);
+    const std::size_t count = static_cast<std::size_t>(resource.width) * static_cast<std::size_t>(resource.height);
     if (resource.pixels.size() != count)
         return false;
     for (std::uint8_t index : resource.pixels)

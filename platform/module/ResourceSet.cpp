@@ -1,7 +1,8 @@
 #include "platform/module/ResourceSet.h"
 
 namespace {
-template <class T> const T* FindById(std::span<const T> items, int id)
+template <class T>
+const T* FindById(std::span<const T> items, int id)
 {
     for (const T& item : items)
         if (item.id == id)

@@ -76,7 +76,7 @@ struct BitmapResource {
 };
 
 struct IconImage {
-    int size; // square: 32 or 16
+    int size;                              // square: 32 or 16
     std::span<const std::uint32_t> pixels; // 0xAARRGGBB, size * size
 };
 
@@ -107,8 +107,8 @@ struct VersionEntry {
 struct VersionResource {
     WORD fileVersion[4];
     WORD productVersion[4];
-    WORD language;  // 0x0409 U.S. English
-    WORD codePage;  // 1200 Unicode
+    WORD language; // 0x0409 U.S. English
+    WORD codePage; // 1200 Unicode
     std::span<const VersionEntry> strings;
 };
 

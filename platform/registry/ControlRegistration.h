@@ -19,8 +19,7 @@ constexpr int afxRegApartmentThreading = 1;
 // A null progId leaves out the ProgID entries. FALSE when the type name string or the module
 // path is missing, or a write fails. instance is not used: the current module state decides.
 BOOL AfxOleRegisterControlClass(const void* instance, REFCLSID clsid, const char* progId, UINT idTypeName,
-                                UINT idBitmap, int threading, DWORD miscStatus, REFGUID libid, WORD major,
-                                WORD minor);
+                                UINT idBitmap, int threading, DWORD miscStatus, REFGUID libid, WORD major, WORD minor);
 
 // Removes the key progId and CLSID\{clsid} with everything below them, all or nothing.
 // Entries already absent count as removed.

@@ -64,7 +64,8 @@ bool WriteRefused(const std::string& path)
 }
 
 // Copies text with its terminator into buffer under the registry's size protocol.
-template <class Size> LONG CopyOut(const std::string& text, char* buffer, Size* size)
+template <class Size>
+LONG CopyOut(const std::string& text, char* buffer, Size* size)
 {
     const Size needed = static_cast<Size>(text.size() + 1);
     if (size == nullptr)

@@ -17,7 +17,7 @@ bool OpenCurrentRegistry(const std::string& path, std::string& error);
 bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error);
 void CloseCurrentRegistry();
 std::shared_ptr<RegistryStore> CurrentRegistryStore(); // null when none is open
-std::string CurrentRegistryPath();                      // "" when none is open
+std::string CurrentRegistryPath();                     // "" when none is open
 // Why the last failed call on the current registry failed, naming the file.
 std::string RegistryLastError();
 

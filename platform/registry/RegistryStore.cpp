@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -104,7 +104,7 @@ bool CreateFolders(const std::string& path, std::string& error)
             chmod(folder.c_str(), 0700);
         } else if (errno != EEXIST) {
             error = "Cannot create the folder " + Quoted(folder) + " for the registry " + Quoted(path) + ": " +
-                    std::strerror(errno) + ".";
+                std::strerror(errno) + ".";
             return false;
         }
     }
@@ -131,7 +131,7 @@ bool PrepareFile(const std::string& path, std::string& error)
     }
     if (fd < 0) {
         error = "Cannot open the registry " + Quoted(path) + ": " + std::strerror(errno) +
-                ". Check the file's permissions, or name another registry file with --registry PATH or ZR3_REGISTRY.";
+            ". Check the file's permissions, or name another registry file with --registry PATH or ZR3_REGISTRY.";
         return false;
     }
     close(fd);
@@ -148,10 +148,7 @@ std::string FolderOf(const std::string& path)
     return folder.empty() ? "." : folder;
 }
 
-std::string WaitText(int ms)
-{
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
+std::string WaitText(int ms) { return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"; }
 
 std::string SystemReason(int systemError)
 {
@@ -167,37 +164,33 @@ bool IsPermissionError(int systemError)
 std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
 {
     const std::string registry = "The registry " + Quoted(path);
-    const std::string folderNotWritable =
-        registry + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
+    const std::string folderNotWritable = registry + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
         " is not writable, and a change needs a journal file beside it. Make the folder writable, or " + kOtherFile +
         ".";
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return registry + " is locked by another process, which held it for longer than the wait of " +
-               WaitText(g_lockWaitMs) + ". Try again once that process has finished.";
+            WaitText(g_lockWaitMs) + ". Try again once that process has finished.";
     case SQLITE_READONLY:
         if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
             return folderNotWritable;
         return registry + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-               kOtherFile + ".";
+            kOtherFile + ".";
     case SQLITE_CANTOPEN:
         if (IsPermissionError(systemError))
             return folderNotWritable;
         return registry + " cannot be opened or its journal file cannot be created (" + message +
-               SystemReason(systemError) + "). Check the file and its folder, or " + kOtherFile + ".";
+            SystemReason(systemError) + "). Check the file and its folder, or " + kOtherFile + ".";
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:
         return registry + " is damaged (" + message + "). Move it away and register the plug-ins again, or " +
-               kOtherFile + ".";
-    case SQLITE_FULL:
-        return registry + " cannot be changed: the disk is full. Free some space and try again.";
-    case SQLITE_IOERR:
-        return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
-    default:
-        return registry + ": " + message + ".";
+            kOtherFile + ".";
+    case SQLITE_FULL: return registry + " cannot be changed: the disk is full. Free some space and try again.";
+    case SQLITE_IOERR: return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
+    default: return registry + ": " + message + ".";
     }
 }
 
@@ -205,13 +198,10 @@ LONG ErrorCodeFor(int sqliteCode)
 {
     switch (sqliteCode & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return ERROR_BUSY;
+    case SQLITE_LOCKED: return ERROR_BUSY;
     case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return ERROR_ACCESS_DENIED;
-    default:
-        return ERROR_BADDB;
+    case SQLITE_PERM: return ERROR_ACCESS_DENIED;
+    default: return ERROR_BADDB;
     }
 }
 
@@ -306,18 +296,17 @@ std::string RegistryStore::VerifyOrInitialise()
         return m_lastError;
     }
     switch (content) {
-    case Content::Registry:
-        return {};
+    case Content::Registry: return {};
     case Content::Damaged:
         return "The registry " + Quoted(m_path) +
-               " is damaged: it has the registry's format marker, but its tables of keys and values are missing. " +
-               kWhatToDo;
+            " is damaged: it has the registry's format marker, but its tables of keys and values are missing. " +
+            kWhatToDo;
     case Content::OtherFormat:
         return "The file " + Quoted(m_path) + " is a registry of the format \"" + format +
-               "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
+            "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
     default:
         return "The file " + Quoted(m_path) +
-               " is not a registry: it is an SQLite database without the registry's format marker. " + kWhatToDo;
+            " is not a registry: it is an SQLite database without the registry's format marker. " + kWhatToDo;
     }
 }
 
@@ -331,8 +320,9 @@ RegistryStore::Content RegistryStore::Inspect(std::string& format)
         format = marker.ColumnText(0);
         if (format != kFormat)
             return Content::OtherFormat;
-        SqliteStatement tables(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                     "AND name IN ('registry_keys', 'registry_values')");
+        SqliteStatement tables(m_db,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                               "AND name IN ('registry_keys', 'registry_values')");
         return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Registry : Content::Damaged;
     }
     SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
@@ -493,8 +483,7 @@ LONG RegistryStore::KeyExists(const std::string& path)
     return Run(false, [&] { return FindKey(names) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
 }
 
-LONG RegistryStore::SetValue(const std::string& path, const std::string& name, const std::string& data,
-                             bool createKey)
+LONG RegistryStore::SetValue(const std::string& path, const std::string& name, const std::string& data, bool createKey)
 {
     std::vector<std::string> names;
     if (!SplitKeyPath(path, names))
@@ -503,8 +492,9 @@ LONG RegistryStore::SetValue(const std::string& path, const std::string& name, c
         std::optional<std::int64_t> id = createKey ? EnsureKey(names) : FindKey(names);
         if (!id)
             return ERROR_FILE_NOT_FOUND;
-        SqliteStatement set(m_db, "INSERT INTO registry_values(key, name, data) VALUES(?1, ?2, ?3) "
-                                  "ON CONFLICT(key, name) DO UPDATE SET data = excluded.data");
+        SqliteStatement set(m_db,
+                            "INSERT INTO registry_values(key, name, data) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key, name) DO UPDATE SET data = excluded.data");
         set.Bind(1, *id).Bind(2, name).Bind(3, data).Step();
         return ERROR_SUCCESS;
     });
@@ -641,9 +631,9 @@ void AppendTree(std::string& text, ListedKeys& keys)
         path += '\\';
         path += Escaped(key.name, false);
         if (path.size() - rootLength - 1 > RegistryStore::kMaxKeyPathLength)
-            throw SqliteError(SQLITE_CORRUPT, "a key path is longer than " +
-                                                  std::to_string(RegistryStore::kMaxKeyPathLength) +
-                                                  " characters: " + path.substr(0, 60) + "...");
+            throw SqliteError(SQLITE_CORRUPT,
+                              "a key path is longer than " + std::to_string(RegistryStore::kMaxKeyPathLength) +
+                                  " characters: " + path.substr(0, 60) + "...");
         AppendSection(text, path, key);
         SortChildren(keys, key);
         levels.push_back({id, 0, path.size()});

@@ -51,15 +51,14 @@ public:
     // (a missing key, a bad path).
     const std::string& LastError() const { return m_lastError; }
 
-    LONG CreateKey(const std::string& path);                 // creates missing keys on the way
-    LONG KeyExists(const std::string& path);                 // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
-    LONG SetValue(const std::string& path, const std::string& name, const std::string& data,
-                  bool createKey);
+    LONG CreateKey(const std::string& path); // creates missing keys on the way
+    LONG KeyExists(const std::string& path); // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
+    LONG SetValue(const std::string& path, const std::string& name, const std::string& data, bool createKey);
     // The key must exist; data stays empty when the value is not set.
     LONG QueryValue(const std::string& path, const std::string& name, std::optional<std::string>& data);
     LONG SubKeyNames(const std::string& path, std::vector<std::string>& names); // sorted
-    LONG DeleteKey(const std::string& path);                 // only a key without subkeys
-    LONG DeleteTree(const std::string& path);                // the key and everything below it
+    LONG DeleteKey(const std::string& path);                                    // only a key without subkeys
+    LONG DeleteTree(const std::string& path);                                   // the key and everything below it
     // The whole registry as REGEDIT4 text, keys in sorted order. In quoted strings a backslash
     // and a quote take a backslash, and a line feed, a carriage return and a NUL are written
     // \n, \r and \0; key names in section headers get the last three. Fails, with nothing

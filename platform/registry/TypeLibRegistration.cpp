@@ -49,9 +49,9 @@ bool RegisterInterface(const TypeLibElement& element, const std::string& libidTe
 {
     const std::string key = "Interface\\" + GuidToRegistryString(element.guid);
     return Written(WriteDefaultValue(key, element.name)) &&
-           Written(WriteDefaultValue(key + "\\ProxyStubClsid32", kDispatchProxyStub)) &&
-           Written(WriteDefaultValue(key + "\\TypeLib", libidText)) &&
-           Written(WriteNamedValue(key + "\\TypeLib", "Version", version));
+        Written(WriteDefaultValue(key + "\\ProxyStubClsid32", kDispatchProxyStub)) &&
+        Written(WriteDefaultValue(key + "\\TypeLib", libidText)) &&
+        Written(WriteNamedValue(key + "\\TypeLib", "Version", version));
 }
 
 bool RegisterLibrary(const TypeLibResource& typeLib, const std::string& modulePath)
@@ -60,9 +60,9 @@ bool RegisterLibrary(const TypeLibResource& typeLib, const std::string& modulePa
     const std::string version = VersionText(typeLib.majorVersion, typeLib.minorVersion);
     const std::string key = "TypeLib\\" + libidText + "\\" + version;
     bool ok = Written(WriteDefaultValue(key, LibraryHelpString(typeLib))) &&
-              Written(WriteDefaultValue(key + "\\0\\linux", modulePath)) &&
-              Written(WriteDefaultValue(key + "\\FLAGS", "0")) &&
-              Written(WriteDefaultValue(key + "\\HELPDIR", FolderOf(modulePath)));
+        Written(WriteDefaultValue(key + "\\0\\linux", modulePath)) &&
+        Written(WriteDefaultValue(key + "\\FLAGS", "0")) &&
+        Written(WriteDefaultValue(key + "\\HELPDIR", FolderOf(modulePath)));
     for (const TypeLibElement& element : typeLib.elements)
         if (ok && IsKind(element, "dispinterface"))
             ok = RegisterInterface(element, libidText, version);

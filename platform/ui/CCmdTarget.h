@@ -45,22 +45,24 @@ public:                                                                         
         using ThisClass = theClass;                                                                                    \
         using TheBaseClass = baseClass;                                                                                \
         static const AFX_MSGMAP_ENTRY entries[] = {
-
 #define END_MESSAGE_MAP()                                                                                              \
-    {0, 0, 0, nullptr}                                                                                                 \
+    {                                                                                                                  \
+        0, 0, 0, nullptr                                                                                               \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
-    static const AFX_MSGMAP map{&TheBaseClass::GetThisMessageMap, entries};                                           \
+    static const AFX_MSGMAP map{&TheBaseClass::GetThisMessageMap, entries};                                            \
     return &map;                                                                                                       \
     }
 
 #define ON_WM_SHOWWINDOW()                                                                                             \
     {WM_SHOWWINDOW, 0, 0, [](CCmdTarget& t, const AFX_MSG& m) {                                                        \
-         static_cast<ThisClass&>(t).OnShowWindow(m.wParam != 0, static_cast<UINT>(m.lParam));                         \
+         static_cast<ThisClass&>(t).OnShowWindow(m.wParam != 0, static_cast<UINT>(m.lParam));                          \
      }},
 
 #define ON_WM_TIMER()                                                                                                  \
     {WM_TIMER, 0, 0, [](CCmdTarget& t, const AFX_MSG& m) { static_cast<ThisClass&>(t).OnTimer(m.wParam); }},
 
 #define ON_BN_CLICKED(controlId, memberFn)                                                                             \
-    {WM_COMMAND, BN_CLICKED, controlId, [](CCmdTarget& t, const AFX_MSG&) { (static_cast<ThisClass&>(t).*memberFn)(); }},
+    {WM_COMMAND, BN_CLICKED, controlId,                                                                                \
+     [](CCmdTarget& t, const AFX_MSG&) { (static_cast<ThisClass&>(t).*memberFn)(); }},

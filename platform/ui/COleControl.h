@@ -93,26 +93,26 @@ private:
 };
 
 #define ON_OLEVERB(verbNameId, memberFn)                                                                               \
-    {WM_OLEVERB, 0, verbNameId, [](CCmdTarget& t, const AFX_MSG&) {                                                   \
-         (static_cast<ThisClass&>(t).*memberFn)(nullptr, nullptr, nullptr);                                            \
-     }},
+    {WM_OLEVERB, 0, verbNameId,                                                                                        \
+     [](CCmdTarget& t, const AFX_MSG&) { (static_cast<ThisClass&>(t).*memberFn)(nullptr, nullptr, nullptr); }},
 
 #define DECLARE_DISPATCH_MAP()                                                                                         \
 public:                                                                                                                \
     const AFX_DISPMAP_ENTRY* GetDispatchMap() const override;
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                                                        \
-    const AFX_DISPMAP_ENTRY* theClass::GetDispatchMap() const                                                         \
+    const AFX_DISPMAP_ENTRY* theClass::GetDispatchMap() const                                                          \
     {                                                                                                                  \
         using ThisClass = theClass;                                                                                    \
         static const AFX_DISPMAP_ENTRY entries[] = {
-
 // Methods without arguments or result are all the dispatch interface offers.
 #define DISP_FUNCTION_ID(theClass, name, dispid, memberFn, vtRetVal, vtsParams)                                        \
     {name, dispid, [](CCmdTarget& t) { static_cast<ThisClass&>(t).memberFn(); }},
 
 #define END_DISPATCH_MAP()                                                                                             \
-    {nullptr, 0, nullptr}                                                                                              \
+    {                                                                                                                  \
+        nullptr, 0, nullptr                                                                                            \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
     return entries;                                                                                                    \

@@ -1,9 +1,6 @@
 #include "platform/ui/CWinApp.h"
 
-CWinApp::CWinApp(AFX_MODULE_STATE* moduleState) : m_moduleState(moduleState)
-{
-    m_moduleState->m_pCurrentWinApp = this;
-}
+CWinApp::CWinApp(AFX_MODULE_STATE* moduleState) : m_moduleState(moduleState) { m_moduleState->m_pCurrentWinApp = this; }
 
 CWinApp::~CWinApp()
 {

@@ -120,8 +120,8 @@ Window& CWnd::AdoptTopLevel(std::unique_ptr<Window> window)
 
 Window& CWnd::CreateFromTemplate(const DialogTemplate& t, WindowKind kind, Window* parent)
 {
-    auto record = std::make_unique<Window>(kind, 0, t.caption ? t.caption : "", DialogUnitRect{t.x, t.y, t.cx, t.cy},
-                                           t.style, 0);
+    auto record =
+        std::make_unique<Window>(kind, 0, t.caption ? t.caption : "", DialogUnitRect{t.x, t.y, t.cx, t.cy}, t.style, 0);
     record->dialogTemplate = &t;
     Window* dialog = nullptr;
     if (parent) {
@@ -133,9 +133,9 @@ Window& CWnd::CreateFromTemplate(const DialogTemplate& t, WindowKind kind, Windo
         dialog = &AdoptTopLevel(std::move(record));
     }
     for (const DialogItem& item : t.items) {
-        auto child = std::make_unique<Window>(Window::KindOf(item.kind), item.id, item.text ? item.text : "",
-                                              DialogUnitRect{item.x, item.y, item.cx, item.cy}, item.style,
-                                              item.exStyle);
+        auto child =
+            std::make_unique<Window>(Window::KindOf(item.kind), item.id, item.text ? item.text : "",
+                                     DialogUnitRect{item.x, item.y, item.cx, item.cy}, item.style, item.exStyle);
         child->visible = true;
         GetWindowSystem().WindowCreated(dialog->AddChild(std::move(child)));
     }

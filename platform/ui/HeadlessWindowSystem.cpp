@@ -78,13 +78,15 @@ int HeadlessWindowSystem::RunModal(Window& dialog)
     m_modalStack.push_back(&dialog);
     m_results.push_back(ModalResult{&dialog, false, IDCANCEL});
     auto isEnded = [&] {
-        auto it = std::find_if(m_results.begin(), m_results.end(), [&](const ModalResult& r) { return r.dialog == &dialog; });
+        auto it =
+            std::find_if(m_results.begin(), m_results.end(), [&](const ModalResult& r) { return r.dialog == &dialog; });
         return it->ended;
     };
     while (!isEnded())
         if (!m_source || !m_source->NextEvent(*this, dialog))
             EndModal(dialog, IDCANCEL);
-    auto it = std::find_if(m_results.begin(), m_results.end(), [&](const ModalResult& r) { return r.dialog == &dialog; });
+    auto it =
+        std::find_if(m_results.begin(), m_results.end(), [&](const ModalResult& r) { return r.dialog == &dialog; });
     const int result = it->result;
     m_results.erase(it);
     m_modalStack.pop_back();

@@ -12,7 +12,10 @@ constexpr UINT WM_TIMER = 0x0113;
 
 constexpr WORD BN_CLICKED = 0;
 
-constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
+{
+    return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
+}
 constexpr WORD LOWORD(WPARAM w) { return static_cast<WORD>(w & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM w) { return static_cast<WORD>((w >> 16) & 0xFFFF); }
 

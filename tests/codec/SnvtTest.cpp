@@ -29,28 +29,32 @@ struct OneByteEncoding {
     std::uint8_t byte;
 };
 
-void ExpectHighAndLowBytes(const std::vector<TwoByteEncoding>& cases) {
+void ExpectHighAndLowBytes(const std::vector<TwoByteEncoding>& cases)
+{
     for (const auto& c : cases) {
         EXPECT_EQ(HighByteOf(c.value), c.high) << "value " << c.value;
         EXPECT_EQ(LowByteOf(c.value), c.low) << "value " << c.value;
     }
 }
 
-void ExpectTimeSecBytes(const std::vector<TwoByteEncoding>& cases) {
+void ExpectTimeSecBytes(const std::vector<TwoByteEncoding>& cases)
+{
     for (const auto& c : cases) {
         EXPECT_EQ(TimeSecHighByte(c.value), c.high) << "seconds " << c.value;
         EXPECT_EQ(TimeSecLowByte(c.value), c.low) << "seconds " << c.value;
     }
 }
 
-void ExpectPercentBytes(const std::vector<OneByteEncoding>& cases) {
+void ExpectPercentBytes(const std::vector<OneByteEncoding>& cases)
+{
     for (const auto& c : cases) {
         EXPECT_EQ(PercentToByte(c.value), c.byte) << "percent " << c.value;
     }
 }
 
 // Mirrors the bit order by bit position, independently of the flag masks.
-std::uint8_t MirroredBits(std::uint8_t b) {
+std::uint8_t MirroredBits(std::uint8_t b)
+{
     std::uint8_t mirrored = 0;
     for (int bit = 0; bit < 8; ++bit) {
         if ((b >> bit) & 1) {
@@ -60,7 +64,8 @@ std::uint8_t MirroredBits(std::uint8_t b) {
     return mirrored;
 }
 
-TEST(Uint16FromBytes, CombinesHighAndLowByte) {
+TEST(Uint16FromBytes, CombinesHighAndLowByte)
+{
     EXPECT_EQ(Uint16FromBytes(0x01, 0x02), 258);
     EXPECT_EQ(Uint16FromBytes(0x00, 0x00), 0);
     EXPECT_EQ(Uint16FromBytes(0x00, 0xFF), 255);
@@ -68,7 +73,8 @@ TEST(Uint16FromBytes, CombinesHighAndLowByte) {
     EXPECT_EQ(Uint16FromBytes(0xFF, 0xFF), 65535);
 }
 
-TEST(Uint16FromBytes, IsNeverNegativeOverASpreadOfBytes) {
+TEST(Uint16FromBytes, IsNeverNegativeOverASpreadOfBytes)
+{
     for (int high = 0; high < 256; high += 5) {
         for (int low = 0; low < 256; low += 3) {
             EXPECT_EQ(Uint16FromBytes(static_cast<std::uint8_t>(high), static_cast<std::uint8_t>(low)),
@@ -77,16 +83,15 @@ TEST(Uint16FromBytes, IsNeverNegativeOverASpreadOfBytes) {
     }
 }
 
-TEST(TimeSecFromBytes, DropsTheTenths) {
+TEST(TimeSecFromBytes, DropsTheTenths)
+{
     const std::vector<std::pair<TwoBytes, double>> cases = {
-        {{0x00, 0x7B}, 12.0},    // 12.3 s
-        {{0x00, 0x81}, 12.0},    // 12.9 s
-        {{0x00, 0x7D}, 12.0},    // 12.5 s
-        {{0x00, 0x09}, 0.0},     // 0.9 s
-        {{0x00, 0x0A}, 1.0},
-        {{0x00, 0x00}, 0.0},
-        {{0x01, 0x2C}, 30.0},    // 300 tenths
-        {{0xFF, 0xFF}, 6553.0},  // 65535 tenths
+        {{0x00, 0x7B}, 12.0},                                              // 12.3 s
+        {{0x00, 0x81}, 12.0},                                              // 12.9 s
+        {{0x00, 0x7D}, 12.0},                                              // 12.5 s
+        {{0x00, 0x09}, 0.0},                                               // 0.9 s
+        {{0x00, 0x0A}, 1.0},    {{0x00, 0x00}, 0.0}, {{0x01, 0x2C}, 30.0}, // 300 tenths
+        {{0xFF, 0xFF}, 6553.0},                                            // 65535 tenths
     };
     for (const auto& [bytes, seconds] : cases) {
         EXPECT_EQ(TimeSecFromBytes(bytes.high, bytes.low), seconds)
@@ -94,7 +99,8 @@ TEST(TimeSecFromBytes, DropsTheTenths) {
     }
 }
 
-TEST(TimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes) {
+TEST(TimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes)
+{
     for (int raw = 0; raw < 65536; raw += 7) {
         EXPECT_EQ(TimeSecFromBytes(static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)),
                   static_cast<double>(raw / 10))
@@ -102,7 +108,8 @@ TEST(TimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes) {
     }
 }
 
-TEST(SignedByteValue, ReadsTwosComplement) {
+TEST(SignedByteValue, ReadsTwosComplement)
+{
     EXPECT_EQ(SignedByteValue(0x00), 0);
     EXPECT_EQ(SignedByteValue(0x01), 1);
     EXPECT_EQ(SignedByteValue(0x7F), 127);
@@ -113,7 +120,8 @@ TEST(SignedByteValue, ReadsTwosComplement) {
     }
 }
 
-TEST(PercentFromByte, HalvesTheUnsignedByte) {
+TEST(PercentFromByte, HalvesTheUnsignedByte)
+{
     EXPECT_EQ(PercentFromByte(0x00), 0.0);
     EXPECT_EQ(PercentFromByte(0x01), 0.5);
     EXPECT_EQ(PercentFromByte(0xC8), 100.0);
@@ -124,7 +132,8 @@ TEST(PercentFromByte, HalvesTheUnsignedByte) {
     }
 }
 
-TEST(PercentToByte, TruncatesAndWraps) {
+TEST(PercentToByte, TruncatesAndWraps)
+{
     ExpectPercentBytes({
         {0.0, 0x00},
         {0.5, 0x01},
@@ -140,7 +149,8 @@ TEST(PercentToByte, TruncatesAndWraps) {
     });
 }
 
-TEST(HighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits) {
+TEST(HighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits)
+{
     ExpectHighAndLowBytes({
         {0.0, 0x00, 0x00},
         {300.7, 0x01, 0x2C},
@@ -159,14 +169,16 @@ TEST(HighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits) {
     });
 }
 
-TEST(HighAndLowByteOf, EncodeWhatUint16FromBytesDecodes) {
+TEST(HighAndLowByteOf, EncodeWhatUint16FromBytesDecodes)
+{
     for (int value = -70000; value <= 140000; value += 13) {
         const double v = value;
         EXPECT_EQ(Uint16FromBytes(HighByteOf(v), LowByteOf(v)), value & 0xFFFF) << "value " << value;
     }
 }
 
-TEST(TimeSecBytes, StoreTruncatedTenths) {
+TEST(TimeSecBytes, StoreTruncatedTenths)
+{
     ExpectTimeSecBytes({
         {0.0, 0x00, 0x00},
         {12.5, 0x00, 0x7D},
@@ -179,18 +191,20 @@ TEST(TimeSecBytes, StoreTruncatedTenths) {
     });
 }
 
-TEST(TimeSecBytes, TenthsAreLostOnTheWayBack) {
+TEST(TimeSecBytes, TenthsAreLostOnTheWayBack)
+{
     EXPECT_EQ(TimeSecFromBytes(TimeSecHighByte(12.5), TimeSecLowByte(12.5)), 12.0);
     EXPECT_EQ(TimeSecFromBytes(TimeSecHighByte(6553.0), TimeSecLowByte(6553.0)), 6553.0);
 }
 
 // Within the signed 32-bit range every encoder must give exactly what a
 // truncating cast followed by masking gives.
-TEST(Encoders, MatchATruncatingCastWithinTheThirtyTwoBitRange) {
+TEST(Encoders, MatchATruncatingCastWithinTheThirtyTwoBitRange)
+{
     const std::vector<double> values = {
-        0.0, 0.3, -0.3, 1.7, -1.7, 255.5, -255.5, 32767.9, -32768.9, 65535.5, -65535.5,
-        123456.78, -123456.78, 1e8 + 0.5, -1e8 - 0.5, 9.87654321e8, -9.87654321e8,
-        2147483647.0, -2147483648.0,
+        0.0,        0.3,          -0.3,          1.7,          -1.7,          255.5,      -255.5,
+        32767.9,    -32768.9,     65535.5,       -65535.5,     123456.78,     -123456.78, 1e8 + 0.5,
+        -1e8 - 0.5, 9.87654321e8, -9.87654321e8, 2147483647.0, -2147483648.0,
     };
     for (double v : values) {
         const auto whole = static_cast<std::int32_t>(v);
@@ -208,7 +222,8 @@ TEST(Encoders, MatchATruncatingCastWithinTheThirtyTwoBitRange) {
     }
 }
 
-TEST(Encoders, GiveZeroForInfinitiesAndNaN) {
+TEST(Encoders, GiveZeroForInfinitiesAndNaN)
+{
     for (double v : {kInfinity, -kInfinity, kNaN, -kNaN}) {
         EXPECT_EQ(HighByteOf(v), 0x00) << "value " << v;
         EXPECT_EQ(LowByteOf(v), 0x00) << "value " << v;
@@ -218,51 +233,56 @@ TEST(Encoders, GiveZeroForInfinitiesAndNaN) {
     }
 }
 
-TEST(Encoders, GiveZeroWhenScalingOverflowsToInfinity) {
+TEST(Encoders, GiveZeroWhenScalingOverflowsToInfinity)
+{
     EXPECT_EQ(PercentToByte(kLargest), 0x00);
     EXPECT_EQ(PercentToByte(-kLargest), 0x00);
     EXPECT_EQ(TimeSecHighByte(kLargest), 0x00);
     EXPECT_EQ(TimeSecLowByte(-kLargest), 0x00);
 }
 
-TEST(HighAndLowByteOf, KeepTheTrueLowBitsBeyondThirtyTwoBits) {
+TEST(HighAndLowByteOf, KeepTheTrueLowBitsBeyondThirtyTwoBits)
+{
     ExpectHighAndLowBytes({
-        {2147483648.0, 0x00, 0x00},        // 2^31
+        {2147483648.0, 0x00, 0x00}, // 2^31
         {2147483648.0 + 0x1234, 0x12, 0x34},
-        {-2147483649.0, 0xFF, 0xFF},       // -2^31 - 1
-        {4294967296.0 + 5, 0x00, 0x05},    // 2^32 + 5
+        {-2147483649.0, 0xFF, 0xFF},    // -2^31 - 1
+        {4294967296.0 + 5, 0x00, 0x05}, // 2^32 + 5
         {4294967296.0 + 300.7, 0x01, 0x2C},
         {-4294967296.0 - 0.9, 0x00, 0x00},
-        {1e10, 0xE4, 0x00},                // 0x2540BE400
+        {1e10, 0xE4, 0x00}, // 0x2540BE400
         {-1e10, 0x1C, 0x00},
-        {4503599627370496.0 + 0xABCD, 0xAB, 0xCD},   // 2^52 + 0xABCD
-        {-1099511627776.0 - 0x0102, 0xFE, 0xFE},     // -(2^40) - 0x0102
+        {4503599627370496.0 + 0xABCD, 0xAB, 0xCD}, // 2^52 + 0xABCD
+        {-1099511627776.0 - 0x0102, 0xFE, 0xFE},   // -(2^40) - 0x0102
         {1e300, 0x00, 0x00},
         {-1e300, 0x00, 0x00},
         {kLargest, 0x00, 0x00},
     });
 }
 
-TEST(TimeSecBytes, KeepTheTrueLowBitsBeyondThirtyTwoBits) {
+TEST(TimeSecBytes, KeepTheTrueLowBitsBeyondThirtyTwoBits)
+{
     ExpectTimeSecBytes({
         {1e9, 0xE4, 0x00},
         {-1e9, 0x1C, 0x00},
-        {429496729.5, 0xFF, 0xFF},   // 2^32 - 1 tenths
-        {429496760.0, 0x01, 0x30},   // 2^32 + 304 tenths
+        {429496729.5, 0xFF, 0xFF}, // 2^32 - 1 tenths
+        {429496760.0, 0x01, 0x30}, // 2^32 + 304 tenths
         {1e300, 0x00, 0x00},
     });
 }
 
-TEST(PercentToByte, KeepsTheTrueLowBitsBeyondThirtyTwoBits) {
+TEST(PercentToByte, KeepsTheTrueLowBitsBeyondThirtyTwoBits)
+{
     ExpectPercentBytes({
         {1e10, 0x00},
-        {2147483648.0 + 50.25, 0x64},    // doubled: 2^32 + 100.5
-        {-2147483648.0 - 0.5, 0xFF},     // doubled: -2^32 - 1
+        {2147483648.0 + 50.25, 0x64}, // doubled: 2^32 + 100.5
+        {-2147483648.0 - 0.5, 0xFF},  // doubled: -2^32 - 1
         {1e300, 0x00},
     });
 }
 
-TEST(FlagBits, CountFromTheMostSignificantBit) {
+TEST(FlagBits, CountFromTheMostSignificantBit)
+{
     EXPECT_EQ(SetFlagBit(0x00, 0), 0x80);
     EXPECT_EQ(SetFlagBit(0x00, 1), 0x40);
     EXPECT_EQ(SetFlagBit(0x00, 7), 0x01);
@@ -277,7 +297,8 @@ TEST(FlagBits, CountFromTheMostSignificantBit) {
     }
 }
 
-TEST(FlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged) {
+TEST(FlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged)
+{
     EXPECT_EQ(SetFlagBit(0x12, 8), 0x12);
     for (int n : {-1000, -8, -1, 8, 9, 31, 32, 1000}) {
         for (int b = 0; b < 256; ++b) {
@@ -289,7 +310,8 @@ TEST(FlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged) {
     }
 }
 
-TEST(FlagBits, SetClearAndTestAgreeOnEveryByteAndBit) {
+TEST(FlagBits, SetClearAndTestAgreeOnEveryByteAndBit)
+{
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
         for (int n = 0; n < 8; ++n) {
@@ -301,10 +323,10 @@ TEST(FlagBits, SetClearAndTestAgreeOnEveryByteAndBit) {
     }
 }
 
-TEST(ReverseFlagBits, MirrorsTheBitOrder) {
+TEST(ReverseFlagBits, MirrorsTheBitOrder)
+{
     const std::vector<std::pair<std::uint8_t, std::uint8_t>> cases = {
-        {0x00, 0x00}, {0x01, 0x80}, {0x05, 0xA0}, {0x0F, 0xF0},
-        {0xA0, 0x05}, {0x80, 0x01}, {0xFF, 0xFF}, {0x12, 0x48},
+        {0x00, 0x00}, {0x01, 0x80}, {0x05, 0xA0}, {0x0F, 0xF0}, {0xA0, 0x05}, {0x80, 0x01}, {0xFF, 0xFF}, {0x12, 0x48},
     };
     for (const auto& [byte, mirrored] : cases) {
         EXPECT_EQ(ReverseFlagBits(byte), mirrored) << "byte " << int{byte};
@@ -319,7 +341,8 @@ TEST(ReverseFlagBits, MirrorsTheBitOrder) {
 // A page reverses a flag byte read from the node, works on it, and reverses it
 // again before writing: bit numbers then count from the least significant bit
 // of the stored byte, and the other bits are carried over.
-TEST(ReverseFlagBits, PagePatternCountsFromTheLeastSignificantBit) {
+TEST(ReverseFlagBits, PagePatternCountsFromTheLeastSignificantBit)
+{
     EXPECT_EQ(TestFlagBit(ReverseFlagBits(0x04), 2), 1);
     EXPECT_EQ(TestFlagBit(ReverseFlagBits(0x01), 0), 1);
     EXPECT_EQ(ReverseFlagBits(SetFlagBit(ReverseFlagBits(0xA0), 0)), 0xA1);
@@ -327,4 +350,4 @@ TEST(ReverseFlagBits, PagePatternCountsFromTheLeastSignificantBit) {
     EXPECT_EQ(ReverseFlagBits(ClearFlagBit(ReverseFlagBits(0xFF), 2)), 0xFB);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@ protected:
     {
         m_module = dlopen(ZR3_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_module, nullptr) << dlerror();
-        m_getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(dlsym(m_module, "DllGetClassObject"));
+        m_getClassObject =
+            reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(dlsym(m_module, "DllGetClassObject"));
         m_canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(m_module, "DllCanUnloadNow"));
         ASSERT_TRUE(m_getClassObject && m_canUnloadNow);
     }

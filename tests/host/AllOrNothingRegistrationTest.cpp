@@ -70,8 +70,7 @@ protected:
     std::string m_registry = m_folder.File("registry.db");
 };
 
-class FailingRegistrationWrite : public AllOrNothingRegistration,
-                                 public ::testing::WithParamInterface<const char*> {};
+class FailingRegistrationWrite : public AllOrNothingRegistration, public ::testing::WithParamInterface<const char*> {};
 
 // The plug-in goes on with its steps after a failed Node key, and the type library step came
 // before it: all of that is taken back.

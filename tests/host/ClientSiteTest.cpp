@@ -20,7 +20,10 @@ public:
     {
         events.push_back(std::string("query ") + SiteInterfaceName(iface) + (ok ? " ok" : " refused"));
     }
-    void OnRelease(SiteInterface iface) override { events.push_back(std::string("release ") + SiteInterfaceName(iface)); }
+    void OnRelease(SiteInterface iface) override
+    {
+        events.push_back(std::string("release ") + SiteInterfaceName(iface));
+    }
     void OnReadName(LONG length, LONG rc, const std::vector<BYTE>& data) override
     {
         events.push_back("name " + std::to_string(length) + " rc=" + std::to_string(rc) + " " + HexFromBytes(data));
@@ -64,10 +67,7 @@ struct OfferCase {
     bool write;
 };
 
-void PrintTo(const OfferCase& c, std::ostream* out)
-{
-    *out << "offer " << static_cast<int>(c.offer);
-}
+void PrintTo(const OfferCase& c, std::ostream* out) { *out << "offer " << static_cast<int>(c.offer); }
 
 class ClientSiteOfferTest : public testing::TestWithParam<OfferCase> {};
 
@@ -88,8 +88,9 @@ TEST_P(ClientSiteOfferTest, GivesOnlyTheOfferedNodeInterfaces)
     EXPECT_EQ(site.QueryCount(SiteInterface::Read), 1);
     EXPECT_EQ(site.QueryCount(SiteInterface::Write), 1);
     EXPECT_EQ(site.References(), int(c.read) + int(c.write));
-    EXPECT_EQ(observer.events, (std::vector<std::string>{std::string("query read ") + (c.read ? "ok" : "refused"),
-                                                         std::string("query write ") + (c.write ? "ok" : "refused")}));
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{std::string("query read ") + (c.read ? "ok" : "refused"),
+                                        std::string("query write ") + (c.write ? "ok" : "refused")}));
     if (read != nullptr)
         static_cast<INodeRead*>(read)->Release();
     if (write != nullptr)
@@ -170,8 +171,9 @@ TEST_F(ClientSiteTest, ReportsReadsWithTheBytesTheNodeCopied)
     EXPECT_EQ(read->ReadNV(58, buffer, 2), 0);
     EXPECT_NE(read->ReadNV(59, buffer, 31), 0);
     EXPECT_NE(read->ReadNV(62, buffer, 31), 0);
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"read 58 31 rc=0 01F477", "read 58 2 rc=0 01F4",
-                                                         "read 59 31 rc=2 ", "read 62 31 rc=1 "}));
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"read 58 31 rc=0 01F477", "read 58 2 rc=0 01F4", "read 59 31 rc=2 ",
+                                        "read 62 31 rc=1 "}));
     read->Release();
 }
 
@@ -227,10 +229,11 @@ TEST(ClientSiteTraceTest, TracesNodeTrafficButNotTheSitesOwnReferences)
     static_cast<INodeRead*>(read)->Release();
     site.Release();
 
-    EXPECT_EQ(out.str(), "{\"t\":4000,\"ev\":\"query\",\"iface\":\"read\",\"ok\":true}\n"
-                         "{\"t\":4000,\"ev\":\"query\",\"iface\":\"write\",\"ok\":false}\n"
-                         "{\"t\":4000,\"ev\":\"read\",\"nv\":30,\"len\":31,\"rc\":0,\"data\":\"A0\"}\n"
-                         "{\"t\":4000,\"ev\":\"release\",\"iface\":\"read\"}\n");
+    EXPECT_EQ(out.str(),
+              "{\"t\":4000,\"ev\":\"query\",\"iface\":\"read\",\"ok\":true}\n"
+              "{\"t\":4000,\"ev\":\"query\",\"iface\":\"write\",\"ok\":false}\n"
+              "{\"t\":4000,\"ev\":\"read\",\"nv\":30,\"len\":31,\"rc\":0,\"data\":\"A0\"}\n"
+              "{\"t\":4000,\"ev\":\"release\",\"iface\":\"read\"}\n");
 }
 
 } // namespace

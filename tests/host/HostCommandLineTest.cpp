@@ -171,11 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"HelpAmongOptions", {"open", "--module", "m.so", "--help"}, 0, "Usage: zr3-host open", ""},
         HelpCase{"HelpAfterCommonOptions", {"--network", "n.db", "nodes", "-h"}, 0, "Usage: zr3-host nodes", ""},
         HelpCase{"HelpOnATwoWordCommand", {"help", "lon", "commission"}, 0, "Usage: zr3-host lon commission", ""},
-        HelpCase{"HelpAfterATwoWordCommand", {"profile", "apply", "x.json", "--help"}, 0,
-                 "Usage: zr3-host profile apply FILE", ""},
+        HelpCase{"HelpAfterATwoWordCommand",
+                 {"profile", "apply", "x.json", "--help"},
+                 0,
+                 "Usage: zr3-host profile apply FILE",
+                 ""},
         HelpCase{"HelpOnAGroup", {"lon", "--help"}, 0, "Usage: zr3-host lon COMMAND", ""},
         HelpCase{"HelpOnTheLog", {"log", "--help"}, 0, "Usage: zr3-host log", ""},
-        HelpCase{"CommandNames", {"help", "--commands"}, 0, "register\nunregister\nopen\nrun\nregistry\nlon discover\n", ""},
+        HelpCase{
+            "CommandNames", {"help", "--commands"}, 0, "register\nunregister\nopen\nrun\nregistry\nlon discover\n", ""},
         HelpCase{"HelpOnAnUnknownCommand", {"help", "nope"}, 2, "", "no command 'nope'"},
         HelpCase{"HelpOnTwoCommands", {"help", "run", "open"}, 2, "", "no command 'run open'"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,8 +198,11 @@ TEST(HostHelpRequest, VersionAnywhereWithTheModuleAndStoreItNames)
 
 TEST(HostHelpRequestNone, ForCommandLinesThatAskForNoHelp)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"run", "s.zr3"}, {"bogus", "--help"}, {"open", "--configure"}, {"nv", "R", "-1"}})
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"run", "s.zr3"},
+                                                      {"bogus", "--help"},
+                                                      {"open", "--configure"},
+                                                      {"nv", "R", "-1"}})
         EXPECT_FALSE(FindHelpRequest(Argv(arguments).Count(), Argv(arguments).Values()).has_value())
             << arguments.size();
 }
@@ -229,9 +236,8 @@ bool IsPlaceholder(const std::string& word) { return !word.empty() && word[0] >=
 std::string Sample(const std::string& placeholder)
 {
     static const std::map<std::string, std::string> samples{
-        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"}, {"HEX", "7F0000"}, {"N", "5"},
-        {"S", "1"},                    {"IP", "127.0.0.1"}, {"IP|derived", "derived"}, {"K", "2"},
-        {"TIME", "2h"}};
+        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"},           {"HEX", "7F0000"}, {"N", "5"},    {"S", "1"},
+        {"IP", "127.0.0.1"},           {"IP|derived", "derived"}, {"K", "2"},        {"TIME", "2h"}};
     const auto it = samples.find(placeholder);
     return it == samples.end() ? "x" : it->second;
 }

@@ -50,11 +50,10 @@ void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
 
 std::string WithFiles(std::string text, const CaseFiles& files)
 {
-    const std::pair<const char*, const std::string*> names[] = {
-        {"{dir}", &files.dir},
-        {"{script}", &files.script},
-        {"{module}", &files.module},
-        {"{registry}", &files.registry}};
+    const std::pair<const char*, const std::string*> names[] = {{"{dir}", &files.dir},
+                                                                {"{script}", &files.script},
+                                                                {"{module}", &files.module},
+                                                                {"{registry}", &files.registry}};
     for (const auto& [name, value] : names)
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value->size()))
             text.replace(at, std::strlen(name), *value);
@@ -189,70 +188,141 @@ const HostCase kCases[] = {
     // A listing, a trace or a report that fails is a failure.
     {"ListingOfARegistryWithoutItsTables",
      [](CaseFiles& f) {
-         RunSql(f.registry, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                            "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
+         RunSql(f.registry,
+                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
      },
-     {"registry", "--registry", "{registry}"}, {}, 1, "'{registry}' is damaged", NothingPrinted},
+     {"registry", "--registry", "{registry}"},
+     {},
+     1,
+     "'{registry}' is damaged",
+     NothingPrinted},
     {"ListingOfADamagedTableOfKeys",
      [](CaseFiles& f) {
          SmallRegistry(f.registry);
          DamageKeyTable(f.registry);
      },
-     {"registry", "--registry", "{registry}"}, {}, 1, "cannot list the registry: The registry '{registry}' is damaged",
+     {"registry", "--registry", "{registry}"},
+     {},
+     1,
+     "cannot list the registry: The registry '{registry}' is damaged",
      NothingPrinted},
     {"ListingOfAKeyChain60000Deep",
      [](CaseFiles& f) {
          SmallRegistry(f.registry);
          AddKeyChain(f.registry, 60'000);
      },
-     {"registry", "--registry", "{registry}"}, {}, 1, "a key path is longer than 1024 characters", NothingPrinted},
-    {"ListingOnAFullDisk", [](CaseFiles& f) { SmallRegistry(f.registry); },
-     {"registry", "--registry", "{registry}"}, {.standardOutput = "/dev/full"}, 1,
+     {"registry", "--registry", "{registry}"},
+     {},
+     1,
+     "a key path is longer than 1024 characters",
+     NothingPrinted},
+    {"ListingOnAFullDisk",
+     [](CaseFiles& f) { SmallRegistry(f.registry); },
+     {"registry", "--registry", "{registry}"},
+     {.standardOutput = "/dev/full"},
+     1,
      "cannot write to standard output: No space left on device"},
-    {"TraceOnAFullDisk", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "/dev/full"}, {}, 1,
+    {"TraceOnAFullDisk",
+     nullptr,
+     {"run", "{script}", "--module", "{module}", "--trace", "/dev/full"},
+     {},
+     1,
      "cannot write the trace file '/dev/full': No space left on device"},
-    {"TraceOnAFullStandardOutput", nullptr, {"run", "{script}", "--module", "{module}"},
-     {.standardOutput = "/dev/full"}, 1, "cannot write to standard output"},
-    {"PageReportOnAFullStandardOutput", nullptr, {"run", "{script}", "--module", "{module}", "--pages"},
-     {.standardOutput = "/dev/full"}, 1, "cannot write to standard output"},
-    {"RunOfAFolder", nullptr, {"run", "{dir}", "--module", "{module}"}, {}, 1,
+    {"TraceOnAFullStandardOutput",
+     nullptr,
+     {"run", "{script}", "--module", "{module}"},
+     {.standardOutput = "/dev/full"},
+     1,
+     "cannot write to standard output"},
+    {"PageReportOnAFullStandardOutput",
+     nullptr,
+     {"run", "{script}", "--module", "{module}", "--pages"},
+     {.standardOutput = "/dev/full"},
+     1,
+     "cannot write to standard output"},
+    {"RunOfAFolder",
+     nullptr,
+     {"run", "{dir}", "--module", "{module}"},
+     {},
+     1,
      "'{dir}' is a folder; name the script file itself"},
 
     // The trace is created last, and never over an input.
-    {"TraceOverTheScript", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "{script}"}, {}, 2,
-     "the trace file '{script}' is the script of this run", ScriptUnchanged},
+    {"TraceOverTheScript",
+     nullptr,
+     {"run", "{script}", "--module", "{module}", "--trace", "{script}"},
+     {},
+     2,
+     "the trace file '{script}' is the script of this run",
+     ScriptUnchanged},
     {"TraceOverTheScriptByAnotherName",
      [](CaseFiles& f) { std::filesystem::create_symlink(f.script, f.dir + "/link"); },
-     {"run", "{script}", "--module", "{module}", "--trace", "{dir}/link"}, {}, 2, "is the script of this run",
+     {"run", "{script}", "--module", "{module}", "--trace", "{dir}/link"},
+     {},
+     2,
+     "is the script of this run",
      ScriptUnchanged},
-    {"TraceOverTheModule", nullptr, {"run", "{script}", "--module", "{module}", "--trace", "{module}"}, {}, 2,
+    {"TraceOverTheModule",
+     nullptr,
+     {"run", "{script}", "--module", "{module}", "--trace", "{module}"},
+     {},
+     2,
      "the trace file '{module}' is the plug-in module of this run",
      [](const CaseFiles& f, const HostRun&) { EXPECT_EQ(FileText(f.module), FileText(ZR3_MODULE_PATH)); }},
-    {"TraceOverTheRegisteredModule", [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
-     {"run", "{script}", "--registry", "{registry}", "--trace", "{module}"}, {}, 2,
+    {"TraceOverTheRegisteredModule",
+     [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
+     {"run", "{script}", "--registry", "{registry}", "--trace", "{module}"},
+     {},
+     2,
      "is the plug-in module of this run"},
-    {"TraceOverTheRegistry", [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
-     {"run", "{script}", "--registry", "{registry}", "--trace", "{registry}"}, {}, 2, "is the registry of this run"},
-    {"TraceWhenTheModuleCannotBeLoaded", nullptr,
-     {"run", "{script}", "--module", "{dir}/missing.so", "--trace", "{dir}/trace.jsonl"}, {}, 1,
-     "cannot load the module '{dir}/missing.so'", NoTrace},
-    {"TraceWhenTheScriptIsBad", [](CaseFiles& f) { WriteText(f.script, "open\nfly\n"); },
-     {"run", "{script}", "--module", "{module}", "--trace", "{dir}/trace.jsonl"}, {}, 1,
-     "line 2: unknown command \"fly\"", NoTrace},
+    {"TraceOverTheRegistry",
+     [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
+     {"run", "{script}", "--registry", "{registry}", "--trace", "{registry}"},
+     {},
+     2,
+     "is the registry of this run"},
+    {"TraceWhenTheModuleCannotBeLoaded",
+     nullptr,
+     {"run", "{script}", "--module", "{dir}/missing.so", "--trace", "{dir}/trace.jsonl"},
+     {},
+     1,
+     "cannot load the module '{dir}/missing.so'",
+     NoTrace},
+    {"TraceWhenTheScriptIsBad",
+     [](CaseFiles& f) { WriteText(f.script, "open\nfly\n"); },
+     {"run", "{script}", "--module", "{module}", "--trace", "{dir}/trace.jsonl"},
+     {},
+     1,
+     "line 2: unknown command \"fly\"",
+     NoTrace},
 
     // The registry is a file, named by a plain path.
-    {"RegistryPathThatLooksLikeAUri", nullptr, {"registry", "--registry", "file:{dir}/uri.db"},
-     {.workingFolder = "{dir}"}, 0, "",
+    {"RegistryPathThatLooksLikeAUri",
+     nullptr,
+     {"registry", "--registry", "file:{dir}/uri.db"},
+     {.workingFolder = "{dir}"},
+     0,
+     "",
      [](const CaseFiles& f, const HostRun& run) {
          EXPECT_EQ(run.out, "REGEDIT4\n\n");
          EXPECT_TRUE(std::filesystem::is_regular_file(f.dir + "/file:" + f.dir + "/uri.db"));
          EXPECT_FALSE(std::filesystem::exists(f.dir + "/uri.db"));
      }},
-    {"EmptyRegistryPath", nullptr, {"registry", "--registry", ""}, {.set = {{"ZR3_REGISTRY", "{registry}"}}}, 2,
+    {"EmptyRegistryPath",
+     nullptr,
+     {"registry", "--registry", ""},
+     {.set = {{"ZR3_REGISTRY", "{registry}"}}},
+     2,
      "'--registry' needs a value, not an empty text",
      [](const CaseFiles& f, const HostRun&) { EXPECT_FALSE(std::filesystem::exists(f.registry)); }},
-    {"EmptyTracePath", nullptr, {"run", "{script}", "--module", "{module}", "--trace", ""}, {}, 2,
-     "'--trace' needs a value, not an empty text", NothingPrinted},
+    {"EmptyTracePath",
+     nullptr,
+     {"run", "{script}", "--module", "{module}", "--trace", ""},
+     {},
+     2,
+     "'--trace' needs a value, not an empty text",
+     NothingPrinted},
     {"EmptyScriptPath", nullptr, {"run", ""}, {}, 2, "'run' needs a SCRIPT"},
 
     // A failing store says why, and a failed registration changes nothing.
@@ -264,44 +334,71 @@ const HostCase kCases[] = {
          RegistryStore::SetLockWait(50);
          f.keptOpen.reset(other, [](sqlite3* db) { sqlite3_close(db); });
      }),
-     {"register", "{module}", "--registry", "{registry}"}, {}, 1,
+     {"register", "{module}", "--registry", "{registry}"},
+     {},
+     1,
      "registering '{module}' could not start: The registry '{registry}' is locked by another process, which held it "
      "for longer than the wait of 50 ms",
-     RegistryUnchanged, true},
+     RegistryUnchanged,
+     true},
     {"RegisterInAFolderThatIsNotWritable",
      [](CaseFiles& f) {
          f.registry = f.dir + "/locked/registry.db";
          RegistryWithListing(nullptr)(f);
          chmod((f.dir + "/locked").c_str(), 0555);
      },
-     {"register", "{module}", "--registry", "{registry}"}, {.obeyFilePermissions = true}, 1,
+     {"register", "{module}", "--registry", "{registry}"},
+     {.obeyFilePermissions = true},
+     1,
      "failed with HRESULT 0x80040200: The registry '{registry}' cannot be changed: its folder '{dir}/locked' is not "
      "writable",
      [](const CaseFiles& f, const HostRun& run) {
          chmod((f.dir + "/locked").c_str(), 0755);
          RegistryUnchanged(f, run);
      }},
-    {"RegisterOnADamagedFile", RegistryWithListing([](CaseFiles& f) { DamageKeyTable(f.registry); }),
-     {"register", "{module}", "--registry", "{registry}"}, {}, 1,
-     "failed with HRESULT 0x80040200: The registry '{registry}' is damaged", RegistryUnchanged},
-    {"UnregisterOnADamagedFile", RegistryWithListing([](CaseFiles& f) { DamageKeyTable(f.registry); }),
-     {"unregister", "{module}", "--registry", "{registry}"}, {}, 1, "The registry '{registry}' is damaged",
+    {"RegisterOnADamagedFile",
+     RegistryWithListing([](CaseFiles& f) { DamageKeyTable(f.registry); }),
+     {"register", "{module}", "--registry", "{registry}"},
+     {},
+     1,
+     "failed with HRESULT 0x80040200: The registry '{registry}' is damaged",
+     RegistryUnchanged},
+    {"UnregisterOnADamagedFile",
+     RegistryWithListing([](CaseFiles& f) { DamageKeyTable(f.registry); }),
+     {"unregister", "{module}", "--registry", "{registry}"},
+     {},
+     1,
+     "The registry '{registry}' is damaged",
      RegistryUnchanged},
 
     // Messages quote a short prefix of what was wrong, with control bytes escaped.
-    {"ScriptLineOfTenMegabytes", [](CaseFiles& f) { WriteText(f.script, kTenMegabyteLine); },
-     {"run", "{script}", "--module", "{module}"}, {}, 1,
+    {"ScriptLineOfTenMegabytes",
+     [](CaseFiles& f) { WriteText(f.script, kTenMegabyteLine); },
+     {"run", "{script}", "--module", "{module}"},
+     {},
+     1,
      "line 2: unknown command \"" + std::string(40, 'x') + "...\""},
-    {"ScriptWithBinaryBytes", [](CaseFiles& f) { WriteText(f.script, "open\n\x1B[2J\x01\xFF\n"); },
-     {"run", "{script}", "--module", "{module}"}, {}, 1, "unknown command \"\\x1B[2J\\x01\\xFF\"",
+    {"ScriptWithBinaryBytes",
+     [](CaseFiles& f) { WriteText(f.script, "open\n\x1B[2J\x01\xFF\n"); },
+     {"run", "{script}", "--module", "{module}"},
+     {},
+     1,
+     "unknown command \"\\x1B[2J\\x01\\xFF\"",
      [](const CaseFiles&, const HostRun& run) { EXPECT_THAT(run.err, Not(HasSubstr("\x1B"))); }},
-    {"OptionWithBinaryBytes", nullptr, {"registry", "--\x1B[31m" + std::string(100, 'o')}, {}, 2,
+    {"OptionWithBinaryBytes",
+     nullptr,
+     {"registry", "--\x1B[31m" + std::string(100, 'o')},
+     {},
+     2,
      "'--\\x1B[31m" + std::string(33, 'o') + "...' is not an option of 'registry'"},
     {"EntryOfTenThousandDigitsInThePluginMessageBox",
      [](CaseFiles& f) {
          WriteText(f.script, "open\ntab \"Zone 1\"\ntype 216 \"" + kTenThousandDigits + "\"\nclick 224\nexit\n");
      },
-     {"run", "{script}", "--module", "{module}"}, {}, 0, "",
+     {"run", "{script}", "--module", "{module}"},
+     {},
+     0,
+     "",
      [](const CaseFiles&, const HostRun& run) {
          EXPECT_THAT(run.out, HasSubstr("\"ev\":\"msgbox\",\"caption\":\"Plugin\",\"text\":\"Min light level"));
          EXPECT_THAT(run.out, HasSubstr(": \\\"" + std::string(40, '7') + "...\\\" is outside 0 to 100\""));
@@ -309,15 +406,25 @@ const HostCase kCases[] = {
      }},
 
     // Windows need a display; snapshots do not.
-    {"OpenWithoutADisplay", nullptr, {"open", "--module", "{module}"},
-     {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}}, 1,
+    {"OpenWithoutADisplay",
+     nullptr,
+     {"open", "--module", "{module}"},
+     {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+     1,
      "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Run it in a graphical session, or render "
      "the host window, every page and the About box to PNG files without a display: zr3-host open --snapshot DIR"},
-    {"OpenWithADisplayThatCannotBeReached", nullptr, {"open", "--module", "{module}"},
-     {.unset = {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, .set = {{"DISPLAY", ":9999"}}}, 1,
+    {"OpenWithADisplayThatCannotBeReached",
+     nullptr,
+     {"open", "--module", "{module}"},
+     {.unset = {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, .set = {{"DISPLAY", ":9999"}}},
+     1,
      "no display could be opened for the windows"},
-    {"SnapshotsWithoutADisplay", nullptr, {"open", "--module", "{module}", "--snapshot", "{dir}/snapshots"},
-     {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}}, 0, std::nullopt, // Qt's own notes may come
+    {"SnapshotsWithoutADisplay",
+     nullptr,
+     {"open", "--module", "{module}", "--snapshot", "{dir}/snapshots"},
+     {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+     0,
+     std::nullopt, // Qt's own notes may come
      [](const CaseFiles& f, const HostRun& run) {
          EXPECT_THAT(run.out, HasSubstr(f.dir + "/snapshots/page-4-zone-1.png"));
          EXPECT_GT(std::filesystem::file_size(f.dir + "/snapshots/page-4-zone-1.png"), 0u);

@@ -25,10 +25,7 @@ struct GoodLine {
     std::vector<std::string> args;
 };
 
-void PrintTo(const GoodLine& c, std::ostream* out)
-{
-    *out << c.line;
-}
+void PrintTo(const GoodLine& c, std::ostream* out) { *out << c.line; }
 
 class ScriptParserGoodLineTest : public testing::TestWithParam<GoodLine> {};
 
@@ -42,25 +39,19 @@ TEST_P(ScriptParserGoodLineTest, GivesKindAndArguments)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptParserGoodLineTest,
-    testing::Values(GoodLine{R"(node name "ROOM 12")", Kind::NodeName, {"ROOM 12"}},
-                    GoodLine{"node name-hex 524F4F4D", Kind::NodeNameHex, {"524F4F4D"}},
-                    GoodLine{"node set 30 C8", Kind::NodeSet, {"30", "C8"}},
-                    GoodLine{"node fail 58", Kind::NodeFail, {"58"}},
-                    GoodLine{"node heal name", Kind::NodeHeal, {"name"}},
-                    GoodLine{"node fail-write 45", Kind::NodeFailWrite, {"45"}},
-                    GoodLine{"host offer read", Kind::HostOffer, {"read"}},
-                    GoodLine{"open", Kind::Open, {}},
-                    GoodLine{R"(tab "Zone 1")", Kind::Tab, {"Zone 1"}},
-                    GoodLine{R"(type 216 "12.5")", Kind::Type, {"216", "12.5"}},
-                    GoodLine{"check 208 1", Kind::Check, {"208", "1"}},
-                    GoodLine{"click 224", Kind::Click, {"224"}},
-                    GoodLine{"wait 2000", Kind::Wait, {"2000"}},
-                    GoodLine{"dump", Kind::Dump, {}},
-                    GoodLine{"exit", Kind::Exit, {}},
-                    GoodLine{"about", Kind::About, {}},
-                    GoodLine{"  \tclick\t 211   # press Read\r", Kind::Click, {"211"}},
-                    GoodLine{R"(tab "Common"# no blank needed before a comment)", Kind::Tab, {"Common"}},
-                    GoodLine{R"(type 219 "# is text here")", Kind::Type, {"219", "# is text here"}}));
+    testing::Values(
+        GoodLine{R"(node name "ROOM 12")", Kind::NodeName, {"ROOM 12"}},
+        GoodLine{"node name-hex 524F4F4D", Kind::NodeNameHex, {"524F4F4D"}},
+        GoodLine{"node set 30 C8", Kind::NodeSet, {"30", "C8"}}, GoodLine{"node fail 58", Kind::NodeFail, {"58"}},
+        GoodLine{"node heal name", Kind::NodeHeal, {"name"}},
+        GoodLine{"node fail-write 45", Kind::NodeFailWrite, {"45"}},
+        GoodLine{"host offer read", Kind::HostOffer, {"read"}}, GoodLine{"open", Kind::Open, {}},
+        GoodLine{R"(tab "Zone 1")", Kind::Tab, {"Zone 1"}}, GoodLine{R"(type 216 "12.5")", Kind::Type, {"216", "12.5"}},
+        GoodLine{"check 208 1", Kind::Check, {"208", "1"}}, GoodLine{"click 224", Kind::Click, {"224"}},
+        GoodLine{"wait 2000", Kind::Wait, {"2000"}}, GoodLine{"dump", Kind::Dump, {}}, GoodLine{"exit", Kind::Exit, {}},
+        GoodLine{"about", Kind::About, {}}, GoodLine{"  \tclick\t 211   # press Read\r", Kind::Click, {"211"}},
+        GoodLine{R"(tab "Common"# no blank needed before a comment)", Kind::Tab, {"Common"}},
+        GoodLine{R"(type 219 "# is text here")", Kind::Type, {"219", "# is text here"}}));
 
 TEST(ScriptParserTest, FillsTheTypedFields)
 {
@@ -117,10 +108,7 @@ struct BadLine {
     std::string message;
 };
 
-void PrintTo(const BadLine& c, std::ostream* out)
-{
-    *out << c.line;
-}
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.line; }
 
 class ScriptParserBadLineTest : public testing::TestWithParam<BadLine> {};
 
@@ -134,34 +122,33 @@ TEST_P(ScriptParserBadLineTest, NamesTheLineAndTheFault)
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptParserBadLineTest,
     testing::Values(
-        BadLine{"jump", R"(line 12: unknown command "jump")"},
-        BadLine{"Open", R"(line 12: unknown command "Open")"},
+        BadLine{"jump", R"(line 12: unknown command "jump")"}, BadLine{"Open", R"(line 12: unknown command "Open")"},
         BadLine{"node frob 1", R"(line 12: unknown command "node frob")"},
         BadLine{"host refuse read", R"(line 12: unknown command "host refuse")"},
         BadLine{"node", "line 12: node: missing command"},
         BadLine{R"("open")", R"(line 12: expected a command, not the text "open")"},
         BadLine{"open now", "line 12: open: extra argument now"},
         BadLine{R"(exit "x")", R"(line 12: exit: extra argument "x")"},
-        BadLine{"node set 30", "line 12: node set: missing HEX"},
-        BadLine{"node set", "line 12: node set: missing NV"},
+        BadLine{"node set 30", "line 12: node set: missing HEX"}, BadLine{"node set", "line 12: node set: missing NV"},
         BadLine{"node set 30 C8 00", "line 12: node set: extra argument 00"},
         BadLine{"node set 62 00", "line 12: node set: NV 62 is out of range 0 to 61"},
-        BadLine{"node set 99999999999999999999 00", "line 12: node set: NV 99999999999999999999 is out of range 0 to 61"},
+        BadLine{"node set 99999999999999999999 00",
+                "line 12: node set: NV 99999999999999999999 is out of range 0 to 61"},
         BadLine{"node set -1 00", "line 12: node set: bad NV -1"},
         BadLine{"node set x 00", "line 12: node set: bad NV x"},
         BadLine{R"(node set "30" C8)", R"(line 12: node set: NV must not be quoted: "30")"},
         BadLine{"node set 30 C", "line 12: node set: bad hex C (an even number of hex digits)"},
         BadLine{"node set 30 0G", "line 12: node set: bad hex 0G (an even number of hex digits)"},
         BadLine{"node set 30 0x10", "line 12: node set: bad hex 0x10 (an even number of hex digits)"},
-        BadLine{"node set 30 " + std::string(64, '0'), "line 12: node set: hex " + std::string(40, '0') +
-                                                            "... has 32 bytes, more than 31"},
-        BadLine{"node name-hex " + std::string(102, '4'), "line 12: node name-hex: hex " + std::string(40, '4') +
-                                                              "... has 51 bytes, more than 50"},
+        BadLine{"node set 30 " + std::string(64, '0'),
+                "line 12: node set: hex " + std::string(40, '0') + "... has 32 bytes, more than 31"},
+        BadLine{"node name-hex " + std::string(102, '4'),
+                "line 12: node name-hex: hex " + std::string(40, '4') + "... has 51 bytes, more than 50"},
         BadLine{std::string(1'000'000, 'x'), "line 12: unknown command \"" + std::string(40, 'x') + "...\""},
-        BadLine{"node set 30 " + std::string(100'000, 'G'), "line 12: node set: bad hex " + std::string(40, 'G') +
-                                                              "... (an even number of hex digits)"},
-        BadLine{"tab " + std::string(100'000, 'Z'), "line 12: tab: CAPTION must be a text in double quotes, not " +
-                                                        std::string(40, 'Z') + "..."},
+        BadLine{"node set 30 " + std::string(100'000, 'G'),
+                "line 12: node set: bad hex " + std::string(40, 'G') + "... (an even number of hex digits)"},
+        BadLine{"tab " + std::string(100'000, 'Z'),
+                "line 12: tab: CAPTION must be a text in double quotes, not " + std::string(40, 'Z') + "..."},
         BadLine{"wait \x01\x1B[2J\xFF", R"(line 12: wait: bad MS \x01\x1B[2J\xFF (0 to 2147483647))"},
         BadLine{"node name \"A\\\x07\"", R"(line 12: bad escape \\x07 in a text)"},
         BadLine{"node name ROOM", "line 12: node name: TEXT must be a text in double quotes, not ROOM"},
@@ -181,8 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{R"(type x "1")", "line 12: type: bad ID x (0 to 65535)"},
         BadLine{"click 65536", "line 12: click: bad ID 65536 (0 to 65535)"},
         BadLine{"check 208 2", "line 12: check: bad check state 2 (0 or 1)"},
-        BadLine{"check 208", "line 12: check: missing 0|1"},
-        BadLine{"wait", "line 12: wait: missing MS"},
+        BadLine{"check 208", "line 12: check: missing 0|1"}, BadLine{"wait", "line 12: wait: missing MS"},
         BadLine{"wait 2.5", "line 12: wait: bad MS 2.5 (0 to 2147483647)"},
         BadLine{"wait 2147483648", "line 12: wait: bad MS 2147483648 (0 to 2147483647)"}));
 

@@ -58,10 +58,7 @@ struct ReadLengthCase {
     LONG expectedCopied;
 };
 
-void PrintTo(const ReadLengthCase& c, std::ostream* out)
-{
-    *out << "NV " << c.nv << ", length " << c.length;
-}
+void PrintTo(const ReadLengthCase& c, std::ostream* out) { *out << "NV " << c.nv << ", length " << c.length; }
 
 class SimulatedNodeReadLengthTest : public testing::TestWithParam<ReadLengthCase> {};
 
@@ -81,9 +78,8 @@ TEST_P(SimulatedNodeReadLengthTest, CopiesAtMostTheBufferLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SimulatedNodeReadLengthTest,
-                         testing::Values(ReadLengthCase{30, 31, 3}, ReadLengthCase{58, 32, 3},
-                                         ReadLengthCase{58, 2, 2}, ReadLengthCase{58, 1, 1},
-                                         ReadLengthCase{0, 0, 0}));
+                         testing::Values(ReadLengthCase{30, 31, 3}, ReadLengthCase{58, 32, 3}, ReadLengthCase{58, 2, 2},
+                                         ReadLengthCase{58, 1, 1}, ReadLengthCase{0, 0, 0}));
 
 TEST(SimulatedNodeTest, UnknownIndexIsRefusedAndTouchesNothing)
 {
@@ -193,10 +189,7 @@ struct ResetCase {
     LONG zeroedCounter; // -1: none
 };
 
-void PrintTo(const ResetCase& c, std::ostream* out)
-{
-    *out << "code " << c.code;
-}
+void PrintTo(const ResetCase& c, std::ostream* out) { *out << "code " << c.code; }
 
 class SimulatedNodeResetTest : public testing::TestWithParam<ResetCase> {};
 
@@ -215,9 +208,8 @@ TEST_P(SimulatedNodeResetTest, ResetCodeZeroesOnlyItsCounter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SimulatedNodeResetTest,
-                         testing::Values(ResetCase{11, 53}, ResetCase{12, 47}, ResetCase{13, 52},
-                                         ResetCase{14, 46}, ResetCase{0, -1}, ResetCase{15, -1},
-                                         ResetCase{0x010B, -1}));
+                         testing::Values(ResetCase{11, 53}, ResetCase{12, 47}, ResetCase{13, 52}, ResetCase{14, 46},
+                                         ResetCase{0, -1}, ResetCase{15, -1}, ResetCase{0x010B, -1}));
 
 TEST(SimulatedNodeTest, ResetNeedsAnAcceptedWrite)
 {
@@ -230,10 +222,7 @@ TEST(SimulatedNodeTest, ResetNeedsAnAcceptedWrite)
     EXPECT_EQ(node.Value(53), (Bytes{0x01, 0x2C}));
 }
 
-unsigned Word(const SimulatedNode& node, LONG nv)
-{
-    return node.Value(nv)[0] << 8 | node.Value(nv)[1];
-}
+unsigned Word(const SimulatedNode& node, LONG nv) { return node.Value(nv)[0] << 8 | node.Value(nv)[1]; }
 
 void ExpectInRange(const SimulatedNode& node)
 {

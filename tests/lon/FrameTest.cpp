@@ -8,10 +8,7 @@ namespace {
 
 using namespace lon;
 
-Bytes Hex(const char* text)
-{
-    return ParseHex(text).value();
-}
+Bytes Hex(const char* text) { return ParseHex(text).value(); }
 
 LsUdpFrame Base(AddressFormat format)
 {

@@ -14,10 +14,7 @@ using namespace lon;
 
 const NeuronId kNode{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}};
 
-Bytes Hex(const char* text)
-{
-    return ParseHex(text).value();
-}
+Bytes Hex(const char* text) { return ParseHex(text).value(); }
 
 LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t type, std::uint8_t id, const char* apdu)
 {
@@ -64,8 +61,7 @@ const GoldenCase kExchanges[] = {
      Frame(AddressFormat::DomainBroadcast, PduFormat::Spdu, 0, 1, "61 00")},
     {"query ID answer from an unconfigured node", "01 11 00 00 21 21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01",
      FromUnconfigured(Response(1, "21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01"))},
-    {"update domain by Neuron ID",
-     "00 61 00 02 FC 00 00 00 01 02 63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF FF",
+    {"update domain by Neuron ID", "00 61 00 02 FC 00 00 00 01 02 63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF FF",
      ByNeuronId(2, "63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF FF")},
     {"set node mode by Neuron ID", "00 61 00 02 FC 00 00 00 01 03 6C 03 04", ByNeuronId(3, "6C 03 04")},
     {"NV fetch 1", "00 11 04 73 01", Request(4, "73 01")},

@@ -90,7 +90,8 @@ private:
         while (!m_stop) {
             const auto datagram = m_transport.Receive(lon::Milliseconds{20});
             const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
-            auto answer = frame ? m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now()) : std::nullopt;
+            auto answer =
+                frame ? m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now()) : std::nullopt;
             if (!answer)
                 continue;
             if (m_quirk == Quirk::ReportsFailureButComplies)
@@ -210,8 +211,10 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
 
     const HostRun listed = Host({"nodes"});
     EXPECT_EQ(listed.exitStatus, 0) << listed.err;
-    EXPECT_THAT(listed.out, HasSubstr("Room 1  " + NeuronIdText(kSubnet) + "  94 5A 52 33 5F 36 62 2E  228/2"
-                                      "        127.0.228.2\n"));
+    EXPECT_THAT(listed.out,
+                HasSubstr("Room 1  " + NeuronIdText(kSubnet) +
+                          "  94 5A 52 33 5F 36 62 2E  228/2"
+                          "        127.0.228.2\n"));
     const HostRun checked = Host({"nodes", "--check"});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
     EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  yes\n"));
@@ -273,11 +276,17 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostOnLoopbackNv,
-    ::testing::Values(NvRefusal{"WrongLength", lonstore::kNvRefusalFirstSubnet, {"24", "02"},
+    ::testing::Values(NvRefusal{"WrongLength",
+                                lonstore::kNvRefusalFirstSubnet,
+                                {"24", "02"},
                                 "NV 24 of 'Room' (127.0.234.10) holds 2 byte(s), not 1; nothing was sent"},
-                      NvRefusal{"OutputNv", lonstore::kNvRefusalFirstSubnet + 1, {"23", "0258"},
+                      NvRefusal{"OutputNv",
+                                lonstore::kNvRefusalFirstSubnet + 1,
+                                {"23", "0258"},
                                 "NV 23 of 'Room' (127.0.235.10) cannot be written: the node refused it"},
-                      NvRefusal{"MissingNv", lonstore::kNvRefusalFirstSubnet + 2, {"300"},
+                      NvRefusal{"MissingNv",
+                                lonstore::kNvRefusalFirstSubnet + 2,
+                                {"300"},
                                 "fetching NV 300 of 'Room' (127.0.236.10) failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -318,13 +327,14 @@ TEST_F(HostOnLoopback, NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommiss
     UseSubnet(kSubnet);
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::ReportsFailureButComplies);
 
-    const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Quirky", "--node", "10",
-                                       "--to", "127.0.237.100"});
+    const HostRun commissioned =
+        Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Quirky", "--node", "10", "--to", "127.0.237.100"});
 
     ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
     EXPECT_THAT(commissioned.out, HasSubstr("commissioned 'Quirky'"));
-    EXPECT_THAT(commissioned.err, HasSubstr("warning: the node answered update domain with 'refused by the node', but "
-                                            "it answers at its new address"));
+    EXPECT_THAT(commissioned.err,
+                HasSubstr("warning: the node answered update domain with 'refused by the node', but "
+                          "it answers at its new address"));
     EXPECT_THAT(commissioned.err, HasSubstr("warning: the node answered set node mode with 'refused by the node'"));
     EXPECT_THAT(Host({"nodes"}).out, HasSubstr("Quirky"));
 }
@@ -336,12 +346,13 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsNotRecorded)
     const std::string storeBefore = FileText(StoreFile());
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::NeverMoves);
 
-    const HostRun refused = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node", "10",
-                                  "--to", "127.0.238.100"});
+    const HostRun refused =
+        Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node", "10", "--to", "127.0.238.100"});
 
     EXPECT_EQ(refused.exitStatus, 1);
-    EXPECT_THAT(refused.err, HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
-                                       "answer; update domain: ok, set node mode: ok. It was not recorded"));
+    EXPECT_THAT(refused.err,
+                HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
+                          "answer; update domain: ok, set node mode: ok. It was not recorded"));
     EXPECT_EQ(FileText(StoreFile()), storeBefore);
 }
 
@@ -364,8 +375,8 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
     EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  no\n"));
     EXPECT_EQ(commission.exitStatus, 1);
-    EXPECT_THAT(commission.err, HasSubstr("no unconfigured node with Neuron ID " + NeuronIdText(kSubnet, 1) +
-                                          " answered"));
+    EXPECT_THAT(commission.err,
+                HasSubstr("no unconfigured node with Neuron ID " + NeuronIdText(kSubnet, 1) + " answered"));
     EXPECT_THAT(commission.err, HasSubstr("Nothing was changed."));
     EXPECT_EQ(FileText(StoreFile()), storeBefore);
 }
@@ -457,12 +468,12 @@ TEST_F(HostRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
     Serve(lonstore::kNodeCommandSubnet);
     const std::string trace = m_folder.File("trace.jsonl");
 
-    const HostRun refused =
-        Host({"run", Script("open\nnode set 24 0258\nexit\n"), "--node", "Room", "--trace", trace});
+    const HostRun refused = Host({"run", Script("open\nnode set 24 0258\nexit\n"), "--node", "Room", "--trace", trace});
 
     EXPECT_EQ(refused.exitStatus, 1);
-    EXPECT_THAT(refused.err, HasSubstr("line 2: 'node' commands change the built-in simulated node, but this run is on "
-                                       "the network node 'Room' at 127.0.232.10"));
+    EXPECT_THAT(refused.err,
+                HasSubstr("line 2: 'node' commands change the built-in simulated node, but this run is on "
+                          "the network node 'Room' at 127.0.232.10"));
     EXPECT_FALSE(std::filesystem::exists(trace));
     (*m_simulator)->WithNode(0, [](lon::SimulatedLonNode& node) {
         EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x01, 0xF4}));

@@ -41,20 +41,24 @@ const std::vector<BYTE> kValue{0x12, 0x34};
 INSTANTIATE_TEST_SUITE_P(
     Rows, LonCommandLineAccepts,
     ::testing::Values(
-        Accepted{"DiscoverWithDefaults", {"lon", "discover"},
+        Accepted{"DiscoverWithDefaults",
+                 {"lon", "discover"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "lon discover");
                      EXPECT_EQ(o.listenMs, 3000);
                      EXPECT_EQ(o.to, "");
                  }},
-        Accepted{"DiscoverForAWhileFromOneAddress", {"lon", "discover", "--seconds", "10", "--to", "127.0.201.5"},
+        Accepted{"DiscoverForAWhileFromOneAddress",
+                 {"lon", "discover", "--seconds", "10", "--to", "127.0.201.5"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.listenMs, 10000);
                      EXPECT_EQ(o.to, "127.0.201.5");
                  }},
-        Accepted{"DiscoverForPartOfASecond", {"lon", "discover", "--seconds", "0.25"},
+        Accepted{"DiscoverForPartOfASecond",
+                 {"lon", "discover", "--seconds", "0.25"},
                  [](const HostOptions& o) { EXPECT_EQ(o.listenMs, 250); }},
-        Accepted{"CommissionOnTheNextFreeAddress", {"lon", "commission", "02fc00000001", "--name", "Room 1"},
+        Accepted{"CommissionOnTheNextFreeAddress",
+                 {"lon", "commission", "02fc00000001", "--name", "Room 1"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "lon commission");
                      EXPECT_EQ(o.neuronId, (lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}}));
@@ -71,20 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.to, "10.0.0.9");
                      EXPECT_EQ(o.node, "");
                  }},
-        Accepted{"AddressShown", {"lon", "address"},
+        Accepted{"AddressShown",
+                 {"lon", "address"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "lon address");
                      EXPECT_FALSE(o.domain);
                      EXPECT_FALSE(o.ip);
                  }},
-        Accepted{"AddressSet", {"lon", "address", "--domain", "0A", "--subnet", "2", "--node", "3", "--ip", "10.0.0.1"},
+        Accepted{"AddressSet",
+                 {"lon", "address", "--domain", "0A", "--subnet", "2", "--node", "3", "--ip", "10.0.0.1"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.domain, lon::Domain::Parse("0A"));
                      EXPECT_EQ(o.subnet, 2);
                      EXPECT_EQ(o.nodeNumber, 3);
                      EXPECT_EQ(o.ip, "10.0.0.1");
                  }},
-        Accepted{"AddressOnDomainOfLengthZeroSendingFromTheDerivedIp", {"lon", "address", "--domain", "", "--ip", "derived"},
+        Accepted{"AddressOnDomainOfLengthZeroSendingFromTheDerivedIp",
+                 {"lon", "address", "--domain", "", "--ip", "derived"},
                  [](const HostOptions& o) {
                      ASSERT_TRUE(o.domain);
                      EXPECT_EQ(o.domain->Length(), 0u);
@@ -92,40 +99,47 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         Accepted{"Forget", {"lon", "forget", "Room 1"}, [](const HostOptions& o) { EXPECT_EQ(o.argument, "Room 1"); }},
         Accepted{"Nodes", {"nodes"}, [](const HostOptions& o) { EXPECT_FALSE(o.check); }},
-        Accepted{"NodesChecked", {"nodes", "--check", "--network", "/n.db"},
+        Accepted{"NodesChecked",
+                 {"nodes", "--check", "--network", "/n.db"},
                  [](const HostOptions& o) {
                      EXPECT_TRUE(o.check);
                      EXPECT_EQ(o.network, "/n.db");
                  }},
-        Accepted{"NvFetch", {"nv", "Room", "61"},
+        Accepted{"NvFetch",
+                 {"nv", "Room", "61"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "nv");
                      EXPECT_EQ(o.argument, "Room");
                      EXPECT_EQ(o.nvIndex, 61);
                      EXPECT_FALSE(o.nvValue);
                  }},
-        Accepted{"NvUpdate", {"nv", "Room", "1", "1234"},
+        Accepted{"NvUpdate",
+                 {"nv", "Room", "1", "1234"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.nvIndex, 1);
                      EXPECT_EQ(o.nvValue, kValue);
                  }},
-        Accepted{"Wink", {"wink", "Room", "--registry", "/r.db"},
+        Accepted{"Wink",
+                 {"wink", "Room", "--registry", "/r.db"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.argument, "Room");
                      EXPECT_EQ(o.registry, "/r.db");
                  }},
-        Accepted{"OpenOnANode", {"open", "--node", "Room", "--snapshot", "out"},
+        Accepted{"OpenOnANode",
+                 {"open", "--node", "Room", "--snapshot", "out"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.node, "Room");
                      EXPECT_FALSE(o.nodeNumber);
                  }},
-        Accepted{"RunOnANode", {"run", "s.zr3", "--node", "Room", "--network", "n.db"},
+        Accepted{"RunOnANode",
+                 {"run", "s.zr3", "--node", "Room", "--network", "n.db"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.argument, "s.zr3");
                      EXPECT_EQ(o.node, "Room");
                      EXPECT_EQ(o.network, "n.db");
                  }},
-        Accepted{"CommonOptionsBeforeTheCommand", {"--network", "/n.db", "--registry", "/r.db", "lon", "discover"},
+        Accepted{"CommonOptionsBeforeTheCommand",
+                 {"--network", "/n.db", "--registry", "/r.db", "lon", "discover"},
                  [](const HostOptions& o) {
                      EXPECT_EQ(o.command, "lon discover");
                      EXPECT_EQ(o.network, "/n.db");
@@ -167,15 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NeuronIdNotHex", {"lon", "commission", "02FC0000000G", "--name", "R"}, "is not a Neuron ID"},
         Refused{"SubnetZero", {"lon", "commission", "02FC00000001", "--name", "R", "--subnet", "0"}, "from 1 to 255"},
         Refused{"NodeAbove127", {"lon", "commission", "02FC00000001", "--name", "R", "--node", "128"}, "from 1 to 127"},
-        Refused{"NodeNotANumber", {"lon", "commission", "02FC00000001", "--name", "R", "--node", "Room"}, "from 1 to 127"},
+        Refused{
+            "NodeNotANumber", {"lon", "commission", "02FC00000001", "--name", "R", "--node", "Room"}, "from 1 to 127"},
         Refused{"NameWithoutValue", {"lon", "commission", "02FC00000001", "--name"}, "'--name' needs a value"},
         Refused{"DomainOfTwoBytes", {"lon", "address", "--domain", "7F00"}, "0, 1, 3 or 6 bytes"},
         Refused{"IpNotAnAddress", {"lon", "address", "--ip", "10.1"}, "'--ip' needs an IPv4 address"},
         Refused{"ForgetWithoutNode", {"lon", "forget"}, "needs a NODE"},
         Refused{"NodesCheckIsAFlag", {"nodes", "--check", "yes"}, "unexpected argument 'yes'"},
         Refused{"NodesTakeNoTo", {"nodes", "--to", "127.0.0.1"}, "not an option of 'nodes'"},
-        Refused{"NvWithoutNode", {"nv"}, "needs a NODE"},
-        Refused{"NvWithoutIndex", {"nv", "Room"}, "needs an INDEX"},
+        Refused{"NvWithoutNode", {"nv"}, "needs a NODE"}, Refused{"NvWithoutIndex", {"nv", "Room"}, "needs an INDEX"},
         Refused{"NvIndexNotANumber", {"nv", "Room", "x1"}, "is not an NV index"},
         Refused{"NvIndexNegative", {"nv", "Room", "-1"}, "is not an NV index"},
         Refused{"NvIndexTooLarge", {"nv", "Room", "4096"}, "is not an NV index"},

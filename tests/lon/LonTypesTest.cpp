@@ -1,5 +1,5 @@
-#include "host/lon/LonMessages.h"
 #include "host/lon/LonTypes.h"
+#include "host/lon/LonMessages.h"
 #include "host/lon/TransactionSettings.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +21,11 @@ const DerivedCase kDerived[] = {
     {"7F 00 00", 1, 1, "127.0.1.1"},
     {"7F 00 00", 255, 127, "127.0.255.127"},
     {"C0 A8 00", 7, 8, "192.168.7.8"},
-    {"7F 00 01", 1, 1, ""},             // third byte not 0
-    {"01 02 03 04 05 06", 1, 1, ""},    // 6-byte domains derive nothing
-    {"7F 00 00", 0, 1, ""},             // subnet 0
-    {"7F 00 00", 1, 0, ""},             // node 0
-    {"7F 00 00", 1, 128, ""},           // node above 127
+    {"7F 00 01", 1, 1, ""},          // third byte not 0
+    {"01 02 03 04 05 06", 1, 1, ""}, // 6-byte domains derive nothing
+    {"7F 00 00", 0, 1, ""},          // subnet 0
+    {"7F 00 00", 1, 0, ""},          // node 0
+    {"7F 00 00", 1, 128, ""},        // node above 127
 };
 
 TEST(LonTypesTest, DerivedAddresses)
@@ -45,7 +45,8 @@ TEST(LonTypesTest, DerivedAddresses)
 TEST(LonTypesTest, HexTextInEveryAcceptedForm)
 {
     const Bytes expected{0x94, 0x5A, 0x52, 0x33, 0x5F, 0x36, 0x62, 0x2E};
-    for (const char* text : {"94 5A 52 33 5F 36 62 2E", "945A52335F36622E", "94:5a:52:33:5f:36:62:2e", "94-5A-52-33-5F-36-62-2E"})
+    for (const char* text :
+         {"94 5A 52 33 5F 36 62 2E", "945A52335F36622E", "94:5a:52:33:5f:36:62:2e", "94-5A-52-33-5F-36-62-2E"})
         EXPECT_EQ(ParseHex(text), expected) << text;
     for (const char* text : {"9", "94 5", "94  5A", " 94", "94 ", "G4", "9 45A", "94;5A"})
         EXPECT_FALSE(ParseHex(text).has_value()) << text;
@@ -70,7 +71,8 @@ TEST(LonTypesTest, Ipv4Text)
 {
     EXPECT_EQ(Ipv4::Parse("127.0.1.10").value().Text(), "127.0.1.10");
     EXPECT_EQ(Ipv4::Parse("239.192.0.0"), Ipv4::DomainBroadcastGroup());
-    for (const char* text : {"", "127.0.1", "127.0.1.256", "127.0.1.1.1", "127..1.1", "a.b.c.d", "127.0.1.1 ", "1271.0.0.1"})
+    for (const char* text :
+         {"", "127.0.1", "127.0.1.256", "127.0.1.1.1", "127..1.1", "a.b.c.d", "127.0.1.1 ", "1271.0.0.1"})
         EXPECT_FALSE(Ipv4::Parse(text).has_value()) << text;
 }
 

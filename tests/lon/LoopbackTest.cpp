@@ -41,7 +41,8 @@ SimulatorOptions Options(std::uint8_t subnet, int count = 1)
 
 const DiscoveredNode* Find(const std::vector<DiscoveredNode>& found, const NeuronId& id)
 {
-    auto it = std::find_if(found.begin(), found.end(), [&](const DiscoveredNode& node) { return node.identity.neuronId == id; });
+    auto it = std::find_if(found.begin(), found.end(),
+                           [&](const DiscoveredNode& node) { return node.identity.neuronId == id; });
     return it == found.end() ? nullptr : &*it;
 }
 
@@ -118,7 +119,9 @@ TEST(LoopbackTest, CommissionThenFetchAndUpdate)
     NodeStatus status;
     ASSERT_EQ(host.client.QueryStatus(node, status), LonResult::Ok);
     EXPECT_EQ(status.state, kStateConfigured);
-    simulator->WithNode(0, [](SimulatedLonNode& simulated) { EXPECT_EQ(simulated.CurrentIp(), (Ipv4{{127, 0, 201, 10}})); });
+    simulator->WithNode(0, [](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.CurrentIp(), (Ipv4{{127, 0, 201, 10}}));
+    });
 
     Bytes value;
     ASSERT_EQ(host.client.FetchNv(node, NodeNv::Zone1MaintainedLux, value), LonResult::Ok);

@@ -164,26 +164,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "not an SQLite database"},
         UnusableFile{"ShortBinaryFile", [](const std::string& p) { WriteFile(p, std::string("\0\1\2", 3)); },
                      "not an SQLite database"},
-        UnusableFile{"ForeignDatabase", [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); },
+        UnusableFile{"ForeignDatabase",
+                     [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); },
                      "without the network store's format marker"},
         UnusableFile{"DatabaseWithoutTables", [](const std::string& p) { RunSql(p, "PRAGMA user_version = 7;"); },
                      "without the network store's format marker"},
         UnusableFile{"TheRegistry",
                      [](const std::string& p) {
-                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                   "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
+                         RunSql(p,
+                                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
                      },
                      "holds \"zr3-registry 1\" data"},
         UnusableFile{"MarkerWithoutTables",
                      [](const std::string& p) {
-                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                   "INSERT INTO meta VALUES('format', 'zr3-network 1');");
+                         RunSql(p,
+                                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "INSERT INTO meta VALUES('format', 'zr3-network 1');");
                      },
                      "is damaged"},
         UnusableFile{"StoreOfAnotherFormat",
                      [](const std::string& p) {
-                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                   "INSERT INTO meta VALUES('format', 'zr3-network 2');");
+                         RunSql(p,
+                                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "INSERT INTO meta VALUES('format', 'zr3-network 2');");
                      },
                      "of the format \"zr3-network 2\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -261,16 +265,17 @@ TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Conflicts, NetworkStoreRefusesNode,
-    ::testing::Values(RefusedNode{"NameInUse", Node("Office", 2, 1, 11), "'Office' is already used"},
-                      RefusedNode{"NameInUseInAnotherCase", Node("OFFICE", 2, 1, 11), "'Office' is already used"},
-                      RefusedNode{"AddressInUse", Node("Hall", 2, 1, 10), "subnet 1 node 10 is already used by 'Office'"},
-                      RefusedNode{"HostAddress", Node("Hall", 2, 1, 1), "the host's own address"},
-                      RefusedNode{"NeuronIdUnderAnotherName", Node("Hall", 1, 1, 11), "already commissioned as 'Office'"},
-                      RefusedNode{"EmptyName", Node("", 2, 1, 11), "needs a name"},
-                      RefusedNode{"LongName", Node(std::string(51, 'n'), 2, 1, 11), "longer than 50 bytes"},
-                      RefusedNode{"ControlCharacterInName", Node("Hall\n", 2, 1, 11), "control characters"},
-                      RefusedNode{"SubnetZero", Node("Hall", 2, 0, 11), "is not a node address"},
-                      RefusedNode{"NodeAbove127", Node("Hall", 2, 1, 128), "is not a node address"}),
+    ::testing::Values(
+        RefusedNode{"NameInUse", Node("Office", 2, 1, 11), "'Office' is already used"},
+        RefusedNode{"NameInUseInAnotherCase", Node("OFFICE", 2, 1, 11), "'Office' is already used"},
+        RefusedNode{"AddressInUse", Node("Hall", 2, 1, 10), "subnet 1 node 10 is already used by 'Office'"},
+        RefusedNode{"HostAddress", Node("Hall", 2, 1, 1), "the host's own address"},
+        RefusedNode{"NeuronIdUnderAnotherName", Node("Hall", 1, 1, 11), "already commissioned as 'Office'"},
+        RefusedNode{"EmptyName", Node("", 2, 1, 11), "needs a name"},
+        RefusedNode{"LongName", Node(std::string(51, 'n'), 2, 1, 11), "longer than 50 bytes"},
+        RefusedNode{"ControlCharacterInName", Node("Hall\n", 2, 1, 11), "control characters"},
+        RefusedNode{"SubnetZero", Node("Hall", 2, 0, 11), "is not a node address"},
+        RefusedNode{"NodeAbove127", Node("Hall", 2, 1, 128), "is not a node address"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkStoreTest, NodeCommissionedAgainUnderItsNameMovesToItsNewAddress)
@@ -306,13 +311,12 @@ TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkStoreRefusesHostAddress,
     ::testing::Values(
-        RefusedHostAddress{"SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}},
-                           "derives no IP address"},
+        RefusedHostAddress{
+            "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}}, "derives no IP address"},
         RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}}, "not a node address"},
         RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}}, "not a node address"},
         RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}}, "already used by 'Office'"},
-        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}},
-                           "lon forget"}),
+        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}}, "lon forget"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)

@@ -1,7 +1,7 @@
 // The receiver's side: what a simulated node answers, what it refuses, and how it answers a
 // repeated transaction from its cache without acting twice. No sockets.
-#include "host/NodeVariables.h"
 #include "host/lon/node/SimulatedLonNode.h"
+#include "host/NodeVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,7 @@ const Ipv4 kFactory{{127, 0, 0, 10}};
 const NeuronId kId{{0x05, 0x33, 0, 0, 10, 0}};
 const LonAddress kAddress{Domain::Loopback(), 1, 10};
 
-Bytes Hex(const char* text)
-{
-    return ParseHex(text).value();
-}
+Bytes Hex(const char* text) { return ParseHex(text).value(); }
 
 LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t id, Bytes apdu)
 {
@@ -59,8 +56,10 @@ protected:
     void Commission()
     {
         ASSERT_TRUE(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 1,
-                               UpdateDomainRequest(0, kAddress, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})), true));
-        ASSERT_TRUE(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 2, SetNodeModeRequest(NodeMode::ChangeState, 4)), true));
+                               UpdateDomainRequest(0, kAddress, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
+                         true));
+        ASSERT_TRUE(Send(
+            Frame(AddressFormat::NeuronId, PduFormat::Spdu, 2, SetNodeModeRequest(NodeMode::ChangeState, 4)), true));
         node.SetCurrentIp(node.WantedIp());
     }
 
@@ -100,12 +99,18 @@ TEST_F(SimulatedLonNodeTest, CommissioningMovesTheNodeToItsDerivedAddress)
 TEST_F(SimulatedLonNodeTest, BadCommissioningStepsAreRefused)
 {
     // "configured" before an address, a clone domain, subnet 0, a second domain index
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 1, SetNodeModeRequest(NodeMode::ChangeState, 4)))->back(), 0x0C);
+    EXPECT_EQ(
+        Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 1, SetNodeModeRequest(NodeMode::ChangeState, 4)))->back(),
+        0x0C);
     Bytes clone = UpdateDomainRequest(0, kAddress, {});
     clone[9] &= 0x7F;
     EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 2, clone))->back(), 0x03);
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 3, UpdateDomainRequest(0, LonAddress{Domain::Loopback(), 0, 10}, {})))->back(), 0x03);
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 4, UpdateDomainRequest(1, kAddress, {})))->back(), 0x03);
+    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 3,
+                         UpdateDomainRequest(0, LonAddress{Domain::Loopback(), 0, 10}, {})))
+                  ->back(),
+              0x03);
+    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 4, UpdateDomainRequest(1, kAddress, {})))->back(),
+              0x03);
     EXPECT_FALSE(node.Configuration().address);
 }
 
@@ -132,7 +137,8 @@ TEST_F(SimulatedLonNodeTest, UpdatesAreAcknowledgedButOnlyValidOnesApplied)
     std::uint8_t id = 3;
     for (const UpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<Bytes> before = SimulatedNode::HasNv(c.index) ? std::optional(Value(c.index)) : std::nullopt;
+        const std::optional<Bytes> before =
+            SimulatedNode::HasNv(c.index) ? std::optional(Value(c.index)) : std::nullopt;
         auto ack = Send(Update(id, c.index, c.value, c.directionBit));
         ASSERT_TRUE(ack);
         EXPECT_EQ(SpacedHex(*ack), "00 10 2" + std::string(1, "0123456789ABCDEF"[id]));
@@ -179,12 +185,12 @@ TEST_F(SimulatedLonNodeTest, NewTransactionsAreActedOn)
 {
     Commission();
     Send(Update(5, NodeNv::Pir1HoldTime, {0x00, 0x01}));
-    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x02}));               // next id
+    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x02})); // next id
     EXPECT_EQ(Value(NodeNv::Pir1HoldTime), Hex("00 02"));
-    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03}));               // same id, other bytes
+    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03})); // same id, other bytes
     EXPECT_EQ(Value(NodeNv::Pir1HoldTime), Hex("00 03"));
     now += ReceiveCache::kDefaultReceiveTimer;
-    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03}));               // same again, much later
+    Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03})); // same again, much later
     EXPECT_EQ(node.Count().updatesApplied, 4u);
     EXPECT_EQ(node.Count().repeatsAnswered, 0u);
 }
@@ -227,7 +233,8 @@ TEST_F(SimulatedLonNodeTest, NeuronIdsFollowTheAddressAndIndex)
 {
     EXPECT_EQ(SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 200, 100}}, 0).Text(), "05 33 00 C8 64 00");
     EXPECT_EQ(SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 200, 100}}, 3).Text(), "05 33 00 C8 64 03");
-    EXPECT_NE(SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 201, 100}}, 0), SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 200, 100}}, 0));
+    EXPECT_NE(SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 201, 100}}, 0),
+              SimulatedLonNode::NeuronIdFor(Ipv4{{127, 0, 200, 100}}, 0));
 }
 
 } // namespace

@@ -44,10 +44,7 @@ Bytes Answer(const Bytes& request, Bytes apdu, PduFormat format = PduFormat::Spd
     return reply.Encode();
 }
 
-std::uint16_t IdOf(const Bytes& datagram)
-{
-    return LsUdpFrame::Decode(datagram).value().transactionId;
-}
+std::uint16_t IdOf(const Bytes& datagram) { return LsUdpFrame::Decode(datagram).value().transactionId; }
 
 class TransactorTest : public testing::Test {
 protected:
@@ -170,7 +167,7 @@ TEST_F(TransactorTest, AnswerFromElsewhereCountsWhenItCarriesTheNodesAddress)
 TEST_F(TransactorTest, AcknowledgedMessageWaitsForTheAcknowledgementOnly)
 {
     transport.SetResponder([this](const FakeTransport::Sent& sent) {
-        transport.Deliver(kNode, Answer(sent.bytes, {0x33}));                     // a response is no ack
+        transport.Deliver(kNode, Answer(sent.bytes, {0x33})); // a response is no ack
         transport.Deliver(kNode, Answer(sent.bytes, {}, PduFormat::Tpdu, 2), Milliseconds{2});
     });
     EXPECT_TRUE(transactor.SendAcknowledged(kNode, ToNode(1, 10, {0xBF, 0xFE, 0x12, 0x34})));

@@ -80,9 +80,9 @@ TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
         const std::int64_t start = system.Now();
         Click(c.button);
         const std::string button = std::to_string(c.button);
-        EXPECT_EQ(AllButReadsSince(mark), (EventLog{"text " + button + " Wait", std::string("write 45 ") + c.code,
-                                                    "sleep 2500", "write 45 0000", "sleep 2500",
-                                                    "text " + button + " Reset"}));
+        EXPECT_EQ(AllButReadsSince(mark),
+                  (EventLog{"text " + button + " Wait", std::string("write 45 ") + c.code, "sleep 2500",
+                            "write 45 0000", "sleep 2500", "text " + button + " Reset"}));
         EXPECT_EQ(system.Now() - start, 5000);
         for (int other : {239, 240, 241, 242})
             EXPECT_EQ(Text(other), "Reset");

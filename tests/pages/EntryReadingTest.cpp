@@ -30,23 +30,20 @@ constexpr auto Empty = EntryVerdict::Empty;
 constexpr auto NotANumber = EntryVerdict::NotANumber;
 constexpr auto OutOfRange = EntryVerdict::OutOfRange;
 
-INSTANTIATE_TEST_SUITE_P(Texts, EntryReadingTest,
-                         testing::Values(EntryCase{"12.5", Accepted, 12.5}, EntryCase{"  7 ", Accepted, 7},
-                                         EntryCase{"\t-5\t", Accepted, -5}, EntryCase{"+3", Accepted, 3},
-                                         EntryCase{".5", Accepted, 0.5}, EntryCase{"5.", Accepted, 5},
-                                         EntryCase{"1e2", Accepted, 100}, EntryCase{"25E-1", Accepted, 2.5},
-                                         EntryCase{"1e-999", Accepted, 0}, EntryCase{"127", Accepted, 127},
-                                         EntryCase{"-128", Accepted, -128}, EntryCase{"", Empty, 0},
-                                         EntryCase{"   ", Empty, 0}, EntryCase{"abc", NotANumber, 0},
-                                         EntryCase{"1,5", NotANumber, 0}, EntryCase{"12abc", NotANumber, 0},
-                                         EntryCase{"inf", NotANumber, 0}, EntryCase{"nan", NotANumber, 0},
-                                         EntryCase{"-", NotANumber, 0}, EntryCase{".", NotANumber, 0},
-                                         EntryCase{"e5", NotANumber, 0}, EntryCase{"1e", NotANumber, 0},
-                                         EntryCase{"1e+", NotANumber, 0}, EntryCase{"0x10", NotANumber, 0},
-                                         EntryCase{"1 2", NotANumber, 0}, EntryCase{"--1", NotANumber, 0},
-                                         EntryCase{"1\n", NotANumber, 0}, EntryCase{"127.01", OutOfRange, 0},
-                                         EntryCase{"-128.5", OutOfRange, 0}, EntryCase{"1e999", OutOfRange, 0},
-                                         EntryCase{"-1e999", OutOfRange, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EntryReadingTest,
+    testing::Values(EntryCase{"12.5", Accepted, 12.5}, EntryCase{"  7 ", Accepted, 7},
+                    EntryCase{"\t-5\t", Accepted, -5}, EntryCase{"+3", Accepted, 3}, EntryCase{".5", Accepted, 0.5},
+                    EntryCase{"5.", Accepted, 5}, EntryCase{"1e2", Accepted, 100}, EntryCase{"25E-1", Accepted, 2.5},
+                    EntryCase{"1e-999", Accepted, 0}, EntryCase{"127", Accepted, 127},
+                    EntryCase{"-128", Accepted, -128}, EntryCase{"", Empty, 0}, EntryCase{"   ", Empty, 0},
+                    EntryCase{"abc", NotANumber, 0}, EntryCase{"1,5", NotANumber, 0}, EntryCase{"12abc", NotANumber, 0},
+                    EntryCase{"inf", NotANumber, 0}, EntryCase{"nan", NotANumber, 0}, EntryCase{"-", NotANumber, 0},
+                    EntryCase{".", NotANumber, 0}, EntryCase{"e5", NotANumber, 0}, EntryCase{"1e", NotANumber, 0},
+                    EntryCase{"1e+", NotANumber, 0}, EntryCase{"0x10", NotANumber, 0}, EntryCase{"1 2", NotANumber, 0},
+                    EntryCase{"--1", NotANumber, 0}, EntryCase{"1\n", NotANumber, 0},
+                    EntryCase{"127.01", OutOfRange, 0}, EntryCase{"-128.5", OutOfRange, 0},
+                    EntryCase{"1e999", OutOfRange, 0}, EntryCase{"-1e999", OutOfRange, 0}));
 
 TEST(EntryReadingLocaleTest, ThePointSeparatesDecimalsWhateverTheLocale)
 {

@@ -29,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Values, ManualControlShowsTest,
                                          ShownCase{16, "00", 226, "0"}, ShownCase{6, "FE", 231, "127"},
                                          ShownCase{17, "C8FF", 235, "100"}, ShownCase{7, "0A", 236, "5"},
                                          ShownCase{34, "000F", LongPush12, "1"},
-                                         ShownCase{35, "012C", LongPush34, "30"},
-                                         ShownCase{39, "FB", RampTime12, "-5"}, ShownCase{38, "7F", RampTime34, "127"}));
+                                         ShownCase{35, "012C", LongPush34, "30"}, ShownCase{39, "FB", RampTime12, "-5"},
+                                         ShownCase{38, "7F", RampTime34, "127"}));
 
 TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
 {
@@ -42,8 +42,9 @@ TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
         Type(RampTime34, "2.7");
         const std::size_t mark = Mark();
         Click(WriteButton);
-        EXPECT_EQ(TrafficSince(mark), (EventLog{"write 34 000F", "write 35 012C", "write 39 FB", "write 38 02",
-                                                "read 34 31", "read 35 31", "read 39 31", "read 38 31"}));
+        EXPECT_EQ(TrafficSince(mark),
+                  (EventLog{"write 34 000F", "write 35 012C", "write 39 FB", "write 38 02", "read 34 31", "read 35 31",
+                            "read 39 31", "read 38 31"}));
         EXPECT_EQ(Text(LongPush12), "1");
         EXPECT_EQ(Text(RampTime12), "-5");
         EXPECT_EQ(Text(RampTime34), "2");
@@ -60,11 +61,12 @@ TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
         Type(RampTime34, "-129");
         const std::size_t mark = Mark();
         Click(WriteButton);
-        EXPECT_EQ(TrafficSince(mark), (EventLog{"write 34 0000", "write 35 0000", "read 34 31", "read 35 31",
-                                                "read 39 31", "read 38 31"}));
+        EXPECT_EQ(TrafficSince(mark),
+                  (EventLog{"write 34 0000", "write 35 0000", "read 34 31", "read 35 31", "read 39 31", "read 38 31"}));
         ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text, "Sw ramp time (Switch 1 and 2): \"200\" is outside -128 to 127\n"
-                                        "Sw ramp time (Switch 3 and 4): \"-129\" is outside -128 to 127");
+        EXPECT_EQ(messageBoxes[0].text,
+                  "Sw ramp time (Switch 1 and 2): \"200\" is outside -128 to 127\n"
+                  "Sw ramp time (Switch 3 and 4): \"-129\" is outside -128 to 127");
         EXPECT_EQ(Text(RampTime12), "1");
     });
 }

@@ -22,14 +22,32 @@ const std::vector<std::pair<int, std::string>> ManualEntries{{223, "1"}, {232, "
 const MissingCase MissingCases[] = {
     {"NoneMovementWrite", false, false, MovementdetectorTab, MovementEntries, 210, {}, 0},
     {"NoneCommonReset", false, false, CommonTab, {}, 239, {}, 0},
-    {"ReadOnlyMovementWriteOnlyReadsBack", true, false, MovementdetectorTab, MovementEntries, 210,
-     {"read 1 31", "read 3 31", "read 36 31", "read 37 31"}, 0},
-    {"ReadOnlyManualWriteOnlyReadsBack", true, false, ManualControlTab, ManualEntries, 210,
-     {"read 34 31", "read 35 31", "read 39 31", "read 38 31"}, 0},
+    {"ReadOnlyMovementWriteOnlyReadsBack",
+     true,
+     false,
+     MovementdetectorTab,
+     MovementEntries,
+     210,
+     {"read 1 31", "read 3 31", "read 36 31", "read 37 31"},
+     0},
+    {"ReadOnlyManualWriteOnlyReadsBack",
+     true,
+     false,
+     ManualControlTab,
+     ManualEntries,
+     210,
+     {"read 34 31", "read 35 31", "read 39 31", "read 38 31"},
+     0},
     {"ReadOnlyCommonReset", true, false, CommonTab, {}, 241, {}, 0},
     {"WriteOnlyMovementWriteNeedsTheReadFirst", false, true, MovementdetectorTab, MovementEntries, 210, {}, 0},
-    {"WriteOnlyManualWrite", false, true, ManualControlTab, ManualEntries, 210,
-     {"write 34 000A", "write 35 0014", "write 39 03", "write 38 04"}, 0},
+    {"WriteOnlyManualWrite",
+     false,
+     true,
+     ManualControlTab,
+     ManualEntries,
+     210,
+     {"write 34 000A", "write 35 0014", "write 39 03", "write 38 04"},
+     0},
     {"WriteOnlyCommonReset", false, true, CommonTab, {}, 241, {"write 45 000D", "write 45 0000"}, 2},
 };
 
@@ -52,8 +70,9 @@ TEST_P(MissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
         Click(c.button);
         EXPECT_EQ(TrafficSince(mark), c.traffic);
         const EventLog events = AllButReadsSince(mark);
-        EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("sleep"); }),
-                  c.sleeps);
+        EXPECT_EQ(
+            std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("sleep"); }),
+            c.sleeps);
     });
     EXPECT_EQ(node.References(), 0);
 }

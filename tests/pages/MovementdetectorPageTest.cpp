@@ -37,14 +37,12 @@ TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, MovementdetectorShowsTest,
-                         testing::Values(ShownCase{1, "007D", HoldTime1, "12"}, ShownCase{1, "0009", HoldTime1, "0"},
-                                         ShownCase{3, "FFFF", HoldTime2, "6553"},
-                                         ShownCase{36, "01F4", Heartbeat1, "0.5"},
-                                         ShownCase{37, "86A0", Heartbeat2, "34.5"},
-                                         ShownCase{0, "0BB8", Countdown1, "300"},
-                                         ShownCase{4, "00", State1, "Occupied"},
-                                         ShownCase{5, "01", State2, "Unoccupied"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, MovementdetectorShowsTest,
+    testing::Values(ShownCase{1, "007D", HoldTime1, "12"}, ShownCase{1, "0009", HoldTime1, "0"},
+                    ShownCase{3, "FFFF", HoldTime2, "6553"}, ShownCase{36, "01F4", Heartbeat1, "0.5"},
+                    ShownCase{37, "86A0", Heartbeat2, "34.5"}, ShownCase{0, "0BB8", Countdown1, "300"},
+                    ShownCase{4, "00", State1, "Occupied"}, ShownCase{5, "01", State2, "Unoccupied"}));
 
 TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
 {
@@ -103,13 +101,11 @@ TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEnt
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, MovementdetectorWritesTest,
-                         testing::Values(WriteCase{HoldTime1, "12.5", 1, "007D", "12"},
-                                         WriteCase{HoldTime2, " 3e1 ", 3, "012C", "30"},
-                                         WriteCase{HoldTime1, "0", 1, "0000", "0"},
-                                         WriteCase{HoldTime1, "6553.4", 1, "FFFE", "6553"},
-                                         WriteCase{Heartbeat1, "0.5", 36, "01F4", "0.5"},
-                                         WriteCase{Heartbeat2, "4.35", 37, "10FD", "4.3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MovementdetectorWritesTest,
+    testing::Values(WriteCase{HoldTime1, "12.5", 1, "007D", "12"}, WriteCase{HoldTime2, " 3e1 ", 3, "012C", "30"},
+                    WriteCase{HoldTime1, "0", 1, "0000", "0"}, WriteCase{HoldTime1, "6553.4", 1, "FFFE", "6553"},
+                    WriteCase{Heartbeat1, "0.5", 36, "01F4", "0.5"}, WriteCase{Heartbeat2, "4.35", 37, "10FD", "4.3"}));
 
 TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemBack)
 {
@@ -201,8 +197,9 @@ TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
                   (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
                             "read 36 31", "read 37 31"}));
         ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text, "Hold time (Pir sensor 1): \"\" is empty\n"
-                                        "Heartbeat time (Pir sensor 2): \"x\" is not a number");
+        EXPECT_EQ(messageBoxes[0].text,
+                  "Hold time (Pir sensor 1): \"\" is empty\n"
+                  "Heartbeat time (Pir sensor 2): \"x\" is not a number");
     });
 }
 

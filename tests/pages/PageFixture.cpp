@@ -10,8 +10,7 @@ namespace {
 bool IsTraffic(const std::string& event) { return event.starts_with("read ") || event.starts_with("write "); }
 } // namespace
 
-PageFixture::PageFixture()
-    : m_missing(std::make_unique<Window>(WindowKind::Edit, 0, "", DialogUnitRect{}, 0, 0))
+PageFixture::PageFixture() : m_missing(std::make_unique<Window>(WindowKind::Edit, 0, "", DialogUnitRect{}, 0, 0))
 {
     SetWindowSystem(&system);
     system.SetObserver(this);

@@ -18,14 +18,14 @@ EventLog Concat(EventLog a, const EventLog& b)
 }
 
 const RefreshCase RefreshCases[] = {
-    {"Movementdetector", MovementdetectorTab,
+    {"Movementdetector",
+     MovementdetectorTab,
      {"read 1 31", "read 3 31", "read 36 31", "read 37 31"},
      {"read 4 31", "read 5 31", "read 0 31", "read 2 31"}},
     {"Lux", LuxTab, {}, {"read 58 31", "read 59 31"}},
-    {"Common", CommonTab,
-     {"read 50 31", "read 51 31"},
-     {"read 53 31", "read 47 31", "read 52 31", "read 46 31"}},
-    {"ManualControl", ManualControlTab,
+    {"Common", CommonTab, {"read 50 31", "read 51 31"}, {"read 53 31", "read 47 31", "read 52 31", "read 46 31"}},
+    {"ManualControl",
+     ManualControlTab,
      {"read 34 31", "read 35 31", "read 39 31", "read 38 31"},
      {"read 8 31", "read 9 31", "read 16 31", "read 6 31", "read 17 31", "read 7 31"}},
 };
@@ -92,8 +92,8 @@ std::string CaseName(const testing::TestParamInfo<RefreshCase>& info) { return i
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageRefreshTest, testing::ValuesIn(RefreshCases), CaseName);
 // Lux has no Read button.
-INSTANTIATE_TEST_SUITE_P(Pages, ReadButtonTest,
-                         testing::Values(RefreshCases[0], RefreshCases[2], RefreshCases[3]), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pages, ReadButtonTest, testing::Values(RefreshCases[0], RefreshCases[2], RefreshCases[3]),
+                         CaseName);
 
 // Typed entries that were not written are replaced by the node's values on the next showing.
 TEST_F(PageFixture, ShowingAgainDiscardsUnwrittenEntries)

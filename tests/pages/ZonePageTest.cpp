@@ -37,43 +37,43 @@ struct ZoneCase {
     EventLog liveReads;
 };
 
-const ZoneCase Zone1{"Zone1",
-                     Zone1Tab,
-                     223,
-                     224,
-                     {{225, 25}, {215, 24}, {216, 55}, {217, 54}, {222, 41}, {212, 13}, {218, 48}},
-                     208,
-                     209,
-                     210,
-                     10,
-                     226,
-                     57,
-                     false,
-                     "Light 2 offset",
-                     "Vav actuator",
-                     {"read 25 31", "read 24 31", "read 55 31", "read 54 31", "read 40 31", "read 41 31",
-                      "read 13 31", "read 48 31", "read 57 31"},
-                     {"read 30 31", "read 32 31", "read 26 31", "read 21 31", "read 20 31", "read 23 31",
-                      "read 10 31", "read 12 31"}};
+const ZoneCase Zone1{
+    "Zone1",
+    Zone1Tab,
+    223,
+    224,
+    {{225, 25}, {215, 24}, {216, 55}, {217, 54}, {222, 41}, {212, 13}, {218, 48}},
+    208,
+    209,
+    210,
+    10,
+    226,
+    57,
+    false,
+    "Light 2 offset",
+    "Vav actuator",
+    {"read 25 31", "read 24 31", "read 55 31", "read 54 31", "read 40 31", "read 41 31", "read 13 31", "read 48 31",
+     "read 57 31"},
+    {"read 30 31", "read 32 31", "read 26 31", "read 21 31", "read 20 31", "read 23 31", "read 10 31", "read 12 31"}};
 
-const ZoneCase Zone2{"Zone2",
-                     Zone2Tab,
-                     211,
-                     210,
-                     {{239, 29}, {228, 28}, {229, 60}, {230, 61}, {236, 43}, {225, 15}, {231, 49}},
-                     237,
-                     238,
-                     224,
-                     11,
-                     240,
-                     56,
-                     true,
-                     "Light 2 displacement",
-                     "Vav",
-                     {"read 29 31", "read 28 31", "read 60 31", "read 61 31", "read 40 31", "read 43 31",
-                      "read 15 31", "read 49 31"},
-                     {"read 31 31", "read 33 31", "read 22 31", "read 18 31", "read 19 31", "read 27 31",
-                      "read 11 31", "read 14 31", "read 56 31"}};
+const ZoneCase Zone2{
+    "Zone2",
+    Zone2Tab,
+    211,
+    210,
+    {{239, 29}, {228, 28}, {229, 60}, {230, 61}, {236, 43}, {225, 15}, {231, 49}},
+    237,
+    238,
+    224,
+    11,
+    240,
+    56,
+    true,
+    "Light 2 displacement",
+    "Vav",
+    {"read 29 31", "read 28 31", "read 60 31", "read 61 31", "read 40 31", "read 43 31", "read 15 31", "read 49 31"},
+    {"read 31 31", "read 33 31", "read 22 31", "read 18 31", "read 19 31", "read 27 31", "read 11 31", "read 14 31",
+     "read 56 31"}};
 
 EventLog Concat(EventLog a, const EventLog& b)
 {
@@ -308,19 +308,18 @@ TEST_P(ZoneFlagsTest, WriteChangesOnlyTheZonesBitsOfByte1)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, ZoneFlagsTest,
-    testing::Values(FlagCase{"Zone1BothSet", &Zone1, "00F0", 1, 1, "00F5"},
-                    FlagCase{"Zone1BothClear", &Zone1, "00F5", 0, 0, "00F0"},
-                    FlagCase{"Zone1LightsOneAndTwoOnly", &Zone1, "0000", 1, 0, "0001"},
-                    FlagCase{"Zone1LightThreeOnly", &Zone1, "0000", 0, 1, "0004"},
-                    FlagCase{"Zone1KeepsByte0AndOtherBits", &Zone1, "A5FF", 0, 0, "A5FA"},
-                    FlagCase{"Zone2BothSet", &Zone2, "0005", 1, 1, "002D"},
-                    FlagCase{"Zone2BothClear", &Zone2, "002D", 0, 0, "0005"},
-                    FlagCase{"Zone2LightsOneAndTwoOnly", &Zone2, "0000", 1, 0, "0008"},
-                    FlagCase{"Zone2LightThreeOnly", &Zone2, "0000", 0, 1, "0020"},
-                    FlagCase{"Zone2KeepsByte0AndOtherBits", &Zone2, "A5FF", 0, 0, "A5D7"}),
-    [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, ZoneFlagsTest,
+                         testing::Values(FlagCase{"Zone1BothSet", &Zone1, "00F0", 1, 1, "00F5"},
+                                         FlagCase{"Zone1BothClear", &Zone1, "00F5", 0, 0, "00F0"},
+                                         FlagCase{"Zone1LightsOneAndTwoOnly", &Zone1, "0000", 1, 0, "0001"},
+                                         FlagCase{"Zone1LightThreeOnly", &Zone1, "0000", 0, 1, "0004"},
+                                         FlagCase{"Zone1KeepsByte0AndOtherBits", &Zone1, "A5FF", 0, 0, "A5FA"},
+                                         FlagCase{"Zone2BothSet", &Zone2, "0005", 1, 1, "002D"},
+                                         FlagCase{"Zone2BothClear", &Zone2, "002D", 0, 0, "0005"},
+                                         FlagCase{"Zone2LightsOneAndTwoOnly", &Zone2, "0000", 1, 0, "0008"},
+                                         FlagCase{"Zone2LightThreeOnly", &Zone2, "0000", 0, 1, "0020"},
+                                         FlagCase{"Zone2KeepsByte0AndOtherBits", &Zone2, "A5FF", 0, 0, "A5D7"}),
+                         [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -356,25 +355,25 @@ TEST_P(ZoneRefusalTest, RefusedEntryIsNotSentAndIsReportedBeforeTheReadBack)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ZoneRefusalTest,
-    testing::Values(RefusalCase{"MaxLevelAbove100", &Zone1, &ZoneFields::maxLevel, "130",
-                                "Max light level (Light 1 and 2): \"130\" is outside 0 to 100"},
-                    RefusalCase{"NegativeOffset", &Zone1, &ZoneFields::light2, "-10",
-                                "Light 2 offset (Light 1 and 2): \"-10\" is outside 0 to 65535"},
-                    RefusalCase{"EmptyMinLevel", &Zone1, &ZoneFields::minLevel, "",
-                                "Min light level (Light 1 and 2): \"\" is empty"},
-                    RefusalCase{"RampTimeNotANumber", &Zone1, &ZoneFields::rampTime, "1,5",
-                                "Light ramp time (Light 1 and 2): \"1,5\" is not a number"},
-                    RefusalCase{"VavHoldTimeTooLong", &Zone1, &ZoneFields::holdTime, "6553.5",
-                                "Hold time (Vav actuator): \"6553.5\" is outside 0 to 6553.4"},
-                    RefusalCase{"Zone2NegativeDisplacement", &Zone2, &ZoneFields::light2, "-10",
-                                "Light 2 displacement (Light 1 and 2): \"-10\" is outside 0 to 65535"},
-                    RefusalCase{"Zone2MaxLevelAbove100", &Zone2, &ZoneFields::maxLevel, "130",
-                                "Max light level (Light 1 and 2): \"130\" is outside 0 to 100"},
-                    RefusalCase{"Zone2VavHoldTimeEmpty", &Zone2, &ZoneFields::holdTime, " ",
-                                "Hold time (Vav): \" \" is empty"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, ZoneRefusalTest,
+                         testing::Values(RefusalCase{"MaxLevelAbove100", &Zone1, &ZoneFields::maxLevel, "130",
+                                                     "Max light level (Light 1 and 2): \"130\" is outside 0 to 100"},
+                                         RefusalCase{"NegativeOffset", &Zone1, &ZoneFields::light2, "-10",
+                                                     "Light 2 offset (Light 1 and 2): \"-10\" is outside 0 to 65535"},
+                                         RefusalCase{"EmptyMinLevel", &Zone1, &ZoneFields::minLevel, "",
+                                                     "Min light level (Light 1 and 2): \"\" is empty"},
+                                         RefusalCase{"RampTimeNotANumber", &Zone1, &ZoneFields::rampTime, "1,5",
+                                                     "Light ramp time (Light 1 and 2): \"1,5\" is not a number"},
+                                         RefusalCase{"VavHoldTimeTooLong", &Zone1, &ZoneFields::holdTime, "6553.5",
+                                                     "Hold time (Vav actuator): \"6553.5\" is outside 0 to 6553.4"},
+                                         RefusalCase{
+                                             "Zone2NegativeDisplacement", &Zone2, &ZoneFields::light2, "-10",
+                                             "Light 2 displacement (Light 1 and 2): \"-10\" is outside 0 to 65535"},
+                                         RefusalCase{"Zone2MaxLevelAbove100", &Zone2, &ZoneFields::maxLevel, "130",
+                                                     "Max light level (Light 1 and 2): \"130\" is outside 0 to 100"},
+                                         RefusalCase{"Zone2VavHoldTimeEmpty", &Zone2, &ZoneFields::holdTime, " ",
+                                                     "Hold time (Vav): \" \" is empty"}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 struct MissingCase {
     const char* name;
@@ -393,8 +392,8 @@ TEST_P(ZoneMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
         std::size_t mark = Mark();
         SelectTab(c.zone->tab);
         Wait(2000);
-        const EventLog shown = c.offerRead ? Concat(Concat(c.zone->configReads, c.zone->liveReads), c.zone->liveReads)
-                                           : EventLog{};
+        const EventLog shown =
+            c.offerRead ? Concat(Concat(c.zone->configReads, c.zone->liveReads), c.zone->liveReads) : EventLog{};
         EXPECT_EQ(TrafficSince(mark), shown);
 
         TypeValidEntries(*c.zone);

@@ -48,7 +48,7 @@ constexpr std::array<std::uint8_t, kSide * kSide> MakePicture()
 }
 
 constexpr std::array<std::uint32_t, 256> kPalette = MakePalette();
-constexpr std::array<std::uint8_t, kSide * kSide> kPicturePixels = MakePicture();
+constexpr std::array<std::uint8_t, kSide* kSide> kPicturePixels = MakePicture();
 constexpr std::array<std::uint32_t, 2> kSmallPalette = {0x000000, 0xFFFFFF};
 constexpr std::array<std::uint8_t, 4> kFourPixels = {0, 1, 1, 0};
 constexpr std::array<std::uint8_t, 4> kPixelsBeyondPalette = {0, 1, 2, 0};
@@ -64,11 +64,8 @@ const ResourceSet kResources{{}, {}, kBitmaps, {}, nullptr, nullptr};
 
 // Parameterised cases print as their names.
 template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::uint32_t PictureColour(int x, int y) { return kPalette[kPicturePixels[y * kSide + x]]; }
 
@@ -77,14 +74,12 @@ using Mapping = int (*)(int);
 
 // Expects the raster to show the picture through the mappings in the rectangle at
 // (left, top) of width x height, and the background everywhere else.
-void ExpectDrawn(const Raster& raster, int left, int top, int width, int height, Mapping sourceX,
-                 Mapping sourceY)
+void ExpectDrawn(const Raster& raster, int left, int top, int width, int height, Mapping sourceX, Mapping sourceY)
 {
     for (int y = 0; y < raster.Height(); ++y)
         for (int x = 0; x < raster.Width(); ++x) {
             const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            const std::uint32_t expected =
-                inside ? PictureColour(sourceX(x - left), sourceY(y - top)) : kBackground;
+            const std::uint32_t expected = inside ? PictureColour(sourceX(x - left), sourceY(y - top)) : kBackground;
             ASSERT_EQ(raster.Pixel(x, y), expected) << "at (" << x << ", " << y << ")";
         }
 }
@@ -145,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NormalizeRectTest,
                                            NormalizeCase{"LeftRightReversed", {31, 2, 1, 32}, {1, 2, 31, 32}},
                                            NormalizeCase{"TopBottomReversed", {1, 32, 31, 2}, {1, 2, 31, 32}},
                                            NormalizeCase{"BothReversed", {31, 32, 1, 2}, {1, 2, 31, 32}},
-                                           NormalizeCase{"NegativeReversed", {-1, -2, -31, -32},
-                                                         {-31, -32, -1, -2}},
+                                           NormalizeCase{"NegativeReversed", {-1, -2, -31, -32}, {-31, -32, -1, -2}},
                                            NormalizeCase{"Empty", {5, 5, 5, 5}, {5, 5, 5, 5}}),
                          [](const auto& info) { return info.param.name; });
 

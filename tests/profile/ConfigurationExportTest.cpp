@@ -43,8 +43,8 @@ protected:
     std::string Text(int field, const Bytes& bytes) const
     {
         char text[32] = {};
-        const int32_t length = m_configuration->bytesToText(field, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                                            text, sizeof text);
+        const int32_t length =
+            m_configuration->bytesToText(field, bytes.data(), static_cast<int32_t>(bytes.size()), text, sizeof text);
         return length < 0 ? "(bad call)" : std::string(text, static_cast<std::size_t>(length));
     }
 
@@ -98,7 +98,7 @@ bool HasStatic(const DialogTemplate& dialog, ControlKind kind, const std::string
 bool Inside(const DialogItem& inner, const DialogItem& outer)
 {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
-           inner.y + inner.cy <= outer.y + outer.cy;
+        inner.y + inner.cy <= outer.y + outer.cy;
 }
 
 // The control stands inside a group box with the group's text.
@@ -156,7 +156,8 @@ TEST_F(ConfigurationExportTest, CheckBoxesOfTheSharedFlagNvOwnDistinctBitsOfByte
         int controlId;
         uint8_t mask;
     };
-    const Expected expected[] = {{"Zone 1", 208, 0x01}, {"Zone 1", 209, 0x04}, {"Zone 2", 237, 0x08}, {"Zone 2", 238, 0x20}};
+    const Expected expected[] = {
+        {"Zone 1", 208, 0x01}, {"Zone 1", 209, 0x04}, {"Zone 2", 237, 0x08}, {"Zone 2", 238, 0x20}};
     ASSERT_EQ(m_configuration->checkBoxCount, 4);
     for (int i = 0; i < 4; ++i) {
         const Zr3ConfigCheckBox& box = m_configuration->checkBoxes[i];
@@ -206,18 +207,18 @@ TEST_P(ExportTextTest, BytesGiveTheFullPrecisionTextAndTheTextGivesThemBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ExportTextTest,
-    testing::Values(TextCase{"Movementdetector", 202, {0x00, 0x7D}, "12.5"},     // hold time, shown as 12
-                    TextCase{"Movementdetector", 202, {0x0B, 0xB8}, "300"},
-                    TextCase{"Movementdetector", 202, {0xFF, 0xFF}, "invalid"},
-                    TextCase{"Movementdetector", 202, {0xFF, 0xFE}, "6553.4"},
-                    TextCase{"Movementdetector", 204, {0x01, 0xF4}, "0.5"},     // heartbeat
-                    TextCase{"Movementdetector", 204, {0x00, 0x0B}, "0.011"},   // one step above what 0.011 * 1000 truncates to
-                    TextCase{"Movementdetector", 204, {0xFF, 0xFF}, "invalid"},
-                    TextCase{"Zone 1", 216, {0x4B}, "37.5"},                    // min light level, shown as 38
-                    TextCase{"Zone 1", 216, {0xC8}, "100"},
-                    TextCase{"Zone 1", 215, {0xFF, 0xFF}, "65535"},             // maintained lux level
-                    TextCase{"Manual control", 224, {0xFB}, "-5"},              // switch ramp time
-                    TextCase{"Manual control", 224, {0x7F}, "127"}));
+    testing::Values(
+        TextCase{"Movementdetector", 202, {0x00, 0x7D}, "12.5"}, // hold time, shown as 12
+        TextCase{"Movementdetector", 202, {0x0B, 0xB8}, "300"},
+        TextCase{"Movementdetector", 202, {0xFF, 0xFF}, "invalid"},
+        TextCase{"Movementdetector", 202, {0xFF, 0xFE}, "6553.4"},
+        TextCase{"Movementdetector", 204, {0x01, 0xF4}, "0.5"},   // heartbeat
+        TextCase{"Movementdetector", 204, {0x00, 0x0B}, "0.011"}, // one step above what 0.011 * 1000 truncates to
+        TextCase{"Movementdetector", 204, {0xFF, 0xFF}, "invalid"},
+        TextCase{"Zone 1", 216, {0x4B}, "37.5"}, // min light level, shown as 38
+        TextCase{"Zone 1", 216, {0xC8}, "100"}, TextCase{"Zone 1", 215, {0xFF, 0xFF}, "65535"}, // maintained lux level
+        TextCase{"Manual control", 224, {0xFB}, "-5"},                                          // switch ramp time
+        TextCase{"Manual control", 224, {0x7F}, "127"}));
 
 struct EntryCase {
     const char* page;
@@ -254,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"Zone 1", 217, "invalid", ZR3_TEXT_NOT_A_NUMBER, {}}, // only times have it
                     EntryCase{"Movementdetector", 202, "6553.5", ZR3_TEXT_OUT_OF_RANGE, {}},
                     EntryCase{"Movementdetector", 202, " invalid ", ZR3_TEXT_ACCEPTED, {0xFF, 0xFF}},
-                    EntryCase{"Movementdetector", 202, "12.57", ZR3_TEXT_ACCEPTED, {0x00, 0x7D}}, // finer digits truncated
+                    EntryCase{
+                        "Movementdetector", 202, "12.57", ZR3_TEXT_ACCEPTED, {0x00, 0x7D}}, // finer digits truncated
                     EntryCase{"Movementdetector", 204, "65.535", ZR3_TEXT_OUT_OF_RANGE, {}},
                     EntryCase{"Manual control", 224, "2.7", ZR3_TEXT_ACCEPTED, {0x02}},
                     EntryCase{"Manual control", 224, "-129", ZR3_TEXT_OUT_OF_RANGE, {}},
@@ -292,7 +294,8 @@ TEST_F(ConfigurationExportTest, BadCallsAreRefused)
     uint8_t bytes[2] = {0, 0};
     uint8_t one[1] = {0};
     const int holdTime = FieldIndex("Movementdetector", 202);
-    EXPECT_EQ(m_configuration->bytesToText(m_configuration->fieldCount, bytes, 2, text, sizeof text), ZR3_TEXT_BAD_CALL);
+    EXPECT_EQ(m_configuration->bytesToText(m_configuration->fieldCount, bytes, 2, text, sizeof text),
+              ZR3_TEXT_BAD_CALL);
     EXPECT_EQ(m_configuration->bytesToText(-1, bytes, 2, text, sizeof text), ZR3_TEXT_BAD_CALL);
     EXPECT_EQ(m_configuration->bytesToText(holdTime, one, 1, text, sizeof text), ZR3_TEXT_BAD_CALL) << "too few bytes";
     EXPECT_EQ(m_configuration->bytesToText(holdTime, bytes, 2, text, 1), ZR3_TEXT_BAD_CALL) << "no room for the text";

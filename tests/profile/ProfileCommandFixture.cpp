@@ -64,7 +64,10 @@ std::vector<WriteLogEntry> ProfileCommandFixture::LogEntries() const
     return entries;
 }
 
-std::string ProfileCommandFixture::Value(const std::string& node, LONG nv) { return HexFromBytes(fleet[node].node.Value(nv)); }
+std::string ProfileCommandFixture::Value(const std::string& node, LONG nv)
+{
+    return HexFromBytes(fleet[node].node.Value(nv));
+}
 
 void ProfileCommandFixture::SetValue(const std::string& node, LONG nv, const std::string& hex)
 {

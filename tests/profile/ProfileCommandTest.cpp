@@ -48,14 +48,16 @@ TEST_P(ProfileDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfterwardsI
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, ProfileDifferenceTest,
-    testing::Values(
-        DifferenceCase{"ThreeFields", {{1, "007D"}, {55, "4B"}, {39, "FB"}}, 3, {"write 1 0BB8", "write 55 14", "write 39 05"}},
-        // Byte 0 of the flag NV and the bits no check box owns go back as the node has them.
-        DifferenceCase{"FlagsAndFields",
-                       {{24, "0064"}, {40, "77E5"}, {35, "0014"}},
-                       4,
-                       {"write 24 01F4", "write 40 77CD", "write 35 000A"}},
-        DifferenceCase{"OneField", {{51, "0001"}}, 1, {"write 51 0258"}}),
+    testing::Values(DifferenceCase{"ThreeFields",
+                                   {{1, "007D"}, {55, "4B"}, {39, "FB"}},
+                                   3,
+                                   {"write 1 0BB8", "write 55 14", "write 39 05"}},
+                    // Byte 0 of the flag NV and the bits no check box owns go back as the node has them.
+                    DifferenceCase{"FlagsAndFields",
+                                   {{24, "0064"}, {40, "77E5"}, {35, "0014"}},
+                                   4,
+                                   {"write 24 01F4", "write 40 77CD", "write 35 000A"}},
+                    DifferenceCase{"OneField", {{51, "0001"}}, 1, {"write 51 0258"}}),
     [](const testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
 
 TEST_F(ProfileCommandTest, TimesInTenthsAndHalfPercentsSurviveSaveAndApplyByteForByte)
@@ -131,19 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(unknown field "Max light level" (Light 1 and 2) on page "Zone 1" (control 299))"},
         RefusalCase{"UnknownPage", R"("page": "Common")", R"("page": "Commons")",
                     R"(unknown field "Time on min light before off" on page "Commons" (control 247))"},
-        RefusalCase{"OtherLabel", R"("label": "Max light level", "control": 217)",
-                    R"("label": "Maximum light level", "control": 217)",
-                    R"(unknown field "Maximum light level" (Light 1 and 2) on page "Zone 1" (control 217): that control is Max light level (Light 1 and 2))"},
-        RefusalCase{"OtherProgram", R"("program_id": "94 5A 52 33 5F 36 62 2E")",
-                    R"("program_id": "94 5A 52 33 5F 36 62 2F")",
-                    R"("program_id": the profile is for program ID "94 5A 52 33 5F 36 62 2F", but the plug-in serves "94 5A 52 33 5F 36 62 2E")"},
+        RefusalCase{
+            "OtherLabel", R"("label": "Max light level", "control": 217)",
+            R"("label": "Maximum light level", "control": 217)",
+            R"(unknown field "Maximum light level" (Light 1 and 2) on page "Zone 1" (control 217): that control is Max light level (Light 1 and 2))"},
+        RefusalCase{
+            "OtherProgram", R"("program_id": "94 5A 52 33 5F 36 62 2E")", R"("program_id": "94 5A 52 33 5F 36 62 2F")",
+            R"("program_id": the profile is for program ID "94 5A 52 33 5F 36 62 2F", but the plug-in serves "94 5A 52 33 5F 36 62 2E")"},
         RefusalCase{"CheckBoxWithAValue", R"("control": 209, "checked": true)", R"("control": 209, "value": "1")",
                     R"(Automatic switch ON light 3 (Light 3) on page "Zone 1" (control 209) is a check box)"},
-        RefusalCase{"Twice", R"({"page": "Common", "label": "Time on min light before on", "control": 248, "value": "10"})",
-                    R"({"page": "Common", "control": 248, "value": "10"}, {"page": "Common", "control": 248, "value": "20"})",
-                    R"(Time on min light before on on page "Common" (control 248) appears more than once)"},
-        RefusalCase{"UnknownKey", R"("control": 224, "value")", R"("control": 224, "valeu")",
-                    R"(fields[26] ("Sw ramp time" (Switch 1 and 2) on page "Manual control" (control 224)): unknown key "valeu")"},
+        RefusalCase{
+            "Twice", R"({"page": "Common", "label": "Time on min light before on", "control": 248, "value": "10"})",
+            R"({"page": "Common", "control": 248, "value": "10"}, {"page": "Common", "control": 248, "value": "20"})",
+            R"(Time on min light before on on page "Common" (control 248) appears more than once)"},
+        RefusalCase{
+            "UnknownKey", R"("control": 224, "value")", R"("control": 224, "valeu")",
+            R"(fields[26] ("Sw ramp time" (Switch 1 and 2) on page "Manual control" (control 224)): unknown key "valeu")"},
         RefusalCase{"NotJson", "\n  ]\n}", "\n  ]\n", "is not valid JSON"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
@@ -228,7 +233,8 @@ TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo
 {
     SetValue("room-01", 54, "FF"); // 127.5 %: above what a level entry may be
     const std::string profile = SaveFrom("room-01");
-    EXPECT_THAT(err.str(), HasSubstr("left out Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)"));
+    EXPECT_THAT(err.str(),
+                HasSubstr("left out Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)"));
     EXPECT_EQ(ReadText(profile).find("\"control\": 217"), std::string::npos);
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << err.str();
 }

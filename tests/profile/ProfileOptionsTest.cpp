@@ -23,7 +23,8 @@ std::optional<ProfileOptions> Parse(const std::string& line, std::string& error)
 TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)
 {
     std::string error;
-    const auto options = Parse("profile apply p.json --node a --node b --jobs 8 --dry-run --resume --log l.jsonl", error);
+    const auto options =
+        Parse("profile apply p.json --node a --node b --jobs 8 --dry-run --resume --log l.jsonl", error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->command, "apply");
     EXPECT_EQ(options->file, "p.json");

@@ -6,7 +6,10 @@
 
 class TestFleet::MemberNode final : public Node {
 public:
-    MemberNode(TestFleet& fleet, std::string name, Member& member) : m_fleet(fleet), m_name(std::move(name)), m_member(member) {}
+    MemberNode(TestFleet& fleet, std::string name, Member& member)
+        : m_fleet(fleet), m_name(std::move(name)), m_member(member)
+    {
+    }
 
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override
     {
@@ -28,7 +31,10 @@ public:
         return rc;
     }
 
-    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override { return m_member.node.ReadName(buffer, length, copied); }
+    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override
+    {
+        return m_member.node.ReadName(buffer, length, copied);
+    }
 
 private:
     TestFleet& m_fleet;

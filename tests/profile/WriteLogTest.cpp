@@ -1,11 +1,11 @@
 // The write log: where it is, whole lines from many writers, the sheet's and the commands'
 // writes, the listing and its filters, and what --resume reads from it.
+#include "host/writelog/WriteLog.h"
+#include "host/SimulatedNode.h"
 #include "host/profile/ResumePoint.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"
-#include "host/writelog/WriteLog.h"
-#include "host/SimulatedNode.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 
@@ -208,19 +208,16 @@ TEST_P(SinceTimeTest, DatesTimesAndAges)
     EXPECT_EQ(SinceLogTime(GetParam().text, now), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, SinceTimeTest,
-    testing::Values(SinceCase{"2025-03-01", "2025-03-01T00:00:00.000Z"},
-                    SinceCase{"2025-03-01T10:15", "2025-03-01T10:15:00.000Z"},
-                    SinceCase{"2025-03-01 10:15:02Z", "2025-03-01T10:15:02.000Z"},
-                    SinceCase{"30m", "2025-03-01T11:30:00.000Z"},
-                    SinceCase{"2h", "2025-03-01T10:00:00.000Z"},
-                    SinceCase{"1d", "2025-02-28T12:00:00.000Z"},
-                    SinceCase{"45s", "2025-03-01T11:59:15.000Z"},
-                    SinceCase{"2025-13-01", std::nullopt},
-                    SinceCase{"yesterday", std::nullopt},
-                    SinceCase{"10", std::nullopt},
-                    SinceCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Forms, SinceTimeTest,
+                         testing::Values(SinceCase{"2025-03-01", "2025-03-01T00:00:00.000Z"},
+                                         SinceCase{"2025-03-01T10:15", "2025-03-01T10:15:00.000Z"},
+                                         SinceCase{"2025-03-01 10:15:02Z", "2025-03-01T10:15:02.000Z"},
+                                         SinceCase{"30m", "2025-03-01T11:30:00.000Z"},
+                                         SinceCase{"2h", "2025-03-01T10:00:00.000Z"},
+                                         SinceCase{"1d", "2025-02-28T12:00:00.000Z"},
+                                         SinceCase{"45s", "2025-03-01T11:59:15.000Z"},
+                                         SinceCase{"2025-13-01", std::nullopt}, SinceCase{"yesterday", std::nullopt},
+                                         SinceCase{"10", std::nullopt}, SinceCase{"", std::nullopt}));
 
 TEST(WriteLogTest, TheListingFiltersByNodeAndTime)
 {
@@ -258,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ResumeCase{"Failed", {ResultOf("a", "H", "failed")}, {}},
                     ResumeCase{"AnotherProfile", {ResultOf("a", "G", "changed")}, {}},
                     ResumeCase{"WrittenSince", {ResultOf("a", "H", "changed"), WriteOf("a", 55)}, {}},
-                    ResumeCase{"AnotherProfileSince", {ResultOf("a", "H", "changed"), ResultOf("a", "G", "changed")}, {}},
+                    ResumeCase{
+                        "AnotherProfileSince", {ResultOf("a", "H", "changed"), ResultOf("a", "G", "changed")}, {}},
                     ResumeCase{"BroughtBack", {ResultOf("a", "H", "failed"), ResultOf("a", "H", "changed")}, {"a"}},
                     ResumeCase{"BuiltInNode", {ResultOf("", "H", "changed")}, {}}),
     [](const testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
@@ -269,10 +267,10 @@ TEST(WriteLogTest, TheSheetsWritesInARunAreLogged)
 {
     TempFolder folder;
     std::ofstream(folder.File("write.zr3")) << "open\n"
-                                                "tab \"Zone 1\"\n"
-                                                "type 216 \"37.5\"\n"
-                                                "click 224\n"
-                                                "exit\n";
+                                               "tab \"Zone 1\"\n"
+                                               "type 216 \"37.5\"\n"
+                                               "click 224\n"
+                                               "exit\n";
     const std::string log = folder.File("writes.jsonl");
     const HostRun run = RunHost({"run", folder.File("write.zr3"), "--module", ZR3_MODULE_PATH, "--trace",
                                  folder.File("trace.jsonl"), "--log", log},

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-FakeNodeSite::FakeNodeSite(bool offersRead, bool offersWrite) : m_offersRead(offersRead), m_offersWrite(offersWrite)
-{
-}
+FakeNodeSite::FakeNodeSite(bool offersRead, bool offersWrite) : m_offersRead(offersRead), m_offersWrite(offersWrite) {}
 
 HRESULT FakeNodeSite::QueryInterface(REFIID iid, void** object)
 {

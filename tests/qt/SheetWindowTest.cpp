@@ -43,10 +43,19 @@ protected:
 
     // Runs the properties verb; inside each modal loop (the sheet's, or a dialog's opened by
     // the step) step runs, and then the loop is ended if the step left it running.
-    void OpenSheet(const std::function<void(Window& modal)>& step) { RunControl(step, [](CZR3_6aCtrl& c) { c.DoVerb(OLEIVERB_PROPERTIES); }); }
-    void OpenAboutBox(const std::function<void(Window& modal)>& step) { RunControl(step, [](CZR3_6aCtrl& c) { c.Invoke(DISPID_ABOUTBOX); }); }
+    void OpenSheet(const std::function<void(Window& modal)>& step)
+    {
+        RunControl(step, [](CZR3_6aCtrl& c) { c.DoVerb(OLEIVERB_PROPERTIES); });
+    }
+    void OpenAboutBox(const std::function<void(Window& modal)>& step)
+    {
+        RunControl(step, [](CZR3_6aCtrl& c) { c.Invoke(DISPID_ABOUTBOX); });
+    }
 
-    static SheetDialog& SheetWidget(Window& sheet) { return *static_cast<SheetDialog*>(QtWindowSystem::WidgetOf(sheet)); }
+    static SheetDialog& SheetWidget(Window& sheet)
+    {
+        return *static_cast<SheetDialog*>(QtWindowSystem::WidgetOf(sheet));
+    }
     static QWidget& Widget(Window& window) { return *QtWindowSystem::WidgetOf(window); }
 
     static std::vector<Window*> Pages(Window& sheet)
@@ -89,8 +98,9 @@ TEST_F(SheetWindowTest, OpensOnTheFirstOfSevenTabsWithOnlyAnExitButton)
         QStringList captions;
         for (int i = 0; i < dialog.Tabs().count(); ++i)
             captions << dialog.Tabs().tabText(i);
-        EXPECT_EQ(captions, QStringList({"Node information", "Movementdetector", "Lux", "Zone 1", "Zone 2", "Common",
-                                         "Manual control"}));
+        EXPECT_EQ(captions,
+                  QStringList(
+                      {"Node information", "Movementdetector", "Lux", "Zone 1", "Zone 2", "Common", "Manual control"}));
         EXPECT_EQ(dialog.Tabs().currentIndex(), 0);
 
         auto& exit = static_cast<QPushButton&>(Widget(*sheet.FindChild(IDOK)));
@@ -175,7 +185,10 @@ TEST_P(SheetClosingTest, EndsTheModalLoop)
 
 INSTANTIATE_TEST_SUITE_P(
     ByUser, SheetClosingTest,
-    testing::Values(CloseCase{"ExitButton", [](Window& s) { static_cast<QPushButton*>(QtWindowSystem::WidgetOf(*s.FindChild(IDOK)))->click(); }},
+    testing::Values(CloseCase{"ExitButton",
+                              [](Window& s) {
+                                  static_cast<QPushButton*>(QtWindowSystem::WidgetOf(*s.FindChild(IDOK)))->click();
+                              }},
                     CloseCase{"TitleBarClose", [](Window& s) { QtWindowSystem::WidgetOf(s)->close(); }}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
@@ -260,8 +273,8 @@ TEST_F(SheetWindowTest, OpensInsideTheScreenOverAnOwnerAtTheTopLeftAndReportsIts
     });
     m_windows.SetDialogOwner(nullptr);
 
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     ASSERT_EQ(layouts.size(), 2u) << "one layout as the sheet shows, one after the change of tab";
     EXPECT_EQ(layouts[0].caption, "ZR3");
     EXPECT_EQ(layouts[0].frame, frame);

@@ -50,7 +50,10 @@ protected:
         return nullptr;
     }
     template <typename W>
-    static W* WidgetOf(const Window& window) { return qobject_cast<W*>(QtWindowSystem::WidgetOf(window)); }
+    static W* WidgetOf(const Window& window)
+    {
+        return qobject_cast<W*>(QtWindowSystem::WidgetOf(window));
+    }
 
     AFX_MAINTAIN_STATE m_moduleState{AfxGetStaticModuleState()};
     QtWindowSystem m_windows;

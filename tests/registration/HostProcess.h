@@ -19,11 +19,11 @@ struct HostRun {
 
 // How the host process is started, beyond its arguments.
 struct HostStart {
-    std::string standardOutput;                               // a file; "" for one in the folder, read back
-    std::string workingFolder;                                // "" for the test's own
-    std::vector<std::string> unset;                           // environment variables taken away
-    std::vector<std::pair<std::string, std::string>> set;     // and set
-    bool obeyFilePermissions = false;                         // even when the tests run as root
+    std::string standardOutput;                           // a file; "" for one in the folder, read back
+    std::string workingFolder;                            // "" for the test's own
+    std::vector<std::string> unset;                       // environment variables taken away
+    std::vector<std::pair<std::string, std::string>> set; // and set
+    bool obeyFilePermissions = false;                     // even when the tests run as root
 };
 
 inline std::string FileText(const std::string& path)

@@ -1,8 +1,8 @@
 // zr3-host register, unregister and run without --module, through the real binary.
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryPaths.h"
-#include "tests/registration/RegistrationTest.h"
 #include "tests/registration/HostProcess.h"
+#include "tests/registration/RegistrationTest.h"
 #include "tests/registry/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostAnswerCase{"MissingScript", {"run"}, 2, "", "usage: zr3-host run SCRIPT"},
         HostAnswerCase{"VersionOfAProfileCommand", {"profile", "save", "--version"}, 0, kVersions, ""},
         HostAnswerCase{"HelpOfANetworkCommand", {"lon", "discover", "--help"}, 0, "Usage: zr3-host lon discover", ""},
-        HostAnswerCase{"HelpOfAProfileCommand", {"help", "profile", "diff"}, 0, "Usage: zr3-host profile diff FILE", ""},
+        HostAnswerCase{
+            "HelpOfAProfileCommand", {"help", "profile", "diff"}, 0, "Usage: zr3-host profile diff FILE", ""},
         HostAnswerCase{"HelpOfTheLog", {"log", "-h"}, 0, "Usage: zr3-host log", ""},
         HostAnswerCase{"NetworkUsageError", {"nv", "Room"}, 2, "", "usage: zr3-host nv NODE INDEX"},
         HostAnswerCase{"ProfileUsageError", {"profile", "apply"}, 2, "", "usage: zr3-host profile apply FILE"},

@@ -15,7 +15,8 @@ void WriteUnrelatedEntries()
     ASSERT_EQ(WriteDefaultValue("CLSID\\{00000000-0000-0000-0000-00000000ABCD}\\InprocServer32", "/other.so"),
               ERROR_SUCCESS);
     ASSERT_EQ(WriteDefaultValue("Other.Control", "other"), ERROR_SUCCESS);
-    ASSERT_EQ(WriteDefaultValue("TypeLib\\{00000000-0000-0000-0000-00000000ABCE}\\1.0", "other library"), ERROR_SUCCESS);
+    ASSERT_EQ(WriteDefaultValue("TypeLib\\{00000000-0000-0000-0000-00000000ABCE}\\1.0", "other library"),
+              ERROR_SUCCESS);
     ASSERT_EQ(WriteDefaultValue("Interface\\{00000000-0000-0000-0000-00000000ABCF}", "_DOther"), ERROR_SUCCESS);
 }
 
@@ -130,10 +131,10 @@ TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheResultButNotThe
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FailingNodeWriteTest,
-    ::testing::Values(
-        FailingNodeWrite{"Node\\ProgramID", "Error: failed setting key 'ProgramID' to value '94 5A 52 33 5F 36 62 2E'.\n",
-                         false},
-        FailingNodeWrite{"Node\\TestID", "Error: failed setting key 'TestID' to value '%1'.\n", true}));
+    ::testing::Values(FailingNodeWrite{"Node\\ProgramID",
+                                       "Error: failed setting key 'ProgramID' to value '94 5A 52 33 5F 36 62 2E'.\n",
+                                       false},
+                      FailingNodeWrite{"Node\\TestID", "Error: failed setting key 'TestID' to value '%1'.\n", true}));
 
 TEST_F(SelfRegistration, AFailingTypeLibraryStepEndsRegistrationBeforeTheNodeAndClassSteps)
 {

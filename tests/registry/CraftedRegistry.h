@@ -34,10 +34,10 @@ inline std::int64_t SqlNumber(const std::string& path, const std::string& sql)
 // (made by the store, so that it carries the format marker).
 inline void AddKeyChain(const std::string& path, int depth)
 {
-    RunSql(path, "WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain WHERE n < " +
-                     std::to_string(depth) +
-                     ") INSERT INTO registry_keys(id, parent, name) SELECT 1000000 + n, "
-                     "CASE n WHEN 1 THEN 1 ELSE 999999 + n END, 'a' FROM chain;");
+    RunSql(path,
+           "WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain WHERE n < " + std::to_string(depth) +
+               ") INSERT INTO registry_keys(id, parent, name) SELECT 1000000 + n, "
+               "CASE n WHEN 1 THEN 1 ELSE 999999 + n END, 'a' FROM chain;");
 }
 
 // Overwrites the first page of the table of keys with garbage: the file still opens as a

@@ -67,48 +67,74 @@ protected:
 
 const std::string kTypeLibListing = "REGEDIT4\n\n"
                                     "[HKEY_CLASSES_ROOT\\Interface]\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kDispatchText + "]\n"
-                                    "@=\"_DTest\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kDispatchText + "\\ProxyStubClsid32]\n"
-                                    "@=\"{00020420-0000-0000-C000-000000000046}\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kDispatchText + "\\TypeLib]\n"
-                                    "@=\"" + kLibidText + "\"\n"
-                                    "\"Version\"=\"1.0\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kEventsText + "]\n"
-                                    "@=\"_DTestEvents\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kEventsText + "\\ProxyStubClsid32]\n"
-                                    "@=\"{00020420-0000-0000-C000-000000000046}\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Interface\\" + kEventsText + "\\TypeLib]\n"
-                                    "@=\"" + kLibidText + "\"\n"
-                                    "\"Version\"=\"1.0\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib]\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "]\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "\\1.0]\n"
-                                    "@=\"Test ActiveX Control module\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "\\1.0\\0]\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "\\1.0\\0\\linux]\n"
-                                    "@=\"/opt/zr3/Test.so\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "\\1.0\\FLAGS]\n"
-                                    "@=\"0\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidText + "\\1.0\\HELPDIR]\n"
-                                    "@=\"/opt/zr3\"\n\n";
+                                    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kDispatchText +
+    "]\n"
+    "@=\"_DTest\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kDispatchText +
+    "\\ProxyStubClsid32]\n"
+    "@=\"{00020420-0000-0000-C000-000000000046}\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kDispatchText +
+    "\\TypeLib]\n"
+    "@=\"" +
+    kLibidText +
+    "\"\n"
+    "\"Version\"=\"1.0\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kEventsText +
+    "]\n"
+    "@=\"_DTestEvents\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kEventsText +
+    "\\ProxyStubClsid32]\n"
+    "@=\"{00020420-0000-0000-C000-000000000046}\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Interface\\" +
+    kEventsText +
+    "\\TypeLib]\n"
+    "@=\"" +
+    kLibidText +
+    "\"\n"
+    "\"Version\"=\"1.0\"\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib]\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "]\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "\\1.0]\n"
+    "@=\"Test ActiveX Control module\"\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "\\1.0\\0]\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "\\1.0\\0\\linux]\n"
+    "@=\"/opt/zr3/Test.so\"\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "\\1.0\\FLAGS]\n"
+    "@=\"0\"\n\n"
+    "[HKEY_CLASSES_ROOT\\TypeLib\\" +
+    kLibidText +
+    "\\1.0\\HELPDIR]\n"
+    "@=\"/opt/zr3\"\n\n";
 
 const std::string kClassKey = "[HKEY_CLASSES_ROOT\\CLSID\\" + kClsidText;
 const std::string kControlListing = "REGEDIT4\n\n"
                                     "[HKEY_CLASSES_ROOT\\CLSID]\n\n" +
-                                    kClassKey + "]\n@=\"Test Control\"\n\n" +
-                                    kClassKey + "\\Control]\n\n" +
-                                    kClassKey + "\\InprocServer32]\n"
-                                    "@=\"/opt/zr3/Test.so\"\n"
-                                    "\"ThreadingModel\"=\"Apartment\"\n\n" +
-                                    kClassKey + "\\MiscStatus]\n@=\"0\"\n\n" +
-                                    kClassKey + "\\MiscStatus\\1]\n@=\"131473\"\n\n" +
-                                    kClassKey + "\\ProgID]\n@=\"Test.TestCtrl.1\"\n\n" +
-                                    kClassKey + "\\ToolboxBitmap32]\n@=\"/opt/zr3/Test.so, 1\"\n\n" +
-                                    kClassKey + "\\TypeLib]\n@=\"" + kLibidText + "\"\n\n" +
-                                    kClassKey + "\\Version]\n@=\"1.0\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Test.TestCtrl.1]\n@=\"Test Control\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\Test.TestCtrl.1\\CLSID]\n@=\"" + kClsidText + "\"\n\n";
+    kClassKey + "]\n@=\"Test Control\"\n\n" + kClassKey + "\\Control]\n\n" + kClassKey +
+    "\\InprocServer32]\n"
+    "@=\"/opt/zr3/Test.so\"\n"
+    "\"ThreadingModel\"=\"Apartment\"\n\n" +
+    kClassKey + "\\MiscStatus]\n@=\"0\"\n\n" + kClassKey + "\\MiscStatus\\1]\n@=\"131473\"\n\n" + kClassKey +
+    "\\ProgID]\n@=\"Test.TestCtrl.1\"\n\n" + kClassKey + "\\ToolboxBitmap32]\n@=\"/opt/zr3/Test.so, 1\"\n\n" +
+    kClassKey + "\\TypeLib]\n@=\"" + kLibidText + "\"\n\n" + kClassKey +
+    "\\Version]\n@=\"1.0\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Test.TestCtrl.1]\n@=\"Test Control\"\n\n"
+    "[HKEY_CLASSES_ROOT\\Test.TestCtrl.1\\CLSID]\n@=\"" +
+    kClsidText + "\"\n\n";
 
 TEST_F(Registration, TypeLibWritesTheLibraryAndItsDispatchInterfaces)
 {
@@ -199,9 +225,10 @@ TEST_F(Registration, UnregisterClassRemovesTheProgIdAndTheWholeClassKeyOnly)
 
     EXPECT_TRUE(AfxOleUnregisterClass(kClsid, kProgId));
 
-    EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n"
-                                 "[HKEY_CLASSES_ROOT\\CLSID]\n\n"
-                                 "[HKEY_CLASSES_ROOT\\CLSID\\{Other}]\n@=\"other class\"\n\n");
+    EXPECT_EQ(RegistryListing(),
+              "REGEDIT4\n\n"
+              "[HKEY_CLASSES_ROOT\\CLSID]\n\n"
+              "[HKEY_CLASSES_ROOT\\CLSID\\{Other}]\n@=\"other class\"\n\n");
     EXPECT_TRUE(AfxOleUnregisterClass(kClsid, kProgId));
 }
 

@@ -184,13 +184,13 @@ TEST_P(RegistryDeleteKey, DeletesOnlyKeysWithoutSubkeys)
     RegCloseKey(a);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryDeleteKey,
-    ::testing::Values(DeleteCase{"Leaf", "leaf", ERROR_SUCCESS, {"Parent"}},
-                      DeleteCase{"WithSubkeys", "Parent", ERROR_ACCESS_DENIED, {"Leaf", "Parent"}},
-                      DeleteCase{"Missing", "Other", ERROR_FILE_NOT_FOUND, {"Leaf", "Parent"}},
-                      DeleteCase{"NestedLeaf", "Parent\\Child", ERROR_SUCCESS, {"Leaf", "Parent"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryDeleteKey,
+                         ::testing::Values(DeleteCase{"Leaf", "leaf", ERROR_SUCCESS, {"Parent"}},
+                                           DeleteCase{"WithSubkeys", "Parent", ERROR_ACCESS_DENIED, {"Leaf", "Parent"}},
+                                           DeleteCase{"Missing", "Other", ERROR_FILE_NOT_FOUND, {"Leaf", "Parent"}},
+                                           DeleteCase{
+                                               "NestedLeaf", "Parent\\Child", ERROR_SUCCESS, {"Leaf", "Parent"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryKeys, RootCannotBeDeleted)
 {
@@ -316,20 +316,21 @@ TEST_F(RegistryListingFormat, IsRegedit4WithSortedKeysAndValues)
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "b\\Empty", &key), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    EXPECT_EQ(RegistryListing(), "REGEDIT4\n"
-                                 "\n"
-                                 "[HKEY_CLASSES_ROOT\\A]\n"
-                                 "@=\"\"\n"
-                                 "\n"
-                                 "[HKEY_CLASSES_ROOT\\b]\n"
-                                 "\n"
-                                 "[HKEY_CLASSES_ROOT\\b\\Child]\n"
-                                 "@=\"path\\\\to \\\"x\\\"\"\n"
-                                 "\"alpha\"=\"a\"\n"
-                                 "\"Zeta\"=\"z\"\n"
-                                 "\n"
-                                 "[HKEY_CLASSES_ROOT\\b\\Empty]\n"
-                                 "\n");
+    EXPECT_EQ(RegistryListing(),
+              "REGEDIT4\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\A]\n"
+              "@=\"\"\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\b]\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\b\\Child]\n"
+              "@=\"path\\\\to \\\"x\\\"\"\n"
+              "\"alpha\"=\"a\"\n"
+              "\"Zeta\"=\"z\"\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\b\\Empty]\n"
+              "\n");
 }
 
 // A line break in a key name, a value name or a value would start a line of its own.
@@ -337,16 +338,14 @@ TEST_F(RegistryListingFormat, EscapesWhatWouldBreakItsLines)
 {
     ASSERT_EQ(WriteNamedValue("Odd\nKey", "name \"with\"\nbreak", "line1\nline2\r\\end\""), ERROR_SUCCESS);
 
-    EXPECT_EQ(RegistryListing(), "REGEDIT4\n"
-                                 "\n"
-                                 "[HKEY_CLASSES_ROOT\\Odd\\nKey]\n"
-                                 "\"name \\\"with\\\"\\nbreak\"=\"line1\\nline2\\r\\\\end\\\"\"\n"
-                                 "\n");
+    EXPECT_EQ(RegistryListing(),
+              "REGEDIT4\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\Odd\\nKey]\n"
+              "\"name \\\"with\\\"\\nbreak\"=\"line1\\nline2\\r\\\\end\\\"\"\n"
+              "\n");
 }
 
-TEST_F(RegistryListingFormat, OfAnEmptyRegistryIsTheHeaderOnly)
-{
-    EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n");
-}
+TEST_F(RegistryListingFormat, OfAnEmptyRegistryIsTheHeaderOnly) { EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n"); }
 
 } // namespace

@@ -19,7 +19,8 @@ constexpr int kWritesPerWriter = 40;
 
 // Runs work in a child process with a registry of its own on path; returns the child's id.
 // The child exits with 0 when work returns true.
-template <class Work> pid_t InChild(const std::string& path, Work work)
+template <class Work>
+pid_t InChild(const std::string& path, Work work)
 {
     const pid_t child = fork();
     if (child == 0) {

@@ -1,6 +1,6 @@
+#include "platform/registry/RegistryStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryPaths.h"
-#include "platform/registry/RegistryStore.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
 
@@ -24,10 +24,7 @@ std::string FileBytes(const std::string& path)
     return bytes.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 unsigned Mode(const std::string& path)
 {
@@ -124,14 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "without the registry's format marker"},
         UnusableFile{"RegistryOfAnotherFormat",
                      [](const std::string& p) {
-                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                   "INSERT INTO meta VALUES('format', 'zr3-registry 2');");
+                         RunSql(p,
+                                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "INSERT INTO meta VALUES('format', 'zr3-registry 2');");
                      },
                      "\"zr3-registry 2\""},
         UnusableFile{"RegistryWithoutItsTables",
                      [](const std::string& p) {
-                         RunSql(p, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                   "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
+                         RunSql(p,
+                                "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "INSERT INTO meta VALUES('format', 'zr3-registry 1');");
                      },
                      "is damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -206,7 +205,8 @@ TEST_P(RegistryStoreOpenReadOnlyRefuses, AFileThatIsNoRegistryAndCreatesNothing)
         EXPECT_EQ(FileBytes(path), content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreOpenReadOnlyRefuses, ::testing::Values("missing", "", "notes, not a registry"));
+INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreOpenReadOnlyRefuses,
+                         ::testing::Values("missing", "", "notes, not a registry"));
 
 // SQLite would take a path that starts with "file:" for a URI and open some other file.
 TEST(RegistryStoreOpen, APathThatLooksLikeAUriIsAPlainRelativePath)

@@ -27,8 +27,8 @@ bool Overlap(const DialogItem& a, const DialogItem& b)
 
 std::string Describe(const DialogItem& item)
 {
-    return "control " + std::to_string(item.id) + " \"" + item.text + "\" at (" + std::to_string(item.x) +
-           ", " + std::to_string(item.y) + ") " + std::to_string(item.cx) + " x " + std::to_string(item.cy);
+    return "control " + std::to_string(item.id) + " \"" + item.text + "\" at (" + std::to_string(item.x) + ", " +
+        std::to_string(item.y) + ") " + std::to_string(item.cx) + " x " + std::to_string(item.cy);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,9 +109,7 @@ TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
             EXPECT_TRUE(item.style & WS_TABSTOP) << Describe(item);
             break;
         case ControlKind::Static:
-        case ControlKind::Icon:
-            EXPECT_EQ(item.id, IDC_STATIC) << Describe(item);
-            break;
+        case ControlKind::Icon: EXPECT_EQ(item.id, IDC_STATIC) << Describe(item); break;
         }
     }
 }
@@ -205,27 +203,27 @@ TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
 
 INSTANTIATE_TEST_SUITE_P(
     AllPages, PageControlsTest,
-    testing::Values(
-        PageControls{200, {EditRO(209)}},
-        PageControls{201,
-                     {EditRO(201), EditRW(202), EditRO(203), EditRW(204), EditRO(205), EditRW(206), EditRO(207),
-                      EditRW(208), Push(210, "Write"), Push(211, "Read")}},
-        PageControls{202, {EditRO(205), EditRO(206)}},
-        PageControls{203,
-                     {EditRO(207), EditRO(210), EditRO(211), EditRW(212), EditRO(213), EditRO(214), EditRW(215),
-                      EditRW(216), EditRW(217), EditRW(218), EditRO(219), EditRO(220), EditRO(221), EditRW(222),
-                      EditRW(225), EditRO(226), Check(208), Check(209), Push(224, "Write"), Push(223, "Read")}},
-        PageControls{204,
-                     {EditRO(223), EditRO(224), EditRW(225), EditRO(226), EditRO(227), EditRW(228), EditRW(229),
-                      EditRW(230), EditRW(231), EditRO(232), EditRO(233), EditRO(234), EditRO(235), EditRW(236),
-                      EditRW(239), EditRO(240), Check(237), Check(238), Push(210, "Write"), Push(211, "Read")}},
-        PageControls{205,
-                     {Push(239, "Reset"), Push(240, "Reset"), Push(241, "Reset"), Push(242, "Reset"), EditRO(246),
-                      EditRO(243), EditRO(244), EditRO(245), EditRW(247), EditRW(248), Push(223, "Read"),
-                      Push(224, "Write")}},
-        PageControls{206,
-                     {EditRW(223), EditRW(224), EditRW(232), EditRW(233), EditRO(225), EditRO(226), EditRO(231),
-                      EditRO(234), EditRO(235), EditRO(236), Push(211, "Read"), Push(210, "Write")}}));
+    testing::Values(PageControls{200, {EditRO(209)}},
+                    PageControls{201,
+                                 {EditRO(201), EditRW(202), EditRO(203), EditRW(204), EditRO(205), EditRW(206),
+                                  EditRO(207), EditRW(208), Push(210, "Write"), Push(211, "Read")}},
+                    PageControls{202, {EditRO(205), EditRO(206)}},
+                    PageControls{203, {EditRO(207), EditRO(210), EditRO(211), EditRW(212),        EditRO(213),
+                                       EditRO(214), EditRW(215), EditRW(216), EditRW(217),        EditRW(218),
+                                       EditRO(219), EditRO(220), EditRO(221), EditRW(222),        EditRW(225),
+                                       EditRO(226), Check(208),  Check(209),  Push(224, "Write"), Push(223, "Read")}},
+                    PageControls{204, {EditRO(223), EditRO(224), EditRW(225), EditRO(226),        EditRO(227),
+                                       EditRW(228), EditRW(229), EditRW(230), EditRW(231),        EditRO(232),
+                                       EditRO(233), EditRO(234), EditRO(235), EditRW(236),        EditRW(239),
+                                       EditRO(240), Check(237),  Check(238),  Push(210, "Write"), Push(211, "Read")}},
+                    PageControls{205,
+                                 {Push(239, "Reset"), Push(240, "Reset"), Push(241, "Reset"), Push(242, "Reset"),
+                                  EditRO(246), EditRO(243), EditRO(244), EditRO(245), EditRW(247), EditRW(248),
+                                  Push(223, "Read"), Push(224, "Write")}},
+                    PageControls{206,
+                                 {EditRW(223), EditRW(224), EditRW(232), EditRW(233), EditRO(225), EditRO(226),
+                                  EditRO(231), EditRO(234), EditRO(235), EditRO(236), Push(211, "Read"),
+                                  Push(210, "Write")}}));
 
 // The node name is shown without a frame, unlike every other field.
 TEST(NodeInfoPage, NameFieldHasNoBorder)
@@ -330,9 +328,9 @@ TEST(VersionInfo, TextVersionsMatchTheNumbers)
                 return e.value;
         return "<missing>";
     };
-    auto numbers = [](const WORD (&v)[4]) {
+    auto numbers = [](const WORD(&v)[4]) {
         return std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ", " +
-               std::to_string(v[3]);
+            std::to_string(v[3]);
     };
     EXPECT_EQ(numbers(version.fileVersion), "1, 0, 0, 1");
     EXPECT_EQ(text("FileVersion"), numbers(version.fileVersion));

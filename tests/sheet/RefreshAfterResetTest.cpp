@@ -10,8 +10,8 @@ namespace {
 
 struct ResetCase {
     const char* name;
-    int waitBefore;       // ms from showing the page to the click on Reset
-    int waitAfter;        // ms let pass after the reset
+    int waitBefore;                      // ms from showing the page to the click on Reset
+    int waitAfter;                       // ms let pass after the reset
     std::vector<long long> refreshTimes; // the reads of the first counter (NV 53) after showing
 };
 
@@ -34,7 +34,7 @@ TEST_P(RefreshAfterResetTest, OneRefreshAfterThePauseThenEvery2000MsFromTheOrigi
 {
     const ResetCase& c = GetParam();
     const std::string script = "open\ntab \"Common\"\nwait " + std::to_string(c.waitBefore) + "\nclick 239\nwait " +
-                               std::to_string(c.waitAfter) + "\nexit\n";
+        std::to_string(c.waitAfter) + "\nexit\n";
     ASSERT_TRUE(Run(script)) << m_error;
     ASSERT_EQ(Events("sleep").size(), 2u);
     std::vector<long long> expected{0};

@@ -21,7 +21,8 @@ TEST_P(SheetOfferTest, QueriesBothInterfacesInOrderAndReleasesWhatItGot)
     const auto queries = Events("query");
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[0], std::string(R"({"t":0,"ev":"query","iface":"read","ok":)") + (c.readOk ? "true}" : "false}"));
-    EXPECT_EQ(queries[1], std::string(R"({"t":0,"ev":"query","iface":"write","ok":)") + (c.writeOk ? "true}" : "false}"));
+    EXPECT_EQ(queries[1],
+              std::string(R"({"t":0,"ev":"query","iface":"write","ok":)") + (c.writeOk ? "true}" : "false}"));
 
     std::vector<std::string> releases;
     for (const auto& line : Events("release"))

@@ -165,7 +165,7 @@ void FaultSoak::Tick(HeadlessWindowSystem& system, Window& sheet)
     for (const SiteRecorder::Text& text : m_recorder.Texts()) {
         const auto shown = map.shownNv.find(text.field);
         const bool goodRead = text.lastRead && text.lastRead->rc == 0 &&
-                              (shown == map.shownNv.end() || shown->second == text.lastRead->nv);
+            (shown == map.shownNv.end() || shown->second == text.lastRead->nv);
         if (goodRead)
             setAfterGoodRead.insert(text.field);
         else

@@ -33,9 +33,9 @@ public:
 
 private:
     struct PageMap {
-        std::map<int, LONG> shownNv;               // live field -> the NV it shows
-        std::map<int, std::set<LONG>> writtenNvs;  // editable field -> the NVs its entry writes
-        std::set<LONG> writtenAlways;              // written however the fields read (flags)
+        std::map<int, LONG> shownNv;              // live field -> the NV it shows
+        std::map<int, std::set<LONG>> writtenNvs; // editable field -> the NVs its entry writes
+        std::set<LONG> writtenAlways;             // written however the fields read (flags)
     };
 
     void Learn();

@@ -26,7 +26,4 @@ void FaultyNode::SetFaults(double readFailure, double writeFailure)
     m_writeFailure = writeFailure;
 }
 
-bool FaultyNode::Fails(double probability)
-{
-    return std::bernoulli_distribution(probability)(m_random);
-}
+bool FaultyNode::Fails(double probability) { return std::bernoulli_distribution(probability)(m_random); }

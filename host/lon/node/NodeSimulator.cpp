@@ -43,10 +43,7 @@ NodeSimulator::NodeSimulator(SimulatorOptions options, const Clock& clock)
 {
 }
 
-NodeSimulator::~NodeSimulator()
-{
-    Stop();
-}
+NodeSimulator::~NodeSimulator() { Stop(); }
 
 bool NodeSimulator::Open(std::string& error)
 {
@@ -56,7 +53,7 @@ bool NodeSimulator::Open(std::string& error)
     }
     if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] + m_options.count - 1 > 254) {
         error = "the addresses from " + m_options.firstIp.Text() + " for " + std::to_string(m_options.count) +
-                " nodes must stay within x.x.x.1 to x.x.x.254";
+            " nodes must stay within x.x.x.1 to x.x.x.254";
         return false;
     }
     SimulatorState::Nodes saved;
@@ -229,8 +226,8 @@ void NodeSimulator::FollowAddress(std::size_t member)
         return;
     std::string error;
     if (!m_members[member].transport->Rebind(wanted, error)) {
-        m_warnings.push_back("node " + node.Identity().neuronId.Text() + " stays at " + node.CurrentIp().Text() +
-                             ": " + error);
+        m_warnings.push_back("node " + node.Identity().neuronId.Text() + " stays at " + node.CurrentIp().Text() + ": " +
+                             error);
         return;
     }
     node.SetCurrentIp(wanted);

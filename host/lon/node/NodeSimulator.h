@@ -28,12 +28,12 @@ namespace lon {
 struct SimulatorOptions {
     Ipv4 firstIp{{127, 0, 0, 10}};
     int count = 1;
-    std::string stateFile;     // none when empty
+    std::string stateFile; // none when empty
     Milliseconds latency{0};
     int lossPercent = 0;
-    bool liveRoom = true;      // let the rooms' values change with time
+    bool liveRoom = true; // let the rooms' values change with time
     bool servicePinOnStart = true;
-    std::uint32_t seed = 1;    // loss and the rooms' randomness
+    std::uint32_t seed = 1; // loss and the rooms' randomness
 };
 
 class NodeSimulator {

@@ -8,24 +8,41 @@ namespace lon {
 namespace {
 
 constexpr LONG kOutputs[] = {
-    NodeNv::Pir1Countdown,       NodeNv::Pir2Countdown,       NodeNv::Pir1State,           NodeNv::Pir2State,
-    6,                           7, // switch outputs 2 and 4
-    NodeNv::Zone1Occupancy,      NodeNv::Zone2Occupancy,      NodeNv::Zone1Countdown,      NodeNv::Zone2Countdown,
-    16,                          17, // switch outputs 1 and 3
-    NodeNv::Zone2Light3Level,    NodeNv::Zone1MeasuredLux,    NodeNv::Zone1Light3Level,    NodeNv::Zone2MeasuredLux,
-    NodeNv::Zone1Light1Level,    NodeNv::Zone2Light1Level,    NodeNv::Zone1Light2Level,    NodeNv::Zone2Light2Level,
-    NodeNv::Zone2Light3RunHours, NodeNv::Zone1Light3RunHours, NodeNv::Zone2Light1RunHours, NodeNv::Zone1Light1RunHours,
-    NodeNv::Zone2VavState,       NodeNv::Zone1VavState,       NodeNv::LuxSensor1,          NodeNv::LuxSensor2,
+    NodeNv::Pir1Countdown,
+    NodeNv::Pir2Countdown,
+    NodeNv::Pir1State,
+    NodeNv::Pir2State,
+    6,
+    7, // switch outputs 2 and 4
+    NodeNv::Zone1Occupancy,
+    NodeNv::Zone2Occupancy,
+    NodeNv::Zone1Countdown,
+    NodeNv::Zone2Countdown,
+    16,
+    17, // switch outputs 1 and 3
+    NodeNv::Zone2Light3Level,
+    NodeNv::Zone1MeasuredLux,
+    NodeNv::Zone1Light3Level,
+    NodeNv::Zone2MeasuredLux,
+    NodeNv::Zone1Light1Level,
+    NodeNv::Zone2Light1Level,
+    NodeNv::Zone1Light2Level,
+    NodeNv::Zone2Light2Level,
+    NodeNv::Zone2Light3RunHours,
+    NodeNv::Zone1Light3RunHours,
+    NodeNv::Zone2Light1RunHours,
+    NodeNv::Zone1Light1RunHours,
+    NodeNv::Zone2VavState,
+    NodeNv::Zone1VavState,
+    NodeNv::LuxSensor1,
+    NodeNv::LuxSensor2,
 };
 
 constexpr std::uint8_t kConfigUnbound = 0x0F; // no turnaround, acknowledged service, no address entry
 constexpr std::uint8_t kResetCausePowerUp = 0x01;
 constexpr std::uint8_t kFirmwareVersion = 0x01;
 
-bool IsNetworkManagement(std::uint8_t code)
-{
-    return code >= 0x50 && code <= 0x7F;
-}
+bool IsNetworkManagement(std::uint8_t code) { return code >= 0x50 && code <= 0x7F; }
 
 } // namespace
 
@@ -36,7 +53,8 @@ SimulatedLonNode::SimulatedLonNode(const NeuronId& id, Ipv4 factoryIp)
 
 NeuronId SimulatedLonNode::NeuronIdFor(Ipv4 firstIp, int index)
 {
-    return NeuronId{{0x05, 0x33, firstIp.octets[1], firstIp.octets[2], firstIp.octets[3], static_cast<std::uint8_t>(index)}};
+    return NeuronId{
+        {0x05, 0x33, firstIp.octets[1], firstIp.octets[2], firstIp.octets[3], static_cast<std::uint8_t>(index)}};
 }
 
 bool SimulatedLonNode::IsOutput(int index)
@@ -53,12 +71,13 @@ Ipv4 SimulatedLonNode::WantedIp() const
     return m_factoryIp;
 }
 
-std::optional<Bytes> SimulatedLonNode::Handle(const LsUdpFrame& frame, Ipv4 from, bool arrivedViaGroup, Milliseconds now)
+std::optional<Bytes> SimulatedLonNode::Handle(const LsUdpFrame& frame, Ipv4 from, bool arrivedViaGroup,
+                                              Milliseconds now)
 {
     if (!Accepts(frame, arrivedViaGroup))
         return std::nullopt;
     const bool transaction = frame.IsSpdu(SpduType::Request) || frame.IsTpdu(TpduType::Acknowledged) ||
-                             frame.IsTpdu(TpduType::UnacknowledgedRepeated);
+        frame.IsTpdu(TpduType::UnacknowledgedRepeated);
     if (!transaction) {
         if (frame.pduFormat == PduFormat::Apdu)
             ApplyMessage(frame.apdu);
@@ -80,17 +99,13 @@ bool SimulatedLonNode::Accepts(const LsUdpFrame& frame, bool arrivedViaGroup) co
     const std::optional<LonAddress>& address = m_config.address;
     const bool configured = m_config.configured && address.has_value();
     switch (frame.addressFormat) {
-    case AddressFormat::DomainBroadcast:
-        return true;
-    case AddressFormat::SubnetBroadcast:
-        return configured && frame.subnet == address->subnet;
-    case AddressFormat::Group:
-        return false;
+    case AddressFormat::DomainBroadcast: return true;
+    case AddressFormat::SubnetBroadcast: return configured && frame.subnet == address->subnet;
+    case AddressFormat::Group: return false;
     case AddressFormat::NeuronId:
         return frame.neuronId == m_identity.neuronId &&
-               (frame.subnet == 0 || (configured && frame.subnet == address->subnet));
-    case AddressFormat::SubnetNode:
-        return configured && !arrivedViaGroup;
+            (frame.subnet == 0 || (configured && frame.subnet == address->subnet));
+    case AddressFormat::SubnetNode: return configured && !arrivedViaGroup;
     case AddressFormat::ExplicitSubnetNode:
         return configured && frame.subnet == address->subnet && frame.node == address->node;
     }
@@ -120,12 +135,9 @@ std::optional<Bytes> SimulatedLonNode::RequestAnswer(const Bytes& apdu)
         if (apdu.size() < 2 || apdu[1] != kQueryUnconfigured || m_config.configured)
             return std::nullopt;
         return QueryIdResponse(m_identity);
-    case Code::UpdateDomain:
-        return UpdateDomainAnswer(apdu);
-    case Code::SetNodeMode:
-        return SetNodeModeAnswer(apdu);
-    case Code::QueryStatus:
-        return QueryStatusResponse(Status());
+    case Code::UpdateDomain: return UpdateDomainAnswer(apdu);
+    case Code::SetNodeMode: return SetNodeModeAnswer(apdu);
+    case Code::QueryStatus: return QueryStatusResponse(Status());
     case Code::NvFetch: {
         auto index = ParseIndexRequest(apdu);
         if (!index || !SimulatedNode::HasNv(*index))
@@ -138,9 +150,7 @@ std::optional<Bytes> SimulatedLonNode::RequestAnswer(const Bytes& apdu)
             return FailureResponse(code);
         return QueryNvConfigResponse(NvConfig{false, IsOutput(*index), UnboundSelector(*index), kConfigUnbound});
     }
-    case Code::Wink:
-        ++m_counters.winks;
-        return SuccessResponse(code);
+    case Code::Wink: ++m_counters.winks; return SuccessResponse(code);
     default:
         if (IsNetworkManagement(code))
             return FailureResponse(code);
@@ -199,7 +209,7 @@ void SimulatedLonNode::ApplyMessage(const Bytes& apdu)
         return;
     auto index = IndexOfUnboundSelector(update->selector);
     bool accepted = m_config.configured && !update->directionBit && index && SimulatedNode::HasNv(*index) &&
-                    !IsOutput(*index) && update->value.size() == m_room.Value(*index).size();
+        !IsOutput(*index) && update->value.size() == m_room.Value(*index).size();
     if (!accepted) {
         ++m_counters.updatesIgnored;
         return;

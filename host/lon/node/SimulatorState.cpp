@@ -51,7 +51,7 @@ std::string Line(const NeuronId& id, const SimulatedLonNode::Config& config)
         node = config.address->node;
     }
     return "node " + PlainHex(id.bytes) + " domain " + domain + " subnet " + std::to_string(subnet) + " node " +
-           std::to_string(node) + " configured " + (config.configured ? "1" : "0");
+        std::to_string(node) + " configured " + (config.configured ? "1" : "0");
 }
 
 } // namespace

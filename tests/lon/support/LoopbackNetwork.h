@@ -27,19 +27,13 @@
 
 namespace loopback {
 
-inline lon::Ipv4 Host(std::uint8_t subnet)
-{
-    return lon::Ipv4{{127, 0, subnet, 1}};
-}
+inline lon::Ipv4 Host(std::uint8_t subnet) { return lon::Ipv4{{127, 0, subnet, 1}}; }
 
 inline lon::Ipv4 Factory(std::uint8_t subnet, int index = 0)
 {
     return lon::Ipv4{{127, 0, subnet, static_cast<std::uint8_t>(100 + index)}};
 }
 
-inline lon::LonAddress HostAddress(std::uint8_t subnet)
-{
-    return lon::LonAddress{lon::Domain::Loopback(), subnet, 1};
-}
+inline lon::LonAddress HostAddress(std::uint8_t subnet) { return lon::LonAddress{lon::Domain::Loopback(), subnet, 1}; }
 
 } // namespace loopback
