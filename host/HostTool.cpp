@@ -6,6 +6,7 @@
 #include "host/InstalledModule.h"
 #include "host/NetworkCommands.h"
 #include "host/PluginLocator.h"
+#include "host/RegistryLocation.h"
 #include "host/RegistryStores.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptSession.h"
@@ -17,7 +18,6 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryLocation.h"
 #include "platform/registry/RegistryPaths.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RegistryTransaction.h"
@@ -83,7 +83,7 @@ bool OpenRegistry(const HostOptions& options, std::string& error)
         error = "no registry location: give --registry PATH or set ZR3_REGISTRY.";
         return false;
     }
-    return OpenCurrentRegistry(path, error);
+    return OpenCurrentRegistry(path, error, kOtherRegistryFile);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "host/RegistryStores.h"
 
+#include "host/RegistryLocation.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryLocation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,8 +51,8 @@ bool OpenSystemRegistry(bool forWriting, std::string& error)
 {
     const std::string path = ResolveSystemRegistryPath();
     if (!forWriting)
-        return OpenCurrentRegistryReadOnly(path, error);
-    return PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error);
+        return OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
+    return PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error, kOtherRegistryFile);
 }
 
 std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId,
@@ -62,7 +62,7 @@ std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, con
     const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
-        if (!OpenCurrentRegistry(userPath, error))
+        if (!OpenCurrentRegistry(userPath, error, kOtherRegistryFile))
             return std::nullopt;
         if (auto location = FindRegisteredPlugin(programId))
             return location;
@@ -71,7 +71,7 @@ std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, con
     std::string systemNote;
     if (fs::exists(systemPath, ec)) {
         std::string systemError;
-        if (!OpenCurrentRegistryReadOnly(systemPath, systemError))
+        if (!OpenCurrentRegistryReadOnly(systemPath, systemError, kOtherRegistryFile))
             systemNote = " (" + systemError + ")";
         else if (auto location = FindRegisteredPlugin(programId))
             return location;

@@ -18,7 +18,6 @@
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryLocation.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -94,18 +94,18 @@ LONG Resolve(HKEY key, const char* subKey, std::string& path)
 
 } // namespace
 
-bool OpenCurrentRegistry(const std::string& path, std::string& error)
+bool OpenCurrentRegistry(const std::string& path, std::string& error, const char* otherFile)
 {
-    std::unique_ptr<RegistryStore> store = RegistryStore::Open(path, error);
+    std::unique_ptr<RegistryStore> store = RegistryStore::Open(path, error, otherFile);
     if (!store)
         return false;
     g_store = std::move(store);
     return true;
 }
 
-bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error)
+bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile)
 {
-    std::unique_ptr<RegistryStore> store = RegistryStore::OpenReadOnly(path, error);
+    std::unique_ptr<RegistryStore> store = RegistryStore::OpenReadOnly(path, error, otherFile);
     if (!store)
         return false;
     g_store = std::move(store);

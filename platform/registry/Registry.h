@@ -11,10 +11,11 @@
 class RegistryStore;
 
 // Makes the registry file at path the current one. On failure returns false with a message
-// naming the file and what to do; the current registry then stays as it was.
-bool OpenCurrentRegistry(const std::string& path, std::string& error);
+// naming the file and what to do; the current registry then stays as it was. otherFile is
+// as for RegistryStore::Open.
+bool OpenCurrentRegistry(const std::string& path, std::string& error, const char* otherFile = nullptr);
 // The same for an existing registry file that is only read (RegistryStore::OpenReadOnly).
-bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error);
+bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile = nullptr);
 void CloseCurrentRegistry();
 std::shared_ptr<RegistryStore> CurrentRegistryStore(); // null when none is open
 std::string CurrentRegistryPath();                     // "" when none is open

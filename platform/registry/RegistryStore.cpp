@@ -37,8 +37,12 @@ CREATE TABLE registry_values(
 INSERT INTO registry_keys(id, parent, name) VALUES(1, 0, '');
 )";
 
-const char* const kWhatToDo =
-    "Move it away, or name another registry file with --registry PATH or ZR3_REGISTRY; the file was left unchanged.";
+const char* const kAnotherFile = "name another registry file";
+
+std::string WhatToDo(const std::string& otherFile)
+{
+    return "Move it away, or " + otherFile + "; the file was left unchanged.";
+}
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -113,10 +117,10 @@ bool CreateFolders(const std::string& path, std::string& error)
 
 // Makes sure path names a file this process may read and write, creating an empty one (mode
 // 0600) when it is missing.
-bool PrepareFile(const std::string& path, std::string& error)
+bool PrepareFile(const std::string& path, const std::string& otherFile, std::string& error)
 {
     if (path.empty()) {
-        error = "No registry file: set HOME, or name one with --registry PATH or ZR3_REGISTRY.";
+        error = "No registry file was named.";
         return false;
     }
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -131,7 +135,7 @@ bool PrepareFile(const std::string& path, std::string& error)
     }
     if (fd < 0) {
         error = "Cannot open the registry " + Quoted(path) + ": " + std::strerror(errno) +
-            ". Check the file's permissions, or name another registry file with --registry PATH or ZR3_REGISTRY.";
+            ". Check the file's permissions, or " + otherFile + ".";
         return false;
     }
     close(fd);
@@ -139,8 +143,6 @@ bool PrepareFile(const std::string& path, std::string& error)
 }
 
 int g_lockWaitMs = RegistryStore::kBusyTimeoutMs;
-
-const char* const kOtherFile = "name another registry file with --registry PATH or ZR3_REGISTRY";
 
 std::string FolderOf(const std::string& path)
 {
@@ -161,11 +163,12 @@ bool IsPermissionError(int systemError)
 }
 
 // What a failed SQLite call means for the user of the registry at path, and what to do.
-std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
+std::string FailureText(const std::string& path, const std::string& otherFile, int code, const std::string& message,
+                        int systemError)
 {
     const std::string registry = "The registry " + Quoted(path);
     const std::string folderNotWritable = registry + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
-        " is not writable, and a change needs a journal file beside it. Make the folder writable, or " + kOtherFile +
+        " is not writable, and a change needs a journal file beside it. Make the folder writable, or " + otherFile +
         ".";
     switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -176,18 +179,18 @@ std::string FailureText(const std::string& path, int code, const std::string& me
         if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
             return folderNotWritable;
         return registry + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-            kOtherFile + ".";
+            otherFile + ".";
     case SQLITE_CANTOPEN:
         if (IsPermissionError(systemError))
             return folderNotWritable;
         return registry + " cannot be opened or its journal file cannot be created (" + message +
-            SystemReason(systemError) + "). Check the file and its folder, or " + kOtherFile + ".";
+            SystemReason(systemError) + "). Check the file and its folder, or " + otherFile + ".";
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:
         return registry + " is damaged (" + message + "). Move it away and register the plug-ins again, or " +
-            kOtherFile + ".";
+            otherFile + ".";
     case SQLITE_FULL: return registry + " cannot be changed: the disk is full. Free some space and try again.";
     case SQLITE_IOERR: return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
     default: return registry + ": " + message + ".";
@@ -207,9 +210,10 @@ LONG ErrorCodeFor(int sqliteCode)
 
 } // namespace
 
-std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error)
+std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error, const char* otherFile)
 {
-    if (!PrepareFile(path, error))
+    const std::string another = otherFile ? otherFile : kAnotherFile;
+    if (!PrepareFile(path, another, error))
         return nullptr;
     // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the
     // registry is always the file the path names.
@@ -217,9 +221,9 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std:
     const std::string absolute = std::filesystem::absolute(path, ignored).string();
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<RegistryStore> store(new RegistryStore(path, db));
+    std::unique_ptr<RegistryStore> store(new RegistryStore(path, another, db));
     if (result != SQLITE_OK) {
-        error = FailureText(path, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
+        error = FailureText(path, another, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
@@ -233,11 +237,12 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std:
     return store;
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error)
+std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error,
+                                                           const char* otherFile)
 {
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<RegistryStore> store(new RegistryStore(path, db));
+    std::unique_ptr<RegistryStore> store(new RegistryStore(path, otherFile ? otherFile : kAnotherFile, db));
     if (result != SQLITE_OK) {
         error = "Cannot read the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
         return nullptr;
@@ -254,13 +259,16 @@ std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& pa
         return nullptr;
     }
     if (content != Content::Registry) {
-        error = "The file " + Quoted(path) + " is not a registry of this program. " + kWhatToDo;
+        error = "The file " + Quoted(path) + " is not a registry of this program. " + WhatToDo(store->m_otherFile);
         return nullptr;
     }
     return store;
 }
 
-RegistryStore::RegistryStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
+RegistryStore::RegistryStore(std::string path, std::string otherFile, sqlite3* db)
+    : m_path(std::move(path)), m_otherFile(std::move(otherFile)), m_db(db)
+{
+}
 
 RegistryStore::~RegistryStore()
 {
@@ -292,7 +300,8 @@ std::string RegistryStore::VerifyOrInitialise()
         });
     if (result != ERROR_SUCCESS) {
         if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
-            return "The file " + Quoted(m_path) + " is not a registry: it is not an SQLite database. " + kWhatToDo;
+            return "The file " + Quoted(m_path) + " is not a registry: it is not an SQLite database. " +
+                WhatToDo(m_otherFile);
         return m_lastError;
     }
     switch (content) {
@@ -300,13 +309,14 @@ std::string RegistryStore::VerifyOrInitialise()
     case Content::Damaged:
         return "The registry " + Quoted(m_path) +
             " is damaged: it has the registry's format marker, but its tables of keys and values are missing. " +
-            kWhatToDo;
+            WhatToDo(m_otherFile);
     case Content::OtherFormat:
         return "The file " + Quoted(m_path) + " is a registry of the format \"" + format +
-            "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
+            "\", which this program does not know (it knows \"" + kFormat + "\"). " + WhatToDo(m_otherFile);
     default:
         return "The file " + Quoted(m_path) +
-            " is not a registry: it is an SQLite database without the registry's format marker. " + kWhatToDo;
+            " is not a registry: it is an SQLite database without the registry's format marker. " +
+            WhatToDo(m_otherFile);
     }
 }
 
@@ -394,7 +404,7 @@ LONG RegistryStore::End(bool commit)
 LONG RegistryStore::Fail(const SqliteError& error)
 {
     m_lastSqliteCode = error.Code();
-    m_lastError = FailureText(m_path, error.Code(), error.what(), sqlite3_system_errno(m_db));
+    m_lastError = FailureText(m_path, m_otherFile, error.Code(), error.what(), sqlite3_system_errno(m_db));
     return ErrorCodeFor(error.Code());
 }
 

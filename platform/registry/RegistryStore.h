@@ -35,10 +35,14 @@ public:
     // Opens the registry file at path. A missing file is created with mode 0600, and missing
     // folders on the way with mode 0700. Returns null and a message naming the file when it
     // cannot be opened or holds something other than a registry; such a file is not changed.
-    static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error);
+    // Where a message tells the user to use another file it says otherFile, which the caller
+    // words after how it lets a file be chosen; null says "name another registry file".
+    static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error,
+                                               const char* otherFile = nullptr);
     // Opens an existing registry file for reading only: nothing is created or initialised, and
     // every write fails with ERROR_ACCESS_DENIED. Used for a store shared by all users.
-    static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error);
+    static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error,
+                                                       const char* otherFile = nullptr);
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -72,7 +76,7 @@ public:
 private:
     enum class Content { Empty, NoTables, Registry, Damaged, Foreign, OtherFormat };
 
-    RegistryStore(std::string path, sqlite3* db);
+    RegistryStore(std::string path, std::string otherFile, sqlite3* db);
 
     std::string VerifyOrInitialise();
     Content Inspect(std::string& format);
@@ -90,6 +94,7 @@ private:
     void RemoveKeys(const std::vector<std::int64_t>& ids);
 
     std::string m_path;
+    std::string m_otherFile;
     sqlite3* m_db;
     int m_depth = 0;
     int m_lastSqliteCode = 0;

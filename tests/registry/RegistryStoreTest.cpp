@@ -26,6 +26,9 @@ std::string FileBytes(const std::string& path)
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+// How the stores below tell the user to use another file: a caller's own words.
+const char* const kOtherFile = "name another registry file with --registry PATH";
+
 unsigned Mode(const std::string& path)
 {
     struct stat info {};
@@ -95,12 +98,12 @@ TEST_P(RegistryStoreRefuses, FileThatIsNotARegistryAndLeavesItUnchanged)
     const std::string before = FileBytes(path);
     std::string error;
 
-    auto store = RegistryStore::Open(path, error);
+    auto store = RegistryStore::Open(path, error, kOtherFile);
 
     EXPECT_FALSE(store);
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
-    EXPECT_NE(error.find("--registry"), std::string::npos) << error;
+    EXPECT_NE(error.find(kOtherFile), std::string::npos) << error;
     EXPECT_EQ(FileBytes(path), before);
 }
 
@@ -268,7 +271,7 @@ TEST_F(RegistryStoreFailure, OnADamagedTableOfKeysSaysTheFileIsDamaged)
     m_store.reset();
     DamageKeyTable(m_path);
     std::string error;
-    m_store = RegistryStore::Open(m_path, error);
+    m_store = RegistryStore::Open(m_path, error, kOtherFile);
     ASSERT_TRUE(m_store) << error;
     std::string listing = "stale";
 
@@ -276,7 +279,7 @@ TEST_F(RegistryStoreFailure, OnADamagedTableOfKeysSaysTheFileIsDamaged)
 
     EXPECT_EQ(listing, "");
     EXPECT_NE(m_store->LastError().find("'" + m_path + "' is damaged"), std::string::npos) << m_store->LastError();
-    EXPECT_NE(m_store->LastError().find("--registry"), std::string::npos) << m_store->LastError();
+    EXPECT_NE(m_store->LastError().find(kOtherFile), std::string::npos) << m_store->LastError();
     EXPECT_NE(m_store->SetValue("B", "", "x", true), ERROR_SUCCESS);
     EXPECT_NE(m_store->LastError().find("is damaged"), std::string::npos) << m_store->LastError();
 }

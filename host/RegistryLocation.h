@@ -11,3 +11,6 @@ std::string ResolveRegistryPath(const char* commandLinePath);
 // there): $ZR3_SYSTEM_REGISTRY if set and not empty, else the path fixed at build time
 // (/var/lib/zr3/registry.db by default).
 std::string ResolveSystemRegistryPath();
+
+// What the registry's messages tell the user to do to use another registry file.
+inline constexpr const char* kOtherRegistryFile = "name another registry file with --registry PATH or ZR3_REGISTRY";

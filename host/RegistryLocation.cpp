@@ -1,4 +1,4 @@
-#include "platform/registry/RegistryLocation.h"
+#include "host/RegistryLocation.h"
 
 #include <cstdlib>
 
