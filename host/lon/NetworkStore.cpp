@@ -1,17 +1,13 @@
 #include "host/lon/NetworkStore.h"
 
 #include "platform/registry/SqliteError.h"
+#include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,9 +31,6 @@ CREATE TABLE nodes(
     UNIQUE(subnet, node));
 )";
 
-const char* const kWhatToDo =
-    "Move it away, or name another network store with --network PATH or ZR3_NETWORK; the file was left unchanged.";
-
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string AddressText(int subnet, int node)
@@ -45,94 +38,44 @@ std::string AddressText(int subnet, int node)
     return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
 }
 
-const char* const kOtherFile = "name another network store with --network PATH or ZR3_NETWORK";
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
-bool IsPermissionError(int systemError)
-{
-    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
-}
-
-// What a failed SQLite call means for the user of the store at path, and what to do.
-std::string FailureText(const std::string& path, int code, const std::string& message, int systemError)
-{
-    const std::string store = "The network store " + Quoted(path);
-    const std::string because =
-        message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string());
-    const std::string folderNotWritable = store + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
-        " is not writable, and a change needs a journal file beside it. "
-        "Make the folder writable, or " +
-        kOtherFile + ".";
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return store + " is locked by another process, which held it for longer than " +
-            std::to_string(NetworkStore::kBusyTimeoutMs / 1000) + " s. Try again once that process has finished.";
-    case SQLITE_READONLY:
-        if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
-            return folderNotWritable;
-        return store + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-            kOtherFile + ".";
-    case SQLITE_CANTOPEN:
-        if (IsPermissionError(systemError))
-            return folderNotWritable;
-        return store + " cannot be opened (" + because + "). Check the file and its folder, or " + kOtherFile + ".";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-        return store + " is damaged (" + message + "). Move it away and commission the nodes again, or " + kOtherFile +
-            ".";
-    case SQLITE_FULL: return store + " cannot be changed: the disk is full. Free some space and try again.";
-    default: return store + ": " + because + ".";
-    }
-}
-
-// Creates the folders of path that are missing, each with mode 0700.
-bool CreateFolders(const std::string& path, std::string& error)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "Cannot create the folder " + Quoted(folder) + " for the network store " + Quoted(path) + ": " +
-                std::strerror(errno) + ".";
-            return false;
-        }
-    }
-    return true;
-}
-
-// Makes sure path names a file this process may read and write, creating an empty one (mode
-// 0600) when it is missing.
-bool PrepareFile(const std::string& path, std::string& error)
-{
-    if (path.empty()) {
-        error = "No network store: set HOME, or name one with --network PATH or ZR3_NETWORK.";
-        return false;
-    }
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (!CreateFolders(path, error))
-            return false;
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) // another process created it just now
-            fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        error = "Cannot open the network store " + Quoted(path) + ": " + std::strerror(errno) +
-            ". Check the file's permissions, or name another one with --network PATH or ZR3_NETWORK.";
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 std::string Hex(lon::ByteView bytes) { return lon::PlainHex(bytes); }
+
+void FillNewStore(sqlite3* db)
+{
+    const HostLonAddress defaults;
+    SqliteStatement(db, "INSERT INTO host(id, domain, subnet, node, ip) VALUES(1, ?1, ?2, ?3, ?4)")
+        .Bind(1, Hex(defaults.domain.Id()))
+        .Bind(2, std::int64_t{defaults.subnet})
+        .Bind(3, std::int64_t{defaults.node})
+        .Bind(4, std::string())
+        .Step();
+}
+
+const SqliteFileFormat kNetworkFormat{kFormat, kFormatFamily, "'host', 'nodes'", 2, kSchema, FillNewStore};
+
+SqliteFileWording NetworkWording()
+{
+    SqliteFileWording wording;
+    wording.noun = "network store";
+    wording.otherFile = "name another network store with --network PATH or ZR3_NETWORK";
+    wording.otherOnOpen = "name another one with --network PATH or ZR3_NETWORK";
+    wording.noPath = "No network store: set HOME, or name one with --network PATH or ZR3_NETWORK.";
+    wording.cannotOpen = "cannot be opened";
+    wording.fillAgain = "commission the nodes again";
+    wording.lockWait = std::to_string(NetworkStore::kBusyTimeoutMs / 1000) + " s";
+    wording.tables = "tables";
+    wording.otherFailure = [](const std::string& store, int, const std::string& message, int systemError) {
+        return store + ": " + message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string()) +
+            ".";
+    };
+    return wording;
+}
+
+const SqliteFileWording& Wording()
+{
+    static const SqliteFileWording wording = NetworkWording();
+    return wording;
+}
 
 bool ValidAddress(int subnet, int node) { return subnet >= 1 && subnet <= 255 && node >= 1 && node <= 127; }
 
@@ -167,107 +110,15 @@ std::string NameProblem(const std::string& name)
 
 std::unique_ptr<NetworkStore> NetworkStore::Open(const std::string& path, std::string& error)
 {
-    if (!PrepareFile(path, error))
+    sqlite3* db = OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
+    if (!db)
         return nullptr;
-    // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the store
-    // is always the file the path names.
-    std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path, ignored).string();
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<NetworkStore> store(new NetworkStore(path, db));
-    if (result != SQLITE_OK) {
-        error = FailureText(path, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // The file may come from anywhere: its schema gets no trust beyond plain tables.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    error = store->VerifyOrInitialise();
-    if (!error.empty())
-        return nullptr;
-    return store;
+    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
 }
 
 NetworkStore::NetworkStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
 
 NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
-
-// The check runs as a reader, so a file that is not ours is never written. Only a file with no
-// pages at all gets the schema; a writer looks again, as another process may have been first.
-std::string NetworkStore::VerifyOrInitialise()
-{
-    Content content = Content::Empty;
-    std::string format;
-    Outcome outcome = Run(false, [&] {
-        content = Inspect(format);
-        return Outcome::Done;
-    });
-    if (outcome == Outcome::Done && content == Content::Empty)
-        outcome = Run(true, [&] {
-            content = Inspect(format);
-            if (content == Content::Empty || content == Content::NoTables) {
-                CreateSchema();
-                content = Content::Ours;
-            }
-            return Outcome::Done;
-        });
-    if (outcome != Outcome::Done) {
-        if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
-            return "The file " + Quoted(m_path) + " is not a network store: it is not an SQLite database. " + kWhatToDo;
-        return m_lastError;
-    }
-    switch (content) {
-    case Content::Ours: return {};
-    case Content::Damaged:
-        return "The network store " + Quoted(m_path) +
-            " is damaged: it has the network store's format marker, but its tables are missing. " + kWhatToDo;
-    case Content::OtherFormat:
-        if (format.rfind(kFormatFamily, 0) == 0)
-            return "The file " + Quoted(m_path) + " is a network store of the format \"" + format +
-                "\", which this program does not know (it knows \"" + kFormat + "\"). " + kWhatToDo;
-        return "The file " + Quoted(m_path) + " is not a network store: it holds \"" + format + "\" data. " + kWhatToDo;
-    default:
-        return "The file " + Quoted(m_path) +
-            " is not a network store: it is an SQLite database without the network store's format marker. " + kWhatToDo;
-    }
-}
-
-NetworkStore::Content NetworkStore::Inspect(std::string& format)
-{
-    SqliteStatement meta(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
-    if (meta.Step()) {
-        SqliteStatement marker(m_db, "SELECT value FROM meta WHERE name = 'format'");
-        if (!marker.Step())
-            return Content::Foreign;
-        format = marker.ColumnText(0);
-        if (format != kFormat)
-            return Content::OtherFormat;
-        SqliteStatement tables(m_db,
-                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('host', 'nodes')");
-        return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Ours : Content::Damaged;
-    }
-    SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
-    if (objects.Step() && objects.ColumnInt(0) > 0)
-        return Content::Foreign;
-    SqliteStatement pages(m_db, "PRAGMA page_count");
-    return pages.Step() && pages.ColumnInt(0) > 0 ? Content::NoTables : Content::Empty;
-}
-
-void NetworkStore::CreateSchema()
-{
-    SqliteStatement::Execute(m_db, kSchema);
-    SqliteStatement(m_db, "INSERT INTO meta(name, value) VALUES('format', ?1)").Bind(1, std::string(kFormat)).Step();
-    const HostLonAddress defaults;
-    SqliteStatement(m_db, "INSERT INTO host(id, domain, subnet, node, ip) VALUES(1, ?1, ?2, ?3, ?4)")
-        .Bind(1, Hex(defaults.domain.Id()))
-        .Bind(2, std::int64_t{defaults.subnet})
-        .Bind(3, std::int64_t{defaults.node})
-        .Bind(4, std::string())
-        .Step();
-}
 
 NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome()>& body)
 {
@@ -280,8 +131,7 @@ NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome(
     } catch (const SqliteError& error) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_lastSqliteCode = error.Code();
-        m_lastError = FailureText(m_path, error.Code(), error.what(), sqlite3_system_errno(m_db));
+        m_lastError = SqliteFailureText(m_path, Wording(), error.Code(), error.what(), sqlite3_system_errno(m_db));
         return Outcome::Failed;
     }
 }

@@ -60,13 +60,8 @@ public:
     std::optional<int> NextFreeNode(int subnet);
 
 private:
-    enum class Content { Empty, NoTables, Ours, Damaged, Foreign, OtherFormat };
-
     NetworkStore(std::string path, sqlite3* db);
 
-    std::string VerifyOrInitialise();
-    Content Inspect(std::string& format);
-    void CreateSchema();
     // Runs body in a transaction (a writing one when write is set) and commits when it
     // returns Done; Failed with LastError set when SQLite fails.
     Outcome Run(bool write, const std::function<Outcome()>& body);
@@ -77,6 +72,5 @@ private:
 
     std::string m_path;
     sqlite3* m_db;
-    int m_lastSqliteCode = 0;
     std::string m_lastError;
 };

@@ -1,19 +1,15 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/registry/SqliteError.h"
+#include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -36,13 +32,6 @@ CREATE TABLE registry_values(
     PRIMARY KEY(key, name));
 INSERT INTO registry_keys(id, parent, name) VALUES(1, 0, '');
 )";
-
-const char* const kAnotherFile = "name another registry file";
-
-std::string WhatToDo(const std::string& otherFile)
-{
-    return "Move it away, or " + otherFile + "; the file was left unchanged.";
-}
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -99,56 +88,7 @@ std::string Escaped(const std::string& text, bool inQuotes)
 
 std::string RegeditQuoted(const std::string& text) { return "\"" + Escaped(text, true) + "\""; }
 
-// Creates the folders of path that are missing, each with mode 0700.
-bool CreateFolders(const std::string& path, std::string& error)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) == 0) {
-            chmod(folder.c_str(), 0700);
-        } else if (errno != EEXIST) {
-            error = "Cannot create the folder " + Quoted(folder) + " for the registry " + Quoted(path) + ": " +
-                std::strerror(errno) + ".";
-            return false;
-        }
-    }
-    return true;
-}
-
-// Makes sure path names a file this process may read and write, creating an empty one (mode
-// 0600) when it is missing.
-bool PrepareFile(const std::string& path, const std::string& otherFile, std::string& error)
-{
-    if (path.empty()) {
-        error = "No registry file was named.";
-        return false;
-    }
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (!CreateFolders(path, error))
-            return false;
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            fchmod(fd, 0600);
-        else if (errno == EEXIST) // another process created it just now
-            fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        error = "Cannot open the registry " + Quoted(path) + ": " + std::strerror(errno) +
-            ". Check the file's permissions, or " + otherFile + ".";
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 int g_lockWaitMs = RegistryStore::kBusyTimeoutMs;
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
 
 std::string WaitText(int ms) { return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"; }
 
@@ -157,44 +97,26 @@ std::string SystemReason(int systemError)
     return systemError ? std::string(": ") + std::strerror(systemError) : std::string();
 }
 
-bool IsPermissionError(int systemError)
-{
-    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
-}
+const SqliteFileFormat kRegistryFormat{kFormat, nullptr, "'registry_keys', 'registry_values'", 2, kSchema, nullptr};
 
-// What a failed SQLite call means for the user of the registry at path, and what to do.
-std::string FailureText(const std::string& path, const std::string& otherFile, int code, const std::string& message,
-                        int systemError)
+// How the messages about a registry read; otherFile tells the user how to use another file.
+SqliteFileWording Wording(const char* otherFile)
 {
-    const std::string registry = "The registry " + Quoted(path);
-    const std::string folderNotWritable = registry + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
-        " is not writable, and a change needs a journal file beside it. Make the folder writable, or " + otherFile +
-        ".";
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return registry + " is locked by another process, which held it for longer than the wait of " +
-            WaitText(g_lockWaitMs) + ". Try again once that process has finished.";
-    case SQLITE_READONLY:
-        if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
-            return folderNotWritable;
-        return registry + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-            otherFile + ".";
-    case SQLITE_CANTOPEN:
-        if (IsPermissionError(systemError))
-            return folderNotWritable;
-        return registry + " cannot be opened or its journal file cannot be created (" + message +
-            SystemReason(systemError) + "). Check the file and its folder, or " + otherFile + ".";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-        return registry + " is damaged (" + message + "). Move it away and register the plug-ins again, or " +
-            otherFile + ".";
-    case SQLITE_FULL: return registry + " cannot be changed: the disk is full. Free some space and try again.";
-    case SQLITE_IOERR: return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
-    default: return registry + ": " + message + ".";
-    }
+    SqliteFileWording wording;
+    wording.noun = "registry";
+    wording.otherFile = otherFile ? otherFile : "name another registry file";
+    wording.otherOnOpen = wording.otherFile;
+    wording.noPath = "No registry file was named.";
+    wording.cannotOpen = "cannot be opened or its journal file cannot be created";
+    wording.fillAgain = "register the plug-ins again";
+    wording.lockWait = "the wait of " + WaitText(g_lockWaitMs);
+    wording.tables = "tables of keys and values";
+    wording.otherFailure = [](const std::string& registry, int code, const std::string& message, int systemError) {
+        if ((code & 0xFF) == SQLITE_IOERR)
+            return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
+        return registry + ": " + message + ".";
+    };
+    return wording;
 }
 
 LONG ErrorCodeFor(int sqliteCode)
@@ -212,29 +134,11 @@ LONG ErrorCodeFor(int sqliteCode)
 
 std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error, const char* otherFile)
 {
-    const std::string another = otherFile ? otherFile : kAnotherFile;
-    if (!PrepareFile(path, another, error))
+    SqliteFileWording wording = Wording(otherFile);
+    sqlite3* db = OpenSqliteFile(path, kRegistryFormat, wording, g_lockWaitMs, error);
+    if (!db)
         return nullptr;
-    // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the
-    // registry is always the file the path names.
-    std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path, ignored).string();
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<RegistryStore> store(new RegistryStore(path, another, db));
-    if (result != SQLITE_OK) {
-        error = FailureText(path, another, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // The file may come from anywhere: its schema gets no trust beyond plain tables.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(db, g_lockWaitMs);
-    error = store->VerifyOrInitialise();
-    if (!error.empty())
-        return nullptr;
-    return store;
+    return std::unique_ptr<RegistryStore>(new RegistryStore(path, std::move(wording), db));
 }
 
 std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error,
@@ -242,31 +146,32 @@ std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& pa
 {
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<RegistryStore> store(new RegistryStore(path, otherFile ? otherFile : kAnotherFile, db));
+    std::unique_ptr<RegistryStore> store(new RegistryStore(path, Wording(otherFile), db));
     if (result != SQLITE_OK) {
         error = "Cannot read the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    Content content = Content::Empty;
+    SqliteFileContent content = SqliteFileContent::Empty;
     std::string format;
     const LONG inspected = store->Run(false, [&] {
-        content = store->Inspect(format);
+        content = InspectSqliteFile(db, kRegistryFormat, format);
         return ERROR_SUCCESS;
     });
     if (inspected != ERROR_SUCCESS) {
         error = store->m_lastError + " Check the file's permissions.";
         return nullptr;
     }
-    if (content != Content::Registry) {
-        error = "The file " + Quoted(path) + " is not a registry of this program. " + WhatToDo(store->m_otherFile);
+    if (content != SqliteFileContent::Ours) {
+        error =
+            "The file " + Quoted(path) + " is not a registry of this program. " + RefusedFileAdvice(store->m_wording);
         return nullptr;
     }
     return store;
 }
 
-RegistryStore::RegistryStore(std::string path, std::string otherFile, sqlite3* db)
-    : m_path(std::move(path)), m_otherFile(std::move(otherFile)), m_db(db)
+RegistryStore::RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db)
+    : m_path(std::move(path)), m_wording(std::move(wording)), m_db(db)
 {
 }
 
@@ -275,77 +180,6 @@ RegistryStore::~RegistryStore()
     while (m_depth > 0)
         End(false);
     sqlite3_close(m_db);
-}
-
-// A file with no pages at all is new and gets the schema; any other file must already carry
-// the format marker. The check runs as a reader so that a file which is not ours is never
-// written. Once writing, an empty file already shows one page, so the schema then goes into
-// any database that has no tables: a moment ago it was empty.
-std::string RegistryStore::VerifyOrInitialise()
-{
-    Content content = Content::Empty;
-    std::string format;
-    LONG result = Run(false, [&] {
-        content = Inspect(format);
-        return ERROR_SUCCESS;
-    });
-    if (result == ERROR_SUCCESS && content == Content::Empty)
-        result = Run(true, [&] {
-            content = Inspect(format);
-            if (content == Content::Empty || content == Content::NoTables) {
-                CreateSchema();
-                content = Content::Registry;
-            }
-            return ERROR_SUCCESS;
-        });
-    if (result != ERROR_SUCCESS) {
-        if ((m_lastSqliteCode & 0xFF) == SQLITE_NOTADB)
-            return "The file " + Quoted(m_path) + " is not a registry: it is not an SQLite database. " +
-                WhatToDo(m_otherFile);
-        return m_lastError;
-    }
-    switch (content) {
-    case Content::Registry: return {};
-    case Content::Damaged:
-        return "The registry " + Quoted(m_path) +
-            " is damaged: it has the registry's format marker, but its tables of keys and values are missing. " +
-            WhatToDo(m_otherFile);
-    case Content::OtherFormat:
-        return "The file " + Quoted(m_path) + " is a registry of the format \"" + format +
-            "\", which this program does not know (it knows \"" + kFormat + "\"). " + WhatToDo(m_otherFile);
-    default:
-        return "The file " + Quoted(m_path) +
-            " is not a registry: it is an SQLite database without the registry's format marker. " +
-            WhatToDo(m_otherFile);
-    }
-}
-
-RegistryStore::Content RegistryStore::Inspect(std::string& format)
-{
-    SqliteStatement meta(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
-    if (meta.Step()) {
-        SqliteStatement marker(m_db, "SELECT value FROM meta WHERE name = 'format'");
-        if (!marker.Step())
-            return Content::Foreign;
-        format = marker.ColumnText(0);
-        if (format != kFormat)
-            return Content::OtherFormat;
-        SqliteStatement tables(m_db,
-                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                               "AND name IN ('registry_keys', 'registry_values')");
-        return tables.Step() && tables.ColumnInt(0) == 2 ? Content::Registry : Content::Damaged;
-    }
-    SqliteStatement objects(m_db, "SELECT count(*) FROM sqlite_master");
-    if (objects.Step() && objects.ColumnInt(0) > 0)
-        return Content::Foreign;
-    SqliteStatement pages(m_db, "PRAGMA page_count");
-    return pages.Step() && pages.ColumnInt(0) > 0 ? Content::NoTables : Content::Empty;
-}
-
-void RegistryStore::CreateSchema()
-{
-    SqliteStatement::Execute(m_db, kSchema);
-    SqliteStatement(m_db, "INSERT INTO meta(name, value) VALUES('format', ?1)").Bind(1, std::string(kFormat)).Step();
 }
 
 LONG RegistryStore::Run(bool write, const std::function<LONG()>& body)
@@ -403,8 +237,7 @@ LONG RegistryStore::End(bool commit)
 
 LONG RegistryStore::Fail(const SqliteError& error)
 {
-    m_lastSqliteCode = error.Code();
-    m_lastError = FailureText(m_path, m_otherFile, error.Code(), error.what(), sqlite3_system_errno(m_db));
+    m_lastError = SqliteFailureText(m_path, m_wording, error.Code(), error.what(), sqlite3_system_errno(m_db));
     return ErrorCodeFor(error.Code());
 }
 

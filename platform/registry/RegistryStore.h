@@ -11,6 +11,7 @@
 // is at most kMaxKeyPathLength characters long; a longer one is refused as a bad path.
 // A store must not be used across fork(): a child opens its own.
 #include "platform/registry/RegistryTypes.h"
+#include "platform/registry/SqliteFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,13 +75,7 @@ public:
     LONG EndGroup(bool commit);
 
 private:
-    enum class Content { Empty, NoTables, Registry, Damaged, Foreign, OtherFormat };
-
-    RegistryStore(std::string path, std::string otherFile, sqlite3* db);
-
-    std::string VerifyOrInitialise();
-    Content Inspect(std::string& format);
-    void CreateSchema();
+    RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db);
 
     LONG Run(bool write, const std::function<LONG()>& body);
     LONG Begin(bool write);
@@ -94,9 +89,8 @@ private:
     void RemoveKeys(const std::vector<std::int64_t>& ids);
 
     std::string m_path;
-    std::string m_otherFile;
+    SqliteFileWording m_wording;
     sqlite3* m_db;
     int m_depth = 0;
-    int m_lastSqliteCode = 0;
     std::string m_lastError;
 };

@@ -8,6 +8,7 @@
 #include "host/writelog/SinceTime.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,31 +22,6 @@
 namespace {
 using testing::HasSubstr;
 using Bytes = std::vector<BYTE>;
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        Set(value);
-    }
-    ~ScopedVariable() { Set(m_old); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(m_name, value->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 struct PathCase {
     const char* commandLine;
