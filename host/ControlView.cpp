@@ -1,5 +1,6 @@
 #include "host/ControlView.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/ui/COleControl.h"
@@ -18,11 +19,9 @@ void ControlView::paintEvent(QPaintEvent*)
 {
     const int w = width(), h = height();
     Raster raster(w, h, 0xFFFFFF);
-    void* view = nullptr;
-    if (m_control.QueryInterface(IID_IControlView, &view) == S_OK) {
+    if (ComPtr<IControlView> view = QueryComInterface<IControlView>(m_control, IID_IControlView)) {
         CDC dc(&raster);
-        static_cast<IControlView*>(view)->Draw(&dc, RECT{0, 0, w, h});
-        static_cast<IControlView*>(view)->Release();
+        view->Draw(&dc, RECT{0, 0, w, h});
     }
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)

@@ -15,6 +15,7 @@
 #include "host/TraceSiteObserver.h"
 #include "host/WindowedHost.h"
 #include "host/writelog/LoggingNode.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/registry/Registry.h"
@@ -64,13 +65,13 @@ std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const std::string& path,
 // Lets the control draw itself once, as a container does when it shows it.
 void LetControlDraw(IOleObject& control)
 {
-    void* view = nullptr;
-    if (control.QueryInterface(IID_IControlView, &view) != S_OK)
+    ComPtr<IControlView> view = QueryComInterface<IControlView>(control, IID_IControlView);
+    if (!view)
         return;
     Raster raster(64, 64, 0xFFFFFF);
     CDC dc(&raster);
-    static_cast<IControlView*>(view)->Draw(&dc, RECT{0, 0, 30, 30});
-    static_cast<IControlView*>(view)->Release();
+    view->Draw(&dc, RECT{0, 0, 30, 30});
+    view.Reset();
 }
 } // namespace
 
@@ -270,18 +271,17 @@ int RunScript(const HostOptions& options)
     system.SetEventSource(&session);
     system.SetObserver(&session);
 
-    void* object = nullptr;
-    const HRESULT hr = module->CreateObject(clsid, IID_IOleObject, &object);
+    ComPtr<IOleObject> control;
+    const HRESULT hr = module->CreateObject(clsid, IID_IOleObject, control.Put());
     if (hr != S_OK) {
         SetWindowSystem(nullptr);
         return Failure("the module could not create its control (HRESULT " + Hresult(hr) + ").");
     }
-    auto* control = static_cast<IOleObject*>(object);
     control->SetClientSite(&site);
     LetControlDraw(*control);
     const bool ok = session.Run(*control);
     control->Close();
-    control->Release();
+    control.Reset();
     SetWindowSystem(nullptr);
     if (const std::string problem = writeLog.Problem(); !problem.empty())
         std::cerr << "zr3-host: warning: " << problem << "\n";

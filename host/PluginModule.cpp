@@ -1,5 +1,7 @@
 #include "host/PluginModule.h"
 
+#include "platform/com/ComPtr.h"
+
 #include <dlfcn.h>
 #include <filesystem>
 
@@ -38,14 +40,11 @@ PluginModule::~PluginModule()
 
 HRESULT PluginModule::CreateObject(REFCLSID clsid, REFIID iid, void** object)
 {
-    void* factoryPointer = nullptr;
-    HRESULT hr = m_getClassObject(clsid, IID_IClassFactory, &factoryPointer);
+    ComPtr<IClassFactory> factory;
+    const HRESULT hr = m_getClassObject(clsid, IID_IClassFactory, factory.Put());
     if (FAILED(hr))
         return hr;
-    auto* factory = static_cast<IClassFactory*>(factoryPointer);
-    hr = factory->CreateInstance(nullptr, iid, object);
-    factory->Release();
-    return hr;
+    return factory->CreateInstance(nullptr, iid, object);
 }
 
 HRESULT PluginModule::CanUnloadNow() { return m_canUnloadNow ? m_canUnloadNow() : S_FALSE; }

@@ -1,6 +1,7 @@
 #include "host/ScriptSession.h"
 
 #include "host/PageReport.h"
+#include "platform/com/ComPtr.h"
 #include "platform/text/MessageText.h"
 #include "platform/ui/UserInput.h"
 
@@ -71,11 +72,11 @@ bool ScriptSession::RunOutsideSheet(const ScriptCommand& command, IOleObject& co
         control.DoVerb(OLEIVERB_PROPERTIES);
         return m_error.empty();
     case ScriptCommandKind::About: {
-        void* dispatch = nullptr;
-        if (control.QueryInterface(IID_IDispatch, &dispatch) != S_OK)
+        ComPtr<IDispatch> dispatch = QueryComInterface<IDispatch>(control, IID_IDispatch);
+        if (!dispatch)
             return Fail(command, "the control has no dispatch interface");
-        const HRESULT hr = static_cast<IDispatch*>(dispatch)->Invoke(DispidAboutBox);
-        static_cast<IDispatch*>(dispatch)->Release();
+        const HRESULT hr = dispatch->Invoke(DispidAboutBox);
+        dispatch.Reset();
         return hr == S_OK || Fail(command, "the control has no AboutBox method");
     }
     default:

@@ -5,6 +5,7 @@
 #include "host/SimulatedNode.h"
 #include "host/WindowTrace.h"
 #include "host/writelog/LoggingNode.h"
+#include "platform/com/ComPtr.h"
 #include "platform/ui/UserInput.h"
 #include "qt/QtWindowSystem.h"
 #include "qt/Snapshot.h"
@@ -71,11 +72,8 @@ int TakeSnapshots(QtWindowSystem& windows, HostWindow& window, IOleObject& contr
         }
     });
     control.DoVerb(OLEIVERB_PROPERTIES);
-    void* dispatch = nullptr;
-    if (control.QueryInterface(IID_IDispatch, &dispatch) == S_OK) {
-        static_cast<IDispatch*>(dispatch)->Invoke(DispidAboutBox);
-        static_cast<IDispatch*>(dispatch)->Release();
-    }
+    if (ComPtr<IDispatch> dispatch = QueryComInterface<IDispatch>(control, IID_IDispatch))
+        dispatch->Invoke(DispidAboutBox);
     return ok ? 0 : 1;
 }
 // Asks a network node for an NV, through the back-off, so that the window can tell whether it
@@ -153,14 +151,13 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, co
     WriteLog writeLog(WriteLog::PathFor(options.log));
     LoggingNode loggedNode(served.Get(), writeLog, served.WriteContextFor("open"));
     ClientSite site(loggedNode, trace.SiteObserver());
-    void* object = nullptr;
-    const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, &object);
+    ComPtr<IOleObject> control;
+    const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, control.Put());
     if (hr != S_OK) {
         SetWindowSystem(nullptr);
         std::cerr << "zr3-host: the module could not create its control.\n";
         return 1;
     }
-    auto* control = static_cast<IOleObject*>(object);
     control->SetClientSite(&site);
 
     int status = 0;
@@ -199,7 +196,7 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, co
             network->SetObserver(nullptr);
     }
     control->Close();
-    control->Release();
+    control.Reset();
     SetWindowSystem(nullptr);
     if (const std::string problem = writeLog.Problem(); !problem.empty())
         std::cerr << "zr3-host: warning: " << problem << "\n";

@@ -10,8 +10,7 @@ COleControl::COleControl() : m_pModuleState(AfxGetModuleState()) { AfxOleLockApp
 
 COleControl::~COleControl()
 {
-    if (m_pClientSite)
-        m_pClientSite->Release();
+    m_pClientSite.Reset();
     AFX_MANAGE_STATE(m_pModuleState);
     AfxOleUnlockApp();
 }
@@ -45,11 +44,7 @@ ULONG COleControl::Release()
 
 HRESULT COleControl::SetClientSite(IOleClientSite* site)
 {
-    if (site)
-        site->AddRef();
-    if (m_pClientSite)
-        m_pClientSite->Release();
-    m_pClientSite = site;
+    m_pClientSite = ComPtr<IOleClientSite>::Share(site);
     return S_OK;
 }
 
@@ -57,9 +52,7 @@ HRESULT COleControl::GetClientSite(IOleClientSite** site)
 {
     if (site == nullptr)
         return E_POINTER;
-    *site = m_pClientSite;
-    if (m_pClientSite)
-        m_pClientSite->AddRef();
+    *site = ComPtr(m_pClientSite).Detach();
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // An embeddable control: a window object that is also a COM object. The host creates it
 // through its class factory, gives it a client site, lets it draw, and invokes its verbs and
 // dispatch methods. Every entry point runs in the control's module state.
+#include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CRect.h"
@@ -70,7 +71,7 @@ public:
     HRESULT Draw(CDC* dc, const RECT& bounds) override;
 
     // The site the host gave; the control holds a reference on it.
-    LPOLECLIENTSITE GetClientSite() const { return m_pClientSite; }
+    LPOLECLIENTSITE GetClientSite() const { return m_pClientSite.Get(); }
 
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
     virtual void DoPropExchange(CPropExchange* pPX);
@@ -87,7 +88,7 @@ protected:
 private:
     AFX_MODULE_STATE* m_pModuleState;
     ULONG m_refCount = 1;
-    IOleClientSite* m_pClientSite = nullptr;
+    ComPtr<IOleClientSite> m_pClientSite;
     IID m_dispatchIid = GUID_NULL;
     IID m_eventIid = GUID_NULL;
 };
