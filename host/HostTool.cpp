@@ -75,16 +75,17 @@ void LetControlDraw(IOleObject& control)
 }
 } // namespace
 
-bool OpenRegistry(const HostOptions& options, std::string& error)
+Expected<void> OpenRegistry(const HostOptions& options)
 {
     if (options.system)
-        return OpenSystemRegistry(options.command != "registry", error);
+        return OpenSystemRegistry(options.command != "registry");
     const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
-    if (path.empty()) {
-        error = "no registry location: give --registry PATH or set ZR3_REGISTRY.";
-        return false;
-    }
-    return OpenCurrentRegistry(path, error, kOtherRegistryFile);
+    if (path.empty())
+        return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
+    std::string error;
+    if (!OpenCurrentRegistry(path, error, kOtherRegistryFile))
+        return Unexpected{error};
+    return {};
 }
 
 namespace {
@@ -98,8 +99,8 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
     if (path.empty())
         return Failure("no MODULE given, and no plug-in module was found beside zr3-host. Give its path: zr3-host " +
                        options.command + " PATH/TO/ZR3_6a.so");
-    if (!OpenRegistry(options, error))
-        return Failure(error);
+    if (const auto opened = OpenRegistry(options); !opened)
+        return Failure(opened.Error());
     auto module = LoadSelfRegisteringModule(path, error);
     if (!module)
         return Failure(error);
@@ -184,9 +185,8 @@ int UnregisterModule(const HostOptions& options) { return UpdateModuleRegistrati
 
 int PrintRegistry(const HostOptions& options)
 {
-    std::string error;
-    if (!OpenRegistry(options, error))
-        return Failure(error);
+    if (const auto opened = OpenRegistry(options); !opened)
+        return Failure(opened.Error());
     std::string listing;
     if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
         return Failure("cannot list the registry: " + RegistryLastError());
@@ -199,9 +199,11 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, cons
 {
     std::string modulePath = options.module;
     if (modulePath.empty()) {
-        const auto location = FindPluginInStores(options, programId, error);
-        if (!location)
+        const auto location = FindPluginInStores(options, programId);
+        if (!location) {
+            error = location.Error();
             return nullptr;
+        }
         modulePath = location->modulePath;
         clsid = location->clsid;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure, 2 bad
 // usage found only once the command looked at its files.
+#include "host/Expected.h"
 #include "host/HostOptions.h"
 #include "host/PluginModule.h"
 
@@ -24,5 +25,5 @@ int FinishStandardOutput(int status);
 std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
                                                 std::string& error);
 
-// Opens the registry named by the options (or their defaults); false with a message.
-bool OpenRegistry(const HostOptions& options, std::string& error);
+// Opens the registry named by the options (or their defaults); fails with a message.
+Expected<void> OpenRegistry(const HostOptions& options);

@@ -14,8 +14,7 @@ std::string ModulePath(const std::string& module, const std::string& registry)
         return module;
     HostOptions options;
     options.registry = registry;
-    std::string ignored;
-    if (auto registered = FindPluginInStores(options, SimulatedNode::ProgramIdText(), ignored))
+    if (auto registered = FindPluginInStores(options, SimulatedNode::ProgramIdText()))
         return registered->modulePath;
     return InstalledModulePath();
 }

@@ -122,8 +122,7 @@ std::string PluginFor(const HostOptions& options, const lon::ProgramId& programI
 {
     if (!registryOpen)
         return "unknown";
-    std::string ignored;
-    const auto location = FindPluginInStores(options, programId.Text(), ignored);
+    const auto location = FindPluginInStores(options, programId.Text());
     if (!location)
         return "none registered";
     const std::string& path = location->modulePath;
@@ -199,9 +198,10 @@ int DiscoverNodes(const HostOptions& options)
                   << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
         return 0;
     }
-    const bool registryOpen = OpenRegistry(options, error);
+    const auto registry = OpenRegistry(options);
+    const bool registryOpen = registry.HasValue();
     if (!registryOpen)
-        Warn("cannot tell which plug-ins are registered: " + error);
+        Warn("cannot tell which plug-ins are registered: " + registry.Error());
     Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
     for (const lon::DiscoveredNode& node : found) {
         const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"

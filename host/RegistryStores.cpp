@@ -47,25 +47,29 @@ bool PrepareSharedFile(const std::string& path, std::string& error)
 }
 } // namespace
 
-bool OpenSystemRegistry(bool forWriting, std::string& error)
+Expected<void> OpenSystemRegistry(bool forWriting)
 {
     const std::string path = ResolveSystemRegistryPath();
-    if (!forWriting)
-        return OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
-    return PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error, kOtherRegistryFile);
+    std::string error;
+    const bool opened = forWriting
+        ? PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error, kOtherRegistryFile)
+        : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
+    if (!opened)
+        return Unexpected{error};
+    return {};
 }
 
-std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId,
-                                                 std::string& error)
+Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId)
 {
     // A look-up creates no store: a user who never registered anything has none.
     const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
+        std::string error;
         if (!OpenCurrentRegistry(userPath, error, kOtherRegistryFile))
-            return std::nullopt;
+            return Unexpected{error};
         if (auto location = FindRegisteredPlugin(programId))
-            return location;
+            return *location;
     }
     const std::string systemPath = ResolveSystemRegistryPath();
     std::string systemNote;
@@ -74,10 +78,9 @@ std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, con
         if (!OpenCurrentRegistryReadOnly(systemPath, systemError, kOtherRegistryFile))
             systemNote = " (" + systemError + ")";
         else if (auto location = FindRegisteredPlugin(programId))
-            return location;
+            return *location;
     }
     const std::string stores = (userPath.empty() ? "" : userPath + " or in ") + systemPath + systemNote;
-    error = "no plug-in is registered for program ID \"" + programId + "\" in " + stores +
-        ". Register one with: zr3-host register [PATH/TO/ZR3_6a.so]";
-    return std::nullopt;
+    return Unexpected{"no plug-in is registered for program ID \"" + programId + "\" in " + stores +
+                      ". Register one with: zr3-host register [PATH/TO/ZR3_6a.so]"};
 }

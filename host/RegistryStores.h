@@ -6,17 +6,16 @@
 // register, unregister and registry work on the user's store, or with --system on the system
 // store. Finding the plug-in for a node looks in the user's store first, then reads the system
 // store without writing to it: a user's own registration wins over the system one.
+#include "host/Expected.h"
 #include "host/HostOptions.h"
 #include "host/PluginLocator.h"
 
-#include <optional>
 #include <string>
 
 // Makes the system store the current registry. For writing, a missing store is created
 // readable by everyone (its folders 0755, the file 0644), so that every user's host finds it.
-bool OpenSystemRegistry(bool forWriting, std::string& error);
+Expected<void> OpenSystemRegistry(bool forWriting);
 
 // The plug-in registered for programId, from the user's store, else from the system store.
-// Empty with a message that names both stores and the command that registers one.
-std::optional<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId,
-                                                 std::string& error);
+// Fails with a message that names both stores and the command that registers one.
+Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId);

@@ -57,9 +57,9 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
     if (path.empty()) {
         HostOptions stores;
         stores.registry = options.registry;
-        const auto location = FindPluginInStores(stores, programId, error);
+        const auto location = FindPluginInStores(stores, programId);
         if (!location) {
-            error += " (or give --module MODULE)";
+            error = location.Error() + " (or give --module MODULE)";
             return false;
         }
         path = location->modulePath;
