@@ -7,7 +7,9 @@
 #include <optional>
 
 namespace {
-bool g_failCompatibleDCs = false;
+bool AlwaysHasOne() { return true; }
+
+MemoryContextSource g_memoryContexts = AlwaysHasOne;
 
 // Offset of the source pixel under the centre of destination pixel d. Below srcExtent for
 // every d below dstExtent, and d itself when the extents are equal. The product stays below
@@ -37,7 +39,7 @@ Raster* CDC::GetRaster() const
 
 BOOL CDC::CreateCompatibleDC(CDC* /*pDC*/)
 {
-    if (g_failCompatibleDCs || m_isMemory || m_attached)
+    if (m_isMemory || m_attached || !g_memoryContexts())
         return FALSE;
     m_isMemory = true;
     m_selected = nullptr;
@@ -116,4 +118,4 @@ void CDC::FillSolidRect(const RECT& rect, std::uint32_t rgb)
             target->SetPixel(x, y, rgb);
 }
 
-void CDC::SimulateCompatibleDCFailure(bool fail) { g_failCompatibleDCs = fail; }
+void SetMemoryContextSource(MemoryContextSource source) { g_memoryContexts = source ? source : AlwaysHasOne; }

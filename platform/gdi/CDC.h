@@ -13,6 +13,12 @@ class Raster;
 // The only raster operation: the destination takes the source's colour.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 
+// Where memory contexts come from: CreateCompatibleDC takes one from the source, and fails
+// when it gives none. The default source always has one; a display that can run out of them
+// puts its own in. Null restores the default.
+using MemoryContextSource = bool (*)();
+void SetMemoryContextSource(MemoryContextSource source);
+
 class CDC {
 public:
     CDC() = default;
@@ -29,7 +35,7 @@ public:
 
     // Makes this context a memory context with no bitmap selected. Every context draws in
     // RGB, so any pDC, null for the screen, is compatible. FALSE when this context is already
-    // in use, or while compatible contexts are made to fail.
+    // in use, or when the memory context source has none to give.
     BOOL CreateCompatibleDC(CDC* pDC);
 
     // Leaves the context drawing nowhere; FALSE when it already did.
@@ -54,9 +60,6 @@ public:
     // Fills the rectangle, clipped to the raster, with rgb (0x00RRGGBB). A reversed rectangle
     // is empty.
     void FillSolidRect(const RECT& rect, std::uint32_t rgb);
-
-    // While set, every CreateCompatibleDC fails, so that callers' handling of it can be tested.
-    static void SimulateCompatibleDCFailure(bool fail);
 
 private:
     Raster* m_attached = nullptr;

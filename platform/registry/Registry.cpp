@@ -2,8 +2,6 @@
 
 #include "platform/registry/RegistryStore.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -12,16 +10,15 @@
 
 namespace {
 
-std::shared_ptr<RegistryStore> g_store;
+std::shared_ptr<KeyStore> g_file;  // the current registry file
+std::shared_ptr<KeyStore> g_store; // what the calls use: the file, or the wrapper in front of it
+RegistryStoreWrapper g_wrapper;
 std::map<std::uintptr_t, std::string> g_openKeys;
 std::uintptr_t g_nextHandle = 1;
-std::string g_failingWrites;
-std::function<void()> g_changeObserver;
-
-void ChangeStarts()
+void MakeCurrent(std::shared_ptr<KeyStore> file)
 {
-    if (g_changeObserver)
-        g_changeObserver();
+    g_file = std::move(file);
+    g_store = g_file && g_wrapper ? g_wrapper(g_file) : g_file;
 }
 
 std::optional<std::string> KeyPath(HKEY key)
@@ -48,19 +45,6 @@ HKEY NewHandle(const std::string& path)
     const std::uintptr_t handle = g_nextHandle++;
     g_openKeys[handle] = path;
     return reinterpret_cast<HKEY>(handle);
-}
-
-bool ContainsIgnoringCase(const std::string& text, const std::string& part)
-{
-    auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
-}
-
-bool WriteRefused(const std::string& path)
-{
-    return !g_failingWrites.empty() && ContainsIgnoringCase(path, g_failingWrites);
 }
 
 // Copies text with its terminator into buffer under the registry's size protocol.
@@ -99,7 +83,7 @@ bool OpenCurrentRegistry(const std::string& path, std::string& error, const char
     std::unique_ptr<RegistryStore> store = RegistryStore::Open(path, error, otherFile);
     if (!store)
         return false;
-    g_store = std::move(store);
+    MakeCurrent(std::move(store));
     return true;
 }
 
@@ -108,13 +92,13 @@ bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, co
     std::unique_ptr<RegistryStore> store = RegistryStore::OpenReadOnly(path, error, otherFile);
     if (!store)
         return false;
-    g_store = std::move(store);
+    MakeCurrent(std::move(store));
     return true;
 }
 
-void CloseCurrentRegistry() { g_store.reset(); }
+void CloseCurrentRegistry() { MakeCurrent(nullptr); }
 
-std::shared_ptr<RegistryStore> CurrentRegistryStore() { return g_store; }
+std::shared_ptr<KeyStore> CurrentRegistryStore() { return g_store; }
 
 std::string CurrentRegistryPath() { return g_store ? g_store->Path() : std::string(); }
 
@@ -122,7 +106,6 @@ std::string RegistryLastError() { return g_store ? g_store->LastError() : std::s
 
 LONG RegCreateKey(HKEY key, const char* subKey, PHKEY result)
 {
-    ChangeStarts();
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -156,29 +139,23 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegSetValue(HKEY key, const char* subKey, DWORD type, const char* data, DWORD cbData)
 {
-    ChangeStarts();
     if (type != REG_SZ || data == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
     const LONG status = Resolve(key, subKey, path);
     if (status != ERROR_SUCCESS)
         return status;
-    if (WriteRefused(path))
-        return ERROR_WRITE_FAULT;
     return g_store->SetValue(path, "", std::string(data, strnlen(data, cbData)), true);
 }
 
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData)
 {
-    ChangeStarts();
     if (type != REG_SZ || data == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
     const LONG status = Resolve(key, nullptr, path);
     if (status != ERROR_SUCCESS)
         return status;
-    if (WriteRefused(path))
-        return ERROR_WRITE_FAULT;
     const char* text = reinterpret_cast<const char*>(data);
     return g_store->SetValue(path, valueName ? valueName : "", std::string(text, strnlen(text, cbData)), false);
 }
@@ -229,7 +206,6 @@ LONG RegEnumKey(HKEY key, DWORD index, char* name, DWORD cchName)
 
 LONG RegDeleteKey(HKEY key, const char* subKey)
 {
-    ChangeStarts();
     if (subKey == nullptr)
         return ERROR_INVALID_PARAMETER;
     std::string path;
@@ -239,12 +215,13 @@ LONG RegDeleteKey(HKEY key, const char* subKey)
 
 LONG RegDeleteTree(HKEY key, const char* subKey)
 {
-    ChangeStarts();
     std::string path;
     const LONG status = Resolve(key, subKey, path);
     return status == ERROR_SUCCESS ? g_store->DeleteTree(path) : status;
 }
 
-void SetFailingRegistryWrites(const char* keyPathPart) { g_failingWrites = keyPathPart ? keyPathPart : ""; }
-
-void SetRegistryChangeObserver(std::function<void()> observer) { g_changeObserver = std::move(observer); }
+void SetRegistryStoreWrapper(RegistryStoreWrapper wrapper)
+{
+    g_wrapper = std::move(wrapper);
+    MakeCurrent(g_file);
+}

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class RegistryStore;
+class KeyStore;
 
 // Makes the registry file at path the current one. On failure returns false with a message
 // naming the file and what to do; the current registry then stays as it was. otherFile is
@@ -17,8 +17,8 @@ bool OpenCurrentRegistry(const std::string& path, std::string& error, const char
 // The same for an existing registry file that is only read (RegistryStore::OpenReadOnly).
 bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile = nullptr);
 void CloseCurrentRegistry();
-std::shared_ptr<RegistryStore> CurrentRegistryStore(); // null when none is open
-std::string CurrentRegistryPath();                     // "" when none is open
+std::shared_ptr<KeyStore> CurrentRegistryStore(); // null when none is open
+std::string CurrentRegistryPath();                // "" when none is open
 // Why the last failed call on the current registry failed, naming the file.
 std::string RegistryLastError();
 
@@ -51,11 +51,8 @@ LONG RegDeleteKey(HKEY key, const char* subKey);
 // Deletes subKey below key ("" or null is key itself) with all its subkeys and values.
 LONG RegDeleteTree(HKEY key, const char* subKey);
 
-// For tests: value writes (RegSetValue, RegSetValueEx) to a key whose path below the root
-// contains keyPathPart, in any case, fail with ERROR_WRITE_FAULT and change nothing.
-// Null or "" switches this off.
-void SetFailingRegistryWrites(const char* keyPathPart);
-
-// For tests: calls observer at the start of every call that may change the registry
-// (RegCreateKey, RegSetValue, RegSetValueEx, RegDeleteKey, RegDeleteTree). Null switches it off.
-void SetRegistryChangeObserver(std::function<void()> observer);
+// Puts what wrapper makes of the current registry file, and of every one made current later,
+// in front of it: the registry calls then go through the wrapper, which may watch or refuse
+// them. Null takes the wrapper away.
+using RegistryStoreWrapper = std::function<std::shared_ptr<KeyStore>(std::shared_ptr<KeyStore> file)>;
+void SetRegistryStoreWrapper(RegistryStoreWrapper wrapper);

@@ -10,6 +10,7 @@
 // Key paths are relative to the root, names separated by '\'; "" is the root itself. A path
 // is at most kMaxKeyPathLength characters long; a longer one is refused as a bad path.
 // A store must not be used across fork(): a child opens its own.
+#include "platform/registry/KeyStore.h"
 #include "platform/registry/RegistryTypes.h"
 #include "platform/registry/SqliteFile.h"
 
@@ -24,7 +25,7 @@
 struct sqlite3;
 class SqliteError;
 
-class RegistryStore {
+class RegistryStore : public KeyStore {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
     static constexpr std::size_t kMaxKeyPathLength = 1024;
@@ -45,34 +46,34 @@ public:
     static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error,
                                                        const char* otherFile = nullptr);
 
-    ~RegistryStore();
+    ~RegistryStore() override;
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const override { return m_path; }
     // Why the last operation failed, naming the file and saying what to do: locked by another
     // process, folder not writable, damaged file, and so on. Empty when the last operation, or
     // every operation of the group under way, succeeded or failed for a reason of the caller's
     // (a missing key, a bad path).
-    const std::string& LastError() const { return m_lastError; }
+    const std::string& LastError() const override { return m_lastError; }
 
-    LONG CreateKey(const std::string& path); // creates missing keys on the way
-    LONG KeyExists(const std::string& path); // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
-    LONG SetValue(const std::string& path, const std::string& name, const std::string& data, bool createKey);
+    LONG CreateKey(const std::string& path) override; // creates missing keys on the way
+    LONG KeyExists(const std::string& path) override; // ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
+    LONG SetValue(const std::string& path, const std::string& name, const std::string& data, bool createKey) override;
     // The key must exist; data stays empty when the value is not set.
-    LONG QueryValue(const std::string& path, const std::string& name, std::optional<std::string>& data);
-    LONG SubKeyNames(const std::string& path, std::vector<std::string>& names); // sorted
-    LONG DeleteKey(const std::string& path);                                    // only a key without subkeys
-    LONG DeleteTree(const std::string& path);                                   // the key and everything below it
+    LONG QueryValue(const std::string& path, const std::string& name, std::optional<std::string>& data) override;
+    LONG SubKeyNames(const std::string& path, std::vector<std::string>& names) override; // sorted
+    LONG DeleteKey(const std::string& path) override;                                    // only a key without subkeys
+    LONG DeleteTree(const std::string& path) override; // the key and everything below it
     // The whole registry as REGEDIT4 text, keys in sorted order. In quoted strings a backslash
     // and a quote take a backslash, and a line feed, a carriage return and a NUL are written
     // \n, \r and \0; key names in section headers get the last three. Fails, with nothing
     // in text, when the file is damaged.
-    LONG Listing(std::string& text);
+    LONG Listing(std::string& text) override;
 
     // Groups the operations up to EndGroup into one transaction; groups may nest.
-    LONG BeginGroup();
-    LONG EndGroup(bool commit);
+    LONG BeginGroup() override;
+    LONG EndGroup(bool commit) override;
 
 private:
     RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db);

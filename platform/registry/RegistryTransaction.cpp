@@ -1,7 +1,7 @@
 #include "platform/registry/RegistryTransaction.h"
 
+#include "platform/registry/KeyStore.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryStore.h"
 
 RegistryTransaction::RegistryTransaction() : m_store(CurrentRegistryStore())
 {

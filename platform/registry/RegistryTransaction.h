@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class RegistryStore;
+class KeyStore;
 
 class RegistryTransaction {
 public:
@@ -20,6 +20,6 @@ public:
     LONG Commit();
 
 private:
-    std::shared_ptr<RegistryStore> m_store;
+    std::shared_ptr<KeyStore> m_store;
     bool m_started = false;
 };

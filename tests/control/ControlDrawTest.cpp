@@ -74,9 +74,9 @@ TEST_F(ControlDrawTest, DrawsNothingWhenTheBitmapCannotBeLoaded)
 
 TEST_F(ControlDrawTest, DrawsNothingWhenNoMemoryContextCanBeMade)
 {
-    CDC::SimulateCompatibleDCFailure(true);
+    SetMemoryContextSource([] { return false; });
     const Raster r = Draw(RECT{0, 0, 30, 30});
-    CDC::SimulateCompatibleDCFailure(false);
+    SetMemoryContextSource(nullptr);
     EXPECT_EQ(r, Raster(80, 80, Background));
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/registration/ChildProcess.h"
 #include "tests/registration/HostProcess.h" // HostRun
 #include "tests/registry/TempFolder.h"
+#include "tests/registry/WatchedRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

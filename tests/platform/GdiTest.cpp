@@ -305,15 +305,15 @@ TEST_F(GdiTest, DeletedMemoryContextDrawsNowhere)
     EXPECT_EQ(m_memory.SelectObject(&m_bitmap), nullptr);
 }
 
-TEST_F(GdiTest, CompatibleContextCanBeMadeToFail)
+TEST_F(GdiTest, CompatibleContextFailsWhenTheSourceHasNone)
 {
-    CDC::SimulateCompatibleDCFailure(true);
+    SetMemoryContextSource([] { return false; });
     CWindowDC screen(nullptr);
     CDC memory;
     EXPECT_FALSE(memory.CreateCompatibleDC(&screen));
     EXPECT_EQ(memory.SelectObject(&m_bitmap), nullptr);
     EXPECT_EQ(memory.GetRaster(), nullptr);
-    CDC::SimulateCompatibleDCFailure(false);
+    SetMemoryContextSource(nullptr);
 
     EXPECT_TRUE(memory.CreateCompatibleDC(&screen));
 }

@@ -7,6 +7,7 @@
 #include "res/Identifiers.h"
 #include "tests/registration/ModuleExports.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/registry/WatchedRegistry.h"
 
 #include <gtest/gtest.h>
 

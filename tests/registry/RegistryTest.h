@@ -2,6 +2,7 @@
 // Tests that run against a current registry in a fresh file of their own.
 #include "platform/registry/Registry.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/registry/WatchedRegistry.h"
 
 #include <gtest/gtest.h>
 
