@@ -1,6 +1,7 @@
 #include "host/SimulatedNode.h"
 
 #include "host/Hex.h"
+#include "host/NodeName.h"
 #include "host/NodeVariables.h"
 
 #include <algorithm>
@@ -125,12 +126,7 @@ LONG SimulatedNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
         return kBadArgument;
     if (m_nameReadFailing)
         return kReadFailed;
-    std::size_t room = static_cast<std::size_t>(length);
-    std::size_t count = std::min(m_name.size(), room);
-    std::copy_n(m_name.begin(), count, buffer);
-    if (count < room)
-        buffer[count] = 0;
-    copied = static_cast<LONG>(count);
+    CopyNodeName(m_name, buffer, length, copied);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "host/lon/LonNode.h"
 
+#include "host/NodeName.h"
+
 #include <algorithm>
 
 namespace lon {
@@ -45,12 +47,7 @@ LONG LonNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
 {
     if (length < 0 || (buffer == nullptr && length > 0))
         return kBadArgument;
-    std::size_t room = static_cast<std::size_t>(length);
-    std::size_t count = std::min(m_name.size(), room);
-    std::copy_n(m_name.begin(), count, buffer);
-    if (count < room)
-        buffer[count] = 0;
-    copied = static_cast<LONG>(count);
+    CopyNodeName(m_name, buffer, length, copied);
     return 0;
 }
 

@@ -19,15 +19,7 @@ bool NvTarget::Add(const ProfileSetting& setting, std::size_t index)
     return true;
 }
 
-bool NvTarget::Matches(std::span<const BYTE> nodeValue) const
-{
-    if (nodeValue.size() < mask.size())
-        return false;
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        if ((nodeValue[i] & mask[i]) != (value[i] & mask[i]))
-            return false;
-    return true;
-}
+bool NvTarget::Matches(std::span<const BYTE> nodeValue) const { return HoldsMaskedBits(nodeValue, mask, value); }
 
 std::vector<BYTE> NvTarget::Merged(std::span<const BYTE> nodeValue) const
 {

@@ -5,17 +5,25 @@
 namespace {
 std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-ConfigItem ItemOf(const Zr3ConfigField& field, int index)
+// What a field and a check box of the export have alike.
+template <class Entry>
+ConfigItem CommonItem(const Entry& entry, ConfigItem::Type type, int index)
 {
     ConfigItem item;
-    item.type = ConfigItem::Type::Field;
+    item.type = type;
     item.index = index;
-    item.page = TextOrEmpty(field.page);
-    item.controlId = field.controlId;
-    item.label = TextOrEmpty(field.label);
-    item.group = TextOrEmpty(field.group);
-    item.nv = field.nv;
-    item.byteCount = field.byteCount;
+    item.page = TextOrEmpty(entry.page);
+    item.controlId = entry.controlId;
+    item.label = TextOrEmpty(entry.label);
+    item.group = TextOrEmpty(entry.group);
+    item.nv = entry.nv;
+    item.byteCount = entry.byteCount;
+    return item;
+}
+
+ConfigItem ItemOf(const Zr3ConfigField& field, int index)
+{
+    ConfigItem item = CommonItem(field, ConfigItem::Type::Field, index);
     item.valueKind = field.kind;
     item.rangeText = TextOrEmpty(field.rangeText);
     return item;
@@ -23,15 +31,7 @@ ConfigItem ItemOf(const Zr3ConfigField& field, int index)
 
 ConfigItem ItemOf(const Zr3ConfigCheckBox& box, int index)
 {
-    ConfigItem item;
-    item.type = ConfigItem::Type::CheckBox;
-    item.index = index;
-    item.page = TextOrEmpty(box.page);
-    item.controlId = box.controlId;
-    item.label = TextOrEmpty(box.label);
-    item.group = TextOrEmpty(box.group);
-    item.nv = box.nv;
-    item.byteCount = box.byteCount;
+    ConfigItem item = CommonItem(box, ConfigItem::Type::CheckBox, index);
     item.byteIndex = box.byteIndex;
     item.mask = box.mask;
     return item;

@@ -311,13 +311,7 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
 
 WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcome)
 {
-    WriteLogEntry entry;
-    entry.event = WriteLogEntry::ApplyResultEvent;
-    entry.node = context.node;
-    entry.neuronId = context.neuronId;
-    entry.command = context.command;
-    entry.profile = context.profile;
-    entry.profileHash = context.profileHash;
+    WriteLogEntry entry = EntryFor(context, WriteLogEntry::ApplyResultEvent);
     entry.result = ResultText(outcome.result);
     entry.fields = outcome.fields;
     entry.problem = outcome.problem;

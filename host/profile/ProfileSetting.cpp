@@ -1,6 +1,6 @@
 #include "host/profile/ProfileSetting.h"
 
-bool ProfileSetting::Matches(std::span<const BYTE> nodeValue) const
+bool HoldsMaskedBits(std::span<const BYTE> nodeValue, const std::vector<BYTE>& mask, const std::vector<BYTE>& value)
 {
     if (nodeValue.size() < mask.size())
         return false;
@@ -9,6 +9,8 @@ bool ProfileSetting::Matches(std::span<const BYTE> nodeValue) const
             return false;
     return true;
 }
+
+bool ProfileSetting::Matches(std::span<const BYTE> nodeValue) const { return HoldsMaskedBits(nodeValue, mask, value); }
 
 ProfileSetting FieldSetting(const ConfigItem& field, std::string text, std::vector<BYTE> bytes)
 {

@@ -19,6 +19,9 @@ struct ProfileSetting {
     bool Matches(std::span<const BYTE> nodeValue) const;
 };
 
+// Whether nodeValue (at least mask.size() bytes) holds value's bits where mask has them.
+bool HoldsMaskedBits(std::span<const BYTE> nodeValue, const std::vector<BYTE>& mask, const std::vector<BYTE>& value);
+
 // The setting for a field, from the bytes the plug-in made of its text.
 ProfileSetting FieldSetting(const ConfigItem& field, std::string text, std::vector<BYTE> bytes);
 ProfileSetting CheckBoxSetting(const ConfigItem& box, bool checked);

@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+WriteLogEntry EntryFor(const WriteContext& context, const char* event)
+{
+    WriteLogEntry entry;
+    entry.event = event;
+    entry.node = context.node;
+    entry.neuronId = context.neuronId;
+    entry.command = context.command;
+    entry.profile = context.profile;
+    entry.profileHash = context.profileHash;
+    return entry;
+}
+
 LoggingNode::LoggingNode(Node& node, WriteLog& log, WriteContext context)
     : m_node(node), m_log(log), m_context(std::move(context))
 {
@@ -18,13 +30,7 @@ LONG LoggingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
 LONG LoggingNode::Write(LONG nv, const BYTE* data, LONG count)
 {
     const LONG rc = m_node.Write(nv, data, count);
-    WriteLogEntry entry;
-    entry.event = WriteLogEntry::WriteEvent;
-    entry.node = m_context.node;
-    entry.neuronId = m_context.neuronId;
-    entry.command = m_context.command;
-    entry.profile = m_context.profile;
-    entry.profileHash = m_context.profileHash;
+    WriteLogEntry entry = EntryFor(m_context, WriteLogEntry::WriteEvent);
     entry.nv = nv;
     if (auto lastRead = m_lastReads.find(nv); lastRead != m_lastReads.end())
         entry.before = lastRead->second;

@@ -26,6 +26,9 @@ inline WriteContext BuiltInNodeContext(std::string command)
     return context;
 }
 
+// A log entry of the event, naming the node, the command and the profile of context.
+WriteLogEntry EntryFor(const WriteContext& context, const char* event);
+
 class LoggingNode final : public Node {
 public:
     LoggingNode(Node& node, WriteLog& log, WriteContext context);
