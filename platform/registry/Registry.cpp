@@ -15,6 +15,7 @@ std::shared_ptr<KeyStore> g_store; // what the calls use: the file, or the wrapp
 RegistryStoreWrapper g_wrapper;
 std::map<std::uintptr_t, std::string> g_openKeys;
 std::uintptr_t g_nextHandle = 1;
+
 void MakeCurrent(std::shared_ptr<KeyStore> file)
 {
     g_file = std::move(file);
