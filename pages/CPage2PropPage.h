@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/CDevicePage.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Movementdetector": the two PIR detectors' state and countdown (live), hold and heartbeat
 // times (configuration).
@@ -9,7 +10,7 @@ public:
     CPage2PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 201;
+    static constexpr UINT PageId = IDD_PROPPAGE2;
     // The editable fields in the order "Write" sends them.
     static std::span<const WrittenValue> WrittenFields();
 

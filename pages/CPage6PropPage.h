@@ -2,6 +2,7 @@
 #include "pages/CDevicePage.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Common": the four run-hour counters with their reset buttons (live), and the two times
 // that all light regulators share (configuration).
@@ -10,7 +11,7 @@ public:
     CPage6PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 205;
+    static constexpr UINT PageId = IDD_PROPPAGE6;
     // The editable fields in the order "Write" sends them.
     static std::span<const WrittenValue> WrittenFields();
 

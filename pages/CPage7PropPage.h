@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/CDevicePage.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Manual control": the levels of the switch inputs and outputs (live), and the long push and
 // ramp times of the two switch pairs (configuration).
@@ -9,7 +10,7 @@ public:
     CPage7PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 206;
+    static constexpr UINT PageId = IDD_PROPPAGE7;
     // The editable fields in the order "Write" sends them.
     static std::span<const WrittenValue> WrittenFields();
 
