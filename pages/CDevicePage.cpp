@@ -33,6 +33,12 @@ std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVer
 }
 } // namespace
 
+// Every device page refreshes on showing and on its timer; a page's own map adds its buttons.
+BEGIN_MESSAGE_MAP(CDevicePage, CPropertyPage)
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
 CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
 
 BOOL CDevicePage::OnInitDialog()

@@ -30,8 +30,6 @@ constexpr WrittenValue WrittenValues[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage2PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_BN_CLICKED(ids::Read, &CPage2PropPage::ReadConfigValues)
 ON_BN_CLICKED(ids::Write, &CPage2PropPage::WriteConfigValues)
 END_MESSAGE_MAP()

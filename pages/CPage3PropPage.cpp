@@ -13,11 +13,6 @@ constexpr ShownValue LiveValues[] = {
 };
 } // namespace
 
-BEGIN_MESSAGE_MAP(CPage3PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
-END_MESSAGE_MAP()
-
 CPage3PropPage::CPage3PropPage() : CDevicePage(IDD_PROPPAGE3, IDS_PROPPAGE3) {}
 
 void CPage3PropPage::DoDataExchange(CDataExchange* pDX)

@@ -15,6 +15,4 @@ private:
 
     CEdit m_edMeasuredLevel2;
     CEdit m_edMeasuredLevel1;
-
-    DECLARE_MESSAGE_MAP()
 };

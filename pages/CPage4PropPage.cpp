@@ -61,8 +61,6 @@ constexpr ZoneLayout Zone1Layout{
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage4PropPage, CZonePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_BN_CLICKED(ids::Read, &CPage4PropPage::ReadConfigValues)
 ON_BN_CLICKED(ids::Write, &CPage4PropPage::WriteConfigValues)
 END_MESSAGE_MAP()

@@ -62,8 +62,6 @@ constexpr ZoneLayout Zone2Layout{
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage5PropPage, CZonePage)
-ON_WM_TIMER()
-ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(ids::Read, &CPage5PropPage::ReadConfigValues)
 ON_BN_CLICKED(ids::Write, &CPage5PropPage::WriteConfigValues)
 END_MESSAGE_MAP()

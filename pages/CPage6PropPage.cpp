@@ -38,8 +38,6 @@ constexpr WrittenValue WrittenValues[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage6PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_BN_CLICKED(ids::Reset01Light1, &CPage6PropPage::OnReset01Light1)
 ON_BN_CLICKED(ids::Reset01Light3, &CPage6PropPage::OnReset01Light3)
 ON_BN_CLICKED(ids::Reset02Light1, &CPage6PropPage::OnReset02Light1)

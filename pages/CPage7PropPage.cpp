@@ -28,8 +28,6 @@ constexpr WrittenValue WrittenValues[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage7PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_BN_CLICKED(ids::Read, &CPage7PropPage::ReadConfigValues)
 ON_BN_CLICKED(ids::Write, &CPage7PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
