@@ -6,26 +6,26 @@ namespace {
 namespace ids = movement_detector_page_ids;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {4, ids::Pir1State, Decoding::Enumeration, 0, OccupancyTexts},
-    {5, ids::Pir2State, Decoding::Enumeration, 0, OccupancyTexts},
-    {0, ids::Pir1TimeCountdown, Decoding::TimeSec},
-    {2, ids::Pir2TimeCountdown, Decoding::TimeSec},
+    // NV, field, kind
+    Enumeration(4, ids::Pir1State, OccupancyTexts),
+    Enumeration(5, ids::Pir2State, OccupancyTexts),
+    {0, ids::Pir1TimeCountdown, ValueKind::TimeSec},
+    {2, ids::Pir2TimeCountdown, ValueKind::TimeSec},
 };
 
 constexpr ShownValue ConfigValues[] = {
-    {1, ids::Pir1HoldTime, Decoding::TimeSec},
-    {3, ids::Pir2HoldTime, Decoding::TimeSec},
-    {36, ids::Pir1HeartbeatTime, Decoding::Heartbeat},
-    {37, ids::Pir2HeartbeatTime, Decoding::Heartbeat},
+    {1, ids::Pir1HoldTime, ValueKind::TimeSec},
+    {3, ids::Pir2HoldTime, ValueKind::TimeSec},
+    {36, ids::Pir1HeartbeatTime, ValueKind::Heartbeat},
+    {37, ids::Pir2HeartbeatTime, ValueKind::Heartbeat},
 };
 
 constexpr bool ReadFirst = true;
 constexpr WrittenValue WrittenValues[] = {
-    {1, ids::Pir1HoldTime, FieldKind::TimeSec, "Hold time", "Pir sensor 1", ReadFirst},
-    {3, ids::Pir2HoldTime, FieldKind::TimeSec, "Hold time", "Pir sensor 2", ReadFirst},
-    {36, ids::Pir1HeartbeatTime, FieldKind::Heartbeat, "Heartbeat time", "Pir sensor 1", ReadFirst},
-    {37, ids::Pir2HeartbeatTime, FieldKind::Heartbeat, "Heartbeat time", "Pir sensor 2", ReadFirst},
+    {1, ids::Pir1HoldTime, ValueKind::TimeSec, "Hold time", "Pir sensor 1", ReadFirst},
+    {3, ids::Pir2HoldTime, ValueKind::TimeSec, "Hold time", "Pir sensor 2", ReadFirst},
+    {36, ids::Pir1HeartbeatTime, ValueKind::Heartbeat, "Heartbeat time", "Pir sensor 1", ReadFirst},
+    {37, ids::Pir2HeartbeatTime, ValueKind::Heartbeat, "Heartbeat time", "Pir sensor 2", ReadFirst},
 };
 } // namespace
 

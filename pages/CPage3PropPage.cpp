@@ -7,9 +7,9 @@ namespace {
 namespace ids = lux_page_ids;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {58, ids::Sensor1MeasuredLevel, Decoding::Uint16},
-    {59, ids::Sensor2MeasuredLevel, Decoding::Uint16},
+    // NV, field, kind
+    {58, ids::Sensor1MeasuredLevel, ValueKind::Uint16},
+    {59, ids::Sensor2MeasuredLevel, ValueKind::Uint16},
 };
 } // namespace
 

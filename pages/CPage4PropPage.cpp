@@ -12,42 +12,38 @@ constexpr const char* AutoOnLight3 = "Automatic switch ON light 3";
 constexpr const char* VavActuator = "Vav actuator";
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {30, ids::Light1Level, Decoding::Percent},
-    {32, ids::Light2Level, Decoding::Percent},
-    {26, ids::Light3Level, Decoding::Percent},
-    {21, ids::NviSwitchLights1And2, Decoding::Percent},
-    {20, ids::NviSwitchLight3, Decoding::Percent},
-    {23, ids::MeasuredLuxLevel, Decoding::Uint16},
-    {10, ids::PirState, Decoding::Enumeration, 0, OccupancyTexts},
-    {12, ids::TimerCountdown, Decoding::TimeSec},
+    // NV, field, kind
+    {30, ids::Light1Level, ValueKind::Percent},     {32, ids::Light2Level, ValueKind::Percent},
+    {26, ids::Light3Level, ValueKind::Percent},     {21, ids::NviSwitchLights1And2, ValueKind::Percent},
+    {20, ids::NviSwitchLight3, ValueKind::Percent}, {23, ids::MeasuredLuxLevel, ValueKind::Uint16},
+    Enumeration(10, ids::PirState, OccupancyTexts), {12, ids::TimerCountdown, ValueKind::TimeSec},
 };
 
 constexpr ShownValue ConfigValuesBeforeFlags[] = {
-    {25, ids::LightRampTime, Decoding::TimeSec},
-    {24, ids::MaintainedLuxLevel, Decoding::Uint16},
-    {55, ids::MinLightLevel, Decoding::Percent},
-    {54, ids::MaxLightLevel, Decoding::Percent},
+    {25, ids::LightRampTime, ValueKind::TimeSec},
+    {24, ids::MaintainedLuxLevel, ValueKind::Uint16},
+    {55, ids::MinLightLevel, ValueKind::Percent},
+    {54, ids::MaxLightLevel, ValueKind::Percent},
 };
 
 constexpr ShownValue ConfigValuesAfterFlags[] = {
-    {41, ids::VavHoldTime, Decoding::TimeSec},
-    {13, ids::SecondaryHoldTime, Decoding::TimeSec},
-    {48, ids::Light2Offset, Decoding::Uint16},
-    {57, ids::VavState, Decoding::Enumeration, 1, VavStateTexts},
+    {41, ids::VavHoldTime, ValueKind::TimeSec},
+    {13, ids::SecondaryHoldTime, ValueKind::TimeSec},
+    {48, ids::Light2Offset, ValueKind::Uint16},
+    Enumeration(57, ids::VavState, VavStateTexts, 1),
 };
 
 constexpr WrittenValue WrittenBeforeFlags[] = {
-    {25, ids::LightRampTime, FieldKind::TimeSec, "Light ramp time", Lights1And2},
-    {24, ids::MaintainedLuxLevel, FieldKind::Uint16, "Maintained lux level", Lights1And2},
-    {55, ids::MinLightLevel, FieldKind::Percent, "Min light level", Lights1And2},
-    {54, ids::MaxLightLevel, FieldKind::Percent, "Max light level", Lights1And2},
+    {25, ids::LightRampTime, ValueKind::TimeSec, "Light ramp time", Lights1And2},
+    {24, ids::MaintainedLuxLevel, ValueKind::Uint16, "Maintained lux level", Lights1And2},
+    {55, ids::MinLightLevel, ValueKind::Percent, "Min light level", Lights1And2},
+    {54, ids::MaxLightLevel, ValueKind::Percent, "Max light level", Lights1And2},
 };
 
 constexpr WrittenValue WrittenAfterFlags[] = {
-    {41, ids::VavHoldTime, FieldKind::TimeSec, "Hold time", VavActuator},
-    {13, ids::SecondaryHoldTime, FieldKind::TimeSec, "Secondary hold time", Lights1And2},
-    {48, ids::Light2Offset, FieldKind::Uint16, "Light 2 offset", Lights1And2},
+    {41, ids::VavHoldTime, ValueKind::TimeSec, "Hold time", VavActuator},
+    {13, ids::SecondaryHoldTime, ValueKind::TimeSec, "Secondary hold time", Lights1And2},
+    {48, ids::Light2Offset, ValueKind::Uint16, "Light 2 offset", Lights1And2},
 };
 
 constexpr ZoneLayout Zone1Layout{

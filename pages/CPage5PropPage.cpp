@@ -13,42 +13,38 @@ constexpr const char* Vav = "Vav";
 
 // Unlike zone 1, the VAV state is refreshed with the live values.
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {31, ids::Light1Level, Decoding::Percent},
-    {33, ids::Light2Level, Decoding::Percent},
-    {22, ids::Light3Level, Decoding::Percent},
-    {18, ids::NviSwitchLights1And2, Decoding::Percent},
-    {19, ids::NviSwitchLight3, Decoding::Percent},
-    {27, ids::MeasuredLuxLevel, Decoding::Uint16},
-    {11, ids::PirState, Decoding::Enumeration, 0, OccupancyTexts},
-    {14, ids::TimerCountdown, Decoding::TimeSec},
-    {56, ids::VavState, Decoding::Enumeration, 1, VavStateTexts},
+    // NV, field, kind
+    {31, ids::Light1Level, ValueKind::Percent},       {33, ids::Light2Level, ValueKind::Percent},
+    {22, ids::Light3Level, ValueKind::Percent},       {18, ids::NviSwitchLights1And2, ValueKind::Percent},
+    {19, ids::NviSwitchLight3, ValueKind::Percent},   {27, ids::MeasuredLuxLevel, ValueKind::Uint16},
+    Enumeration(11, ids::PirState, OccupancyTexts),   {14, ids::TimerCountdown, ValueKind::TimeSec},
+    Enumeration(56, ids::VavState, VavStateTexts, 1),
 };
 
 constexpr ShownValue ConfigValuesBeforeFlags[] = {
-    {29, ids::LightRampTime, Decoding::TimeSec},
-    {28, ids::MaintainedLuxLevel, Decoding::Uint16},
-    {60, ids::MinLightLevel, Decoding::Percent},
-    {61, ids::MaxLightLevel, Decoding::Percent},
+    {29, ids::LightRampTime, ValueKind::TimeSec},
+    {28, ids::MaintainedLuxLevel, ValueKind::Uint16},
+    {60, ids::MinLightLevel, ValueKind::Percent},
+    {61, ids::MaxLightLevel, ValueKind::Percent},
 };
 
 constexpr ShownValue ConfigValuesAfterFlags[] = {
-    {43, ids::VavHoldTime, Decoding::TimeSec},
-    {15, ids::SecondaryHoldTime, Decoding::TimeSec},
-    {49, ids::Light2Displacement, Decoding::Uint16},
+    {43, ids::VavHoldTime, ValueKind::TimeSec},
+    {15, ids::SecondaryHoldTime, ValueKind::TimeSec},
+    {49, ids::Light2Displacement, ValueKind::Uint16},
 };
 
 constexpr WrittenValue WrittenBeforeFlags[] = {
-    {29, ids::LightRampTime, FieldKind::TimeSec, "Light ramp time", Lights1And2},
-    {28, ids::MaintainedLuxLevel, FieldKind::Uint16, "Maintained lux level", Lights1And2},
-    {60, ids::MinLightLevel, FieldKind::Percent, "Min light level", Lights1And2},
-    {61, ids::MaxLightLevel, FieldKind::Percent, "Max light level", Lights1And2},
+    {29, ids::LightRampTime, ValueKind::TimeSec, "Light ramp time", Lights1And2},
+    {28, ids::MaintainedLuxLevel, ValueKind::Uint16, "Maintained lux level", Lights1And2},
+    {60, ids::MinLightLevel, ValueKind::Percent, "Min light level", Lights1And2},
+    {61, ids::MaxLightLevel, ValueKind::Percent, "Max light level", Lights1And2},
 };
 
 constexpr WrittenValue WrittenAfterFlags[] = {
-    {43, ids::VavHoldTime, FieldKind::TimeSec, "Hold time", Vav},
-    {15, ids::SecondaryHoldTime, FieldKind::TimeSec, "Secondary hold time", Lights1And2},
-    {49, ids::Light2Displacement, FieldKind::Uint16, "Light 2 displacement", Lights1And2},
+    {43, ids::VavHoldTime, ValueKind::TimeSec, "Hold time", Vav},
+    {15, ids::SecondaryHoldTime, ValueKind::TimeSec, "Secondary hold time", Lights1And2},
+    {49, ids::Light2Displacement, ValueKind::Uint16, "Light 2 displacement", Lights1And2},
 };
 
 constexpr ZoneLayout Zone2Layout{

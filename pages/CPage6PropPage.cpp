@@ -18,22 +18,22 @@ constexpr int Reset02Light1Code = 13;
 constexpr int Reset02Light3Code = 14;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {53, ids::RunHours01Light1, Decoding::Uint16},
-    {47, ids::RunHours01Light3, Decoding::Uint16},
-    {52, ids::RunHours02Light1, Decoding::Uint16},
-    {46, ids::RunHours02Light3, Decoding::Uint16},
+    // NV, field, kind
+    {53, ids::RunHours01Light1, ValueKind::Uint16},
+    {47, ids::RunHours01Light3, ValueKind::Uint16},
+    {52, ids::RunHours02Light1, ValueKind::Uint16},
+    {46, ids::RunHours02Light3, ValueKind::Uint16},
 };
 
 constexpr ShownValue ConfigValues[] = {
-    {50, ids::TimeBeforeOn, Decoding::TimeSec},
-    {51, ids::TimeBeforeOff, Decoding::TimeSec},
+    {50, ids::TimeBeforeOn, ValueKind::TimeSec},
+    {51, ids::TimeBeforeOff, ValueKind::TimeSec},
 };
 
 // Written in the reverse order of the reads, and not read back.
 constexpr WrittenValue WrittenValues[] = {
-    {51, ids::TimeBeforeOff, FieldKind::TimeSec, "Time on min light before off", nullptr},
-    {50, ids::TimeBeforeOn, FieldKind::TimeSec, "Time on min light before on", nullptr},
+    {51, ids::TimeBeforeOff, ValueKind::TimeSec, "Time on min light before off", nullptr},
+    {50, ids::TimeBeforeOn, ValueKind::TimeSec, "Time on min light before on", nullptr},
 };
 } // namespace
 

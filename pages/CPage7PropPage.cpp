@@ -6,24 +6,24 @@ namespace {
 namespace ids = manual_control_page_ids;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {8, ids::NviSwitch1, Decoding::Percent},  {9, ids::NviSwitch3, Decoding::Percent},
-    {16, ids::NvoSwitch1, Decoding::Percent}, {6, ids::NvoSwitch2, Decoding::Percent},
-    {17, ids::NvoSwitch3, Decoding::Percent}, {7, ids::NvoSwitch4, Decoding::Percent},
+    // NV, field, kind
+    {8, ids::NviSwitch1, ValueKind::Percent},  {9, ids::NviSwitch3, ValueKind::Percent},
+    {16, ids::NvoSwitch1, ValueKind::Percent}, {6, ids::NvoSwitch2, ValueKind::Percent},
+    {17, ids::NvoSwitch3, ValueKind::Percent}, {7, ids::NvoSwitch4, ValueKind::Percent},
 };
 
 constexpr ShownValue ConfigValues[] = {
-    {34, ids::LongPushTime12, Decoding::TimeSec},
-    {35, ids::LongPushTime34, Decoding::TimeSec},
-    {39, ids::RampTime12, Decoding::SignedByte},
-    {38, ids::RampTime34, Decoding::SignedByte},
+    {34, ids::LongPushTime12, ValueKind::TimeSec},
+    {35, ids::LongPushTime34, ValueKind::TimeSec},
+    {39, ids::RampTime12, ValueKind::SignedByte},
+    {38, ids::RampTime34, ValueKind::SignedByte},
 };
 
 constexpr WrittenValue WrittenValues[] = {
-    {34, ids::LongPushTime12, FieldKind::TimeSec, "Long push time", "Switch 1 and 2"},
-    {35, ids::LongPushTime34, FieldKind::TimeSec, "Long push time", "Switch 3 and 4"},
-    {39, ids::RampTime12, FieldKind::SignedByte, "Sw ramp time", "Switch 1 and 2"},
-    {38, ids::RampTime34, FieldKind::SignedByte, "Sw ramp time", "Switch 3 and 4"},
+    {34, ids::LongPushTime12, ValueKind::TimeSec, "Long push time", "Switch 1 and 2"},
+    {35, ids::LongPushTime34, ValueKind::TimeSec, "Long push time", "Switch 3 and 4"},
+    {39, ids::RampTime12, ValueKind::SignedByte, "Sw ramp time", "Switch 1 and 2"},
+    {38, ids::RampTime34, ValueKind::SignedByte, "Sw ramp time", "Switch 3 and 4"},
 };
 } // namespace
 
