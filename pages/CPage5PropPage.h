@@ -1,5 +1,6 @@
 #pragma once
 #include "pages/CZonePage.h"
+#include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "res/Resource.h"
 
