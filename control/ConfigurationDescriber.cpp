@@ -120,11 +120,11 @@ int32_t TextToBytes(int32_t field, const char* text, uint8_t* bytes, int32_t byt
 
 Description::Description()
 {
-    AddFields(*this, CPage2PropPage::PageId, CPage2PropPage::WrittenFields());
+    AddFields(*this, CPage2PropPage::PageId, CPage2PropPage::Tables().writtenValues);
     AddZone(*this, CPage4PropPage::PageId, CPage4PropPage::Layout());
     AddZone(*this, CPage5PropPage::PageId, CPage5PropPage::Layout());
-    AddFields(*this, CPage6PropPage::PageId, CPage6PropPage::WrittenFields());
-    AddFields(*this, CPage7PropPage::PageId, CPage7PropPage::WrittenFields());
+    AddFields(*this, CPage6PropPage::PageId, CPage6PropPage::Tables().writtenValues);
+    AddFields(*this, CPage7PropPage::PageId, CPage7PropPage::Tables().writtenValues);
     pluginVersion = VersionText(*ZR3ModuleResources().version);
 
     configuration.version = ZR3_CONFIGURATION_VERSION;

@@ -36,7 +36,7 @@ END_MESSAGE_MAP()
 
 CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) {}
 
-std::span<const WrittenValue> CPage2PropPage::WrittenFields() { return WrittenValues; }
+PageTables CPage2PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
 void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 {

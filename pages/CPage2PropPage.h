@@ -1,5 +1,6 @@
 #pragma once
 #include "pages/CDevicePage.h"
+#include "pages/PageTables.h"
 #include "platform/ui/CEdit.h"
 #include "res/Resource.h"
 
@@ -11,8 +12,7 @@ public:
 
     // The page's dialog template and caption string.
     static constexpr UINT PageId = IDD_PROPPAGE2;
-    // The editable fields in the order "Write" sends them.
-    static std::span<const WrittenValue> WrittenFields();
+    static PageTables Tables();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,7 +1,6 @@
 #include "pages/CPage3PropPage.h"
 
 #include "res/LuxPageIds.h"
-#include "res/Resource.h"
 
 namespace {
 namespace ids = lux_page_ids;
@@ -13,7 +12,9 @@ constexpr ShownValue LiveValues[] = {
 };
 } // namespace
 
-CPage3PropPage::CPage3PropPage() : CDevicePage(IDD_PROPPAGE3, IDS_PROPPAGE3) {}
+CPage3PropPage::CPage3PropPage() : CDevicePage(PageId, PageId) {}
+
+PageTables CPage3PropPage::Tables() { return {LiveValues, {}, {}}; }
 
 void CPage3PropPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -48,7 +48,7 @@ END_MESSAGE_MAP()
 
 CPage6PropPage::CPage6PropPage() : CDevicePage(PageId, PageId) {}
 
-std::span<const WrittenValue> CPage6PropPage::WrittenFields() { return WrittenValues; }
+PageTables CPage6PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
 void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "pages/CDevicePage.h"
+#include "pages/PageTables.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "res/Resource.h"
@@ -12,8 +13,7 @@ public:
 
     // The page's dialog template and caption string.
     static constexpr UINT PageId = IDD_PROPPAGE6;
-    // The editable fields in the order "Write" sends them.
-    static std::span<const WrittenValue> WrittenFields();
+    static PageTables Tables();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

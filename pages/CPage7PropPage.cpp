@@ -34,7 +34,7 @@ END_MESSAGE_MAP()
 
 CPage7PropPage::CPage7PropPage() : CDevicePage(PageId, PageId) {}
 
-std::span<const WrittenValue> CPage7PropPage::WrittenFields() { return WrittenValues; }
+PageTables CPage7PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
 void CPage7PropPage::DoDataExchange(CDataExchange* pDX)
 {
