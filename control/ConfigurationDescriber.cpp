@@ -21,20 +21,20 @@ struct Description {
     Description();
 
     std::vector<Zr3ConfigField> fields;
-    std::vector<FieldKind> kinds; // of fields, by index
+    std::vector<ValueKind> kinds; // of fields, by index
     std::vector<Zr3ConfigCheckBox> checkBoxes;
     std::string pluginVersion;
     Zr3Configuration configuration{};
 };
 
-int32_t ValueKindOf(FieldKind kind)
+int32_t ExportedKindOf(ValueKind kind)
 {
     switch (kind) {
-    case FieldKind::TimeSec: return ZR3_VALUE_TIME_SEC;
-    case FieldKind::Heartbeat: return ZR3_VALUE_HEARTBEAT;
-    case FieldKind::Percent: return ZR3_VALUE_PERCENT;
-    case FieldKind::Uint16: return ZR3_VALUE_UINT16;
-    case FieldKind::SignedByte: return ZR3_VALUE_SIGNED_BYTE;
+    case ValueKind::TimeSec: return ZR3_VALUE_TIME_SEC;
+    case ValueKind::Heartbeat: return ZR3_VALUE_HEARTBEAT;
+    case ValueKind::Percent: return ZR3_VALUE_PERCENT;
+    case ValueKind::Uint16: return ZR3_VALUE_UINT16;
+    case ValueKind::SignedByte: return ZR3_VALUE_SIGNED_BYTE;
     }
     return 0;
 }
@@ -48,10 +48,10 @@ const char* CaptionOf(UINT pageId)
 void AddFields(Description& description, UINT pageId, std::span<const WrittenValue> values)
 {
     for (const WrittenValue& value : values) {
-        const FieldRange range = RangeOf(value.kind);
+        const ValueKindRow& row = RowOf(value.kind);
         description.fields.push_back({CaptionOf(pageId), value.controlId, value.label,
-                                      value.group != nullptr ? value.group : "", value.nv, ByteCountOf(value.kind),
-                                      ValueKindOf(value.kind), range.lowest, range.highest, range.text});
+                                      value.group != nullptr ? value.group : "", value.nv, row.byteCount,
+                                      ExportedKindOf(value.kind), row.range.lowest, row.range.highest, row.range.text});
         description.kinds.push_back(value.kind);
     }
 }
@@ -120,11 +120,11 @@ int32_t TextToBytes(int32_t field, const char* text, uint8_t* bytes, int32_t byt
 
 Description::Description()
 {
-    AddFields(*this, CPage2PropPage::PageId, CPage2PropPage::WrittenFields());
+    AddFields(*this, CPage2PropPage::PageId, CPage2PropPage::Tables().writtenValues);
     AddZone(*this, CPage4PropPage::PageId, CPage4PropPage::Layout());
     AddZone(*this, CPage5PropPage::PageId, CPage5PropPage::Layout());
-    AddFields(*this, CPage6PropPage::PageId, CPage6PropPage::WrittenFields());
-    AddFields(*this, CPage7PropPage::PageId, CPage7PropPage::WrittenFields());
+    AddFields(*this, CPage6PropPage::PageId, CPage6PropPage::Tables().writtenValues);
+    AddFields(*this, CPage7PropPage::PageId, CPage7PropPage::Tables().writtenValues);
     pluginVersion = VersionText(*ZR3ModuleResources().version);
 
     configuration.version = ZR3_CONFIGURATION_VERSION;

@@ -1,7 +1,7 @@
 // Arbitrary doubles and bytes through every codec and every field encoder. Besides what the
 // sanitizers catch, the two-byte encoders must agree with trunc(v) wherever it fits.
 #include "codec/Snvt.h"
-#include "pages/WrittenValue.h"
+#include "pages/ValueKinds.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -39,11 +39,11 @@ void CheckEncoders(double v)
     (void)TimeSecHighByte(v);
     (void)TimeSecLowByte(v);
     std::array<BYTE, 32> bytes{};
-    for (FieldKind kind :
-         {FieldKind::TimeSec, FieldKind::Heartbeat, FieldKind::Percent, FieldKind::Uint16, FieldKind::SignedByte}) {
-        const LONG count = EncodeEntry(kind, v, bytes.data());
-        if (count < 1 || count > 2)
+    for (ValueKind kind : AllValueKinds) {
+        const ValueKindRow& row = RowOf(kind);
+        if (row.byteCount < 1 || row.byteCount > 2)
             std::abort();
+        row.encode(v, bytes.data());
     }
 }
 } // namespace

@@ -16,7 +16,7 @@ std::string NameOf(const WrittenValue& value)
     return name;
 }
 
-std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
+std::string WhyRefused(EntryVerdict verdict, const ValueRange& range)
 {
     switch (verdict) {
     case EntryVerdict::Empty: return "is empty";
@@ -29,9 +29,15 @@ std::string WhyRefused(EntryVerdict verdict, const FieldRange& range)
 
 std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
 {
-    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RangeOf(value.kind));
+    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RowOf(value.kind).range);
 }
 } // namespace
+
+// Every device page refreshes on showing and on its timer; a page's own map adds its buttons.
+BEGIN_MESSAGE_MAP(CDevicePage, CPropertyPage)
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
 
 CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
 
@@ -121,7 +127,7 @@ void CDevicePage::WriteValues(std::span<const WrittenValue> values)
 void CDevicePage::WriteValue(const WrittenValue& value, RefusedEntries& refused)
 {
     const CString text = FieldText(value.controlId);
-    const FieldRange range = RangeOf(value.kind);
+    const ValueRange& range = RowOf(value.kind).range;
     const EntryReading entry = ReadEntry(text.str(), range.lowest, range.highest);
     if (entry.verdict != EntryVerdict::Accepted) {
         refused.push_back(RefusalLine(value, text, entry.verdict));
@@ -138,12 +144,12 @@ void CDevicePage::WriteValue(const WrittenValue& value, RefusedEntries& refused)
 
 LONG CDevicePage::BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const
 {
-    const FieldReads::FieldBytes* read = UntouchedRead(value);
-    if (read == nullptr)
-        return EncodeEntry(value.kind, entry, buffer.data());
-    const LONG count = ByteCountOf(value.kind);
-    std::copy_n(read->begin(), count, buffer.begin());
-    return count;
+    const ValueKindRow& row = RowOf(value.kind);
+    if (const FieldReads::FieldBytes* read = UntouchedRead(value))
+        std::copy_n(read->begin(), row.byteCount, buffer.begin());
+    else
+        row.encode(entry, buffer.data());
+    return row.byteCount;
 }
 
 const FieldReads::FieldBytes* CDevicePage::UntouchedRead(const WrittenValue& value) const

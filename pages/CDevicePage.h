@@ -91,4 +91,6 @@ private:
     FieldReads m_fieldReads;
     FieldWindows m_fields;
     CSheet* m_sheet = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,55 +1,54 @@
 #include "pages/CPage2PropPage.h"
 
+#include "res/MovementDetectorPageIds.h"
+
 namespace {
-constexpr int IdWrite = 210;
-constexpr int IdRead = 211;
+namespace ids = movement_detector_page_ids;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {4, 201, Decoding::Enumeration, 0, OccupancyTexts}, // Pir sensor 1, State
-    {5, 205, Decoding::Enumeration, 0, OccupancyTexts}, // Pir sensor 2, State
-    {0, 203, Decoding::TimeSec},                        // Pir sensor 1, Time countdown
-    {2, 207, Decoding::TimeSec},                        // Pir sensor 2, Time countdown
+    // NV, field, kind
+    Enumeration(4, ids::Pir1State, OccupancyTexts),
+    Enumeration(5, ids::Pir2State, OccupancyTexts),
+    {0, ids::Pir1TimeCountdown, ValueKind::TimeSec},
+    {2, ids::Pir2TimeCountdown, ValueKind::TimeSec},
 };
 
 constexpr ShownValue ConfigValues[] = {
-    {1, 202, Decoding::TimeSec},    // Pir sensor 1, Hold time
-    {3, 206, Decoding::TimeSec},    // Pir sensor 2, Hold time
-    {36, 204, Decoding::Heartbeat}, // Pir sensor 1, Heartbeat time
-    {37, 208, Decoding::Heartbeat}, // Pir sensor 2, Heartbeat time
+    {1, ids::Pir1HoldTime, ValueKind::TimeSec},
+    {3, ids::Pir2HoldTime, ValueKind::TimeSec},
+    {36, ids::Pir1HeartbeatTime, ValueKind::Heartbeat},
+    {37, ids::Pir2HeartbeatTime, ValueKind::Heartbeat},
 };
 
 constexpr bool ReadFirst = true;
 constexpr WrittenValue WrittenValues[] = {
-    {1, 202, FieldKind::TimeSec, "Hold time", "Pir sensor 1", ReadFirst},
-    {3, 206, FieldKind::TimeSec, "Hold time", "Pir sensor 2", ReadFirst},
-    {36, 204, FieldKind::Heartbeat, "Heartbeat time", "Pir sensor 1", ReadFirst},
-    {37, 208, FieldKind::Heartbeat, "Heartbeat time", "Pir sensor 2", ReadFirst},
+    {1, ids::Pir1HoldTime, ValueKind::TimeSec, "Hold time", "Pir sensor 1", ReadFirst},
+    {3, ids::Pir2HoldTime, ValueKind::TimeSec, "Hold time", "Pir sensor 2", ReadFirst},
+    {36, ids::Pir1HeartbeatTime, ValueKind::Heartbeat, "Heartbeat time", "Pir sensor 1", ReadFirst},
+    {37, ids::Pir2HeartbeatTime, ValueKind::Heartbeat, "Heartbeat time", "Pir sensor 2", ReadFirst},
 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage2PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
-ON_BN_CLICKED(IdRead, &CPage2PropPage::ReadConfigValues)
-ON_BN_CLICKED(IdWrite, &CPage2PropPage::WriteConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage2PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Write, &CPage2PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
 CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) {}
 
-std::span<const WrittenValue> CPage2PropPage::WrittenFields() { return WrittenValues; }
+PageTables CPage2PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
 void CPage2PropPage::DoDataExchange(CDataExchange* pDX)
 {
     CDevicePage::DoDataExchange(pDX);
-    DDX_Control(pDX, 208, m_edHeartbeatTime2);
-    DDX_Control(pDX, 206, m_edHoldTime2);
-    DDX_Control(pDX, 204, m_edHeartbeatTime1);
-    DDX_Control(pDX, 202, m_edHoldTime1);
-    DDX_Control(pDX, 207, m_edTimeCountdown2);
-    DDX_Control(pDX, 205, m_edState2);
-    DDX_Control(pDX, 203, m_edTimeCountdown1);
-    DDX_Control(pDX, 201, m_edState1);
+    DDX_Control(pDX, ids::Pir2HeartbeatTime, m_edHeartbeatTime2);
+    DDX_Control(pDX, ids::Pir2HoldTime, m_edHoldTime2);
+    DDX_Control(pDX, ids::Pir1HeartbeatTime, m_edHeartbeatTime1);
+    DDX_Control(pDX, ids::Pir1HoldTime, m_edHoldTime1);
+    DDX_Control(pDX, ids::Pir2TimeCountdown, m_edTimeCountdown2);
+    DDX_Control(pDX, ids::Pir2State, m_edState2);
+    DDX_Control(pDX, ids::Pir1TimeCountdown, m_edTimeCountdown1);
+    DDX_Control(pDX, ids::Pir1State, m_edState1);
 }
 
 void CPage2PropPage::ReadLiveValues() { ShowValues(LiveValues); }

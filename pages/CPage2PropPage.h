@@ -1,6 +1,8 @@
 #pragma once
 #include "pages/CDevicePage.h"
+#include "pages/PageTables.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Movementdetector": the two PIR detectors' state and countdown (live), hold and heartbeat
 // times (configuration).
@@ -9,9 +11,8 @@ public:
     CPage2PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 201;
-    // The editable fields in the order "Write" sends them.
-    static std::span<const WrittenValue> WrittenFields();
+    static constexpr UINT PageId = IDD_PROPPAGE2;
+    static PageTables Tables();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

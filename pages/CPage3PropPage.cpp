@@ -1,25 +1,26 @@
 #include "pages/CPage3PropPage.h"
 
+#include "res/LuxPageIds.h"
+
 namespace {
+namespace ids = lux_page_ids;
+
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {58, 205, Decoding::Uint16}, // Lux sensor 1, Measured level
-    {59, 206, Decoding::Uint16}, // Lux sensor 2, Measured level
+    // NV, field, kind
+    {58, ids::Sensor1MeasuredLevel, ValueKind::Uint16},
+    {59, ids::Sensor2MeasuredLevel, ValueKind::Uint16},
 };
 } // namespace
 
-BEGIN_MESSAGE_MAP(CPage3PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
-END_MESSAGE_MAP()
+CPage3PropPage::CPage3PropPage() : CDevicePage(PageId, PageId) {}
 
-CPage3PropPage::CPage3PropPage() : CDevicePage(202, 202) {}
+PageTables CPage3PropPage::Tables() { return {LiveValues, {}, {}}; }
 
 void CPage3PropPage::DoDataExchange(CDataExchange* pDX)
 {
     CDevicePage::DoDataExchange(pDX);
-    DDX_Control(pDX, 206, m_edMeasuredLevel2);
-    DDX_Control(pDX, 205, m_edMeasuredLevel1);
+    DDX_Control(pDX, ids::Sensor2MeasuredLevel, m_edMeasuredLevel2);
+    DDX_Control(pDX, ids::Sensor1MeasuredLevel, m_edMeasuredLevel1);
 }
 
 void CPage3PropPage::ReadLiveValues() { ShowValues(LiveValues); }

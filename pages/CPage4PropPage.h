@@ -1,6 +1,8 @@
 #pragma once
 #include "pages/CZonePage.h"
+#include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Zone 1": lights 1, 2 and 3 and the VAV actuator of the first lighting zone.
 class CPage4PropPage : public CZonePage {
@@ -8,7 +10,7 @@ public:
     CPage4PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 203;
+    static constexpr UINT PageId = IDD_PROPPAGE4;
     static const ZoneLayout& Layout();
 
 protected:

@@ -2,10 +2,10 @@
 
 #include "codec/Snvt.h"
 #include "platform/ui/WindowSystem.h"
+#include "res/CommonPageIds.h"
 
 namespace {
-constexpr int IdRead = 223;
-constexpr int IdWrite = 224;
+namespace ids = common_page_ids;
 
 constexpr LONG ResetCommandNv = 45;
 constexpr int ResetDoneCode = 0;
@@ -18,53 +18,51 @@ constexpr int Reset02Light1Code = 13;
 constexpr int Reset02Light3Code = 14;
 
 constexpr ShownValue LiveValues[] = {
-    // NV, field, decoding
-    {53, 246, Decoding::Uint16}, // nvo01Light1RunHr
-    {47, 243, Decoding::Uint16}, // nvo01Light3RunHr
-    {52, 244, Decoding::Uint16}, // nvo02Light1RunHr
-    {46, 245, Decoding::Uint16}, // nvo02Light3RunHr
+    // NV, field, kind
+    {53, ids::RunHours01Light1, ValueKind::Uint16},
+    {47, ids::RunHours01Light3, ValueKind::Uint16},
+    {52, ids::RunHours02Light1, ValueKind::Uint16},
+    {46, ids::RunHours02Light3, ValueKind::Uint16},
 };
 
 constexpr ShownValue ConfigValues[] = {
-    {50, 248, Decoding::TimeSec}, // Time on min light before on
-    {51, 247, Decoding::TimeSec}, // Time on min light before off
+    {50, ids::TimeBeforeOn, ValueKind::TimeSec},
+    {51, ids::TimeBeforeOff, ValueKind::TimeSec},
 };
 
 // Written in the reverse order of the reads, and not read back.
 constexpr WrittenValue WrittenValues[] = {
-    {51, 247, FieldKind::TimeSec, "Time on min light before off", nullptr},
-    {50, 248, FieldKind::TimeSec, "Time on min light before on", nullptr},
+    {51, ids::TimeBeforeOff, ValueKind::TimeSec, "Time on min light before off", nullptr},
+    {50, ids::TimeBeforeOn, ValueKind::TimeSec, "Time on min light before on", nullptr},
 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage6PropPage, CDevicePage)
-ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
-ON_BN_CLICKED(239, &CPage6PropPage::OnReset01Light1)
-ON_BN_CLICKED(240, &CPage6PropPage::OnReset01Light3)
-ON_BN_CLICKED(241, &CPage6PropPage::OnReset02Light1)
-ON_BN_CLICKED(242, &CPage6PropPage::OnReset02Light3)
-ON_BN_CLICKED(IdRead, &CPage6PropPage::ReadConfigValues)
-ON_BN_CLICKED(IdWrite, &CPage6PropPage::WriteConfigValues)
+ON_BN_CLICKED(ids::Reset01Light1, &CPage6PropPage::OnReset01Light1)
+ON_BN_CLICKED(ids::Reset01Light3, &CPage6PropPage::OnReset01Light3)
+ON_BN_CLICKED(ids::Reset02Light1, &CPage6PropPage::OnReset02Light1)
+ON_BN_CLICKED(ids::Reset02Light3, &CPage6PropPage::OnReset02Light3)
+ON_BN_CLICKED(ids::Read, &CPage6PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Write, &CPage6PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
 CPage6PropPage::CPage6PropPage() : CDevicePage(PageId, PageId) {}
 
-std::span<const WrittenValue> CPage6PropPage::WrittenFields() { return WrittenValues; }
+PageTables CPage6PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
 void CPage6PropPage::DoDataExchange(CDataExchange* pDX)
 {
     CDevicePage::DoDataExchange(pDX);
-    DDX_Control(pDX, 248, m_edTimeBeforeOn);
-    DDX_Control(pDX, 247, m_edTimeBeforeOff);
-    DDX_Control(pDX, 242, m_btnReset02Light3);
-    DDX_Control(pDX, 241, m_btnReset02Light1);
-    DDX_Control(pDX, 240, m_btnReset01Light3);
-    DDX_Control(pDX, 239, m_btnReset01Light1);
-    DDX_Control(pDX, 245, m_ed02Light3RunHr);
-    DDX_Control(pDX, 244, m_ed02Light1RunHr);
-    DDX_Control(pDX, 243, m_ed01Light3RunHr);
-    DDX_Control(pDX, 246, m_ed01Light1RunHr);
+    DDX_Control(pDX, ids::TimeBeforeOn, m_edTimeBeforeOn);
+    DDX_Control(pDX, ids::TimeBeforeOff, m_edTimeBeforeOff);
+    DDX_Control(pDX, ids::Reset02Light3, m_btnReset02Light3);
+    DDX_Control(pDX, ids::Reset02Light1, m_btnReset02Light1);
+    DDX_Control(pDX, ids::Reset01Light3, m_btnReset01Light3);
+    DDX_Control(pDX, ids::Reset01Light1, m_btnReset01Light1);
+    DDX_Control(pDX, ids::RunHours02Light3, m_ed02Light3RunHr);
+    DDX_Control(pDX, ids::RunHours02Light1, m_ed02Light1RunHr);
+    DDX_Control(pDX, ids::RunHours01Light3, m_ed01Light3RunHr);
+    DDX_Control(pDX, ids::RunHours01Light1, m_ed01Light1RunHr);
 }
 
 void CPage6PropPage::ReadLiveValues() { ShowValues(LiveValues); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "pages/CDevicePage.h"
+#include "pages/PageTables.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Common": the four run-hour counters with their reset buttons (live), and the two times
 // that all light regulators share (configuration).
@@ -10,9 +12,8 @@ public:
     CPage6PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 205;
-    // The editable fields in the order "Write" sends them.
-    static std::span<const WrittenValue> WrittenFields();
+    static constexpr UINT PageId = IDD_PROPPAGE6;
+    static PageTables Tables();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

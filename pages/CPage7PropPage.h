@@ -1,6 +1,8 @@
 #pragma once
 #include "pages/CDevicePage.h"
+#include "pages/PageTables.h"
 #include "platform/ui/CEdit.h"
+#include "res/Resource.h"
 
 // "Manual control": the levels of the switch inputs and outputs (live), and the long push and
 // ramp times of the two switch pairs (configuration).
@@ -9,9 +11,8 @@ public:
     CPage7PropPage();
 
     // The page's dialog template and caption string.
-    static constexpr UINT PageId = 206;
-    // The editable fields in the order "Write" sends them.
-    static std::span<const WrittenValue> WrittenFields();
+    static constexpr UINT PageId = IDD_PROPPAGE7;
+    static PageTables Tables();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

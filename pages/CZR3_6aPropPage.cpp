@@ -1,19 +1,23 @@
 #include "pages/CZR3_6aPropPage.h"
 
+#include "res/NodeInfoPageIds.h"
+#include "res/Resource.h"
 #include "sheet/CSheet.h"
 
 #include <cstring>
 
 namespace {
-constexpr int NodeNameLength = 50;
-}
+namespace ids = node_info_page_ids;
 
-CZR3_6aPropPage::CZR3_6aPropPage() : CPropertyPage(200, 200) {}
+constexpr int NodeNameLength = 50;
+} // namespace
+
+CZR3_6aPropPage::CZR3_6aPropPage() : CPropertyPage(IDD_PROPPAGE_ZR3_6A, IDS_PROPPAGE_ZR3_6A) {}
 
 void CZR3_6aPropPage::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, 209, m_NodeName);
+    DDX_Control(pDX, ids::NodeName, m_NodeName);
 }
 
 BOOL CZR3_6aPropPage::OnInitDialog()

@@ -37,8 +37,7 @@ void CZonePage::ShowFlags(NvBuffer& buffer)
         return;
     const BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags)
-        if (CButton* box = CheckBox(flag.checkBoxId))
-            box->SetCheck(TestFlagBit(flags, flag.flagBit));
+        CheckDlgButton(flag.checkBoxId, TestFlagBit(flags, flag.flagBit));
 }
 
 void CZonePage::WriteFlags()
@@ -50,12 +49,9 @@ void CZonePage::WriteFlags()
         return;
     BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags) {
-        const CButton* box = CheckBox(flag.checkBoxId);
-        const bool checked = box != nullptr && box->GetCheck() == 1;
+        const bool checked = IsDlgButtonChecked(flag.checkBoxId) == 1;
         flags = checked ? SetFlagBit(flags, flag.flagBit) : ClearFlagBit(flags, flag.flagBit);
     }
     buffer[ZoneFlagsByte] = ReverseFlagBits(flags);
     WriteNv(ZoneFlagsNv, buffer, ZoneFlagsByteCount);
 }
-
-CButton* CZonePage::CheckBox(int id) const { return dynamic_cast<CButton*>(GetDlgItem(id)); }

@@ -1,7 +1,6 @@
 #pragma once
 #include "pages/CDevicePage.h"
 #include "pages/ZoneLayout.h"
-#include "platform/ui/CButton.h"
 
 // What the "Zone 1" and "Zone 2" pages do alike: live values refreshed every 2 s while shown,
 // configuration values read and written, and the zone's automatic switch-on flags kept in
@@ -19,7 +18,6 @@ private:
     void ShowFlags(NvBuffer& buffer);
     // Changes only this zone's bits of byte 1; byte 0 and the other bits go back as read.
     void WriteFlags();
-    CButton* CheckBox(int id) const;
 
     const ZoneLayout& m_layout;
 };

@@ -7,38 +7,26 @@
 namespace {
 constexpr int InvalidTime = 0xFFFF;
 
-bool IsTime(FieldKind kind) { return kind == FieldKind::TimeSec || kind == FieldKind::Heartbeat; }
-
-// How many raw counts make one unit of the number the field's text holds.
-int CountsPerUnit(FieldKind kind) { return kind == FieldKind::Heartbeat ? 1000 : 10; }
-
-// count / countsPerUnit written exactly, without trailing zeros in the fraction.
+// count / countsPerUnit written exactly, without trailing zeros in the fraction. Every
+// countsPerUnit of the value kinds divides a power of ten.
 std::string DecimalText(int count, int countsPerUnit)
 {
-    const int digits = countsPerUnit == 1000 ? 3 : 1;
+    if (countsPerUnit == 1)
+        return std::to_string(count);
+    int digits = 0;
+    int scale = 1;
+    while (scale % countsPerUnit != 0) {
+        scale *= 10;
+        ++digits;
+    }
+    const int fraction = count % countsPerUnit * (scale / countsPerUnit);
     char text[32];
-    std::snprintf(text, sizeof text, "%d.%0*d", count / countsPerUnit, digits, count % countsPerUnit);
+    std::snprintf(text, sizeof text, "%d.%0*d", count / countsPerUnit, digits, fraction);
     std::string result = text;
     while (result.back() == '0')
         result.pop_back();
     if (result.back() == '.')
         result.pop_back();
-    return result;
-}
-
-std::string TimeText(FieldKind kind, const BYTE* bytes)
-{
-    const int count = Uint16FromBytes(bytes[0], bytes[1]);
-    return count == InvalidTime ? InvalidTimeText : DecimalText(count, CountsPerUnit(kind));
-}
-
-std::string PercentText(BYTE b)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", PercentFromByte(b));
-    std::string result = text;
-    if (result.ends_with(".0"))
-        result.resize(result.size() - 2);
     return result;
 }
 
@@ -51,16 +39,15 @@ bool IsInvalidTimeText(std::string_view text)
     return text == InvalidTimeText;
 }
 
-// The page's codecs multiply the number in double precision before they truncate, so a text
+// The time encoders multiply the number in double precision before they truncate, so a text
 // naming a step exactly can land one count below it (0.011 s of heartbeat gives 10 counts, not
 // 11). The next count is taken when its own text reads as the very same number.
-void TakeExactStep(FieldKind kind, double value, BYTE* bytes)
+void TakeExactStep(const ValueKindRow& row, double value, BYTE* bytes)
 {
-    const int count = Uint16FromBytes(bytes[0], bytes[1]);
+    const int count = row.count(bytes);
     if (count + 1 >= InvalidTime)
         return;
-    const FieldRange range = RangeOf(kind);
-    const EntryReading next = ReadEntry(DecimalText(count + 1, CountsPerUnit(kind)), range.lowest, range.highest);
+    const EntryReading next = ReadEntry(DecimalText(count + 1, row.countsPerUnit), row.range.lowest, row.range.highest);
     if (next.verdict == EntryVerdict::Accepted && next.value == value) {
         bytes[0] = HighByteOf(count + 1);
         bytes[1] = LowByteOf(count + 1);
@@ -68,31 +55,28 @@ void TakeExactStep(FieldKind kind, double value, BYTE* bytes)
 }
 } // namespace
 
-std::string ExactTextOf(FieldKind kind, const BYTE* bytes)
+std::string ExactTextOf(ValueKind kind, const BYTE* bytes)
 {
-    switch (kind) {
-    case FieldKind::TimeSec:
-    case FieldKind::Heartbeat: return TimeText(kind, bytes);
-    case FieldKind::Percent: return PercentText(bytes[0]);
-    case FieldKind::Uint16: return std::to_string(Uint16FromBytes(bytes[0], bytes[1]));
-    case FieldKind::SignedByte: return std::to_string(SignedByteValue(bytes[0]));
-    }
-    return {};
+    const ValueKindRow& row = RowOf(kind);
+    const int count = row.count(bytes);
+    if (row.isTime && count == InvalidTime)
+        return InvalidTimeText;
+    return DecimalText(count, row.countsPerUnit);
 }
 
-EntryVerdict ReadExactText(FieldKind kind, std::string_view text, BYTE* bytes)
+EntryVerdict ReadExactText(ValueKind kind, std::string_view text, BYTE* bytes)
 {
-    if (IsTime(kind) && IsInvalidTimeText(text)) {
+    const ValueKindRow& row = RowOf(kind);
+    if (row.isTime && IsInvalidTimeText(text)) {
         bytes[0] = HighByteOf(InvalidTime);
         bytes[1] = LowByteOf(InvalidTime);
         return EntryVerdict::Accepted;
     }
-    const FieldRange range = RangeOf(kind);
-    const EntryReading entry = ReadEntry(text, range.lowest, range.highest);
+    const EntryReading entry = ReadEntry(text, row.range.lowest, row.range.highest);
     if (entry.verdict != EntryVerdict::Accepted)
         return entry.verdict;
-    EncodeEntry(kind, entry.value, bytes);
-    if (IsTime(kind))
-        TakeExactStep(kind, entry.value, bytes);
+    row.encode(entry.value, bytes);
+    if (row.isTime)
+        TakeExactStep(row, entry.value, bytes);
     return EntryVerdict::Accepted;
 }

@@ -1,16 +1,7 @@
 #pragma once
 // One NV that a page shows in one of its fields, and how its bytes become the field's text.
-#include "platform/com/WinTypes.h"
+#include "pages/ValueKinds.h"
 #include "platform/ui/CString.h"
-
-enum class Decoding {
-    TimeSec,     // two bytes, tenths of a second, shown in whole seconds: "%.0f"
-    Heartbeat,   // two bytes, as TimeSec divided by 100.0: "%.1f"
-    Uint16,      // two bytes, unsigned: "%.0f"
-    Percent,     // one byte of half percent steps: "%.0f"
-    SignedByte,  // one byte, two's complement: "%.0f"
-    Enumeration, // one signed byte whose values 0 and 1 have texts; other values show nothing new
-};
 
 // The texts of an enumeration's values 0 and 1.
 struct EnumerationTexts {
@@ -23,10 +14,18 @@ inline constexpr EnumerationTexts OccupancyTexts{"Occupied", "Unoccupied"};
 struct ShownValue {
     LONG nv;
     int controlId;
-    Decoding decoding;
+    ValueKind kind;
     int firstByte = 0; // where the value starts in the NV's bytes
+    // With texts, a signed byte is an enumeration: its values 0 and 1 show their texts and other
+    // values leave the field as it is.
     EnumerationTexts texts = {nullptr, nullptr};
 };
+
+// An enumeration value: a signed byte with texts for 0 and 1.
+constexpr ShownValue Enumeration(LONG nv, int controlId, EnumerationTexts texts, int firstByte = 0)
+{
+    return {nv, controlId, ValueKind::SignedByte, firstByte, texts};
+}
 
 // The text that value's bytes (as read, from byte 0) give its field; false when the field is
 // to keep its text (an enumeration value without a text).

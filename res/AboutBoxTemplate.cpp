@@ -1,3 +1,4 @@
+#include "res/AboutBoxIds.h"
 #include "res/DialogItems.h"
 #include "res/DialogTemplates.h"
 #include "res/Resource.h"
@@ -5,13 +6,12 @@
 using namespace dialog_items;
 
 namespace {
-constexpr int kOkButtonId = 1; // IDOK: ends the modal About box
-
 constexpr DialogItem kItems[] = {
     {IDC_STATIC, ControlKind::Icon, "1", 10, 10, 20, 20, kChild | SS_ICON, 0},
     Label("ZR3_6a Control, Version 1.0", 40, 10, 170, 8),
     Label("Copyright (C) Room Control Systems", 40, 25, 170, 8),
-    {kOkButtonId, ControlKind::Button, "OK", 221, 7, 32, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
+    {about_box_ids::Ok, ControlKind::Button, "OK", 221, 7, 32, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+     0},
 };
 } // namespace
 

@@ -1,19 +1,21 @@
+#include "res/CommonPageIds.h"
 #include "res/DialogItems.h"
 #include "res/DialogTemplates.h"
 #include "res/Resource.h"
 
 using namespace dialog_items;
+namespace ids = common_page_ids;
 
 namespace {
 constexpr DialogItem kItems[] = {
-    PushButton(239, "Reset", 236, 20, 50, 14),
-    PushButton(240, "Reset", 236, 38, 50, 14),
-    PushButton(241, "Reset", 236, 56, 50, 14),
-    PushButton(242, "Reset", 236, 74, 50, 14),
-    ReadOnlyField(246, 171, 20),
-    ReadOnlyField(243, 171, 38),
-    ReadOnlyField(244, 171, 56),
-    ReadOnlyField(245, 171, 74),
+    PushButton(ids::Reset01Light1, "Reset", 236, 20, 50, 14),
+    PushButton(ids::Reset01Light3, "Reset", 236, 38, 50, 14),
+    PushButton(ids::Reset02Light1, "Reset", 236, 56, 50, 14),
+    PushButton(ids::Reset02Light3, "Reset", 236, 74, 50, 14),
+    ReadOnlyField(ids::RunHours01Light1, 171, 20),
+    ReadOnlyField(ids::RunHours01Light3, 171, 38),
+    ReadOnlyField(ids::RunHours02Light1, 171, 56),
+    ReadOnlyField(ids::RunHours02Light3, 171, 74),
     Label("hours", 214, 26, 18, 8),
     Label("hours", 214, 44, 18, 8),
     Label("hours", 214, 62, 18, 8),
@@ -22,14 +24,14 @@ constexpr DialogItem kItems[] = {
     Label("nvo01Light3RunHr", 103, 41, 61, 8),
     Label("nvo02Light1RunHr", 103, 60, 61, 8),
     Label("nvo02Light3RunHr", 103, 79, 61, 8),
-    Field(247, 18, 115),
+    Field(ids::TimeBeforeOff, 18, 115),
     Label("Time on min \nlight before off", 19, 94, 50, 19),
     Label("s", 60, 121, 9, 8),
-    Field(248, 18, 150),
+    Field(ids::TimeBeforeOn, 18, 150),
     Label("Time on min \nlight before on", 18, 132, 50, 18),
     Label("s", 60, 156, 9, 8),
-    PushButton(223, "Read", 253, 179, 40, 14),
-    PushButton(224, "Write", 253, 162, 40, 14),
+    PushButton(ids::Read, "Read", 253, 179, 40, 14),
+    PushButton(ids::Write, "Write", 253, 162, 40, 14),
     GroupBox("Static", 7, 7, 81, 168),
     GroupBox("Run hours", 94, 7, 199, 93),
     Label("Common times for light regulators. In automatic mode light will be turned off if level "

@@ -1,8 +1,10 @@
 #include "res/DialogItems.h"
 #include "res/DialogTemplates.h"
+#include "res/NodeInfoPageIds.h"
 #include "res/Resource.h"
 
 using namespace dialog_items;
+namespace ids = node_info_page_ids;
 
 namespace {
 constexpr DialogItem kItems[] = {
@@ -11,7 +13,7 @@ constexpr DialogItem kItems[] = {
           "Tel. +00 00 000 000\nFax +00 00 000 001\nwww.example.com",
           7, 138, 79, 55, WS_EX_TRANSPARENT),
     GroupBox("Nodename", 85, 34, 114, 30),
-    {209, ControlKind::Edit, "", 91, 46, 101, 12, kChild | ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, 0},
+    {ids::NodeName, ControlKind::Edit, "", 91, 46, 101, 12, kChild | ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, 0},
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// Resource ids of the module. Control ids inside the property pages are used as plain numbers
-// by the pages; only the resources themselves are named here.
+// Resource ids of the module. The control ids inside each dialog are named in the dialog's own
+// header (res/...Ids.h).
 
 // About box, user type name, toolbox bitmap and About icon.
 inline constexpr int IDD_ABOUTBOX_ZR3_6A = 1;

@@ -1,13 +1,9 @@
 #include "platform/ui/CButton.h"
 
-#include "platform/ui/WindowSystem.h"
-
 void CButton::SetCheck(int check)
 {
-    if (!m_hWnd)
-        return;
-    m_hWnd->check = check;
-    GetWindowSystem().CheckChanged(*m_hWnd);
+    if (m_hWnd)
+        SetCheckOf(*m_hWnd, check);
 }
 
 int CButton::GetCheck() const { return m_hWnd ? m_hWnd->check : 0; }

@@ -31,6 +31,32 @@ CWnd* CWnd::GetDlgItem(int id) const { return m_hWnd ? FromHandle(m_hWnd->FindCh
 
 int CWnd::GetDlgCtrlID() const { return m_hWnd ? m_hWnd->id : 0; }
 
+namespace {
+Window* ButtonChild(const Window* parent, int id)
+{
+    Window* child = parent ? parent->FindChild(id) : nullptr;
+    return child && (child->kind == WindowKind::CheckBox || child->kind == WindowKind::Button) ? child : nullptr;
+}
+} // namespace
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    const Window* button = ButtonChild(m_hWnd, id);
+    return button ? static_cast<UINT>(button->check) : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    if (Window* button = ButtonChild(m_hWnd, id))
+        SetCheckOf(*button, static_cast<int>(check));
+}
+
+void CWnd::SetCheckOf(Window& button, int check)
+{
+    button.check = check;
+    GetWindowSystem().CheckChanged(button);
+}
+
 void CWnd::SetWindowText(const char* text)
 {
     if (!m_hWnd)

@@ -21,6 +21,11 @@ public:
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const;
 
+    // The check of the child button or check box with the id: 1 checked, 0 unchecked; 0 when
+    // the window has no such child. Setting it on any other child does nothing.
+    UINT IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, UINT check);
+
     void SetWindowText(const char* text);
     void GetWindowText(CString& text) const;
     int GetWindowText(char* buffer, int bufferLength) const;
@@ -46,6 +51,8 @@ protected:
     // Handlers that message maps name; these defaults do nothing.
     void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnTimer(UINT_PTR nIDEvent);
+    // Sets the check of a button or check box record and tells the window system.
+    static void SetCheckOf(Window& button, int check);
     // WM_COMMAND that no map entry took.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 

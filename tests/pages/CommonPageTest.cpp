@@ -1,9 +1,8 @@
+#include "res/CommonPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
-
-constexpr int TimeBeforeOff = 247, TimeBeforeOn = 248;
-constexpr int ReadButton = 223, WriteButton = 224;
+namespace ids = common_page_ids;
 
 TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
 {
@@ -13,10 +12,10 @@ TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
     node.Set(51, "000F");
     OpenSheet([&] {
         SelectTab(CommonTab);
-        EXPECT_EQ(Text(246), "300");
-        EXPECT_EQ(Text(245), "65535");
-        EXPECT_EQ(Text(TimeBeforeOn), "15");
-        EXPECT_EQ(Text(TimeBeforeOff), "1");
+        EXPECT_EQ(Text(ids::RunHours01Light1), "300");
+        EXPECT_EQ(Text(ids::RunHours02Light3), "65535");
+        EXPECT_EQ(Text(ids::TimeBeforeOn), "15");
+        EXPECT_EQ(Text(ids::TimeBeforeOff), "1");
     });
 }
 
@@ -28,10 +27,10 @@ TEST_F(PageFixture, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed
         for (LONG nv : {53, 47, 52, 46})
             node.Set(nv, "0007");
         Wait(2000);
-        EXPECT_EQ(Text(243), "0");
-        EXPECT_EQ(Text(246), "7");
-        EXPECT_EQ(Text(244), "7");
-        EXPECT_EQ(Text(245), "7");
+        EXPECT_EQ(Text(ids::RunHours01Light3), "0");
+        EXPECT_EQ(Text(ids::RunHours01Light1), "7");
+        EXPECT_EQ(Text(ids::RunHours02Light1), "7");
+        EXPECT_EQ(Text(ids::RunHours02Light3), "7");
     });
 }
 
@@ -39,14 +38,14 @@ TEST_F(PageFixture, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
-        Type(TimeBeforeOff, "2.5");
-        Type(TimeBeforeOn, "12");
+        Type(ids::TimeBeforeOff, "2.5");
+        Type(ids::TimeBeforeOn, "12");
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 51 0019", "write 50 0078"}));
-        EXPECT_EQ(Text(TimeBeforeOff), "2.5");
-        Click(ReadButton);
-        EXPECT_EQ(Text(TimeBeforeOff), "2");
+        EXPECT_EQ(Text(ids::TimeBeforeOff), "2.5");
+        Click(ids::Read);
+        EXPECT_EQ(Text(ids::TimeBeforeOff), "2");
     });
 }
 
@@ -54,10 +53,10 @@ TEST_F(PageFixture, CommonRefusedTimeIsNotSentAndIsReported)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
-        Type(TimeBeforeOff, "12abc");
-        Type(TimeBeforeOn, "0.05");
+        Type(ids::TimeBeforeOff, "12abc");
+        Type(ids::TimeBeforeOn, "0.05");
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 50 0000"}));
         ASSERT_EQ(messageBoxes.size(), 1u);
         EXPECT_EQ(messageBoxes[0].text, "Time on min light before off: \"12abc\" is not a number");
@@ -84,13 +83,13 @@ TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
                   (EventLog{"text " + button + " Wait", std::string("write 45 ") + c.code, "sleep 2500",
                             "write 45 0000", "sleep 2500", "text " + button + " Reset"}));
         EXPECT_EQ(system.Now() - start, 5000);
-        for (int other : {239, 240, 241, 242})
+        for (int other : {ids::Reset01Light1, ids::Reset01Light3, ids::Reset02Light1, ids::Reset02Light3})
             EXPECT_EQ(Text(other), "Reset");
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, CommonResetTest,
-                         testing::Values(ResetCase{239, "000B"}, ResetCase{240, "000C"}, ResetCase{241, "000D"},
-                                         ResetCase{242, "000E"}));
+                         testing::Values(ResetCase{ids::Reset01Light1, "000B"}, ResetCase{ids::Reset01Light3, "000C"},
+                                         ResetCase{ids::Reset02Light1, "000D"}, ResetCase{ids::Reset02Light3, "000E"}));
 
 } // namespace

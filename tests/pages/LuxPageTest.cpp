@@ -1,8 +1,8 @@
+#include "res/LuxPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
-
-constexpr int Level1 = 205, Level2 = 206;
+namespace ids = lux_page_ids;
 
 struct LuxCase {
     const char* bytes;
@@ -17,8 +17,8 @@ TEST_P(LuxPageTest, ShowsBothBytesAsAnUnsignedNumber)
     node.Set(59, GetParam().bytes);
     OpenSheet([&] {
         SelectTab(LuxTab);
-        EXPECT_EQ(Text(Level1), GetParam().text);
-        EXPECT_EQ(Text(Level2), GetParam().text);
+        EXPECT_EQ(Text(ids::Sensor1MeasuredLevel), GetParam().text);
+        EXPECT_EQ(Text(ids::Sensor2MeasuredLevel), GetParam().text);
     });
 }
 
@@ -35,8 +35,8 @@ TEST_F(PageFixture, LuxFailedReadKeepsSensor1AndStillUpdatesSensor2)
         node.Set(58, "00C8");
         node.Set(59, "00C8");
         Wait(2000);
-        EXPECT_EQ(Text(Level1), "100");
-        EXPECT_EQ(Text(Level2), "200");
+        EXPECT_EQ(Text(ids::Sensor1MeasuredLevel), "100");
+        EXPECT_EQ(Text(ids::Sensor2MeasuredLevel), "200");
     });
 }
 

@@ -1,9 +1,8 @@
+#include "res/ManualControlPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
-
-constexpr int LongPush12 = 223, LongPush34 = 232, RampTime12 = 224, RampTime34 = 233;
-constexpr int WriteButton = 210;
+namespace ids = manual_control_page_ids;
 
 struct ShownCase {
     LONG nv;
@@ -24,30 +23,30 @@ TEST_P(ManualControlShowsTest, DecodesTheNvIntoItsField)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ManualControlShowsTest,
-                         testing::Values(ShownCase{8, "C8", 225, "100"}, ShownCase{9, "64", 234, "50"},
-                                         ShownCase{16, "00", 226, "0"}, ShownCase{6, "FE", 231, "127"},
-                                         ShownCase{17, "C8FF", 235, "100"}, ShownCase{7, "0A", 236, "5"},
-                                         ShownCase{34, "000F", LongPush12, "1"},
-                                         ShownCase{35, "012C", LongPush34, "30"}, ShownCase{39, "FB", RampTime12, "-5"},
-                                         ShownCase{38, "7F", RampTime34, "127"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, ManualControlShowsTest,
+    testing::Values(ShownCase{8, "C8", ids::NviSwitch1, "100"}, ShownCase{9, "64", ids::NviSwitch3, "50"},
+                    ShownCase{16, "00", ids::NvoSwitch1, "0"}, ShownCase{6, "FE", ids::NvoSwitch2, "127"},
+                    ShownCase{17, "C8FF", ids::NvoSwitch3, "100"}, ShownCase{7, "0A", ids::NvoSwitch4, "5"},
+                    ShownCase{34, "000F", ids::LongPushTime12, "1"}, ShownCase{35, "012C", ids::LongPushTime34, "30"},
+                    ShownCase{39, "FB", ids::RampTime12, "-5"}, ShownCase{38, "7F", ids::RampTime34, "127"}));
 
 TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
 {
     OpenSheet([&] {
         SelectTab(ManualControlTab);
-        Type(LongPush12, "1.5");
-        Type(LongPush34, "30");
-        Type(RampTime12, "-5");
-        Type(RampTime34, "2.7");
+        Type(ids::LongPushTime12, "1.5");
+        Type(ids::LongPushTime34, "30");
+        Type(ids::RampTime12, "-5");
+        Type(ids::RampTime34, "2.7");
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"write 34 000F", "write 35 012C", "write 39 FB", "write 38 02", "read 34 31", "read 35 31",
                             "read 39 31", "read 38 31"}));
-        EXPECT_EQ(Text(LongPush12), "1");
-        EXPECT_EQ(Text(RampTime12), "-5");
-        EXPECT_EQ(Text(RampTime34), "2");
+        EXPECT_EQ(Text(ids::LongPushTime12), "1");
+        EXPECT_EQ(Text(ids::RampTime12), "-5");
+        EXPECT_EQ(Text(ids::RampTime34), "2");
         EXPECT_TRUE(messageBoxes.empty());
     });
 }
@@ -57,17 +56,17 @@ TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
     node.Set(39, "01");
     OpenSheet([&] {
         SelectTab(ManualControlTab);
-        Type(RampTime12, "200");
-        Type(RampTime34, "-129");
+        Type(ids::RampTime12, "200");
+        Type(ids::RampTime34, "-129");
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"write 34 0000", "write 35 0000", "read 34 31", "read 35 31", "read 39 31", "read 38 31"}));
         ASSERT_EQ(messageBoxes.size(), 1u);
         EXPECT_EQ(messageBoxes[0].text,
                   "Sw ramp time (Switch 1 and 2): \"200\" is outside -128 to 127\n"
                   "Sw ramp time (Switch 3 and 4): \"-129\" is outside -128 to 127");
-        EXPECT_EQ(Text(RampTime12), "1");
+        EXPECT_EQ(Text(ids::RampTime12), "1");
     });
 }
 

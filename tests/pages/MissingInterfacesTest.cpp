@@ -1,4 +1,8 @@
 // A sheet without one of the node interfaces: the pages make no call through the missing one.
+#include "res/CommonPageIds.h"
+#include "res/LuxPageIds.h"
+#include "res/ManualControlPageIds.h"
+#include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 #include <utility>
@@ -16,18 +20,24 @@ struct MissingCase {
     int sleeps;
 };
 
-const std::vector<std::pair<int, std::string>> MovementEntries{{202, "1"}, {206, "2"}, {204, "1"}, {208, "2"}};
-const std::vector<std::pair<int, std::string>> ManualEntries{{223, "1"}, {232, "2"}, {224, "3"}, {233, "4"}};
+const std::vector<std::pair<int, std::string>> MovementEntries{{movement_detector_page_ids::Pir1HoldTime, "1"},
+                                                               {movement_detector_page_ids::Pir2HoldTime, "2"},
+                                                               {movement_detector_page_ids::Pir1HeartbeatTime, "1"},
+                                                               {movement_detector_page_ids::Pir2HeartbeatTime, "2"}};
+const std::vector<std::pair<int, std::string>> ManualEntries{{manual_control_page_ids::LongPushTime12, "1"},
+                                                             {manual_control_page_ids::LongPushTime34, "2"},
+                                                             {manual_control_page_ids::RampTime12, "3"},
+                                                             {manual_control_page_ids::RampTime34, "4"}};
 
 const MissingCase MissingCases[] = {
-    {"NoneMovementWrite", false, false, MovementdetectorTab, MovementEntries, 210, {}, 0},
-    {"NoneCommonReset", false, false, CommonTab, {}, 239, {}, 0},
+    {"NoneMovementWrite", false, false, MovementdetectorTab, MovementEntries, movement_detector_page_ids::Write, {}, 0},
+    {"NoneCommonReset", false, false, CommonTab, {}, common_page_ids::Reset01Light1, {}, 0},
     {"ReadOnlyMovementWriteOnlyReadsBack",
      true,
      false,
      MovementdetectorTab,
      MovementEntries,
-     210,
+     movement_detector_page_ids::Write,
      {"read 1 31", "read 3 31", "read 36 31", "read 37 31"},
      0},
     {"ReadOnlyManualWriteOnlyReadsBack",
@@ -35,20 +45,34 @@ const MissingCase MissingCases[] = {
      false,
      ManualControlTab,
      ManualEntries,
-     210,
+     manual_control_page_ids::Write,
      {"read 34 31", "read 35 31", "read 39 31", "read 38 31"},
      0},
-    {"ReadOnlyCommonReset", true, false, CommonTab, {}, 241, {}, 0},
-    {"WriteOnlyMovementWriteNeedsTheReadFirst", false, true, MovementdetectorTab, MovementEntries, 210, {}, 0},
+    {"ReadOnlyCommonReset", true, false, CommonTab, {}, common_page_ids::Reset02Light1, {}, 0},
+    {"WriteOnlyMovementWriteNeedsTheReadFirst",
+     false,
+     true,
+     MovementdetectorTab,
+     MovementEntries,
+     movement_detector_page_ids::Write,
+     {},
+     0},
     {"WriteOnlyManualWrite",
      false,
      true,
      ManualControlTab,
      ManualEntries,
-     210,
+     manual_control_page_ids::Write,
      {"write 34 000A", "write 35 0014", "write 39 03", "write 38 04"},
      0},
-    {"WriteOnlyCommonReset", false, true, CommonTab, {}, 241, {"write 45 000D", "write 45 0000"}, 2},
+    {"WriteOnlyCommonReset",
+     false,
+     true,
+     CommonTab,
+     {},
+     common_page_ids::Reset02Light1,
+     {"write 45 000D", "write 45 0000"},
+     2},
 };
 
 class MissingInterfacesTest : public PageFixture, public testing::WithParamInterface<MissingCase> {};
@@ -87,7 +111,7 @@ TEST_F(PageFixture, WithoutAnyInterfaceTheSheetSaysSoOnceAndThePagesStayEmpty)
     OpenSheet([&] {
         SelectTab(LuxTab);
         Wait(2000);
-        EXPECT_EQ(Text(205), "");
+        EXPECT_EQ(Text(lux_page_ids::Sensor1MeasuredLevel), "");
     });
     ASSERT_EQ(messageBoxes.size(), 1u);
     EXPECT_EQ(messageBoxes[0].text, "Node not available!");

@@ -1,20 +1,18 @@
+#include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
-
-constexpr int HoldTime1 = 202, HoldTime2 = 206, Heartbeat1 = 204, Heartbeat2 = 208;
-constexpr int State1 = 201, State2 = 205, Countdown1 = 203;
-constexpr int WriteButton = 210;
+namespace ids = movement_detector_page_ids;
 
 class MovementdetectorPageTest : public PageFixture {
 protected:
     // Valid entries in all four configuration fields.
     void TypeValidEntries()
     {
-        Type(HoldTime1, "10");
-        Type(HoldTime2, "20");
-        Type(Heartbeat1, "1");
-        Type(Heartbeat2, "2");
+        Type(ids::Pir1HoldTime, "10");
+        Type(ids::Pir2HoldTime, "20");
+        Type(ids::Pir1HeartbeatTime, "1");
+        Type(ids::Pir2HeartbeatTime, "2");
     }
 };
 
@@ -37,12 +35,15 @@ TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, MovementdetectorShowsTest,
-    testing::Values(ShownCase{1, "007D", HoldTime1, "12"}, ShownCase{1, "0009", HoldTime1, "0"},
-                    ShownCase{3, "FFFF", HoldTime2, "6553"}, ShownCase{36, "01F4", Heartbeat1, "0.5"},
-                    ShownCase{37, "86A0", Heartbeat2, "34.5"}, ShownCase{0, "0BB8", Countdown1, "300"},
-                    ShownCase{4, "00", State1, "Occupied"}, ShownCase{5, "01", State2, "Unoccupied"}));
+INSTANTIATE_TEST_SUITE_P(Values, MovementdetectorShowsTest,
+                         testing::Values(ShownCase{1, "007D", ids::Pir1HoldTime, "12"},
+                                         ShownCase{1, "0009", ids::Pir1HoldTime, "0"},
+                                         ShownCase{3, "FFFF", ids::Pir2HoldTime, "6553"},
+                                         ShownCase{36, "01F4", ids::Pir1HeartbeatTime, "0.5"},
+                                         ShownCase{37, "86A0", ids::Pir2HeartbeatTime, "34.5"},
+                                         ShownCase{0, "0BB8", ids::Pir1TimeCountdown, "300"},
+                                         ShownCase{4, "00", ids::Pir1State, "Occupied"},
+                                         ShownCase{5, "01", ids::Pir2State, "Unoccupied"}));
 
 TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
 {
@@ -52,7 +53,7 @@ TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
         for (const char* state : {"02", "FF"}) {
             node.Set(4, state);
             Wait(2000);
-            EXPECT_EQ(Text(State1), "Unoccupied") << state;
+            EXPECT_EQ(Text(ids::Pir1State), "Unoccupied") << state;
         }
     });
 }
@@ -67,8 +68,8 @@ TEST_F(MovementdetectorPageTest, FailedReadKeepsTheFieldAndTheOthersAreStillRead
         node.Set(4, "01");
         node.Set(0, "00C8");
         Wait(2000);
-        EXPECT_EQ(Text(State1), "Occupied");
-        EXPECT_EQ(Text(Countdown1), "20");
+        EXPECT_EQ(Text(ids::Pir1State), "Occupied");
+        EXPECT_EQ(Text(ids::Pir1TimeCountdown), "20");
     });
 }
 
@@ -90,7 +91,7 @@ TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEnt
         TypeValidEntries();
         Type(c.controlId, c.typed);
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         const EventLog traffic = TrafficSince(mark);
         const std::string read = "read " + std::to_string(c.nv) + " 32";
         auto at = std::find(traffic.begin(), traffic.end(), read);
@@ -101,11 +102,13 @@ TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEnt
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, MovementdetectorWritesTest,
-    testing::Values(WriteCase{HoldTime1, "12.5", 1, "007D", "12"}, WriteCase{HoldTime2, " 3e1 ", 3, "012C", "30"},
-                    WriteCase{HoldTime1, "0", 1, "0000", "0"}, WriteCase{HoldTime1, "6553.4", 1, "FFFE", "6553"},
-                    WriteCase{Heartbeat1, "0.5", 36, "01F4", "0.5"}, WriteCase{Heartbeat2, "4.35", 37, "10FD", "4.3"}));
+INSTANTIATE_TEST_SUITE_P(Entries, MovementdetectorWritesTest,
+                         testing::Values(WriteCase{ids::Pir1HoldTime, "12.5", 1, "007D", "12"},
+                                         WriteCase{ids::Pir2HoldTime, " 3e1 ", 3, "012C", "30"},
+                                         WriteCase{ids::Pir1HoldTime, "0", 1, "0000", "0"},
+                                         WriteCase{ids::Pir1HoldTime, "6553.4", 1, "FFFE", "6553"},
+                                         WriteCase{ids::Pir1HeartbeatTime, "0.5", 36, "01F4", "0.5"},
+                                         WriteCase{ids::Pir2HeartbeatTime, "4.35", 37, "10FD", "4.3"}));
 
 TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemBack)
 {
@@ -113,7 +116,7 @@ TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemB
         SelectTab(MovementdetectorTab);
         TypeValidEntries();
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "write 1 0064", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8",
                             "read 37 32", "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
@@ -128,11 +131,11 @@ TEST_F(MovementdetectorPageTest, FailedReadBeforeWriteSkipsOnlyThatNv)
         TypeValidEntries();
         node.FailReads(1);
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 37 32",
                             "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
-        EXPECT_EQ(Text(HoldTime1), "10");
+        EXPECT_EQ(Text(ids::Pir1HoldTime), "10");
     });
 }
 
@@ -153,7 +156,7 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
         TypeValidEntries();
         Type(c.controlId, c.typed);
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         for (const std::string& event : TrafficSince(mark))
             EXPECT_FALSE(event.starts_with("read " + std::to_string(c.nv) + " 32") ||
                          event.starts_with("write " + std::to_string(c.nv) + " "))
@@ -174,25 +177,26 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MovementdetectorRefusesTest,
-    testing::Values(RefusedCase{HoldTime1, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
-                    RefusedCase{HoldTime1, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
-                    RefusedCase{HoldTime2, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
-                    RefusedCase{HoldTime2, "12abc", 3, "Hold time (Pir sensor 2): \"12abc\" is not a number"},
-                    RefusedCase{HoldTime1, "inf", 1, "Hold time (Pir sensor 1): \"inf\" is not a number"},
-                    RefusedCase{HoldTime1, "-1", 1, "Hold time (Pir sensor 1): \"-1\" is outside 0 to 6553.4"},
-                    RefusedCase{HoldTime1, "6553.5", 1, "Hold time (Pir sensor 1): \"6553.5\" is outside 0 to 6553.4"},
-                    RefusedCase{Heartbeat1, "100", 36, "Heartbeat time (Pir sensor 1): \"100\" is outside 0 to 65.534"},
-                    RefusedCase{Heartbeat2, "nan", 37, "Heartbeat time (Pir sensor 2): \"nan\" is not a number"}));
+    testing::Values(
+        RefusedCase{ids::Pir1HoldTime, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
+        RefusedCase{ids::Pir1HoldTime, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
+        RefusedCase{ids::Pir2HoldTime, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
+        RefusedCase{ids::Pir2HoldTime, "12abc", 3, "Hold time (Pir sensor 2): \"12abc\" is not a number"},
+        RefusedCase{ids::Pir1HoldTime, "inf", 1, "Hold time (Pir sensor 1): \"inf\" is not a number"},
+        RefusedCase{ids::Pir1HoldTime, "-1", 1, "Hold time (Pir sensor 1): \"-1\" is outside 0 to 6553.4"},
+        RefusedCase{ids::Pir1HoldTime, "6553.5", 1, "Hold time (Pir sensor 1): \"6553.5\" is outside 0 to 6553.4"},
+        RefusedCase{ids::Pir1HeartbeatTime, "100", 36, "Heartbeat time (Pir sensor 1): \"100\" is outside 0 to 65.534"},
+        RefusedCase{ids::Pir2HeartbeatTime, "nan", 37, "Heartbeat time (Pir sensor 2): \"nan\" is not a number"}));
 
 TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
 {
     OpenSheet([&] {
         SelectTab(MovementdetectorTab);
         TypeValidEntries();
-        Type(Heartbeat2, "x");
-        Type(HoldTime1, "");
+        Type(ids::Pir2HeartbeatTime, "x");
+        Type(ids::Pir1HoldTime, "");
         const std::size_t mark = Mark();
-        Click(WriteButton);
+        Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
                             "read 36 31", "read 37 31"}));

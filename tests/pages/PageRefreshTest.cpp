@@ -1,5 +1,8 @@
 // Showing a page reads its configuration values, then its live values, and starts a 2 s timer
 // that reads the live values while the page stays shown; hiding it stops every read.
+#include "res/CommonPageIds.h"
+#include "res/ManualControlPageIds.h"
+#include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
@@ -7,6 +10,7 @@ namespace {
 struct RefreshCase {
     const char* name;
     SheetTab tab;
+    int readButton; // 0 on a page without one
     EventLog configReads;
     EventLog liveReads;
 };
@@ -20,12 +24,18 @@ EventLog Concat(EventLog a, const EventLog& b)
 const RefreshCase RefreshCases[] = {
     {"Movementdetector",
      MovementdetectorTab,
+     movement_detector_page_ids::Read,
      {"read 1 31", "read 3 31", "read 36 31", "read 37 31"},
      {"read 4 31", "read 5 31", "read 0 31", "read 2 31"}},
-    {"Lux", LuxTab, {}, {"read 58 31", "read 59 31"}},
-    {"Common", CommonTab, {"read 50 31", "read 51 31"}, {"read 53 31", "read 47 31", "read 52 31", "read 46 31"}},
+    {"Lux", LuxTab, 0, {}, {"read 58 31", "read 59 31"}},
+    {"Common",
+     CommonTab,
+     common_page_ids::Read,
+     {"read 50 31", "read 51 31"},
+     {"read 53 31", "read 47 31", "read 52 31", "read 46 31"}},
     {"ManualControl",
      ManualControlTab,
+     manual_control_page_ids::Read,
      {"read 34 31", "read 35 31", "read 39 31", "read 38 31"},
      {"read 8 31", "read 9 31", "read 16 31", "read 6 31", "read 17 31", "read 7 31"}},
 };
@@ -79,11 +89,10 @@ class ReadButtonTest : public PageRefreshTest {};
 TEST_P(ReadButtonTest, ReadsOnlyTheConfigValues)
 {
     const RefreshCase& c = GetParam();
-    const int readButton = c.tab == CommonTab ? 223 : 211;
     OpenSheet([&] {
         SelectTab(c.tab);
         const std::size_t mark = Mark();
-        Click(readButton);
+        Click(c.readButton);
         EXPECT_EQ(TrafficSince(mark), c.configReads);
     });
 }
@@ -101,10 +110,10 @@ TEST_F(PageFixture, ShowingAgainDiscardsUnwrittenEntries)
     node.Set(1, "007D");
     OpenSheet([&] {
         SelectTab(MovementdetectorTab);
-        Type(202, "99");
+        Type(movement_detector_page_ids::Pir1HoldTime, "99");
         SelectTab(LuxTab);
         SelectTab(MovementdetectorTab);
-        EXPECT_EQ(Text(202), "12");
+        EXPECT_EQ(Text(movement_detector_page_ids::Pir1HoldTime), "12");
     });
 }
 

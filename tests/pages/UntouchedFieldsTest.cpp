@@ -2,11 +2,21 @@
 // pages, holding a node value that its display rounds, is written back byte for byte when the
 // user did not edit it, and encoded from its text as before once the user typed into it (even
 // the same text). Both presses make the same calls in the same order.
+#include "res/CommonPageIds.h"
+#include "res/ManualControlPageIds.h"
+#include "res/MovementDetectorPageIds.h"
+#include "res/Zone1PageIds.h"
+#include "res/Zone2PageIds.h"
 #include "tests/pages/PageFixture.h"
 
 #include <algorithm>
 
 namespace {
+namespace md = movement_detector_page_ids;
+namespace zone1 = zone1_page_ids;
+namespace zone2 = zone2_page_ids;
+namespace common = common_page_ids;
+namespace manual = manual_control_page_ids;
 
 struct UntouchedCase {
     const char* name;
@@ -86,39 +96,40 @@ TEST_P(UntouchedFieldTest, KeepsTheNodesBytesUntilTheUserTypesThenEncodesTheText
     });
 }
 
-constexpr int MdWrite = 210, Zone1Write = 224, Zone2Write = 210, CommonWrite = 224, ManualWrite = 210;
-
 INSTANTIATE_TEST_SUITE_P(
     Fields, UntouchedFieldTest,
-    testing::Values(UntouchedCase{"MdHoldTime1", MovementdetectorTab, MdWrite, 202, 1, "007D", "12", "0078"},
-                    UntouchedCase{"MdHoldTime2", MovementdetectorTab, MdWrite, 206, 3, "FFFF", "6553", "FFFA"},
-                    UntouchedCase{"MdHeartbeat1", MovementdetectorTab, MdWrite, 204, 36, "01F5", "0.5", "01F4"},
-                    UntouchedCase{"MdHeartbeat2", MovementdetectorTab, MdWrite, 208, 37, "FFFF", "65.5", "FFDC"},
-                    UntouchedCase{"Z1RampTime", Zone1Tab, Zone1Write, 225, 25, "007D", "12", "0078"},
-                    UntouchedCase{"Z1LuxLevel", Zone1Tab, Zone1Write, 215, 24, "FFFF", "65535", "FFFF"},
-                    UntouchedCase{"Z1MinLevel", Zone1Tab, Zone1Write, 216, 55, "4B", "38", "4C"},
-                    UntouchedCase{"Z1MaxLevel", Zone1Tab, Zone1Write, 217, 54, "01", "0", "00"},
-                    UntouchedCase{"Z1VavHoldTime", Zone1Tab, Zone1Write, 222, 41, "FFFF", "6553", "FFFA"},
-                    UntouchedCase{"Z1SecondaryHoldTime", Zone1Tab, Zone1Write, 212, 13, "0009", "0", "0000"},
-                    UntouchedCase{"Z1Light2Offset", Zone1Tab, Zone1Write, 218, 48, "1234", "4660", "1234"},
-                    UntouchedCase{"Z2RampTime", Zone2Tab, Zone2Write, 239, 29, "FFFF", "6553", "FFFA"},
-                    UntouchedCase{"Z2LuxLevel", Zone2Tab, Zone2Write, 228, 28, "0001", "1", "0001"},
-                    UntouchedCase{"Z2MinLevel", Zone2Tab, Zone2Write, 229, 60, "C9", "100", "C8"},
-                    UntouchedCase{"Z2MaxLevel", Zone2Tab, Zone2Write, 230, 61, "4B", "38", "4C"},
-                    UntouchedCase{"Z2VavHoldTime", Zone2Tab, Zone2Write, 236, 43, "007D", "12", "0078"},
-                    UntouchedCase{"Z2SecondaryHoldTime", Zone2Tab, Zone2Write, 225, 15, "0013", "1", "000A"},
-                    UntouchedCase{"Z2Light2Displacement", Zone2Tab, Zone2Write, 231, 49, "FFFF", "65535", "FFFF"},
-                    UntouchedCase{"CommonTimeBeforeOff", CommonTab, CommonWrite, 247, 51, "007D", "12", "0078"},
-                    UntouchedCase{"CommonTimeBeforeOn", CommonTab, CommonWrite, 248, 50, "FFFF", "6553", "FFFA"},
-                    UntouchedCase{"ManualLongPush12", ManualControlTab, ManualWrite, 223, 34, "000F", "1", "000A"},
-                    UntouchedCase{"ManualLongPush34", ManualControlTab, ManualWrite, 232, 35, "FFFF", "6553", "FFFA"},
-                    UntouchedCase{"ManualRampTime12", ManualControlTab, ManualWrite, 224, 39, "FB", "-5", "FB"},
-                    UntouchedCase{"ManualRampTime34", ManualControlTab, ManualWrite, 233, 38, "80", "-128", "80"}),
+    testing::Values(
+        UntouchedCase{"MdHoldTime1", MovementdetectorTab, md::Write, md::Pir1HoldTime, 1, "007D", "12", "0078"},
+        UntouchedCase{"MdHoldTime2", MovementdetectorTab, md::Write, md::Pir2HoldTime, 3, "FFFF", "6553", "FFFA"},
+        UntouchedCase{"MdHeartbeat1", MovementdetectorTab, md::Write, md::Pir1HeartbeatTime, 36, "01F5", "0.5", "01F4"},
+        UntouchedCase{"MdHeartbeat2", MovementdetectorTab, md::Write, md::Pir2HeartbeatTime, 37, "FFFF", "65.5",
+                      "FFDC"},
+        UntouchedCase{"Z1RampTime", Zone1Tab, zone1::Write, zone1::LightRampTime, 25, "007D", "12", "0078"},
+        UntouchedCase{"Z1LuxLevel", Zone1Tab, zone1::Write, zone1::MaintainedLuxLevel, 24, "FFFF", "65535", "FFFF"},
+        UntouchedCase{"Z1MinLevel", Zone1Tab, zone1::Write, zone1::MinLightLevel, 55, "4B", "38", "4C"},
+        UntouchedCase{"Z1MaxLevel", Zone1Tab, zone1::Write, zone1::MaxLightLevel, 54, "01", "0", "00"},
+        UntouchedCase{"Z1VavHoldTime", Zone1Tab, zone1::Write, zone1::VavHoldTime, 41, "FFFF", "6553", "FFFA"},
+        UntouchedCase{"Z1SecondaryHoldTime", Zone1Tab, zone1::Write, zone1::SecondaryHoldTime, 13, "0009", "0", "0000"},
+        UntouchedCase{"Z1Light2Offset", Zone1Tab, zone1::Write, zone1::Light2Offset, 48, "1234", "4660", "1234"},
+        UntouchedCase{"Z2RampTime", Zone2Tab, zone2::Write, zone2::LightRampTime, 29, "FFFF", "6553", "FFFA"},
+        UntouchedCase{"Z2LuxLevel", Zone2Tab, zone2::Write, zone2::MaintainedLuxLevel, 28, "0001", "1", "0001"},
+        UntouchedCase{"Z2MinLevel", Zone2Tab, zone2::Write, zone2::MinLightLevel, 60, "C9", "100", "C8"},
+        UntouchedCase{"Z2MaxLevel", Zone2Tab, zone2::Write, zone2::MaxLightLevel, 61, "4B", "38", "4C"},
+        UntouchedCase{"Z2VavHoldTime", Zone2Tab, zone2::Write, zone2::VavHoldTime, 43, "007D", "12", "0078"},
+        UntouchedCase{"Z2SecondaryHoldTime", Zone2Tab, zone2::Write, zone2::SecondaryHoldTime, 15, "0013", "1", "000A"},
+        UntouchedCase{"Z2Light2Displacement", Zone2Tab, zone2::Write, zone2::Light2Displacement, 49, "FFFF", "65535",
+                      "FFFF"},
+        UntouchedCase{"CommonTimeBeforeOff", CommonTab, common::Write, common::TimeBeforeOff, 51, "007D", "12", "0078"},
+        UntouchedCase{"CommonTimeBeforeOn", CommonTab, common::Write, common::TimeBeforeOn, 50, "FFFF", "6553", "FFFA"},
+        UntouchedCase{"ManualLongPush12", ManualControlTab, manual::Write, manual::LongPushTime12, 34, "000F", "1",
+                      "000A"},
+        UntouchedCase{"ManualLongPush34", ManualControlTab, manual::Write, manual::LongPushTime34, 35, "FFFF", "6553",
+                      "FFFA"},
+        UntouchedCase{"ManualRampTime12", ManualControlTab, manual::Write, manual::RampTime12, 39, "FB", "-5", "FB"},
+        UntouchedCase{"ManualRampTime34", ManualControlTab, manual::Write, manual::RampTime34, 38, "80", "-128", "80"}),
     [](const testing::TestParamInfo<UntouchedCase>& info) { return info.param.name; });
 
 // When a field counts as untouched, on pages with and without a read before each write.
-constexpr int HoldTime1 = 202, MdReadButton = 211;
-constexpr int LongPush12 = 223, ManualReadButton = 211;
 
 TEST_F(PageFixture, AnUntouchedFieldSendsTheReadItShowsNotTheReadBeforeTheWrite)
 {
@@ -127,7 +138,7 @@ TEST_F(PageFixture, AnUntouchedFieldSendsTheReadItShowsNotTheReadBeforeTheWrite)
         SelectTab(MovementdetectorTab);
         node.Set(1, "0050");
         const std::size_t mark = Mark();
-        Click(MdWrite);
+        Click(md::Write);
         const EventLog traffic = TrafficSince(mark);
         ASSERT_GE(traffic.size(), 2u);
         EXPECT_EQ(traffic[0], "read 1 32");
@@ -140,11 +151,11 @@ TEST_F(PageFixture, ReadingTheFieldAgainUndoesWhatTheUserTyped)
     node.Set(1, "007D");
     OpenSheet([&] {
         SelectTab(MovementdetectorTab);
-        Type(HoldTime1, "5");
-        Click(MdReadButton);
-        ASSERT_EQ(Text(HoldTime1), "12");
+        Type(md::Pir1HoldTime, "5");
+        Click(md::Read);
+        ASSERT_EQ(Text(md::Pir1HoldTime), "12");
         const std::size_t mark = Mark();
-        Click(MdWrite);
+        Click(md::Write);
         EXPECT_EQ(WritesTo(1, TrafficSince(mark)), std::vector<std::string>{"007D"});
     });
 }
@@ -156,10 +167,10 @@ TEST_F(PageFixture, AFailedReadKeepsTheBytesOfTheLastReadThatSetTheField)
         SelectTab(ManualControlTab);
         node.Set(34, "0050");
         node.FailReads(34);
-        Click(ManualReadButton);
-        ASSERT_EQ(Text(LongPush12), "12");
+        Click(manual::Read);
+        ASSERT_EQ(Text(manual::LongPushTime12), "12");
         const std::size_t mark = Mark();
-        Click(ManualWrite);
+        Click(manual::Write);
         EXPECT_EQ(WritesTo(34, TrafficSince(mark)), std::vector<std::string>{"007D"});
     });
 }
@@ -169,11 +180,11 @@ TEST_F(PageFixture, ATypedFieldWhoseReadFailsKeepsTheTypedEntry)
     node.Set(34, "007D");
     OpenSheet([&] {
         SelectTab(ManualControlTab);
-        Type(LongPush12, "12");
+        Type(manual::LongPushTime12, "12");
         node.FailReads(34);
-        Click(ManualReadButton);
+        Click(manual::Read);
         const std::size_t mark = Mark();
-        Click(ManualWrite);
+        Click(manual::Write);
         EXPECT_EQ(WritesTo(34, TrafficSince(mark)), std::vector<std::string>{"0078"});
     });
 }

@@ -2,6 +2,8 @@
 // them: NVs, control ids, which check boxes own which bits of the shared flag NV 40, and
 // whether the VAV state is a live or a configuration value.
 #include "platform/ui/UserInput.h"
+#include "res/Zone1PageIds.h"
+#include "res/Zone2PageIds.h"
 #include "tests/pages/PageFixture.h"
 
 #include <algorithm>
@@ -40,14 +42,20 @@ struct ZoneCase {
 const ZoneCase Zone1{
     "Zone1",
     Zone1Tab,
-    223,
-    224,
-    {{225, 25}, {215, 24}, {216, 55}, {217, 54}, {222, 41}, {212, 13}, {218, 48}},
-    208,
-    209,
-    210,
+    zone1_page_ids::Read,
+    zone1_page_ids::Write,
+    {{zone1_page_ids::LightRampTime, 25},
+     {zone1_page_ids::MaintainedLuxLevel, 24},
+     {zone1_page_ids::MinLightLevel, 55},
+     {zone1_page_ids::MaxLightLevel, 54},
+     {zone1_page_ids::VavHoldTime, 41},
+     {zone1_page_ids::SecondaryHoldTime, 13},
+     {zone1_page_ids::Light2Offset, 48}},
+    zone1_page_ids::AutoOnLights1And2,
+    zone1_page_ids::AutoOnLight3,
+    zone1_page_ids::PirState,
     10,
-    226,
+    zone1_page_ids::VavState,
     57,
     false,
     "Light 2 offset",
@@ -59,14 +67,20 @@ const ZoneCase Zone1{
 const ZoneCase Zone2{
     "Zone2",
     Zone2Tab,
-    211,
-    210,
-    {{239, 29}, {228, 28}, {229, 60}, {230, 61}, {236, 43}, {225, 15}, {231, 49}},
-    237,
-    238,
-    224,
+    zone2_page_ids::Read,
+    zone2_page_ids::Write,
+    {{zone2_page_ids::LightRampTime, 29},
+     {zone2_page_ids::MaintainedLuxLevel, 28},
+     {zone2_page_ids::MinLightLevel, 60},
+     {zone2_page_ids::MaxLightLevel, 61},
+     {zone2_page_ids::VavHoldTime, 43},
+     {zone2_page_ids::SecondaryHoldTime, 15},
+     {zone2_page_ids::Light2Displacement, 49}},
+    zone2_page_ids::AutoOnLights1And2,
+    zone2_page_ids::AutoOnLight3,
+    zone2_page_ids::PirState,
     11,
-    240,
+    zone2_page_ids::VavState,
     56,
     true,
     "Light 2 displacement",

@@ -1,5 +1,14 @@
+#include "res/AboutBoxIds.h"
+#include "res/CommonPageIds.h"
 #include "res/Identifiers.h"
+#include "res/LuxPageIds.h"
+#include "res/ManualControlPageIds.h"
 #include "res/ModuleResources.h"
+#include "res/MovementDetectorPageIds.h"
+#include "res/NodeInfoPageIds.h"
+#include "res/Resource.h"
+#include "res/Zone1PageIds.h"
+#include "res/Zone2PageIds.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +18,13 @@
 #include <vector>
 
 namespace {
+namespace md = movement_detector_page_ids;
+namespace zone1 = zone1_page_ids;
+namespace zone2 = zone2_page_ids;
+namespace common = common_page_ids;
+namespace manual = manual_control_page_ids;
+namespace lux = lux_page_ids;
+namespace node_info = node_info_page_ids;
 
 const ResourceSet& Resources() { return ZR3ModuleResources(); }
 
@@ -114,7 +130,9 @@ TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDialogs, DialogTemplateTest, testing::Values(1, 200, 201, 202, 203, 204, 205, 206));
+INSTANTIATE_TEST_SUITE_P(AllDialogs, DialogTemplateTest,
+                         testing::Values(IDD_ABOUTBOX_ZR3_6A, IDD_PROPPAGE_ZR3_6A, IDD_PROPPAGE2, IDD_PROPPAGE3,
+                                         IDD_PROPPAGE4, IDD_PROPPAGE5, IDD_PROPPAGE6, IDD_PROPPAGE7));
 
 // ---------------------------------------------------------------------------------------------
 // Property pages: child windows of the sheet, each with its caption string.
@@ -138,10 +156,11 @@ TEST_P(PageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPages, PageTemplateTest,
-                         testing::Values(PageCaption{200, "Node information"}, PageCaption{201, "Movementdetector"},
-                                         PageCaption{202, "Lux"}, PageCaption{203, "Zone 1"},
-                                         PageCaption{204, "Zone 2"}, PageCaption{205, "Common"},
-                                         PageCaption{206, "Manual control"}));
+                         testing::Values(PageCaption{IDD_PROPPAGE_ZR3_6A, "Node information"},
+                                         PageCaption{IDD_PROPPAGE2, "Movementdetector"},
+                                         PageCaption{IDD_PROPPAGE3, "Lux"}, PageCaption{IDD_PROPPAGE4, "Zone 1"},
+                                         PageCaption{IDD_PROPPAGE5, "Zone 2"}, PageCaption{IDD_PROPPAGE6, "Common"},
+                                         PageCaption{IDD_PROPPAGE7, "Manual control"}));
 
 // ---------------------------------------------------------------------------------------------
 // The controls each page binds and drives: they must exist with the kind the page expects.
@@ -203,32 +222,50 @@ TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
 
 INSTANTIATE_TEST_SUITE_P(
     AllPages, PageControlsTest,
-    testing::Values(PageControls{200, {EditRO(209)}},
-                    PageControls{201,
-                                 {EditRO(201), EditRW(202), EditRO(203), EditRW(204), EditRO(205), EditRW(206),
-                                  EditRO(207), EditRW(208), Push(210, "Write"), Push(211, "Read")}},
-                    PageControls{202, {EditRO(205), EditRO(206)}},
-                    PageControls{203, {EditRO(207), EditRO(210), EditRO(211), EditRW(212),        EditRO(213),
-                                       EditRO(214), EditRW(215), EditRW(216), EditRW(217),        EditRW(218),
-                                       EditRO(219), EditRO(220), EditRO(221), EditRW(222),        EditRW(225),
-                                       EditRO(226), Check(208),  Check(209),  Push(224, "Write"), Push(223, "Read")}},
-                    PageControls{204, {EditRO(223), EditRO(224), EditRW(225), EditRO(226),        EditRO(227),
-                                       EditRW(228), EditRW(229), EditRW(230), EditRW(231),        EditRO(232),
-                                       EditRO(233), EditRO(234), EditRO(235), EditRW(236),        EditRW(239),
-                                       EditRO(240), Check(237),  Check(238),  Push(210, "Write"), Push(211, "Read")}},
-                    PageControls{205,
-                                 {Push(239, "Reset"), Push(240, "Reset"), Push(241, "Reset"), Push(242, "Reset"),
-                                  EditRO(246), EditRO(243), EditRO(244), EditRO(245), EditRW(247), EditRW(248),
-                                  Push(223, "Read"), Push(224, "Write")}},
-                    PageControls{206,
-                                 {EditRW(223), EditRW(224), EditRW(232), EditRW(233), EditRO(225), EditRO(226),
-                                  EditRO(231), EditRO(234), EditRO(235), EditRO(236), Push(211, "Read"),
-                                  Push(210, "Write")}}));
+    testing::Values(
+        PageControls{IDD_PROPPAGE_ZR3_6A, {EditRO(node_info::NodeName)}},
+        PageControls{IDD_PROPPAGE2,
+                     {EditRO(md::Pir1State), EditRW(md::Pir1HoldTime), EditRO(md::Pir1TimeCountdown),
+                      EditRW(md::Pir1HeartbeatTime), EditRO(md::Pir2State), EditRW(md::Pir2HoldTime),
+                      EditRO(md::Pir2TimeCountdown), EditRW(md::Pir2HeartbeatTime), Push(md::Write, "Write"),
+                      Push(md::Read, "Read")}},
+        PageControls{IDD_PROPPAGE3, {EditRO(lux::Sensor1MeasuredLevel), EditRO(lux::Sensor2MeasuredLevel)}},
+        PageControls{IDD_PROPPAGE4, {EditRO(zone1::NviSwitchLights1And2), EditRO(zone1::PirState),
+                                     EditRO(zone1::NviSwitchLight3),      EditRW(zone1::SecondaryHoldTime),
+                                     EditRO(zone1::TimerCountdown),       EditRO(zone1::MeasuredLuxLevel),
+                                     EditRW(zone1::MaintainedLuxLevel),   EditRW(zone1::MinLightLevel),
+                                     EditRW(zone1::MaxLightLevel),        EditRW(zone1::Light2Offset),
+                                     EditRO(zone1::Light1Level),          EditRO(zone1::Light2Level),
+                                     EditRO(zone1::Light3Level),          EditRW(zone1::VavHoldTime),
+                                     EditRW(zone1::LightRampTime),        EditRO(zone1::VavState),
+                                     Check(zone1::AutoOnLights1And2),     Check(zone1::AutoOnLight3),
+                                     Push(zone1::Write, "Write"),         Push(zone1::Read, "Read")}},
+        PageControls{IDD_PROPPAGE5, {EditRO(zone2::NviSwitchLights1And2), EditRO(zone2::PirState),
+                                     EditRW(zone2::SecondaryHoldTime),    EditRO(zone2::TimerCountdown),
+                                     EditRO(zone2::MeasuredLuxLevel),     EditRW(zone2::MaintainedLuxLevel),
+                                     EditRW(zone2::MinLightLevel),        EditRW(zone2::MaxLightLevel),
+                                     EditRW(zone2::Light2Displacement),   EditRO(zone2::Light1Level),
+                                     EditRO(zone2::Light2Level),          EditRO(zone2::NviSwitchLight3),
+                                     EditRO(zone2::Light3Level),          EditRW(zone2::VavHoldTime),
+                                     EditRW(zone2::LightRampTime),        EditRO(zone2::VavState),
+                                     Check(zone2::AutoOnLights1And2),     Check(zone2::AutoOnLight3),
+                                     Push(zone2::Write, "Write"),         Push(zone2::Read, "Read")}},
+        PageControls{IDD_PROPPAGE6,
+                     {Push(common::Reset01Light1, "Reset"), Push(common::Reset01Light3, "Reset"),
+                      Push(common::Reset02Light1, "Reset"), Push(common::Reset02Light3, "Reset"),
+                      EditRO(common::RunHours01Light1), EditRO(common::RunHours01Light3),
+                      EditRO(common::RunHours02Light1), EditRO(common::RunHours02Light3), EditRW(common::TimeBeforeOff),
+                      EditRW(common::TimeBeforeOn), Push(common::Read, "Read"), Push(common::Write, "Write")}},
+        PageControls{IDD_PROPPAGE7,
+                     {EditRW(manual::LongPushTime12), EditRW(manual::RampTime12), EditRW(manual::LongPushTime34),
+                      EditRW(manual::RampTime34), EditRO(manual::NviSwitch1), EditRO(manual::NvoSwitch1),
+                      EditRO(manual::NvoSwitch2), EditRO(manual::NviSwitch3), EditRO(manual::NvoSwitch3),
+                      EditRO(manual::NvoSwitch4), Push(manual::Read, "Read"), Push(manual::Write, "Write")}}));
 
 // The node name is shown without a frame, unlike every other field.
 TEST(NodeInfoPage, NameFieldHasNoBorder)
 {
-    const DialogItem* name = FindItem(*Resources().FindDialog(200), 209);
+    const DialogItem* name = FindItem(*Resources().FindDialog(IDD_PROPPAGE_ZR3_6A), node_info::NodeName);
     ASSERT_NE(name, nullptr);
     EXPECT_FALSE(name->style & WS_BORDER);
 }
@@ -237,14 +274,14 @@ TEST(NodeInfoPage, NameFieldHasNoBorder)
 
 TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
 {
-    const DialogTemplate* about = Resources().FindDialog(1);
+    const DialogTemplate* about = Resources().FindDialog(IDD_ABOUTBOX_ZR3_6A);
     ASSERT_NE(about, nullptr);
     EXPECT_STREQ(about->caption, "About ZR3_6a Control");
     const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     EXPECT_EQ(about->style & frame, frame);
     EXPECT_FALSE(about->style & WS_CHILD);
 
-    const DialogItem* ok = FindItem(*about, 1);
+    const DialogItem* ok = FindItem(*about, about_box_ids::Ok);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->kind, ControlKind::Button);
     EXPECT_EQ(ok->style & 0xF, BS_DEFPUSHBUTTON);
@@ -257,7 +294,7 @@ TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
 
 TEST(Strings, UserTypeNameAndCaptions)
 {
-    EXPECT_STREQ(Resources().FindString(1), "ZR3_6a Control");
+    EXPECT_STREQ(Resources().FindString(IDS_ZR3_6A), "ZR3_6a Control");
     EXPECT_EQ(Resources().FindString(207), nullptr);
 }
 
@@ -265,7 +302,7 @@ TEST(Strings, UserTypeNameAndCaptions)
 
 TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
 {
-    const BitmapResource* bitmap = Resources().FindBitmap(1);
+    const BitmapResource* bitmap = Resources().FindBitmap(IDB_ZR3_6A);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->width, 31);
     EXPECT_EQ(bitmap->height, 31);
@@ -280,7 +317,7 @@ TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
 // column and row lets a drawing test see that they never show.
 TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
 {
-    const BitmapResource& bitmap = *Resources().FindBitmap(1);
+    const BitmapResource& bitmap = *Resources().FindBitmap(IDB_ZR3_6A);
     auto at = [&](int x, int y) { return bitmap.pixels[y * bitmap.width + x]; };
     const std::uint8_t frame = at(30, 30);
     for (int i = 0; i < 31; ++i) {
@@ -294,7 +331,7 @@ TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
 
 TEST(AboutIcon, HasLargeAndSmallSquareImages)
 {
-    const IconResource* icon = Resources().FindIcon(1);
+    const IconResource* icon = Resources().FindIcon(IDI_ABOUTDLL);
     ASSERT_NE(icon, nullptr);
     std::set<int> sizes;
     for (const IconImage& image : icon->images) {
