@@ -1,11 +1,14 @@
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 
 constexpr int TimeBeforeOff = 247, TimeBeforeOn = 248;
 constexpr int ReadButton = 223, WriteButton = 224;
 
-TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
+using CommonPageTest = PageFixture;
+
+TEST_F(CommonPageTest, CommonShowsCountersInHoursAndTimesInWholeSeconds)
 {
     node.Set(53, "012C");
     node.Set(46, "FFFF");
@@ -20,7 +23,7 @@ TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
     });
 }
 
-TEST_F(PageFixture, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed)
+TEST_F(CommonPageTest, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -35,7 +38,7 @@ TEST_F(PageFixture, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed
     });
 }
 
-TEST_F(PageFixture, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
+TEST_F(CommonPageTest, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -50,7 +53,7 @@ TEST_F(PageFixture, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
     });
 }
 
-TEST_F(PageFixture, CommonRefusedTimeIsNotSentAndIsReported)
+TEST_F(CommonPageTest, CommonRefusedTimeIsNotSentAndIsReported)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -59,8 +62,8 @@ TEST_F(PageFixture, CommonRefusedTimeIsNotSentAndIsReported)
         const std::size_t mark = Mark();
         Click(WriteButton);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 50 0000"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text, "Time on min light before off: \"12abc\" is not a number");
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text, "Time on min light before off: \"12abc\" is not a number");
     });
 }
 
@@ -69,9 +72,14 @@ struct ResetCase {
     const char* code;
 };
 
-class CommonResetTest : public PageFixture, public testing::WithParamInterface<ResetCase> {};
+void PrintTo(const ResetCase& c, std::ostream* out)
+{
+    *out << "{button " << ShownValue(c.button) << ", code " << ShownValue(c.code) << "}";
+}
 
-TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
+class CommonPageResetTest : public PageFixture, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(CommonPageResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
 {
     const ResetCase& c = GetParam();
     OpenSheet([&] {
@@ -89,7 +97,7 @@ TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, CommonResetTest,
+INSTANTIATE_TEST_SUITE_P(, CommonPageResetTest,
                          testing::Values(ResetCase{239, "000B"}, ResetCase{240, "000C"}, ResetCase{241, "000D"},
                                          ResetCase{242, "000E"}));
 

@@ -1,4 +1,5 @@
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 
@@ -12,9 +13,15 @@ struct ShownCase {
     const char* text;
 };
 
-class ManualControlShowsTest : public PageFixture, public testing::WithParamInterface<ShownCase> {};
+void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
+         << ", text " << ShownValue(c.text) << "}";
+}
 
-TEST_P(ManualControlShowsTest, DecodesTheNvIntoItsField)
+class ManualControlPageShowsTest : public PageFixture, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ManualControlPageShowsTest, DecodesTheNvIntoItsField)
 {
     const ShownCase& c = GetParam();
     node.Set(c.nv, c.bytes);
@@ -24,7 +31,7 @@ TEST_P(ManualControlShowsTest, DecodesTheNvIntoItsField)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ManualControlShowsTest,
+INSTANTIATE_TEST_SUITE_P(, ManualControlPageShowsTest,
                          testing::Values(ShownCase{8, "C8", 225, "100"}, ShownCase{9, "64", 234, "50"},
                                          ShownCase{16, "00", 226, "0"}, ShownCase{6, "FE", 231, "127"},
                                          ShownCase{17, "C8FF", 235, "100"}, ShownCase{7, "0A", 236, "5"},
@@ -32,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ManualControlShowsTest,
                                          ShownCase{35, "012C", LongPush34, "30"}, ShownCase{39, "FB", RampTime12, "-5"},
                                          ShownCase{38, "7F", RampTime34, "127"}));
 
-TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
+using ManualControlPageTest = PageFixture;
+
+TEST_F(ManualControlPageTest, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
 {
     OpenSheet([&] {
         SelectTab(ManualControlTab);
@@ -48,11 +57,11 @@ TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
         EXPECT_EQ(Text(LongPush12), "1");
         EXPECT_EQ(Text(RampTime12), "-5");
         EXPECT_EQ(Text(RampTime34), "2");
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
     });
 }
 
-TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
+TEST_F(ManualControlPageTest, ManualControlRefusesRampTimesOutsideASignedByte)
 {
     node.Set(39, "01");
     OpenSheet([&] {
@@ -63,8 +72,8 @@ TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
         Click(WriteButton);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"write 34 0000", "write 35 0000", "read 34 31", "read 35 31", "read 39 31", "read 38 31"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text,
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text,
                   "Sw ramp time (Switch 1 and 2): \"200\" is outside -128 to 127\n"
                   "Sw ramp time (Switch 3 and 4): \"-129\" is outside -128 to 127");
         EXPECT_EQ(Text(RampTime12), "1");

@@ -1,4 +1,5 @@
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 
@@ -25,9 +26,15 @@ struct ShownCase {
     const char* text;
 };
 
-class MovementdetectorShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
+void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
+         << ", text " << ShownValue(c.text) << "}";
+}
 
-TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
+class MovementdetectorPageShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(MovementdetectorPageShowsTest, DecodesTheNvIntoItsField)
 {
     const ShownCase& c = GetParam();
     node.Set(c.nv, c.bytes);
@@ -38,7 +45,7 @@ TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, MovementdetectorShowsTest,
+    , MovementdetectorPageShowsTest,
     testing::Values(ShownCase{1, "007D", HoldTime1, "12"}, ShownCase{1, "0009", HoldTime1, "0"},
                     ShownCase{3, "FFFF", HoldTime2, "6553"}, ShownCase{36, "01F4", Heartbeat1, "0.5"},
                     ShownCase{37, "86A0", Heartbeat2, "34.5"}, ShownCase{0, "0BB8", Countdown1, "300"},
@@ -80,9 +87,16 @@ struct WriteCase {
     const char* readBack;
 };
 
-class MovementdetectorWritesTest : public MovementdetectorPageTest, public testing::WithParamInterface<WriteCase> {};
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
+         << ", written " << ShownValue(c.written) << ", readBack " << ShownValue(c.readBack) << "}";
+}
 
-TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEntry)
+class MovementdetectorPageWritesTest : public MovementdetectorPageTest,
+                                       public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(MovementdetectorPageWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEntry)
 {
     const WriteCase& c = GetParam();
     OpenSheet([&] {
@@ -102,7 +116,7 @@ TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEnt
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, MovementdetectorWritesTest,
+    , MovementdetectorPageWritesTest,
     testing::Values(WriteCase{HoldTime1, "12.5", 1, "007D", "12"}, WriteCase{HoldTime2, " 3e1 ", 3, "012C", "30"},
                     WriteCase{HoldTime1, "0", 1, "0000", "0"}, WriteCase{HoldTime1, "6553.4", 1, "FFFE", "6553"},
                     WriteCase{Heartbeat1, "0.5", 36, "01F4", "0.5"}, WriteCase{Heartbeat2, "4.35", 37, "10FD", "4.3"}));
@@ -117,7 +131,7 @@ TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemB
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "write 1 0064", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8",
                             "read 37 32", "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
     });
 }
 
@@ -143,9 +157,16 @@ struct RefusedCase {
     const char* line;
 };
 
-class MovementdetectorRefusesTest : public MovementdetectorPageTest, public testing::WithParamInterface<RefusedCase> {};
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
+         << ", line " << ShownValue(c.line) << "}";
+}
 
-TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBeforeTheReadBack)
+class MovementdetectorPageRefusesTest : public MovementdetectorPageTest,
+                                        public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MovementdetectorPageRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBeforeTheReadBack)
 {
     const RefusedCase& c = GetParam();
     OpenSheet([&] {
@@ -158,12 +179,12 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
             EXPECT_FALSE(event.starts_with("read " + std::to_string(c.nv) + " 32") ||
                          event.starts_with("write " + std::to_string(c.nv) + " "))
                 << event;
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].caption, "Plugin");
-        EXPECT_EQ(messageBoxes[0].text, c.line);
-        EXPECT_EQ(messageBoxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].caption, "Plugin");
+        EXPECT_EQ(MessageBoxes()[0].text, c.line);
+        EXPECT_EQ(MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
 
-        const EventLog after(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
+        const EventLog after = EventsSince(mark);
         auto box = std::find(after.begin(), after.end(), std::string("msgbox ") + c.line);
         ASSERT_NE(box, after.end());
         EXPECT_EQ(std::count_if(after.begin(), box, [](const std::string& e) { return e.starts_with("write "); }), 3);
@@ -173,7 +194,7 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, MovementdetectorRefusesTest,
+    , MovementdetectorPageRefusesTest,
     testing::Values(RefusedCase{HoldTime1, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
                     RefusedCase{HoldTime1, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
                     RefusedCase{HoldTime2, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
@@ -196,8 +217,8 @@ TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
                             "read 36 31", "read 37 31"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text,
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text,
                   "Hold time (Pir sensor 1): \"\" is empty\n"
                   "Heartbeat time (Pir sensor 2): \"x\" is not a number");
     });
