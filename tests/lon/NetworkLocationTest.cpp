@@ -1,6 +1,7 @@
 #include "host/lon/NetworkLocation.h"
 
 #include "tests/lon/ScopedVariable.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,13 @@ struct LocationCase {
     std::optional<std::string> zr3Network, xdgDataHome, home;
     std::string expected;
 };
+
+void PrintTo(const LocationCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", commandLine " << ShownValue(c.commandLine) << ", zr3Network "
+         << ShownValue(c.zr3Network) << ", xdgDataHome " << ShownValue(c.xdgDataHome) << ", home " << ShownValue(c.home)
+         << ", expected " << ShownValue(c.expected) << "}";
+}
 
 class NetworkLocation : public ::testing::TestWithParam<LocationCase> {};
 
@@ -26,7 +34,7 @@ TEST_P(NetworkLocation, ResolvesInOrderOfPrecedence)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NetworkLocation,
+    , NetworkLocation,
     ::testing::Values(
         LocationCase{"CommandLineFirst", "/cli.db", "/env.db", "/xdg", "/home/u", "/cli.db"},
         LocationCase{"ThenZr3Network", nullptr, "/env.db", "/xdg", "/home/u", "/env.db"},

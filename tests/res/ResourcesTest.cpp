@@ -1,5 +1,6 @@
 #include "res/Identifiers.h"
 #include "res/ModuleResources.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ std::string Describe(const DialogItem& item)
 // ---------------------------------------------------------------------------------------------
 // Properties every dialog template must have.
 
-class DialogTemplateTest : public testing::TestWithParam<int> {
+class ResourcesDialogTemplateTest : public testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
@@ -47,13 +48,13 @@ private:
     const DialogTemplate* m_dialog = nullptr;
 };
 
-TEST_P(DialogTemplateTest, UsesTheDialogFont)
+TEST_P(ResourcesDialogTemplateTest, UsesTheDialogFont)
 {
     EXPECT_STREQ(Dialog().fontName, "MS Sans Serif");
     EXPECT_EQ(Dialog().fontPointSize, 8);
 }
 
-TEST_P(DialogTemplateTest, IdsTheCodeAddressesAreUnique)
+TEST_P(ResourcesDialogTemplateTest, IdsTheCodeAddressesAreUnique)
 {
     std::set<int> seen;
     for (const DialogItem& item : Dialog().items)
@@ -62,7 +63,7 @@ TEST_P(DialogTemplateTest, IdsTheCodeAddressesAreUnique)
         }
 }
 
-TEST_P(DialogTemplateTest, EveryControlLiesInsideTheDialog)
+TEST_P(ResourcesDialogTemplateTest, EveryControlLiesInsideTheDialog)
 {
     for (const DialogItem& item : Dialog().items) {
         EXPECT_GT(item.cx, 0) << Describe(item);
@@ -75,7 +76,7 @@ TEST_P(DialogTemplateTest, EveryControlLiesInsideTheDialog)
 }
 
 // Group boxes frame other controls; anything else that overlaps would hide part of another.
-TEST_P(DialogTemplateTest, NoTwoControlsOverlap)
+TEST_P(ResourcesDialogTemplateTest, NoTwoControlsOverlap)
 {
     std::vector<const DialogItem*> solid;
     for (const DialogItem& item : Dialog().items)
@@ -86,7 +87,7 @@ TEST_P(DialogTemplateTest, NoTwoControlsOverlap)
             EXPECT_FALSE(Overlap(*solid[i], *solid[j])) << Describe(*solid[i]) << " and " << Describe(*solid[j]);
 }
 
-TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
+TEST_P(ResourcesDialogTemplateTest, ControlStylesFitTheirKind)
 {
     for (const DialogItem& item : Dialog().items) {
         EXPECT_EQ(item.style & WS_CHILD, WS_CHILD) << Describe(item);
@@ -114,7 +115,7 @@ TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDialogs, DialogTemplateTest, testing::Values(1, 200, 201, 202, 203, 204, 205, 206));
+INSTANTIATE_TEST_SUITE_P(, ResourcesDialogTemplateTest, testing::Values(1, 200, 201, 202, 203, 204, 205, 206));
 
 // ---------------------------------------------------------------------------------------------
 // Property pages: child windows of the sheet, each with its caption string.
@@ -124,9 +125,14 @@ struct PageCaption {
     const char* caption;
 };
 
-class PageTemplateTest : public testing::TestWithParam<PageCaption> {};
+void PrintTo(const PageCaption& c, std::ostream* out)
+{
+    *out << "{id " << ShownValue(c.id) << ", caption " << ShownValue(c.caption) << "}";
+}
 
-TEST_P(PageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
+class ResourcesPageTemplateTest : public testing::TestWithParam<PageCaption> {};
+
+TEST_P(ResourcesPageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().id);
     ASSERT_NE(page, nullptr);
@@ -137,7 +143,7 @@ TEST_P(PageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
     EXPECT_STREQ(Resources().FindString(GetParam().id), GetParam().caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPages, PageTemplateTest,
+INSTANTIATE_TEST_SUITE_P(, ResourcesPageTemplateTest,
                          testing::Values(PageCaption{200, "Node information"}, PageCaption{201, "Movementdetector"},
                                          PageCaption{202, "Lux"}, PageCaption{203, "Zone 1"},
                                          PageCaption{204, "Zone 2"}, PageCaption{205, "Common"},
@@ -168,9 +174,9 @@ struct PageControls {
 
 void PrintTo(const PageControls& p, std::ostream* os) { *os << "page " << p.page; }
 
-class PageControlsTest : public testing::TestWithParam<PageControls> {};
+class ResourcesPageControlsTest : public testing::TestWithParam<PageControls> {};
 
-TEST_P(PageControlsTest, BoundControlsExistWithTheirKindAndAccess)
+TEST_P(ResourcesPageControlsTest, BoundControlsExistWithTheirKindAndAccess)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().page);
     ASSERT_NE(page, nullptr);
@@ -188,7 +194,7 @@ TEST_P(PageControlsTest, BoundControlsExistWithTheirKindAndAccess)
     }
 }
 
-TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
+TEST_P(ResourcesPageControlsTest, PageHasNoOtherAddressedControls)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().page);
     ASSERT_NE(page, nullptr);
@@ -202,7 +208,7 @@ TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllPages, PageControlsTest,
+    , ResourcesPageControlsTest,
     testing::Values(PageControls{200, {EditRO(209)}},
                     PageControls{201,
                                  {EditRO(201), EditRW(202), EditRO(203), EditRW(204), EditRO(205), EditRW(206),
@@ -226,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   Push(210, "Write")}}));
 
 // The node name is shown without a frame, unlike every other field.
-TEST(NodeInfoPage, NameFieldHasNoBorder)
+TEST(ResourcesNodeInfoPage, NameFieldHasNoBorder)
 {
     const DialogItem* name = FindItem(*Resources().FindDialog(200), 209);
     ASSERT_NE(name, nullptr);
@@ -235,7 +241,7 @@ TEST(NodeInfoPage, NameFieldHasNoBorder)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
+TEST(ResourcesAboutBox, IsAModalPopupWithIconAndOkButton)
 {
     const DialogTemplate* about = Resources().FindDialog(1);
     ASSERT_NE(about, nullptr);
@@ -255,7 +261,7 @@ TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
     EXPECT_NE(Resources().FindIcon(std::stoi(icon->text)), nullptr) << "icon control names a missing icon";
 }
 
-TEST(Strings, UserTypeNameAndCaptions)
+TEST(ResourcesStrings, UserTypeNameAndCaptions)
 {
     EXPECT_STREQ(Resources().FindString(1), "ZR3_6a Control");
     EXPECT_EQ(Resources().FindString(207), nullptr);
@@ -263,7 +269,7 @@ TEST(Strings, UserTypeNameAndCaptions)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
+TEST(ResourcesControlBitmap, Is31By31WithValidPaletteIndices)
 {
     const BitmapResource* bitmap = Resources().FindBitmap(1);
     ASSERT_NE(bitmap, nullptr);
@@ -278,7 +284,7 @@ TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
 
 // The control draws only the top-left 30 x 30 pixels; a frame colour of its own in the last
 // column and row lets a drawing test see that they never show.
-TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
+TEST(ResourcesControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
 {
     const BitmapResource& bitmap = *Resources().FindBitmap(1);
     auto at = [&](int x, int y) { return bitmap.pixels[y * bitmap.width + x]; };
@@ -292,7 +298,7 @@ TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
             ASSERT_NE(at(x, y), frame) << "frame colour at (" << x << ", " << y << ")";
 }
 
-TEST(AboutIcon, HasLargeAndSmallSquareImages)
+TEST(ResourcesAboutIcon, HasLargeAndSmallSquareImages)
 {
     const IconResource* icon = Resources().FindIcon(1);
     ASSERT_NE(icon, nullptr);
@@ -309,7 +315,7 @@ TEST(AboutIcon, HasLargeAndSmallSquareImages)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(VersionInfo, MarksTheModuleAsSelfRegistering)
+TEST(ResourcesVersionInfo, MarksTheModuleAsSelfRegistering)
 {
     const VersionResource* version = Resources().version;
     ASSERT_NE(version, nullptr);
@@ -319,7 +325,7 @@ TEST(VersionInfo, MarksTheModuleAsSelfRegistering)
     EXPECT_STREQ(entry->value, "");
 }
 
-TEST(VersionInfo, TextVersionsMatchTheNumbers)
+TEST(ResourcesVersionInfo, TextVersionsMatchTheNumbers)
 {
     const VersionResource& version = *Resources().version;
     auto text = [&](const char* key) -> std::string {
@@ -342,7 +348,7 @@ TEST(VersionInfo, TextVersionsMatchTheNumbers)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(TypeLibrary, DescribesLibraryInterfacesAndClass)
+TEST(ResourcesTypeLibrary, DescribesLibraryInterfacesAndClass)
 {
     const TypeLibResource* lib = Resources().typeLib;
     ASSERT_NE(lib, nullptr);
