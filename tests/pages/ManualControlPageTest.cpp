@@ -1,23 +1,9 @@
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
 
 namespace {
 
 constexpr int LongPush12 = 223, LongPush34 = 232, RampTime12 = 224, RampTime34 = 233;
 constexpr int WriteButton = 210;
-
-struct ShownCase {
-    LONG nv;
-    const char* bytes;
-    int controlId;
-    const char* text;
-};
-
-void PrintTo(const ShownCase& c, std::ostream* out)
-{
-    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
-         << ", text " << ShownValue(c.text) << "}";
-}
 
 class ManualControlPageShowsTest : public PageFixture, public testing::WithParamInterface<ShownCase> {};
 

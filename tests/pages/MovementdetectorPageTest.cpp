@@ -1,5 +1,4 @@
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
 
 namespace {
 
@@ -18,19 +17,6 @@ protected:
         Type(Heartbeat2, "2");
     }
 };
-
-struct ShownCase {
-    LONG nv;
-    const char* bytes;
-    int controlId;
-    const char* text;
-};
-
-void PrintTo(const ShownCase& c, std::ostream* out)
-{
-    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
-         << ", text " << ShownValue(c.text) << "}";
-}
 
 class MovementdetectorPageShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
 

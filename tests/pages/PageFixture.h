@@ -4,6 +4,7 @@
 // asked, every pause and every message box go into one log, in order:
 //   "read NV LENGTH", "write NV HEX", "name LENGTH", "sleep MS", "msgbox TEXT", "text ID TEXT".
 #include "tests/support/SheetDriver.h"
+#include "tests/support/ShownValue.h"
 #include "tests/support/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,20 @@
 
 // Tabs of the sheet.
 enum SheetTab { NodeInformationTab, MovementdetectorTab, LuxTab, Zone1Tab, Zone2Tab, CommonTab, ManualControlTab };
+
+// The bytes the node holds in an NV, and the text its field shows for them.
+struct ShownCase {
+    LONG nv;
+    const char* bytes;
+    int controlId;
+    const char* text;
+};
+
+inline void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
+         << ", text " << ShownValue(c.text) << "}";
+}
 
 struct MessageBoxRecord {
     std::string caption;
