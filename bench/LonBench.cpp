@@ -3,13 +3,13 @@
 // bytes between two threads), and a Zone 1 timer tick of the plug-in over the network.
 // Everything lives on subnet 250 of domain 7F 00 00 (127.0.250.x).
 #include "bench/LonBench.h"
-#include "bench/SheetDriver.h"
 #include "bench/TickRecorder.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/lon/node/NodeSimulator.h"
+#include "tests/support/SheetDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,8 +162,9 @@ void Zone1TickOverLon(benchmark::State& state)
     std::size_t reads = 0;
     bool answered = true;
     const std::vector<SheetDriver::Step> steps{
-        SheetDriver::SelectTab("Zone 1"),
-        [&](HeadlessWindowSystem& system, Window&) {
+        SheetDriver::SelectingTab("Zone 1"),
+        [&](Window&) {
+            HeadlessWindowSystem& system = driver.System();
             TickRecorder recorder;
             driver.Site().SetObserver(&recorder);
             system.AdvanceClock(kTickPeriodMs);
@@ -173,7 +174,7 @@ void Zone1TickOverLon(benchmark::State& state)
                 system.AdvanceClock(kTickPeriodMs);
             answered = node.Answers();
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     driver.Run(steps);
     if (reads == 0 || !answered)

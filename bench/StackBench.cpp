@@ -6,7 +6,6 @@
 #include "bench/MemorySink.h"
 #include "bench/PageCaptions.h"
 #include "bench/PlainTraceTick.h"
-#include "bench/SheetDriver.h"
 #include "bench/TickRecorder.h"
 #include "host/PluginModule.h"
 #include "host/ScriptSession.h"
@@ -15,6 +14,7 @@
 #include "host/TraceWriter.h"
 #include "platform/ui/UserInput.h"
 #include "res/Identifiers.h"
+#include "tests/support/SheetDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,8 +53,9 @@ void Tick(benchmark::State& state, const char* caption)
     SheetDriver driver(node);
     std::string error;
     const std::vector<SheetDriver::Step> steps{
-        SheetDriver::SelectTab(caption),
-        [&](HeadlessWindowSystem& system, Window&) {
+        SheetDriver::SelectingTab(caption),
+        [&](Window&) {
+            HeadlessWindowSystem& system = driver.System();
             DirectTick direct = DirectTick::FromRecording(RecordOneTick(driver).Reads());
             INodeRead* nodeRead = SiteRead(driver);
             if (direct.ReadCount() == 0 || nodeRead == nullptr) {
@@ -70,7 +71,7 @@ void Tick(benchmark::State& state, const char* caption)
             state.counters["reads"] = static_cast<double>(direct.ReadCount());
             nodeRead->Release();
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     driver.Run(steps);
     if (!error.empty())
@@ -123,8 +124,9 @@ void TracedTick(benchmark::State& state, const char* caption)
     SheetDriver driver(node);
     std::string error;
     const std::vector<SheetDriver::Step> steps{
-        SheetDriver::SelectTab(caption),
-        [&](HeadlessWindowSystem& system, Window&) {
+        SheetDriver::SelectingTab(caption),
+        [&](Window&) {
+            HeadlessWindowSystem& system = driver.System();
             PlainTraceTick plain = PlainTraceTick::FromRecording(RecordOneTick(driver).Reads());
             const std::string traced = TraceOneTick(node, driver);
             INodeRead* nodeRead = SiteRead(driver);
@@ -152,7 +154,7 @@ void TracedTick(benchmark::State& state, const char* caption)
             }
             nodeRead->Release();
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     driver.Run(steps);
     if (!error.empty())
@@ -164,11 +166,11 @@ void OpenVisitAllExit(benchmark::State& state)
     SimulatedNode node;
     SheetDriver driver(node);
     const std::vector<SheetDriver::Step> steps{
-        [](HeadlessWindowSystem&, Window& sheet) {
+        [](Window& sheet) {
             for (int tab = 1; tab < static_cast<int>(sheet.tabCaptions.size()); ++tab)
                 UserSelectsTab(sheet, tab);
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     for (auto _ : state)
         driver.Run(steps);

@@ -6,11 +6,12 @@
 //   - a field the user typed into since its last read writes the codec's encoding of the entry;
 //   - a field the user did not touch writes the bytes of the last read that set it;
 //   - nothing else is written, and no NV twice (the zones' flag NV once at most).
-#include "bench/SheetDriver.h"
 #include "codec/Snvt.h"
 #include "host/SimulatedNode.h"
 #include "pages/EntryReading.h"
 #include "platform/ui/UserInput.h"
+#include "tests/support/SheetDriver.h"
+#include "tests/support/TestNode.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -103,11 +104,7 @@ std::vector<BYTE> Encoding(Kind kind, double v)
     return {};
 }
 
-class WriteRecorder final : public ClientSiteObserver {
-public:
-    void OnWriteNV(LONG nv, const std::vector<BYTE>& data, LONG) override { writes.emplace_back(nv, data); }
-    std::vector<std::pair<LONG, std::vector<BYTE>>> writes;
-};
+using Writes = std::vector<std::pair<LONG, std::vector<BYTE>>>;
 
 // What the oracle knows of one field while the sheet runs.
 struct FieldState {
@@ -117,8 +114,8 @@ struct FieldState {
 
 class PageWriteCase {
 public:
-    PageWriteCase(const EditingPage& page, FuzzedDataProvider& input, SimulatedNode& node)
-        : m_page(page), m_input(input), m_node(node), m_states(page.fields.size())
+    PageWriteCase(const EditingPage& page, FuzzedDataProvider& input, SimulatedNode& room, TestNode& node)
+        : m_page(page), m_input(input), m_room(room), m_node(node), m_states(page.fields.size())
     {
     }
 
@@ -127,15 +124,15 @@ public:
     {
         for (const Field& field : m_page.fields) {
             SetValue(field);
-            m_node.SetReadFailing(field.nv, m_input.ConsumeIntegralInRange<int>(0, 7) == 0);
+            m_node.FailReads(field.nv, m_input.ConsumeIntegralInRange<int>(0, 7) == 0);
         }
     }
 
     // Runs inside the sheet: shows the page, edits, reads, changes the node, writes.
-    void Play(Window& sheet, WriteRecorder& recorder)
+    void Play(Window& sheet, const SheetLog& log)
     {
         UserSelectsTab(sheet, m_page.tab);
-        Window* page = VisiblePage(sheet);
+        Window* page = SheetDriver::VisiblePage(sheet);
         if (page == nullptr)
             std::abort();
         ConfigurationRead();
@@ -148,9 +145,9 @@ public:
         if (m_input.ConsumeBool())
             SetValue(m_page.fields[m_input.ConsumeIntegralInRange<std::size_t>(0, m_page.fields.size() - 1)]);
         const std::vector<std::optional<std::vector<BYTE>>> expected = ExpectedWrites(*page);
-        recorder.writes.clear();
+        const std::size_t mark = log.Mark();
         UserClicks(Control(*page, m_page.writeButton));
-        Check(expected, recorder.writes);
+        Check(expected, WritesSince(log, mark));
     }
 
 private:
@@ -158,7 +155,7 @@ private:
     {
         const std::vector<BYTE> bytes = m_input.ConsumeBytes<BYTE>(ByteCount(field.kind));
         if (bytes.size() == ByteCount(field.kind))
-            m_node.SetValue(field.nv, bytes);
+            m_room.SetValue(field.nv, bytes);
     }
 
     // The page reads its configuration values: fields whose read succeeds are set from it.
@@ -212,8 +209,15 @@ private:
         return expected;
     }
 
-    void Check(const std::vector<std::optional<std::vector<BYTE>>>& expected,
-               const std::vector<std::pair<LONG, std::vector<BYTE>>>& writes) const
+    static Writes WritesSince(const SheetLog& log, std::size_t mark)
+    {
+        Writes writes;
+        for (const SheetEvent& write : log.Since(mark, SheetEventKind::Write))
+            writes.emplace_back(write.number, write.bytes);
+        return writes;
+    }
+
+    void Check(const std::vector<std::optional<std::vector<BYTE>>>& expected, const Writes& writes) const
     {
         std::map<LONG, int> count;
         for (const auto& [nv, bytes] : writes) {
@@ -238,14 +242,6 @@ private:
         return i;
     }
 
-    static Window* VisiblePage(Window& sheet)
-    {
-        for (auto& child : sheet.children)
-            if (child->kind == WindowKind::PropertyPage && child->visible)
-                return child.get();
-        return nullptr;
-    }
-
     static Window& Control(Window& page, int id)
     {
         Window* control = page.FindChild(id);
@@ -256,7 +252,8 @@ private:
 
     const EditingPage& m_page;
     FuzzedDataProvider& m_input;
-    SimulatedNode& m_node;
+    SimulatedNode& m_room;
+    TestNode& m_node;
     std::vector<FieldState> m_states;
 };
 
@@ -266,15 +263,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     const EditingPage& page = Pages[input.ConsumeIntegralInRange<std::size_t>(0, Pages.size() - 1)];
-    SimulatedNode node;
-    PageWriteCase run(page, input, node);
+    SimulatedNode room;
+    TestNode node(room);
+    PageWriteCase run(page, input, room, node);
     run.PrepareNode();
-    WriteRecorder recorder;
+    SheetLog log;
+    node.RecordInto(&log);
     SheetDriver driver(node);
-    driver.Site().SetObserver(&recorder);
-    const std::vector<SheetDriver::Step> steps{
-        [&](HeadlessWindowSystem&, Window& sheet) { run.Play(sheet, recorder); }};
-    driver.Run(steps);
-    driver.Site().SetObserver(nullptr);
+    driver.Run({[&](Window& sheet) { run.Play(sheet, log); }});
     return 0;
 }

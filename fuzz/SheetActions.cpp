@@ -1,24 +1,9 @@
 #include "fuzz/SheetActions.h"
 
 #include "platform/ui/UserInput.h"
+#include "tests/support/SheetDriver.h"
 
 #include <vector>
-
-Window* SheetActions::VisiblePage(Window& sheet)
-{
-    for (auto& child : sheet.children)
-        if (child->kind == WindowKind::PropertyPage && child->visible)
-            return child.get();
-    return nullptr;
-}
-
-Window* SheetActions::Button(Window& page, const std::string& text)
-{
-    for (auto& child : page.children)
-        if (child->kind == WindowKind::Button && child->text == text)
-            return child.get();
-    return nullptr;
-}
 
 void SheetActions::SelectTab(Window& sheet, FuzzedDataProvider& input)
 {
@@ -30,23 +15,19 @@ void SheetActions::SelectTab(Window& sheet, FuzzedDataProvider& input)
 
 void SheetActions::TypeIntoFields(Window& sheet, FuzzedDataProvider& input)
 {
-    Window* page = VisiblePage(sheet);
+    Window* page = SheetDriver::VisiblePage(sheet);
     if (page == nullptr)
         return;
-    for (auto& child : page->children)
-        if (child->kind == WindowKind::Edit && !child->IsReadOnlyEdit())
-            UserSetsText(*child, input.ConsumeRandomLengthString(24));
+    for (Window* field : SheetDriver::EditableFields(*page))
+        UserSetsText(*field, input.ConsumeRandomLengthString(24));
 }
 
 void SheetActions::ClickSomething(Window& sheet, FuzzedDataProvider& input)
 {
-    Window* page = VisiblePage(sheet);
+    Window* page = SheetDriver::VisiblePage(sheet);
     if (page == nullptr)
         return;
-    std::vector<Window*> clickable;
-    for (auto& child : page->children)
-        if (child->kind == WindowKind::Button || child->kind == WindowKind::CheckBox)
-            clickable.push_back(child.get());
+    const std::vector<Window*> clickable = SheetDriver::Clickables(*page);
     if (clickable.empty())
         return;
     UserClicks(*clickable[input.ConsumeIntegralInRange<std::size_t>(0, clickable.size() - 1)]);

@@ -64,7 +64,7 @@ std::uint8_t MirroredBits(std::uint8_t b)
     return mirrored;
 }
 
-TEST(Uint16FromBytes, CombinesHighAndLowByte)
+TEST(SnvtUint16FromBytes, CombinesHighAndLowByte)
 {
     EXPECT_EQ(Uint16FromBytes(0x01, 0x02), 258);
     EXPECT_EQ(Uint16FromBytes(0x00, 0x00), 0);
@@ -73,7 +73,7 @@ TEST(Uint16FromBytes, CombinesHighAndLowByte)
     EXPECT_EQ(Uint16FromBytes(0xFF, 0xFF), 65535);
 }
 
-TEST(Uint16FromBytes, IsNeverNegativeOverASpreadOfBytes)
+TEST(SnvtUint16FromBytes, IsNeverNegativeOverASpreadOfBytes)
 {
     for (int high = 0; high < 256; high += 5) {
         for (int low = 0; low < 256; low += 3) {
@@ -83,7 +83,7 @@ TEST(Uint16FromBytes, IsNeverNegativeOverASpreadOfBytes)
     }
 }
 
-TEST(TimeSecFromBytes, DropsTheTenths)
+TEST(SnvtTimeSecFromBytes, DropsTheTenths)
 {
     const std::vector<std::pair<TwoBytes, double>> cases = {
         {{0x00, 0x7B}, 12.0},                                              // 12.3 s
@@ -99,7 +99,7 @@ TEST(TimeSecFromBytes, DropsTheTenths)
     }
 }
 
-TEST(TimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes)
+TEST(SnvtTimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes)
 {
     for (int raw = 0; raw < 65536; raw += 7) {
         EXPECT_EQ(TimeSecFromBytes(static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)),
@@ -108,7 +108,7 @@ TEST(TimeSecFromBytes, GivesWholeSecondsOverASpreadOfBytes)
     }
 }
 
-TEST(SignedByteValue, ReadsTwosComplement)
+TEST(SnvtSignedByteValue, ReadsTwosComplement)
 {
     EXPECT_EQ(SignedByteValue(0x00), 0);
     EXPECT_EQ(SignedByteValue(0x01), 1);
@@ -120,7 +120,7 @@ TEST(SignedByteValue, ReadsTwosComplement)
     }
 }
 
-TEST(PercentFromByte, HalvesTheUnsignedByte)
+TEST(SnvtPercentFromByte, HalvesTheUnsignedByte)
 {
     EXPECT_EQ(PercentFromByte(0x00), 0.0);
     EXPECT_EQ(PercentFromByte(0x01), 0.5);
@@ -132,7 +132,7 @@ TEST(PercentFromByte, HalvesTheUnsignedByte)
     }
 }
 
-TEST(PercentToByte, TruncatesAndWraps)
+TEST(SnvtPercentToByte, TruncatesAndWraps)
 {
     ExpectPercentBytes({
         {0.0, 0x00},
@@ -149,7 +149,7 @@ TEST(PercentToByte, TruncatesAndWraps)
     });
 }
 
-TEST(HighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits)
+TEST(SnvtHighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits)
 {
     ExpectHighAndLowBytes({
         {0.0, 0x00, 0x00},
@@ -169,7 +169,7 @@ TEST(HighAndLowByteOf, TruncateTowardZeroAndWrapToSixteenBits)
     });
 }
 
-TEST(HighAndLowByteOf, EncodeWhatUint16FromBytesDecodes)
+TEST(SnvtHighAndLowByteOf, EncodeWhatUint16FromBytesDecodes)
 {
     for (int value = -70000; value <= 140000; value += 13) {
         const double v = value;
@@ -177,7 +177,7 @@ TEST(HighAndLowByteOf, EncodeWhatUint16FromBytesDecodes)
     }
 }
 
-TEST(TimeSecBytes, StoreTruncatedTenths)
+TEST(SnvtTimeSecBytes, StoreTruncatedTenths)
 {
     ExpectTimeSecBytes({
         {0.0, 0x00, 0x00},
@@ -191,7 +191,7 @@ TEST(TimeSecBytes, StoreTruncatedTenths)
     });
 }
 
-TEST(TimeSecBytes, TenthsAreLostOnTheWayBack)
+TEST(SnvtTimeSecBytes, TenthsAreLostOnTheWayBack)
 {
     EXPECT_EQ(TimeSecFromBytes(TimeSecHighByte(12.5), TimeSecLowByte(12.5)), 12.0);
     EXPECT_EQ(TimeSecFromBytes(TimeSecHighByte(6553.0), TimeSecLowByte(6553.0)), 6553.0);
@@ -199,7 +199,7 @@ TEST(TimeSecBytes, TenthsAreLostOnTheWayBack)
 
 // Within the signed 32-bit range every encoder must give exactly what a
 // truncating cast followed by masking gives.
-TEST(Encoders, MatchATruncatingCastWithinTheThirtyTwoBitRange)
+TEST(SnvtEncoders, MatchATruncatingCastWithinTheThirtyTwoBitRange)
 {
     const std::vector<double> values = {
         0.0,        0.3,          -0.3,          1.7,          -1.7,          255.5,      -255.5,
@@ -222,7 +222,7 @@ TEST(Encoders, MatchATruncatingCastWithinTheThirtyTwoBitRange)
     }
 }
 
-TEST(Encoders, GiveZeroForInfinitiesAndNaN)
+TEST(SnvtEncoders, GiveZeroForInfinitiesAndNaN)
 {
     for (double v : {kInfinity, -kInfinity, kNaN, -kNaN}) {
         EXPECT_EQ(HighByteOf(v), 0x00) << "value " << v;
@@ -233,7 +233,7 @@ TEST(Encoders, GiveZeroForInfinitiesAndNaN)
     }
 }
 
-TEST(Encoders, GiveZeroWhenScalingOverflowsToInfinity)
+TEST(SnvtEncoders, GiveZeroWhenScalingOverflowsToInfinity)
 {
     EXPECT_EQ(PercentToByte(kLargest), 0x00);
     EXPECT_EQ(PercentToByte(-kLargest), 0x00);
@@ -241,7 +241,7 @@ TEST(Encoders, GiveZeroWhenScalingOverflowsToInfinity)
     EXPECT_EQ(TimeSecLowByte(-kLargest), 0x00);
 }
 
-TEST(HighAndLowByteOf, KeepTheTrueLowBitsBeyondThirtyTwoBits)
+TEST(SnvtHighAndLowByteOf, KeepTheTrueLowBitsBeyondThirtyTwoBits)
 {
     ExpectHighAndLowBytes({
         {2147483648.0, 0x00, 0x00}, // 2^31
@@ -260,7 +260,7 @@ TEST(HighAndLowByteOf, KeepTheTrueLowBitsBeyondThirtyTwoBits)
     });
 }
 
-TEST(TimeSecBytes, KeepTheTrueLowBitsBeyondThirtyTwoBits)
+TEST(SnvtTimeSecBytes, KeepTheTrueLowBitsBeyondThirtyTwoBits)
 {
     ExpectTimeSecBytes({
         {1e9, 0xE4, 0x00},
@@ -271,7 +271,7 @@ TEST(TimeSecBytes, KeepTheTrueLowBitsBeyondThirtyTwoBits)
     });
 }
 
-TEST(PercentToByte, KeepsTheTrueLowBitsBeyondThirtyTwoBits)
+TEST(SnvtPercentToByte, KeepsTheTrueLowBitsBeyondThirtyTwoBits)
 {
     ExpectPercentBytes({
         {1e10, 0x00},
@@ -281,7 +281,7 @@ TEST(PercentToByte, KeepsTheTrueLowBitsBeyondThirtyTwoBits)
     });
 }
 
-TEST(FlagBits, CountFromTheMostSignificantBit)
+TEST(SnvtFlagBits, CountFromTheMostSignificantBit)
 {
     EXPECT_EQ(SetFlagBit(0x00, 0), 0x80);
     EXPECT_EQ(SetFlagBit(0x00, 1), 0x40);
@@ -297,7 +297,7 @@ TEST(FlagBits, CountFromTheMostSignificantBit)
     }
 }
 
-TEST(FlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged)
+TEST(SnvtFlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged)
 {
     EXPECT_EQ(SetFlagBit(0x12, 8), 0x12);
     for (int n : {-1000, -8, -1, 8, 9, 31, 32, 1000}) {
@@ -310,7 +310,7 @@ TEST(FlagBits, OutOfRangeBitNumbersLeaveTheByteUnchanged)
     }
 }
 
-TEST(FlagBits, SetClearAndTestAgreeOnEveryByteAndBit)
+TEST(SnvtFlagBits, SetClearAndTestAgreeOnEveryByteAndBit)
 {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
@@ -323,7 +323,7 @@ TEST(FlagBits, SetClearAndTestAgreeOnEveryByteAndBit)
     }
 }
 
-TEST(ReverseFlagBits, MirrorsTheBitOrder)
+TEST(SnvtReverseFlagBits, MirrorsTheBitOrder)
 {
     const std::vector<std::pair<std::uint8_t, std::uint8_t>> cases = {
         {0x00, 0x00}, {0x01, 0x80}, {0x05, 0xA0}, {0x0F, 0xF0}, {0xA0, 0x05}, {0x80, 0x01}, {0xFF, 0xFF}, {0x12, 0x48},
@@ -341,7 +341,7 @@ TEST(ReverseFlagBits, MirrorsTheBitOrder)
 // A page reverses a flag byte read from the node, works on it, and reverses it
 // again before writing: bit numbers then count from the least significant bit
 // of the stored byte, and the other bits are carried over.
-TEST(ReverseFlagBits, PagePatternCountsFromTheLeastSignificantBit)
+TEST(SnvtReverseFlagBits, PagePatternCountsFromTheLeastSignificantBit)
 {
     EXPECT_EQ(TestFlagBit(ReverseFlagBits(0x04), 2), 1);
     EXPECT_EQ(TestFlagBit(ReverseFlagBits(0x01), 0), 1);

@@ -71,11 +71,12 @@ protected:
     std::string m_registry = m_folder.File("registry.db");
 };
 
-class FailingRegistrationWrite : public AllOrNothingRegistration, public ::testing::WithParamInterface<const char*> {};
+class AllOrNothingRegistrationFailingWrite : public AllOrNothingRegistration,
+                                             public ::testing::WithParamInterface<const char*> {};
 
 // The plug-in goes on with its steps after a failed Node key, and the type library step came
 // before it: all of that is taken back.
-TEST_P(FailingRegistrationWrite, LeavesTheListingAsItWasAndFails)
+TEST_P(AllOrNothingRegistrationFailingWrite, LeavesTheListingAsItWasAndFails)
 {
     const std::string before = Listing();
     SetFailingRegistryWrites(GetParam());
@@ -88,10 +89,10 @@ TEST_P(FailingRegistrationWrite, LeavesTheListingAsItWasAndFails)
     EXPECT_EQ(Listing(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailingRegistrationWrite,
+INSTANTIATE_TEST_SUITE_P(, AllOrNothingRegistrationFailingWrite,
                          ::testing::Values("Node\\ProgramID", "Node\\TestID", "InprocServer32", "TypeLib\\{"));
 
-class KilledRegistration : public AllOrNothingRegistration, public ::testing::WithParamInterface<bool> {
+class AllOrNothingRegistrationKilled : public AllOrNothingRegistration, public ::testing::WithParamInterface<bool> {
 protected:
     bool Registering() const { return GetParam(); }
 
@@ -110,7 +111,7 @@ protected:
     }
 };
 
-TEST_P(KilledRegistration, LeavesTheOldListingAtEveryStepAndTheNewOneWhenDone)
+TEST_P(AllOrNothingRegistrationKilled, LeavesTheOldListingAtEveryStepAndTheNewOneWhenDone)
 {
     if (!Registering()) {
         ASSERT_EQ(Update(true, m_registry).exitStatus, 0);
@@ -138,7 +139,7 @@ TEST_P(KilledRegistration, LeavesTheOldListingAtEveryStepAndTheNewOneWhenDone)
     EXPECT_EQ(Listing(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, KilledRegistration, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(, AllOrNothingRegistrationKilled, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Register" : "Unregister"); });
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_P(ClientSiteOfferTest, GivesOnlyTheOfferedNodeInterfaces)
     EXPECT_EQ(site.OverReleases(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offers, ClientSiteOfferTest,
+INSTANTIATE_TEST_SUITE_P(, ClientSiteOfferTest,
                          testing::Values(OfferCase{InterfaceOffer::Both, true, true},
                                          OfferCase{InterfaceOffer::Read, true, false},
                                          OfferCase{InterfaceOffer::Write, false, true},

@@ -4,6 +4,7 @@
 #include "host/HostHelp.h"
 #include "host/HostOptions.h"
 #include "host/profile/ProfileOptions.h"
+#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ struct ParseCase {
     std::string expected; // Describe() of the options, or the start of the error
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", expected "
+         << ShownValue(c.expected) << "}";
+}
+
 class HostCommandLine : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(HostCommandLine, ParsesOrSaysWhatIsWrong)
@@ -85,7 +92,7 @@ TEST_P(HostCommandLine, ParsesOrSaysWhatIsWrong)
 const std::string kBare = " module= trace= registry= snapshot=";
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, HostCommandLine,
+    , HostCommandLine,
     ::testing::Values(
         ParseCase{"RegisterModule", {"register", "m.so"}, "register argument=m.so" + kBare},
         ParseCase{"RegisterTheInstalledModule", {"register"}, "register argument=" + kBare},
@@ -143,9 +150,15 @@ struct HelpCase {
     std::string err; // what standard error contains
 };
 
-class HostHelpAnswer : public ::testing::TestWithParam<HelpCase> {};
+void PrintTo(const HelpCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", status "
+         << ShownValue(c.status) << ", out " << ShownValue(c.out) << ", err " << ShownValue(c.err) << "}";
+}
 
-TEST_P(HostHelpAnswer, PrintsUsageAndGivesTheExitStatus)
+class HostCommandLineHelpAnswer : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(HostCommandLineHelpAnswer, PrintsUsageAndGivesTheExitStatus)
 {
     const HelpCase& c = GetParam();
     Argv argv(c.arguments);
@@ -161,7 +174,7 @@ TEST_P(HostHelpAnswer, PrintsUsageAndGivesTheExitStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, HostHelpAnswer,
+    , HostCommandLineHelpAnswer,
     ::testing::Values(
         HelpCase{"HelpOption", {"--help"}, 0, "Usage: zr3-host COMMAND", ""},
         HelpCase{"ShortHelpOption", {"-h"}, 0, "Usage: zr3-host COMMAND", ""},
@@ -184,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"HelpOnTwoCommands", {"help", "run", "open"}, 2, "", "no command 'run open'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostHelpRequest, VersionAnywhereWithTheModuleAndStoreItNames)
+TEST(HostCommandLineHelpRequest, VersionAnywhereWithTheModuleAndStoreItNames)
 {
     Argv argv({"run", "s.zr3", "--module", "m.so", "--registry", "r.db", "--version"});
 
@@ -196,7 +209,7 @@ TEST(HostHelpRequest, VersionAnywhereWithTheModuleAndStoreItNames)
     EXPECT_EQ(request->registry, "r.db");
 }
 
-TEST(HostHelpRequestNone, ForCommandLinesThatAskForNoHelp)
+TEST(HostCommandLineHelpRequestNone, ForCommandLinesThatAskForNoHelp)
 {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                       {"run", "s.zr3"},
@@ -207,7 +220,7 @@ TEST(HostHelpRequestNone, ForCommandLinesThatAskForNoHelp)
             << arguments.size();
 }
 
-TEST(HostUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
+TEST(HostCommandLineUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
 {
     Argv network({"--network", "n.db", "lon", "commission", "--name"});
     EXPECT_EQ(CommandNamed(network.Count(), network.Values()), "lon commission");
@@ -244,7 +257,7 @@ std::string Sample(const std::string& placeholder)
 
 // Each command's usage names it first and shows options that its parser takes, each with a
 // value where the usage shows one; the overview lists every command.
-TEST(HostUsageTexts, AgreeWithTheParsers)
+TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
 {
     const std::string overview = HostOverview();
     for (const CommandHelp& command : HostCommands()) {

@@ -431,7 +431,7 @@ const HostCase kCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostCommand, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, HostCommand, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

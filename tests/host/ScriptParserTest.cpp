@@ -38,7 +38,7 @@ TEST_P(ScriptParserGoodLineTest, GivesKindAndArguments)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ScriptParserGoodLineTest,
+    , ScriptParserGoodLineTest,
     testing::Values(
         GoodLine{R"(node name "ROOM 12")", Kind::NodeName, {"ROOM 12"}},
         GoodLine{"node name-hex 524F4F4D", Kind::NodeNameHex, {"524F4F4D"}},
@@ -120,7 +120,7 @@ TEST_P(ScriptParserBadLineTest, NamesTheLineAndTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ScriptParserBadLineTest,
+    , ScriptParserBadLineTest,
     testing::Values(
         BadLine{"jump", R"(line 12: unknown command "jump")"}, BadLine{"Open", R"(line 12: unknown command "Open")"},
         BadLine{"node frob 1", R"(line 12: unknown command "node frob")"},

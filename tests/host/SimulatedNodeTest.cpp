@@ -77,7 +77,7 @@ TEST_P(SimulatedNodeReadLengthTest, CopiesAtMostTheBufferLength)
         EXPECT_EQ(buffer[i], i < c.expectedCopied ? value[i] : kUntouched) << "byte " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, SimulatedNodeReadLengthTest,
+INSTANTIATE_TEST_SUITE_P(, SimulatedNodeReadLengthTest,
                          testing::Values(ReadLengthCase{30, 31, 3}, ReadLengthCase{58, 32, 3}, ReadLengthCase{58, 2, 2},
                                          ReadLengthCase{58, 1, 1}, ReadLengthCase{0, 0, 0}));
 
@@ -207,7 +207,7 @@ TEST_P(SimulatedNodeResetTest, ResetCodeZeroesOnlyItsCounter)
         EXPECT_EQ(node.Value(counter), (counter == c.zeroedCounter ? Bytes{0, 0} : before)) << "NV " << counter;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, SimulatedNodeResetTest,
+INSTANTIATE_TEST_SUITE_P(, SimulatedNodeResetTest,
                          testing::Values(ResetCase{11, 53}, ResetCase{12, 47}, ResetCase{13, 52}, ResetCase{14, 46},
                                          ResetCase{0, -1}, ResetCase{15, -1}, ResetCase{0x010B, -1}));
 

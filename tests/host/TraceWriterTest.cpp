@@ -84,7 +84,7 @@ TEST_P(TraceWriterTest, WritesOneExactLine)
     EXPECT_EQ(out.str(), std::string(GetParam().line) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, TraceWriterTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, TraceWriterTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
 TEST(TraceWriterClockTest, TakesTheTimeOfEachEventWhenItIsWritten)

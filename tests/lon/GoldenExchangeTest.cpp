@@ -3,6 +3,7 @@
 // and that frame encodes to the same bytes.
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,11 @@ struct GoldenCase {
     LsUdpFrame frame;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", datagram " << ShownValue(c.datagram) << "}";
+}
+
 const GoldenCase kExchanges[] = {
     {"query ID by domain broadcast", "00 21 01 61 00",
      Frame(AddressFormat::DomainBroadcast, PduFormat::Spdu, 0, 1, "61 00")},
@@ -100,7 +106,7 @@ TEST_P(GoldenExchangeTest, EncodesToTheSameBytes)
     EXPECT_EQ(SpacedHex(golden.frame.Encode()), golden.datagram);
 }
 
-INSTANTIATE_TEST_SUITE_P(Observed, GoldenExchangeTest, testing::ValuesIn(kExchanges),
+INSTANTIATE_TEST_SUITE_P(, GoldenExchangeTest, testing::ValuesIn(kExchanges),
                          [](const testing::TestParamInfo<GoldenCase>& info) {
                              std::string name;
                              for (char c : std::string(info.param.name))
@@ -109,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Observed, GoldenExchangeTest, testing::ValuesIn(kExchan
                          });
 
 // The requests our own message builders make are the ones the device was sent.
-TEST(GoldenMessagesTest, BuildersMakeTheObservedRequests)
+TEST(GoldenExchangeMessagesTest, BuildersMakeTheObservedRequests)
 {
     const LonAddress node10{Domain::Loopback(), 1, 10};
     const std::array<std::uint8_t, 6> noKey{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -124,7 +130,7 @@ TEST(GoldenMessagesTest, BuildersMakeTheObservedRequests)
     EXPECT_EQ(SpacedHex(NvUpdateMessage(UnboundSelector(1), value)), "BF FE 12 34");
 }
 
-TEST(GoldenMessagesTest, ParsersReadTheObservedAnswers)
+TEST(GoldenExchangeMessagesTest, ParsersReadTheObservedAnswers)
 {
     auto identity = ParseQueryIdResponse(Hex("21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01"));
     ASSERT_TRUE(identity);

@@ -13,6 +13,7 @@
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -242,6 +243,12 @@ struct NvRefusal {
     std::string error;
 };
 
+void PrintTo(const NvRefusal& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", subnet " << ShownValue(c.subnet) << ", words " << ShownValue(c.words)
+         << ", error " << ShownValue(c.error) << "}";
+}
+
 class HostOnLoopbackNv : public HostOnLoopback, public ::testing::WithParamInterface<NvRefusal> {};
 
 // Each row on a node commissioned to 127.0.S.10 by its state file; the value stays as it was.
@@ -275,7 +282,7 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, HostOnLoopbackNv,
+    , HostOnLoopbackNv,
     ::testing::Values(NvRefusal{"WrongLength",
                                 lonstore::kNvRefusalFirstSubnet,
                                 {"24", "02"},
@@ -387,9 +394,15 @@ struct Refusal {
     const char* error;
 };
 
-class HostRefuses : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
+void PrintTo(const Refusal& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
+         << "}";
+}
 
-TEST_P(HostRefuses, AnUnknownNodeNameAndChangesNothing)
+class HostOnLoopbackRefuses : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HostOnLoopbackRefuses, AnUnknownNodeNameAndChangesNothing)
 {
     UseSubnet(lonstore::kUnknownNameSubnet);
     Record("Known", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
@@ -406,7 +419,7 @@ TEST_P(HostRefuses, AnUnknownNodeNameAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, HostRefuses,
+    , HostOnLoopbackRefuses,
     ::testing::Values(Refusal{"Nv", {"nv", "Nobody", "1"}, "no node is named 'Nobody' in the network store"},
                       Refusal{"Wink", {"wink", "Nobody"}, "no node is named 'Nobody'"},
                       Refusal{"Run", {"run", "--node", "Nobody"}, "no node is named 'Nobody'"},
@@ -414,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Forget", {"lon", "forget", "Nobody"}, "no node is named 'Nobody'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class HostRefusesForeignStore : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
+class HostOnLoopbackRefusesForeignStore : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(HostRefusesForeignStore, AndLeavesItUnchanged)
+TEST_P(HostOnLoopbackRefusesForeignStore, AndLeavesItUnchanged)
 {
     std::ofstream(StoreFile()) << "[network]\nnode=1\n";
     std::vector<std::string> words = GetParam().words;
@@ -432,7 +445,7 @@ TEST_P(HostRefusesForeignStore, AndLeavesItUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, HostRefusesForeignStore,
+    , HostOnLoopbackRefusesForeignStore,
     ::testing::Values(Refusal{"Discover", {"lon", "discover"}, ""},
                       Refusal{"Commission", {"lon", "commission", "02FC00000001", "--name", "A"}, ""},
                       Refusal{"Address", {"lon", "address", "--subnet", "3"}, ""},
@@ -442,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A node commissioned to 127.0.S.10 by its state file and recorded as "Room" in the store.
-class HostRunsOnNode : public HostOnLoopback {
+class HostOnLoopbackRunsOnNode : public HostOnLoopback {
 protected:
     void Serve(std::uint8_t subnet)
     {
@@ -463,7 +476,7 @@ protected:
     std::unique_ptr<LoopbackSimulator> m_simulator;
 };
 
-TEST_F(HostRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
+TEST_F(HostOnLoopbackRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
 {
     Serve(lonstore::kNodeCommandSubnet);
     const std::string trace = m_folder.File("trace.jsonl");
@@ -480,7 +493,7 @@ TEST_F(HostRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
     });
 }
 
-TEST_F(HostRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBackend)
+TEST_F(HostOnLoopbackRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBackend)
 {
     Serve(lonstore::kRunSubnet);
     const std::string script = Script("open\ndump\ntab \"Zone 1\"\ndump\nexit\n");

@@ -1,6 +1,7 @@
 // zr3-host's command line for the network commands, the --node and --network options, and
 // their usage errors.
 #include "host/HostOptions.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ struct Accepted {
     std::function<void(const HostOptions&)> check;
 };
 
+void PrintTo(const Accepted& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << "}";
+}
+
 class LonCommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(LonCommandLineAccepts, Words)
@@ -39,7 +45,7 @@ TEST_P(LonCommandLineAccepts, Words)
 const std::vector<BYTE> kValue{0x12, 0x34};
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, LonCommandLineAccepts,
+    , LonCommandLineAccepts,
     ::testing::Values(
         Accepted{"DiscoverWithDefaults",
                  {"lon", "discover"},
@@ -154,6 +160,12 @@ struct Refused {
     const char* error; // part of the message
 };
 
+void PrintTo(const Refused& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
+         << "}";
+}
+
 class LonCommandLineRefuses : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(LonCommandLineRefuses, Words)
@@ -164,7 +176,7 @@ TEST_P(LonCommandLineRefuses, Words)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, LonCommandLineRefuses,
+    , LonCommandLineRefuses,
     ::testing::Values(
         Refused{"LonAlone", {"lon"}, "'lon' needs one of"},
         Refused{"OnlyCommonOptions", {"--network", "/n.db"}, "no command given"},

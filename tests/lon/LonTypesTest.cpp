@@ -85,7 +85,7 @@ TEST(LonTypesTest, TransmitTimerCodes)
 
 // What a client accepts as an answer: the success code with enough bytes, and nothing else,
 // whatever quirks the field shows.
-TEST(LonMessagesTest, AnswersAreJudgedByCodeAndLength)
+TEST(LonTypesMessagesTest, AnswersAreJudgedByCodeAndLength)
 {
     auto hex = [](const char* text) { return ParseHex(text).value(); };
     EXPECT_FALSE(ParseNvFetchResponse(hex("33"), 1)) << "a bare success code";
@@ -105,7 +105,7 @@ TEST(LonMessagesTest, AnswersAreJudgedByCodeAndLength)
     EXPECT_FALSE(IsSuccess(hex(""), Code::QueryStatus));
 }
 
-TEST(LonMessagesTest, RequestsTheNodeReads)
+TEST(LonTypesMessagesTest, RequestsTheNodeReads)
 {
     auto hex = [](const char* text) { return ParseHex(text).value(); };
     EXPECT_EQ(ParseIndexRequest(hex("73 05")), 5);

@@ -287,7 +287,7 @@ TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
     EXPECT_EQ(content, "hello\n") << "left unchanged";
 }
 
-TEST(UdpTransportTest, UnicastBroadcastAndAddressInUse)
+TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)
 {
     const Ipv4 a{{127, 0, 205, 1}};
     const Ipv4 b{{127, 0, 205, 2}};

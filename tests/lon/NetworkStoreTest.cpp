@@ -1,6 +1,7 @@
 #include "host/lon/NetworkStore.h"
 
 #include "tests/registry/TempFolder.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -138,6 +139,11 @@ struct UnusableFile {
     const char* why; // part of the message
 };
 
+void PrintTo(const UnusableFile& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+}
+
 class NetworkStoreRefuses : public ::testing::TestWithParam<UnusableFile> {};
 
 TEST_P(NetworkStoreRefuses, FileThatIsNotAStoreAndLeavesItUnchanged)
@@ -158,7 +164,7 @@ TEST_P(NetworkStoreRefuses, FileThatIsNotAStoreAndLeavesItUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, NetworkStoreRefuses,
+    , NetworkStoreRefuses,
     ::testing::Values(
         UnusableFile{"TextFile", [](const std::string& p) { WriteFile(p, "[network]\nnode=1\n"); },
                      "not an SQLite database"},
@@ -246,6 +252,11 @@ struct RefusedNode {
     const char* why; // part of the message
 };
 
+void PrintTo(const RefusedNode& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+}
+
 class NetworkStoreRefusesNode : public NetworkStoreTest, public ::testing::WithParamInterface<RefusedNode> {};
 
 TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
@@ -264,7 +275,7 @@ TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Conflicts, NetworkStoreRefusesNode,
+    , NetworkStoreRefusesNode,
     ::testing::Values(
         RefusedNode{"NameInUse", Node("Office", 2, 1, 11), "'Office' is already used"},
         RefusedNode{"NameInUseInAnotherCase", Node("OFFICE", 2, 1, 11), "'Office' is already used"},
@@ -293,6 +304,11 @@ struct RefusedHostAddress {
     const char* why;
 };
 
+void PrintTo(const RefusedHostAddress& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+}
+
 class NetworkStoreRefusesHostAddress : public NetworkStoreTest,
                                        public ::testing::WithParamInterface<RefusedHostAddress> {};
 
@@ -309,7 +325,7 @@ TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NetworkStoreRefusesHostAddress,
+    , NetworkStoreRefusesHostAddress,
     ::testing::Values(
         RefusedHostAddress{
             "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}}, "derives no IP address"},

@@ -1,13 +1,8 @@
 // The sheet's pages on a node reached over LON/IP behave as on the built-in simulated node: the
 // same script gives the same trace (reads, writes, texts, message boxes, dumps), apart from the
 // backend's own "lon" events. The node is served from this process on loopback.
-#include "control/CZR3_6aCtrl.h"
-#include "host/ClientSite.h"
-#include "host/ScriptParser.h"
-#include "host/ScriptSession.h"
 #include "host/SimulatedNode.h"
 #include "host/TraceLonObserver.h"
-#include "host/TraceSiteObserver.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
@@ -15,11 +10,11 @@
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/support/SheetScriptRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,37 +25,14 @@ using Lines = std::vector<std::string>;
 // Runs script on the linked plug-in with node behind the client site; returns the trace lines.
 Lines RunScript(const std::string& script, Node& node, SimulatedNode* simulated, lon::LonNode* network)
 {
-    const ScriptParseResult parsed = ScriptParser::Parse(script);
-    EXPECT_TRUE(parsed.Ok()) << parsed.error;
-    std::ostringstream text;
-    HeadlessWindowSystem system;
-    SetWindowSystem(&system);
-    TraceWriter trace(text, [&] { return system.Now(); });
-    TraceSiteObserver siteObserver(trace);
-    TraceLonObserver networkObserver(trace);
+    SheetScriptRunner runner(node, simulated);
+    TraceLonObserver networkObserver(runner.Trace());
     if (network)
         network->SetObserver(&networkObserver);
-    ClientSite site(node, &siteObserver);
-    ScriptSession session(parsed.commands, simulated, site, system, trace);
-    system.SetEventSource(&session);
-    system.SetObserver(&session);
-    {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        IUnknown* object = CZR3_6aCtrl::CreateObject();
-        auto* control = static_cast<IOleObject*>(static_cast<CZR3_6aCtrl*>(static_cast<IOleObject*>(object)));
-        control->SetClientSite(&site);
-        EXPECT_TRUE(session.Run(*control)) << session.Error();
-        control->Close();
-        control->Release();
-    }
-    SetWindowSystem(nullptr);
+    EXPECT_TRUE(runner.Run(script)) << runner.Error();
     if (network)
         network->SetObserver(nullptr);
-    Lines lines;
-    std::istringstream in(text.str());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return runner.Lines();
 }
 
 bool IsEvent(const std::string& line, const std::string& event)
@@ -180,7 +152,7 @@ TEST_P(SheetOverLon, GivesTheSameTraceAsTheBuiltInNode)
     EXPECT_GE(Count(overLon, "lon"), Count(expected, "read")) << "every read is a transaction on the network";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, SheetOverLon, ::testing::ValuesIn(kPages),
+INSTANTIATE_TEST_SUITE_P(, SheetOverLon, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

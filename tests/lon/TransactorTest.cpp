@@ -192,7 +192,7 @@ TEST_F(TransactorTest, IdsRunFromOneToFifteenPerDestinationAndWrap)
     EXPECT_EQ(IdOf(transport.SentDatagrams().back().bytes), 1);
 }
 
-TEST(TransactionIdsTest, SeedChoosesTheFirstIdAndZeroIsNeverUsed)
+TEST(TransactorTransactionIdsTest, SeedChoosesTheFirstIdAndZeroIsNeverUsed)
 {
     const Destination node{kNode, 1, 1, 10, 0, {}};
     for (std::uint32_t seed : {0u, 1u, 14u, 15u, 29u, 0xFFFFFFFFu}) {

@@ -1,10 +1,13 @@
 #include "res/CommonPageIds.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 namespace ids = common_page_ids;
 
-TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
+using CommonPageTest = PageFixture;
+
+TEST_F(CommonPageTest, CommonShowsCountersInHoursAndTimesInWholeSeconds)
 {
     node.Set(53, "012C");
     node.Set(46, "FFFF");
@@ -19,7 +22,7 @@ TEST_F(PageFixture, CommonShowsCountersInHoursAndTimesInWholeSeconds)
     });
 }
 
-TEST_F(PageFixture, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed)
+TEST_F(CommonPageTest, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -34,7 +37,7 @@ TEST_F(PageFixture, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefreshed
     });
 }
 
-TEST_F(PageFixture, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
+TEST_F(CommonPageTest, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -49,7 +52,7 @@ TEST_F(PageFixture, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
     });
 }
 
-TEST_F(PageFixture, CommonRefusedTimeIsNotSentAndIsReported)
+TEST_F(CommonPageTest, CommonRefusedTimeIsNotSentAndIsReported)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
@@ -58,8 +61,8 @@ TEST_F(PageFixture, CommonRefusedTimeIsNotSentAndIsReported)
         const std::size_t mark = Mark();
         Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 50 0000"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text, "Time on min light before off: \"12abc\" is not a number");
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text, "Time on min light before off: \"12abc\" is not a number");
     });
 }
 
@@ -68,9 +71,14 @@ struct ResetCase {
     const char* code;
 };
 
-class CommonResetTest : public PageFixture, public testing::WithParamInterface<ResetCase> {};
+void PrintTo(const ResetCase& c, std::ostream* out)
+{
+    *out << "{button " << ShownValue(c.button) << ", code " << ShownValue(c.code) << "}";
+}
 
-TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
+class CommonPageResetTest : public PageFixture, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(CommonPageResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
 {
     const ResetCase& c = GetParam();
     OpenSheet([&] {
@@ -88,7 +96,7 @@ TEST_P(CommonResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, CommonResetTest,
+INSTANTIATE_TEST_SUITE_P(, CommonPageResetTest,
                          testing::Values(ResetCase{ids::Reset01Light1, "000B"}, ResetCase{ids::Reset01Light3, "000C"},
                                          ResetCase{ids::Reset02Light1, "000D"}, ResetCase{ids::Reset02Light3, "000E"}));
 

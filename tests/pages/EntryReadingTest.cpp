@@ -1,4 +1,5 @@
 #include "pages/EntryReading.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,12 @@ struct EntryCase {
     EntryVerdict verdict;
     double value;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* out)
+{
+    *out << "{text " << ShownValue(c.text) << ", verdict " << ShownValue(c.verdict) << ", value " << ShownValue(c.value)
+         << "}";
+}
 
 class EntryReadingTest : public testing::TestWithParam<EntryCase> {};
 
@@ -31,7 +38,7 @@ constexpr auto NotANumber = EntryVerdict::NotANumber;
 constexpr auto OutOfRange = EntryVerdict::OutOfRange;
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, EntryReadingTest,
+    , EntryReadingTest,
     testing::Values(EntryCase{"12.5", Accepted, 12.5}, EntryCase{"  7 ", Accepted, 7},
                     EntryCase{"\t-5\t", Accepted, -5}, EntryCase{"+3", Accepted, 3}, EntryCase{".5", Accepted, 0.5},
                     EntryCase{"5.", Accepted, 5}, EntryCase{"1e2", Accepted, 100}, EntryCase{"25E-1", Accepted, 2.5},

@@ -44,7 +44,7 @@ TEST_P(FieldWindowsTest, FindsWhatASearchOfTheChildrenFinds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FieldWindows, FieldWindowsTest, testing::ValuesIn(FieldWindowsCases),
+INSTANTIATE_TEST_SUITE_P(, FieldWindowsTest, testing::ValuesIn(FieldWindowsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldWindowsResolveTest, ResolvingAnotherPageForgetsTheFirst)

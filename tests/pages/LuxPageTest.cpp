@@ -1,5 +1,6 @@
 #include "res/LuxPageIds.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 namespace ids = lux_page_ids;
@@ -8,6 +9,11 @@ struct LuxCase {
     const char* bytes;
     const char* text;
 };
+
+void PrintTo(const LuxCase& c, std::ostream* out)
+{
+    *out << "{bytes " << ShownValue(c.bytes) << ", text " << ShownValue(c.text) << "}";
+}
 
 class LuxPageTest : public PageFixture, public testing::WithParamInterface<LuxCase> {};
 
@@ -22,10 +28,12 @@ TEST_P(LuxPageTest, ShowsBothBytesAsAnUnsignedNumber)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LuxPageTest,
+INSTANTIATE_TEST_SUITE_P(, LuxPageTest,
                          testing::Values(LuxCase{"01F4", "500"}, LuxCase{"FFFF", "65535"}, LuxCase{"0000", "0"}));
 
-TEST_F(PageFixture, LuxFailedReadKeepsSensor1AndStillUpdatesSensor2)
+using LuxPageSheetTest = PageFixture;
+
+TEST_F(LuxPageSheetTest, LuxFailedReadKeepsSensor1AndStillUpdatesSensor2)
 {
     node.Set(58, "0064");
     node.Set(59, "0064");

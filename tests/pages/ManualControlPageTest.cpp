@@ -4,16 +4,9 @@
 namespace {
 namespace ids = manual_control_page_ids;
 
-struct ShownCase {
-    LONG nv;
-    const char* bytes;
-    int controlId;
-    const char* text;
-};
+class ManualControlPageShowsTest : public PageFixture, public testing::WithParamInterface<ShownCase> {};
 
-class ManualControlShowsTest : public PageFixture, public testing::WithParamInterface<ShownCase> {};
-
-TEST_P(ManualControlShowsTest, DecodesTheNvIntoItsField)
+TEST_P(ManualControlPageShowsTest, DecodesTheNvIntoItsField)
 {
     const ShownCase& c = GetParam();
     node.Set(c.nv, c.bytes);
@@ -24,14 +17,16 @@ TEST_P(ManualControlShowsTest, DecodesTheNvIntoItsField)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, ManualControlShowsTest,
+    , ManualControlPageShowsTest,
     testing::Values(ShownCase{8, "C8", ids::NviSwitch1, "100"}, ShownCase{9, "64", ids::NviSwitch3, "50"},
                     ShownCase{16, "00", ids::NvoSwitch1, "0"}, ShownCase{6, "FE", ids::NvoSwitch2, "127"},
                     ShownCase{17, "C8FF", ids::NvoSwitch3, "100"}, ShownCase{7, "0A", ids::NvoSwitch4, "5"},
                     ShownCase{34, "000F", ids::LongPushTime12, "1"}, ShownCase{35, "012C", ids::LongPushTime34, "30"},
                     ShownCase{39, "FB", ids::RampTime12, "-5"}, ShownCase{38, "7F", ids::RampTime34, "127"}));
 
-TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
+using ManualControlPageTest = PageFixture;
+
+TEST_F(ManualControlPageTest, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
 {
     OpenSheet([&] {
         SelectTab(ManualControlTab);
@@ -47,11 +42,11 @@ TEST_F(PageFixture, ManualControlWriteSendsItsFourNvsInOrderThenReadsThemBack)
         EXPECT_EQ(Text(ids::LongPushTime12), "1");
         EXPECT_EQ(Text(ids::RampTime12), "-5");
         EXPECT_EQ(Text(ids::RampTime34), "2");
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
     });
 }
 
-TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
+TEST_F(ManualControlPageTest, ManualControlRefusesRampTimesOutsideASignedByte)
 {
     node.Set(39, "01");
     OpenSheet([&] {
@@ -62,8 +57,8 @@ TEST_F(PageFixture, ManualControlRefusesRampTimesOutsideASignedByte)
         Click(ids::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"write 34 0000", "write 35 0000", "read 34 31", "read 35 31", "read 39 31", "read 38 31"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text,
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text,
                   "Sw ramp time (Switch 1 and 2): \"200\" is outside -128 to 127\n"
                   "Sw ramp time (Switch 3 and 4): \"-129\" is outside -128 to 127");
         EXPECT_EQ(Text(ids::RampTime12), "1");

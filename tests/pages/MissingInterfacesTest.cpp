@@ -4,6 +4,7 @@
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 #include <utility>
 
@@ -19,6 +20,14 @@ struct MissingCase {
     EventLog traffic;
     int sleeps;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", offerRead " << ShownValue(c.offerRead) << ", offerWrite "
+         << ShownValue(c.offerWrite) << ", tab " << ShownValue(c.tab) << ", entries " << ShownValue(c.entries)
+         << ", button " << ShownValue(c.button) << ", traffic " << ShownValue(c.traffic) << ", sleeps "
+         << ShownValue(c.sleeps) << "}";
+}
 
 const std::vector<std::pair<int, std::string>> MovementEntries{{movement_detector_page_ids::Pir1HoldTime, "1"},
                                                                {movement_detector_page_ids::Pir2HoldTime, "2"},
@@ -80,7 +89,7 @@ class MissingInterfacesTest : public PageFixture, public testing::WithParamInter
 TEST_P(MissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
 {
     const MissingCase& c = GetParam();
-    site.Offer(c.offerRead, c.offerWrite);
+    Offer(c.offerRead, c.offerWrite);
     OpenSheet([&] {
         std::size_t mark = Mark();
         SelectTab(c.tab);
@@ -98,23 +107,25 @@ TEST_P(MissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
             std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("sleep"); }),
             c.sleeps);
     });
-    EXPECT_EQ(node.References(), 0);
+    EXPECT_EQ(NodeReferences(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offers, MissingInterfacesTest, testing::ValuesIn(MissingCases),
+INSTANTIATE_TEST_SUITE_P(, MissingInterfacesTest, testing::ValuesIn(MissingCases),
                          [](const testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
 
-TEST_F(PageFixture, WithoutAnyInterfaceTheSheetSaysSoOnceAndThePagesStayEmpty)
+using MissingInterfacesSheetTest = PageFixture;
+
+TEST_F(MissingInterfacesSheetTest, WithoutAnyInterfaceTheSheetSaysSoOnceAndThePagesStayEmpty)
 {
-    site.Offer(false, false);
+    Offer(false, false);
     node.Set(58, "01F4");
     OpenSheet([&] {
         SelectTab(LuxTab);
         Wait(2000);
         EXPECT_EQ(Text(lux_page_ids::Sensor1MeasuredLevel), "");
     });
-    ASSERT_EQ(messageBoxes.size(), 1u);
-    EXPECT_EQ(messageBoxes[0].text, "Node not available!");
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, "Node not available!");
 }
 
 } // namespace

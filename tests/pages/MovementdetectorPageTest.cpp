@@ -16,16 +16,9 @@ protected:
     }
 };
 
-struct ShownCase {
-    LONG nv;
-    const char* bytes;
-    int controlId;
-    const char* text;
-};
+class MovementdetectorPageShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
 
-class MovementdetectorShowsTest : public MovementdetectorPageTest, public testing::WithParamInterface<ShownCase> {};
-
-TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
+TEST_P(MovementdetectorPageShowsTest, DecodesTheNvIntoItsField)
 {
     const ShownCase& c = GetParam();
     node.Set(c.nv, c.bytes);
@@ -35,7 +28,7 @@ TEST_P(MovementdetectorShowsTest, DecodesTheNvIntoItsField)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, MovementdetectorShowsTest,
+INSTANTIATE_TEST_SUITE_P(, MovementdetectorPageShowsTest,
                          testing::Values(ShownCase{1, "007D", ids::Pir1HoldTime, "12"},
                                          ShownCase{1, "0009", ids::Pir1HoldTime, "0"},
                                          ShownCase{3, "FFFF", ids::Pir2HoldTime, "6553"},
@@ -81,9 +74,16 @@ struct WriteCase {
     const char* readBack;
 };
 
-class MovementdetectorWritesTest : public MovementdetectorPageTest, public testing::WithParamInterface<WriteCase> {};
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
+         << ", written " << ShownValue(c.written) << ", readBack " << ShownValue(c.readBack) << "}";
+}
 
-TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEntry)
+class MovementdetectorPageWritesTest : public MovementdetectorPageTest,
+                                       public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(MovementdetectorPageWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEntry)
 {
     const WriteCase& c = GetParam();
     OpenSheet([&] {
@@ -102,7 +102,7 @@ TEST_P(MovementdetectorWritesTest, ReadsTheNvWithLength32ThenWritesTheEncodedEnt
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, MovementdetectorWritesTest,
+INSTANTIATE_TEST_SUITE_P(, MovementdetectorPageWritesTest,
                          testing::Values(WriteCase{ids::Pir1HoldTime, "12.5", 1, "007D", "12"},
                                          WriteCase{ids::Pir2HoldTime, " 3e1 ", 3, "012C", "30"},
                                          WriteCase{ids::Pir1HoldTime, "0", 1, "0000", "0"},
@@ -120,7 +120,7 @@ TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemB
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "write 1 0064", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8",
                             "read 37 32", "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
     });
 }
 
@@ -146,9 +146,16 @@ struct RefusedCase {
     const char* line;
 };
 
-class MovementdetectorRefusesTest : public MovementdetectorPageTest, public testing::WithParamInterface<RefusedCase> {};
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
+         << ", line " << ShownValue(c.line) << "}";
+}
 
-TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBeforeTheReadBack)
+class MovementdetectorPageRefusesTest : public MovementdetectorPageTest,
+                                        public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MovementdetectorPageRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBeforeTheReadBack)
 {
     const RefusedCase& c = GetParam();
     OpenSheet([&] {
@@ -161,12 +168,12 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
             EXPECT_FALSE(event.starts_with("read " + std::to_string(c.nv) + " 32") ||
                          event.starts_with("write " + std::to_string(c.nv) + " "))
                 << event;
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].caption, "Plugin");
-        EXPECT_EQ(messageBoxes[0].text, c.line);
-        EXPECT_EQ(messageBoxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].caption, "Plugin");
+        EXPECT_EQ(MessageBoxes()[0].text, c.line);
+        EXPECT_EQ(MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
 
-        const EventLog after(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end());
+        const EventLog after = EventsSince(mark);
         auto box = std::find(after.begin(), after.end(), std::string("msgbox ") + c.line);
         ASSERT_NE(box, after.end());
         EXPECT_EQ(std::count_if(after.begin(), box, [](const std::string& e) { return e.starts_with("write "); }), 3);
@@ -176,7 +183,7 @@ TEST_P(MovementdetectorRefusesTest, RefusedEntryCausesNoTrafficAndIsReportedBefo
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, MovementdetectorRefusesTest,
+    , MovementdetectorPageRefusesTest,
     testing::Values(
         RefusedCase{ids::Pir1HoldTime, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
         RefusedCase{ids::Pir1HoldTime, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
@@ -200,8 +207,8 @@ TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
                             "read 36 31", "read 37 31"}));
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text,
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text,
                   "Hold time (Pir sensor 1): \"\" is empty\n"
                   "Heartbeat time (Pir sensor 2): \"x\" is not a number");
     });

@@ -4,6 +4,7 @@
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 
@@ -14,6 +15,12 @@ struct RefreshCase {
     EventLog configReads;
     EventLog liveReads;
 };
+
+void PrintTo(const RefreshCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", tab " << ShownValue(c.tab) << ", configReads "
+         << ShownValue(c.configReads) << ", liveReads " << ShownValue(c.liveReads) << "}";
+}
 
 EventLog Concat(EventLog a, const EventLog& b)
 {
@@ -84,9 +91,9 @@ TEST_P(PageRefreshTest, HiddenPageReadsNothingAndShowingAgainRestartsTheCycle)
     });
 }
 
-class ReadButtonTest : public PageRefreshTest {};
+class PageRefreshReadButtonTest : public PageRefreshTest {};
 
-TEST_P(ReadButtonTest, ReadsOnlyTheConfigValues)
+TEST_P(PageRefreshReadButtonTest, ReadsOnlyTheConfigValues)
 {
     const RefreshCase& c = GetParam();
     OpenSheet([&] {
@@ -99,13 +106,15 @@ TEST_P(ReadButtonTest, ReadsOnlyTheConfigValues)
 
 std::string CaseName(const testing::TestParamInfo<RefreshCase>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageRefreshTest, testing::ValuesIn(RefreshCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(, PageRefreshTest, testing::ValuesIn(RefreshCases), CaseName);
 // Lux has no Read button.
-INSTANTIATE_TEST_SUITE_P(Pages, ReadButtonTest, testing::Values(RefreshCases[0], RefreshCases[2], RefreshCases[3]),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(, PageRefreshReadButtonTest,
+                         testing::Values(RefreshCases[0], RefreshCases[2], RefreshCases[3]), CaseName);
 
 // Typed entries that were not written are replaced by the node's values on the next showing.
-TEST_F(PageFixture, ShowingAgainDiscardsUnwrittenEntries)
+using PageRefreshSheetTest = PageFixture;
+
+TEST_F(PageRefreshSheetTest, ShowingAgainDiscardsUnwrittenEntries)
 {
     node.Set(1, "007D");
     OpenSheet([&] {

@@ -2,6 +2,7 @@
 // pages, holding a node value that its display rounds, is written back byte for byte when the
 // user did not edit it, and encoded from its text as before once the user typed into it (even
 // the same text). Both presses make the same calls in the same order.
+#include "host/Hex.h"
 #include "res/CommonPageIds.h"
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
@@ -51,7 +52,7 @@ std::vector<std::string> WritesTo(LONG nv, const EventLog& traffic)
     return writes;
 }
 
-class UntouchedFieldTest : public PageFixture, public testing::WithParamInterface<UntouchedCase> {
+class UntouchedFieldsFieldTest : public PageFixture, public testing::WithParamInterface<UntouchedCase> {
 protected:
     // Each write of traffic sends the first bytes of what the node held before it.
     void ExpectEveryWriteSendsWhatTheNodeHeld(const EventLog& traffic, const std::map<LONG, Bytes>& before)
@@ -63,12 +64,12 @@ protected:
             const LONG nv = std::stol(event.substr(6, space - 6));
             const std::string sent = event.substr(space + 1);
             const Bytes& held = before.count(nv) ? before.at(nv) : Bytes{0, 0};
-            EXPECT_EQ(sent, HexOf(held.data(), held.size()).substr(0, sent.size())) << event;
+            EXPECT_EQ(sent, HexFromBytes(held).substr(0, sent.size())) << event;
         }
     }
 };
 
-TEST_P(UntouchedFieldTest, KeepsTheNodesBytesUntilTheUserTypesThenEncodesTheText)
+TEST_P(UntouchedFieldsFieldTest, KeepsTheNodesBytesUntilTheUserTypesThenEncodesTheText)
 {
     const UntouchedCase& c = GetParam();
     node.Set(c.nv, c.nodeValue);
@@ -92,12 +93,12 @@ TEST_P(UntouchedFieldTest, KeepsTheNodesBytesUntilTheUserTypesThenEncodesTheText
         EXPECT_EQ(WritesTo(c.nv, typed), std::vector<std::string>{c.typedBack});
 
         EXPECT_EQ(CallsOf(untouched), CallsOf(typed));
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, UntouchedFieldTest,
+    , UntouchedFieldsFieldTest,
     testing::Values(
         UntouchedCase{"MdHoldTime1", MovementdetectorTab, md::Write, md::Pir1HoldTime, 1, "007D", "12", "0078"},
         UntouchedCase{"MdHoldTime2", MovementdetectorTab, md::Write, md::Pir2HoldTime, 3, "FFFF", "6553", "FFFA"},
@@ -131,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // When a field counts as untouched, on pages with and without a read before each write.
 
-TEST_F(PageFixture, AnUntouchedFieldSendsTheReadItShowsNotTheReadBeforeTheWrite)
+using UntouchedFieldsTest = PageFixture;
+
+TEST_F(UntouchedFieldsTest, AnUntouchedFieldSendsTheReadItShowsNotTheReadBeforeTheWrite)
 {
     node.Set(1, "007D");
     OpenSheet([&] {
@@ -146,7 +149,7 @@ TEST_F(PageFixture, AnUntouchedFieldSendsTheReadItShowsNotTheReadBeforeTheWrite)
     });
 }
 
-TEST_F(PageFixture, ReadingTheFieldAgainUndoesWhatTheUserTyped)
+TEST_F(UntouchedFieldsTest, ReadingTheFieldAgainUndoesWhatTheUserTyped)
 {
     node.Set(1, "007D");
     OpenSheet([&] {
@@ -160,7 +163,7 @@ TEST_F(PageFixture, ReadingTheFieldAgainUndoesWhatTheUserTyped)
     });
 }
 
-TEST_F(PageFixture, AFailedReadKeepsTheBytesOfTheLastReadThatSetTheField)
+TEST_F(UntouchedFieldsTest, AFailedReadKeepsTheBytesOfTheLastReadThatSetTheField)
 {
     node.Set(34, "007D");
     OpenSheet([&] {
@@ -175,7 +178,7 @@ TEST_F(PageFixture, AFailedReadKeepsTheBytesOfTheLastReadThatSetTheField)
     });
 }
 
-TEST_F(PageFixture, ATypedFieldWhoseReadFailsKeepsTheTypedEntry)
+TEST_F(UntouchedFieldsTest, ATypedFieldWhoseReadFailsKeepsTheTypedEntry)
 {
     node.Set(34, "007D");
     OpenSheet([&] {

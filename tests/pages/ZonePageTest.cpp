@@ -5,6 +5,7 @@
 #include "res/Zone1PageIds.h"
 #include "res/Zone2PageIds.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/ShownValue.h"
 
 #include <algorithm>
 
@@ -16,9 +17,21 @@ struct ZoneField {
     LONG nv;
 };
 
+void PrintTo(const ZoneField& c, std::ostream* out)
+{
+    *out << "{controlId " << ShownValue(c.controlId) << ", nv " << ShownValue(c.nv) << "}";
+}
+
 struct ZoneFields {
     ZoneField rampTime, luxLevel, minLevel, maxLevel, holdTime, secondaryHoldTime, light2;
 };
+
+void PrintTo(const ZoneFields& c, std::ostream* out)
+{
+    *out << "{rampTime " << ShownValue(c.rampTime) << ", luxLevel " << ShownValue(c.luxLevel) << ", minLevel "
+         << ShownValue(c.minLevel) << ", maxLevel " << ShownValue(c.maxLevel) << ", holdTime " << ShownValue(c.holdTime)
+         << ", secondaryHoldTime " << ShownValue(c.secondaryHoldTime) << ", light2 " << ShownValue(c.light2) << "}";
+}
 
 struct ZoneCase {
     const char* name;
@@ -38,6 +51,18 @@ struct ZoneCase {
     EventLog configReads;
     EventLog liveReads;
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", tab " << ShownValue(c.tab) << ", readButton "
+         << ShownValue(c.readButton) << ", writeButton " << ShownValue(c.writeButton) << ", fields "
+         << ShownValue(c.fields) << ", checkLights1And2 " << ShownValue(c.checkLights1And2) << ", checkLight3 "
+         << ShownValue(c.checkLight3) << ", pirState " << ShownValue(c.pirState) << ", pirNv " << ShownValue(c.pirNv)
+         << ", vavState " << ShownValue(c.vavState) << ", vavNv " << ShownValue(c.vavNv) << ", vavIsLive "
+         << ShownValue(c.vavIsLive) << ", light2Label " << ShownValue(c.light2Label) << ", vavGroup "
+         << ShownValue(c.vavGroup) << ", configReads " << ShownValue(c.configReads) << ", liveReads "
+         << ShownValue(c.liveReads) << "}";
+}
 
 const ZoneCase Zone1{
     "Zone1",
@@ -125,28 +150,9 @@ protected:
         Type(f.light2.controlId, "10");
     }
 
-    // Check boxes of the visible page; the fixture itself only offers texts.
-    Window& CheckBox(int controlId)
-    {
-        Window* sheet = system.ModalStack().back();
-        for (auto& page : sheet->children)
-            if (page->kind == WindowKind::PropertyPage && page->visible)
-                if (Window* box = page->FindChild(controlId))
-                    return *box;
-        ADD_FAILURE() << "the shown page has no check box " << controlId;
-        return *sheet;
-    }
-    void SetCheck(int controlId, int check) { UserSetsCheck(CheckBox(controlId), check); }
-    int CheckOf(int controlId) { return CheckBox(controlId).check; }
-
     EventLog TrafficAndMessagesSince(std::size_t mark) const
     {
-        EventLog events;
-        std::copy_if(log.begin() + static_cast<std::ptrdiff_t>(mark), log.end(), std::back_inserter(events),
-                     [](const std::string& e) {
-                         return e.starts_with("read ") || e.starts_with("write ") || e.starts_with("msgbox ");
-                     });
-        return events;
+        return log.Lines(mark, {SheetEventKind::Read, SheetEventKind::Write, SheetEventKind::MessageBox});
     }
 };
 
@@ -184,7 +190,7 @@ TEST_P(ZonePagesTest, WriteSendsTheEightValuesInOrderThenReadsTheConfigBack)
         Click(zone.writeButton);
         const EventLog writes = ValidWrites(zone, {"read 40 32", "write 40 0000"});
         EXPECT_EQ(TrafficSince(mark), Concat(writes, zone.configReads));
-        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_TRUE(MessageBoxes().empty());
         EXPECT_EQ(Text(zone.fields.rampTime.controlId), "2") << "2.5 s went as 25 tenths, read back in whole seconds";
     });
 }
@@ -289,7 +295,7 @@ TEST_P(ZonePagesTest, ShowingSetsTheZonesCheckBoxesFromItsOwnBits)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, ZonePagesTest, testing::Values(Zone1, Zone2),
+INSTANTIATE_TEST_SUITE_P(, ZonePagesTest, testing::Values(Zone1, Zone2),
                          [](const testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 struct FlagCase {
@@ -301,9 +307,16 @@ struct FlagCase {
     const char* written;
 };
 
-class ZoneFlagsTest : public ZonePageTest, public testing::WithParamInterface<FlagCase> {};
+void PrintTo(const FlagCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", before "
+         << ShownValue(c.before) << ", lights1And2 " << ShownValue(c.lights1And2) << ", light3 " << ShownValue(c.light3)
+         << ", written " << ShownValue(c.written) << "}";
+}
 
-TEST_P(ZoneFlagsTest, WriteChangesOnlyTheZonesBitsOfByte1)
+class ZonePageFlagsTest : public ZonePageTest, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(ZonePageFlagsTest, WriteChangesOnlyTheZonesBitsOfByte1)
 {
     const FlagCase& c = GetParam();
     node.Set(40, c.before);
@@ -322,7 +335,7 @@ TEST_P(ZoneFlagsTest, WriteChangesOnlyTheZonesBitsOfByte1)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, ZoneFlagsTest,
+INSTANTIATE_TEST_SUITE_P(, ZonePageFlagsTest,
                          testing::Values(FlagCase{"Zone1BothSet", &Zone1, "00F0", 1, 1, "00F5"},
                                          FlagCase{"Zone1BothClear", &Zone1, "00F5", 0, 0, "00F0"},
                                          FlagCase{"Zone1LightsOneAndTwoOnly", &Zone1, "0000", 1, 0, "0001"},
@@ -343,9 +356,15 @@ struct RefusalCase {
     const char* message;
 };
 
-class ZoneRefusalTest : public ZonePageTest, public testing::WithParamInterface<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", typed " << ShownValue(c.typed)
+         << ", message " << ShownValue(c.message) << "}";
+}
 
-TEST_P(ZoneRefusalTest, RefusedEntryIsNotSentAndIsReportedBeforeTheReadBack)
+class ZonePageRefusalTest : public ZonePageTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ZonePageRefusalTest, RefusedEntryIsNotSentAndIsReportedBeforeTheReadBack)
 {
     const RefusalCase& c = GetParam();
     const ZoneField& refused = c.zone->fields.*c.field;
@@ -363,13 +382,13 @@ TEST_P(ZoneRefusalTest, RefusedEntryIsNotSentAndIsReportedBeforeTheReadBack)
         expected = Concat(expected, c.zone->configReads);
         EXPECT_EQ(TrafficAndMessagesSince(mark), expected);
 
-        ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].caption, "Plugin");
-        EXPECT_EQ(messageBoxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].caption, "Plugin");
+        EXPECT_EQ(MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ZoneRefusalTest,
+INSTANTIATE_TEST_SUITE_P(, ZonePageRefusalTest,
                          testing::Values(RefusalCase{"MaxLevelAbove100", &Zone1, &ZoneFields::maxLevel, "130",
                                                      "Max light level (Light 1 and 2): \"130\" is outside 0 to 100"},
                                          RefusalCase{"NegativeOffset", &Zone1, &ZoneFields::light2, "-10",
@@ -396,12 +415,18 @@ struct MissingCase {
     bool offerWrite;
 };
 
-class ZoneMissingInterfacesTest : public ZonePageTest, public testing::WithParamInterface<MissingCase> {};
+void PrintTo(const MissingCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", offerRead "
+         << ShownValue(c.offerRead) << ", offerWrite " << ShownValue(c.offerWrite) << "}";
+}
 
-TEST_P(ZoneMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
+class ZonePageMissingInterfacesTest : public ZonePageTest, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(ZonePageMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
 {
     const MissingCase& c = GetParam();
-    site.Offer(c.offerRead, c.offerWrite);
+    Offer(c.offerRead, c.offerWrite);
     OpenSheet([&] {
         std::size_t mark = Mark();
         SelectTab(c.zone->tab);
@@ -419,10 +444,10 @@ TEST_P(ZoneMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
         const EventLog readBack = c.offerRead ? c.zone->configReads : EventLog{};
         EXPECT_EQ(TrafficSince(mark), Concat(writes, readBack));
     });
-    EXPECT_EQ(node.References(), 0);
+    EXPECT_EQ(NodeReferences(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offers, ZoneMissingInterfacesTest,
+INSTANTIATE_TEST_SUITE_P(, ZonePageMissingInterfacesTest,
                          testing::Values(MissingCase{"Zone1ReadOnly", &Zone1, true, false},
                                          MissingCase{"Zone1WriteOnly", &Zone1, false, true},
                                          MissingCase{"Zone1None", &Zone1, false, false},

@@ -4,6 +4,7 @@
 #include "platform/gdi/CWindowDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/module/ModuleState.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -118,15 +119,27 @@ protected:
 
 // --- Rectangles ----------------------------------------------------------------------------
 
+std::string RectText(const CRect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+        std::to_string(r.bottom) + ")";
+}
+
 struct NormalizeCase {
     const char* name;
     CRect given;
     CRect normalized;
 };
 
-class NormalizeRectTest : public ::testing::TestWithParam<NormalizeCase> {};
+void PrintTo(const NormalizeCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", given " << RectText(c.given) << ", normalized "
+         << RectText(c.normalized) << "}";
+}
 
-TEST_P(NormalizeRectTest, SwapsReversedSidesOnly)
+class GdiNormalizeRectTest : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(GdiNormalizeRectTest, SwapsReversedSidesOnly)
 {
     CRect rect = GetParam().given;
     rect.NormalizeRect();
@@ -135,7 +148,7 @@ TEST_P(NormalizeRectTest, SwapsReversedSidesOnly)
     EXPECT_GE(rect.Height(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeRectTest,
+INSTANTIATE_TEST_SUITE_P(, GdiNormalizeRectTest,
                          ::testing::Values(NormalizeCase{"Upright", {1, 2, 31, 32}, {1, 2, 31, 32}},
                                            NormalizeCase{"LeftRightReversed", {31, 2, 1, 32}, {1, 2, 31, 32}},
                                            NormalizeCase{"TopBottomReversed", {1, 32, 31, 2}, {1, 2, 31, 32}},
@@ -152,12 +165,18 @@ struct StretchCase {
     Mapping sourceX, sourceY;
 };
 
-class StretchTest : public GdiTest, public ::testing::WithParamInterface<StretchCase> {
+void PrintTo(const StretchCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", width " << ShownValue(c.width) << ", height " << ShownValue(c.height)
+         << "}";
+}
+
+class GdiStretchTest : public GdiTest, public ::testing::WithParamInterface<StretchCase> {
 protected:
     Raster m_large{100, 100, kBackground};
 };
 
-TEST_P(StretchTest, ShowsTheTopLeftThirtyPixelsScaled)
+TEST_P(GdiStretchTest, ShowsTheTopLeftThirtyPixelsScaled)
 {
     const StretchCase& c = GetParam();
     m_host.AttachRaster(&m_large);
@@ -170,7 +189,7 @@ int Half(int d) { return d / 2; }
 int Third(int d) { return d / 3; }
 int OddOfDouble(int d) { return 2 * d + 1; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StretchTest,
+INSTANTIATE_TEST_SUITE_P(, GdiStretchTest,
                          ::testing::Values(StretchCase{"OneToOne", 30, 30, Same, Same},
                                            StretchCase{"Double", 60, 60, Half, Half},
                                            StretchCase{"Triple", 90, 90, Third, Third},
@@ -198,19 +217,24 @@ struct ClipCase {
     int x, y;
 };
 
-class ClipTest : public GdiTest, public ::testing::WithParamInterface<ClipCase> {
+void PrintTo(const ClipCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", x " << ShownValue(c.x) << ", y " << ShownValue(c.y) << "}";
+}
+
+class GdiClipTest : public GdiTest, public ::testing::WithParamInterface<ClipCase> {
 protected:
     Raster m_small{20, 20, kBackground};
 };
 
-TEST_P(ClipTest, DrawsOnlyTheVisiblePart)
+TEST_P(GdiClipTest, DrawsOnlyTheVisiblePart)
 {
     m_host.AttachRaster(&m_small);
     ASSERT_TRUE(Paint(GetParam().x, GetParam().y, kShown, kShown));
     ExpectDrawn(m_small, GetParam().x, GetParam().y, kShown, kShown, Same, Same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClipTest,
+INSTANTIATE_TEST_SUITE_P(, GdiClipTest,
                          ::testing::Values(ClipCase{"AboveLeft", -10, -5}, ClipCase{"BelowRight", 10, 12},
                                            ClipCase{"LeftAndBelow", -3, 8}, ClipCase{"Covering", -5, -5},
                                            ClipCase{"Outside", 25, -40}),
@@ -244,16 +268,23 @@ struct RefusalCase {
     DWORD rop;
 };
 
-class RefusalTest : public GdiTest, public ::testing::WithParamInterface<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", width " << ShownValue(c.width) << ", height " << ShownValue(c.height)
+         << ", sourceWidth " << ShownValue(c.sourceWidth) << ", sourceHeight " << ShownValue(c.sourceHeight) << ", rop "
+         << ShownValue(c.rop) << "}";
+}
 
-TEST_P(RefusalTest, DrawsNothing)
+class GdiRefusalTest : public GdiTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(GdiRefusalTest, DrawsNothing)
 {
     const RefusalCase& c = GetParam();
     EXPECT_FALSE(m_host.StretchBlt(0, 0, c.width, c.height, &m_memory, 0, 0, c.sourceWidth, c.sourceHeight, c.rop));
     EXPECT_EQ(m_raster, Raster(40, 40, kBackground));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest,
+INSTANTIATE_TEST_SUITE_P(, GdiRefusalTest,
                          ::testing::Values(RefusalCase{"OtherRasterOperation", 30, 30, 30, 30, 0x00000042},
                                            RefusalCase{"MirroredAcross", -30, 30, 30, 30, SRCCOPY},
                                            RefusalCase{"MirroredDown", 30, 30, 30, -30, SRCCOPY},
@@ -334,9 +365,14 @@ struct UnloadableCase {
     BitmapId id;
 };
 
-class UnloadableBitmapTest : public GdiTest, public ::testing::WithParamInterface<UnloadableCase> {};
+void PrintTo(const UnloadableCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", id " << ShownValue(c.id) << "}";
+}
 
-TEST_P(UnloadableBitmapTest, LoadFailsAndLeavesNoBitmap)
+class GdiUnloadableBitmapTest : public GdiTest, public ::testing::WithParamInterface<UnloadableCase> {};
+
+TEST_P(GdiUnloadableBitmapTest, LoadFailsAndLeavesNoBitmap)
 {
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmap(3, 3));
@@ -346,14 +382,14 @@ TEST_P(UnloadableBitmapTest, LoadFailsAndLeavesNoBitmap)
     EXPECT_EQ(bitmap.GetRaster().Pixels().size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnloadableBitmapTest,
+INSTANTIATE_TEST_SUITE_P(, GdiUnloadableBitmapTest,
                          ::testing::Values(UnloadableCase{"Missing", kMissing},
                                            UnloadableCase{"ShortPixels", kShortPixels},
                                            UnloadableCase{"IndexOutsidePalette", kIndexOutsidePalette},
                                            UnloadableCase{"NoPixels", kNoPixels}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(CBitmapTest, LoadsFromTheCurrentModuleOnly)
+TEST(GdiCBitmapTest, LoadsFromTheCurrentModuleOnly)
 {
     CBitmap bitmap;
     EXPECT_FALSE(bitmap.LoadBitmap(kPicture));

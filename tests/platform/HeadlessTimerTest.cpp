@@ -59,9 +59,9 @@ struct ScheduleCase {
 
 void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
 
-class TimerScheduleTest : public HeadlessTimerTest, public testing::WithParamInterface<ScheduleCase> {};
+class HeadlessTimerScheduleTest : public HeadlessTimerTest, public testing::WithParamInterface<ScheduleCase> {};
 
-TEST_P(TimerScheduleTest, FiresAtWholePeriodsAfterItWasSet)
+TEST_P(HeadlessTimerScheduleTest, FiresAtWholePeriodsAfterItWasSet)
 {
     const ScheduleCase& c = GetParam();
     TickingWindow window(system);
@@ -75,7 +75,7 @@ TEST_P(TimerScheduleTest, FiresAtWholePeriodsAfterItWasSet)
     EXPECT_EQ(system.Now(), c.until);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schedules, TimerScheduleTest,
+INSTANTIATE_TEST_SUITE_P(, HeadlessTimerScheduleTest,
                          testing::Values(ScheduleCase{"AtZero", 0, 2000, 7000, {2000, 4000, 6000}},
                                          ScheduleCase{"Later", 300, 2000, 6300, {2300, 4300, 6300}},
                                          ScheduleCase{"BeforeTheFirstTick", 0, 2000, 1999, {}},
@@ -180,9 +180,9 @@ struct BlockCase {
 
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
-class TimerAfterBlockTest : public HeadlessTimerTest, public testing::WithParamInterface<BlockCase> {};
+class HeadlessTimerAfterBlockTest : public HeadlessTimerTest, public testing::WithParamInterface<BlockCase> {};
 
-TEST_P(TimerAfterBlockTest, DeliversOnePendingTickThenKeepsTheOriginalSchedule)
+TEST_P(HeadlessTimerAfterBlockTest, DeliversOnePendingTickThenKeepsTheOriginalSchedule)
 {
     const BlockCase& c = GetParam();
     TickingWindow window(system);
@@ -197,7 +197,7 @@ TEST_P(TimerAfterBlockTest, DeliversOnePendingTickThenKeepsTheOriginalSchedule)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blocks, TimerAfterBlockTest,
+    , HeadlessTimerAfterBlockTest,
     testing::Values(BlockCase{"ShorterThanAPeriodMissesNothing", 2500, 3500, {2000, 4000, 6000, 8000, 10000}},
                     BlockCase{"OverOneDueTime", 1000, 2500, {2500, 4000, 6000, 8000, 10000}},
                     BlockCase{"OverTwoDueTimes", 0, 5000, {5000, 6000, 8000, 10000}},

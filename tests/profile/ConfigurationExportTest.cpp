@@ -2,6 +2,7 @@
 // its conversions between NV bytes and full-precision texts.
 #include "control/ConfigurationExport.h"
 #include "res/ModuleResources.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -192,9 +193,15 @@ struct TextCase {
     const char* text;
 };
 
-class ExportTextTest : public ConfigurationExportTest, public testing::WithParamInterface<TextCase> {};
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << "{page " << ShownValue(c.page) << ", controlId " << ShownValue(c.controlId) << ", bytes "
+         << ShownValue(c.bytes) << ", text " << ShownValue(c.text) << "}";
+}
 
-TEST_P(ExportTextTest, BytesGiveTheFullPrecisionTextAndTheTextGivesThemBack)
+class ConfigurationExportTextTest : public ConfigurationExportTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(ConfigurationExportTextTest, BytesGiveTheFullPrecisionTextAndTheTextGivesThemBack)
 {
     const TextCase& c = GetParam();
     const int field = FieldIndex(c.page, c.controlId);
@@ -206,7 +213,7 @@ TEST_P(ExportTextTest, BytesGiveTheFullPrecisionTextAndTheTextGivesThemBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ExportTextTest,
+    , ConfigurationExportTextTest,
     testing::Values(
         TextCase{"Movementdetector", 202, {0x00, 0x7D}, "12.5"}, // hold time, shown as 12
         TextCase{"Movementdetector", 202, {0x0B, 0xB8}, "300"},
@@ -228,9 +235,15 @@ struct EntryCase {
     Bytes bytes; // when accepted
 };
 
-class ExportEntryTest : public ConfigurationExportTest, public testing::WithParamInterface<EntryCase> {};
+void PrintTo(const EntryCase& c, std::ostream* out)
+{
+    *out << "{page " << ShownValue(c.page) << ", controlId " << ShownValue(c.controlId) << ", text "
+         << ShownValue(c.text) << ", verdict " << ShownValue(c.verdict) << ", bytes " << ShownValue(c.bytes) << "}";
+}
 
-TEST_P(ExportEntryTest, TextsAreReadStrictlyWithinTheFieldsRange)
+class ConfigurationExportEntryTest : public ConfigurationExportTest, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ConfigurationExportEntryTest, TextsAreReadStrictlyWithinTheFieldsRange)
 {
     const EntryCase& c = GetParam();
     Bytes bytes;
@@ -244,7 +257,7 @@ TEST_P(ExportEntryTest, TextsAreReadStrictlyWithinTheFieldsRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ExportEntryTest,
+    , ConfigurationExportEntryTest,
     testing::Values(EntryCase{"Zone 1", 217, "130", ZR3_TEXT_OUT_OF_RANGE, {}},
                     EntryCase{"Zone 1", 217, "-0.5", ZR3_TEXT_OUT_OF_RANGE, {}},
                     EntryCase{"Zone 1", 217, " 37.5 ", ZR3_TEXT_ACCEPTED, {0x4B}},

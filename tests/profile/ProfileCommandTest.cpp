@@ -1,5 +1,6 @@
 // zr3-host profile save, diff and apply on a fleet of simulated room controllers.
 #include "tests/profile/ProfileCommandFixture.h"
+#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 
@@ -28,9 +29,16 @@ struct DifferenceCase {
     Strings expectedWrites; // in the profile's order
 };
 
-class ProfileDifferenceTest : public ProfileCommandFixture, public testing::WithParamInterface<DifferenceCase> {};
+void PrintTo(const DifferenceCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", nodeValues " << ShownValue(c.nodeValues) << ", differingFields "
+         << ShownValue(c.differingFields) << ", expectedWrites " << ShownValue(c.expectedWrites) << "}";
+}
 
-TEST_P(ProfileDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfterwardsIsEmpty)
+class ProfileCommandDifferenceTest : public ProfileCommandFixture,
+                                     public testing::WithParamInterface<DifferenceCase> {};
+
+TEST_P(ProfileCommandDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfterwardsIsEmpty)
 {
     const std::string profile = SaveFrom("room-01");
     for (const auto& [nv, hex] : GetParam().nodeValues)
@@ -47,7 +55,7 @@ TEST_P(ProfileDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfterwardsI
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Nodes, ProfileDifferenceTest,
+    , ProfileCommandDifferenceTest,
     testing::Values(DifferenceCase{"ThreeFields",
                                    {{1, "007D"}, {55, "4B"}, {39, "FB"}},
                                    3,
@@ -101,9 +109,15 @@ struct RefusalCase {
     const char* message; // names the field
 };
 
-class ProfileRefusalTest : public ProfileCommandFixture, public testing::WithParamInterface<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", replace " << ShownValue(c.replace) << ", with " << ShownValue(c.with)
+         << ", message " << ShownValue(c.message) << "}";
+}
 
-TEST_P(ProfileRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
+class ProfileCommandRefusalTest : public ProfileCommandFixture, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ProfileCommandRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
 {
     const RefusalCase& c = GetParam();
     std::string text = ReadText(SaveFrom("room-01"));
@@ -123,7 +137,7 @@ TEST_P(ProfileRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Profiles, ProfileRefusalTest,
+    , ProfileCommandRefusalTest,
     testing::Values(
         RefusalCase{"OutOfRange", R"("control": 217, "value": "100")", R"("control": 217, "value": "130")",
                     R"(Max light level (Light 1 and 2) on page "Zone 1" (control 217): "130" is outside 0 to 100)"},
@@ -158,9 +172,14 @@ struct FailureCase {
     const char* problem;
 };
 
-class ProfileFailureTest : public ProfileCommandFixture, public testing::WithParamInterface<FailureCase> {};
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", problem " << ShownValue(c.problem) << "}";
+}
 
-TEST_P(ProfileFailureTest, AFailingNodeIsReportedAndTheOthersAreStillChanged)
+class ProfileCommandFailureTest : public ProfileCommandFixture, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ProfileCommandFailureTest, AFailingNodeIsReportedAndTheOthersAreStillChanged)
 {
     const std::string profile = SaveFrom("room-01");
     SetValue("room-01", 55, "28");
@@ -178,7 +197,7 @@ TEST_P(ProfileFailureTest, AFailingNodeIsReportedAndTheOthersAreStillChanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Nodes, ProfileFailureTest,
+    , ProfileCommandFailureTest,
     testing::Values(
         FailureCase{"NotAnswering", [](TestFleet::Member& m) { m.node.SetReadFailing(1, true); },
                     "not answering: reading NV 1 failed (rc 2)"},
@@ -291,9 +310,9 @@ TEST_F(ProfileCommandTest, WritesAreLoggedWithTheBytesBeforeAndTheNodesAnswer)
     EXPECT_THAT(out.str(), HasSubstr("  room-02  profile apply " + profile + "  NV 55  4B -> 14  ok\n"));
 }
 
-class ProfileStopTest : public ProfileCommandFixture {
+class ProfileCommandStopTest : public ProfileCommandFixture {
 protected:
-    ProfileStopTest() : ProfileCommandFixture(6) {}
+    ProfileCommandStopTest() : ProfileCommandFixture(6) {}
 
     std::string DifferingFleetProfile()
     {
@@ -304,7 +323,7 @@ protected:
     }
 };
 
-TEST_F(ProfileStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutTouchingTheNodesDone)
+TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutTouchingTheNodesDone)
 {
     const std::string profile = DifferingFleetProfile();
     fleet.onWrite = [this](const std::string& node) {
@@ -318,29 +337,29 @@ TEST_F(ProfileStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutTouching
 
     stop = false;
     fleet.onWrite = nullptr;
-    fleet["room-01"].calls.clear();
-    fleet["room-02"].calls.clear();
+    fleet["room-01"].calls.Clear();
+    fleet["room-02"].calls.Clear();
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--resume"}), 0) << out.str();
     EXPECT_THAT(out.str(), HasSubstr("room-01  skipped"));
     EXPECT_THAT(out.str(), HasSubstr("room-06  changed"));
-    EXPECT_TRUE(fleet["room-01"].calls.empty());
-    EXPECT_TRUE(fleet["room-02"].calls.empty());
+    EXPECT_TRUE(fleet["room-01"].calls.Events().empty());
+    EXPECT_TRUE(fleet["room-02"].calls.Events().empty());
     EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
 }
 
-TEST_F(ProfileStopTest, ResumeWorksOnANodeWrittenSinceItWasBroughtToTheProfile)
+TEST_F(ProfileCommandStopTest, ResumeWorksOnANodeWrittenSinceItWasBroughtToTheProfile)
 {
     const std::string profile = DifferingFleetProfile();
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01"}), 0);
     WriteText(File("other.json"), R"({"format": "zr3-profile", "format_version": 1,
         "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [{"page": "Common", "control": 248, "value": "1"}]})");
     EXPECT_EQ(Run({"profile", "apply", File("other.json"), "--node", "room-01"}), 0);
-    fleet["room-01"].calls.clear();
+    fleet["room-01"].calls.Clear();
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01", "--resume"}), 0);
     EXPECT_THAT(out.str(), HasSubstr("room-01  changed"));
 }
 
-TEST_F(ProfileStopTest, CtrlCFinishesTheNodeInProgressThenStops)
+TEST_F(ProfileCommandStopTest, CtrlCFinishesTheNodeInProgressThenStops)
 {
     const std::string profile = DifferingFleetProfile();
     stopFlag = nullptr;

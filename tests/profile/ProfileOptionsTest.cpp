@@ -1,5 +1,6 @@
 // The command line of the profile commands and of "zr3-host log".
 #include "host/profile/ProfileOptions.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,14 @@ struct BadLine {
     const char* error;
 };
 
-class ProfileUsageTest : public testing::TestWithParam<BadLine> {};
+void PrintTo(const BadLine& c, std::ostream* out)
+{
+    *out << "{line " << ShownValue(c.line) << ", error " << ShownValue(c.error) << "}";
+}
 
-TEST_P(ProfileUsageTest, IsRefusedWithWhatIsWrong)
+class ProfileOptionsUsageTest : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ProfileOptionsUsageTest, IsRefusedWithWhatIsWrong)
 {
     std::string error;
     EXPECT_FALSE(Parse(GetParam().line, error));
@@ -49,7 +55,7 @@ TEST_P(ProfileUsageTest, IsRefusedWithWhatIsWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ProfileUsageTest,
+    , ProfileOptionsUsageTest,
     testing::Values(BadLine{"profile", "'profile' needs save, diff or apply"},
                     BadLine{"profile load p.json", "unknown profile command 'load'"},
                     BadLine{"profile diff", "'profile diff' needs a profile FILE"},

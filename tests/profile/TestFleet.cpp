@@ -1,51 +1,33 @@
 #include "tests/profile/TestFleet.h"
 
-#include "host/Hex.h"
+#include "host/profile/NodeReference.h"
 
 #include <cstdio>
 
-class TestFleet::MemberNode final : public Node {
-public:
-    MemberNode(TestFleet& fleet, std::string name, Member& member)
-        : m_fleet(fleet), m_name(std::move(name)), m_member(member)
-    {
-    }
-
-    LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override
-    {
-        m_member.calls.push_back("read " + std::to_string(nv));
-        return m_member.node.Read(nv, buffer, length, copied);
-    }
-
-    LONG Write(LONG nv, const BYTE* data, LONG count) override
-    {
-        std::vector<BYTE> bytes(data, data + count);
-        m_member.calls.push_back("write " + std::to_string(nv) + " " + HexFromBytes(bytes));
-        if (m_member.ignoresWrites)
-            return 0;
-        if (m_member.garblesWrites)
-            bytes.back() ^= 0x01;
-        const LONG rc = m_member.node.Write(nv, bytes.data(), count);
-        if (rc == 0 && m_fleet.onWrite)
-            m_fleet.onWrite(m_name);
-        return rc;
-    }
-
-    LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override
-    {
-        return m_member.node.ReadName(buffer, length, copied);
-    }
-
-private:
-    TestFleet& m_fleet;
-    std::string m_name;
-    Member& m_member;
-};
-
 TestFleet::TestFleet(int count)
 {
-    for (int i = 1; i <= count; ++i)
-        m_members[NameOf(i)] = std::make_unique<Member>();
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = NameOf(i);
+        Member& member = *(m_members[name] = std::make_unique<Member>());
+        member.front.RecordInto(&member.calls);
+        member.front.SetHook([this, name, &member](const NodeCall& call) { return Written(name, member, call); });
+    }
+}
+
+// Writes go to the node as the member's switches say; the fleet learns of each one taken.
+std::optional<NodeAnswer> TestFleet::Written(const std::string& name, Member& member, const NodeCall& call)
+{
+    if (call.kind != NodeCallKind::Write)
+        return std::nullopt;
+    if (member.ignoresWrites)
+        return NodeAnswer{};
+    Bytes bytes(call.data.begin(), call.data.end());
+    if (member.garblesWrites)
+        bytes.back() ^= 0x01;
+    const LONG rc = member.node.Write(call.nv, bytes.data(), call.length);
+    if (rc == 0 && onWrite)
+        onWrite(name);
+    return NodeAnswer{.rc = rc};
 }
 
 std::string TestFleet::NameOf(int number)
@@ -57,18 +39,14 @@ std::string TestFleet::NameOf(int number)
 
 std::vector<std::string> TestFleet::Writes(const std::string& name) const
 {
-    std::vector<std::string> writes;
-    for (const std::string& call : m_members.at(name)->calls)
-        if (call.rfind("write", 0) == 0)
-            writes.push_back(call);
-    return writes;
+    return m_members.at(name)->calls.Lines(0, {SheetEventKind::Write});
 }
 
 std::size_t TestFleet::TotalCalls() const
 {
     std::size_t total = 0;
     for (const auto& [name, member] : m_members)
-        total += member->calls.size();
+        total += member->calls.Events().size();
     return total;
 }
 
@@ -97,5 +75,5 @@ std::unique_ptr<Node> TestFleet::Open(const NodeTarget& node, std::string& error
         error = "no node is named '" + node.name + "'";
         return nullptr;
     }
-    return std::make_unique<MemberNode>(*this, node.name, *member->second);
+    return std::make_unique<NodeReference>(member->second->front);
 }

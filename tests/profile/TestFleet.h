@@ -3,6 +3,7 @@
 // each with a record of the calls it received and switches for the ways a node can go wrong.
 #include "host/SimulatedNode.h"
 #include "host/profile/NodeSource.h"
+#include "tests/support/TestNode.h"
 
 #include <functional>
 #include <map>
@@ -15,9 +16,10 @@ class TestFleet final : public NodeSource {
 public:
     struct Member {
         SimulatedNode node;
+        // What the profile commands reach: the node behind the double that records the calls.
+        TestNode front{node};
         std::string programId = SimulatedNode::ProgramIdText();
-        // "read NV" and "write NV HEX", in order.
-        std::vector<std::string> calls;
+        SheetLog calls;
         bool ignoresWrites = false; // answers 0 and keeps its value
         bool garblesWrites = false; // stores each write with its last byte changed
     };
@@ -38,7 +40,7 @@ public:
     std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
 
 private:
-    class MemberNode;
+    std::optional<NodeAnswer> Written(const std::string& name, Member& member, const NodeCall& call);
 
     std::map<std::string, std::unique_ptr<Member>> m_members;
 };

@@ -1,5 +1,6 @@
 // Where dialogs open: centred over their owner, moved inside the screen's available area.
 #include "qt/ScreenPlacement.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,20 @@ struct PlacementCase {
     QRect available;
     QPoint expected;
 };
+
+std::string RectText(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+        std::to_string(r.height());
+}
+
+std::string PointText(const QPoint& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", over " << RectText(c.over) << ", available " << RectText(c.available)
+         << ", expected " << PointText(c.expected) << "}";
+}
 
 class ScreenPlacement : public testing::TestWithParam<PlacementCase> {};
 
@@ -26,7 +41,7 @@ const QRect kScreen(0, 0, 1024, 768);
 const QRect kBelowAPanel(0, 24, 1024, 744);
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScreenPlacement,
+    , ScreenPlacement,
     testing::Values(PlacementCase{"RoomToCentre", QRect(300, 250, 320, 260), kScreen, QPoint(178, 186)},
                     PlacementCase{"OwnerAtTheTopLeft", QRect(0, 0, 320, 260), kScreen, QPoint(0, 0)},
                     PlacementCase{"OwnerAtTheBottomRight", QRect(704, 508, 320, 260), kScreen, QPoint(459, 379)},

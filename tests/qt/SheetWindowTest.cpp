@@ -1,10 +1,10 @@
 // The sheet opened through the control's properties verb, as a real modal dialog on the
 // offscreen platform: tabs, buttons, the missing-node message box and pictures.
-#include "FakeNodeSite.h"
-#include "control/CZR3_6aCtrl.h"
 #include "qt/QtWindowSystem.h"
 #include "qt/SheetDialog.h"
 #include "qt/Snapshot.h"
+#include "tests/support/TestNode.h"
+#include "tests/support/qt/QtSheetDriver.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,24 +33,17 @@ class SheetWindowTest : public testing::Test {
 protected:
     SheetWindowTest()
     {
-        SetWindowSystem(&m_windows);
+        m_node.SetName("Room 12");
         m_windows.SetMessageBoxHook([this](Window*, const std::string& text, const std::string& caption, UINT type) {
             m_messageBoxes.push_back({text, caption, type});
             return IDOK;
         });
     }
-    ~SheetWindowTest() override { SetWindowSystem(nullptr); }
 
     // Runs the properties verb; inside each modal loop (the sheet's, or a dialog's opened by
     // the step) step runs, and then the loop is ended if the step left it running.
-    void OpenSheet(const std::function<void(Window& modal)>& step)
-    {
-        RunControl(step, [](CZR3_6aCtrl& c) { c.DoVerb(OLEIVERB_PROPERTIES); });
-    }
-    void OpenAboutBox(const std::function<void(Window& modal)>& step)
-    {
-        RunControl(step, [](CZR3_6aCtrl& c) { c.Invoke(DISPID_ABOUTBOX); });
-    }
+    void OpenSheet(const std::function<void(Window& modal)>& step) { m_driver.Run({CountedStep(step)}); }
+    void OpenAboutBox(const std::function<void(Window& modal)>& step) { m_driver.RunAboutBox({CountedStep(step)}); }
 
     static SheetDialog& SheetWidget(Window& sheet)
     {
@@ -67,25 +60,20 @@ protected:
         return pages;
     }
 
-    FakeNodeSite m_site{true, true};
-    QtWindowSystem m_windows;
+    TestNode m_node;
+    QtSheetDriver m_qt{m_node};
+    SheetDriver& m_driver = m_qt.Driver();
+    QtWindowSystem& m_windows = m_qt.Windows();
     std::vector<MessageBoxSeen> m_messageBoxes;
     int m_modalLoops = 0;
 
 private:
-    void RunControl(const std::function<void(Window&)>& step, const std::function<void(CZR3_6aCtrl&)>& action)
+    SheetDriver::Step CountedStep(const std::function<void(Window&)>& step)
     {
-        m_windows.SetAutopilot([&](Window& modal) {
+        return [this, step](Window& modal) {
             ++m_modalLoops;
             step(modal);
-            m_windows.EndModal(modal, IDCANCEL);
-        });
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        auto* control = new CZR3_6aCtrl;
-        control->SetClientSite(&m_site);
-        action(*control);
-        control->SetClientSite(nullptr);
-        control->Release();
+        };
     }
 };
 
@@ -162,7 +150,7 @@ TEST_F(SheetWindowTest, AMinLightLevelTypedOnZone1AndWrittenReachesTheNode)
         QTest::keyClicks(&field, "37.5");
         static_cast<QPushButton&>(Widget(*page.FindChild(kWrite))).click();
     });
-    EXPECT_EQ(m_site.values[kMinLightLevelNv], std::vector<BYTE>{0x4B}); // half-percent steps
+    EXPECT_EQ(m_node.Value(kMinLightLevelNv), std::vector<BYTE>{0x4B}); // half-percent steps
 }
 
 struct CloseCase {
@@ -172,9 +160,9 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
 
-class SheetClosingTest : public SheetWindowTest, public testing::WithParamInterface<CloseCase> {};
+class SheetWindowClosingTest : public SheetWindowTest, public testing::WithParamInterface<CloseCase> {};
 
-TEST_P(SheetClosingTest, EndsTheModalLoop)
+TEST_P(SheetWindowClosingTest, EndsTheModalLoop)
 {
     OpenSheet([&](Window& sheet) {
         GetParam().close(sheet);
@@ -184,7 +172,7 @@ TEST_P(SheetClosingTest, EndsTheModalLoop)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ByUser, SheetClosingTest,
+    , SheetWindowClosingTest,
     testing::Values(CloseCase{"ExitButton",
                               [](Window& s) {
                                   static_cast<QPushButton*>(QtWindowSystem::WidgetOf(*s.FindChild(IDOK)))->click();
@@ -194,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SheetWindowTest, ShowsAWarningBoxBeforeTheSheetWhenTheHostOffersNoNode)
 {
-    m_site = FakeNodeSite(false, false);
+    m_driver.Site().SetOffer(InterfaceOffer::None);
     m_windows.SetMessageBoxHook(nullptr);
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -4,6 +4,7 @@
 #include "tests/registration/HostProcess.h"
 #include "tests/registration/RegistrationTest.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,9 +117,10 @@ TEST_F(HostRegistration, AModuleWithoutTheSelfRegistrationMarkIsNotAskedToRegist
 }
 
 // However the module is named, the registration records its absolute, normalised path.
-class HostRecordsTheModulePath : public HostRegistration, public ::testing::WithParamInterface<const char*> {};
+class HostRegistrationRecordsTheModulePath : public HostRegistration,
+                                             public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(HostRecordsTheModulePath, AsAnAbsolutePath)
+TEST_P(HostRegistrationRecordsTheModulePath, AsAnAbsolutePath)
 {
     namespace fs = std::filesystem;
     const fs::path module = ZR3_MODULE_PATH;
@@ -136,7 +138,7 @@ TEST_P(HostRecordsTheModulePath, AsAnAbsolutePath)
 }
 
 // Without MODULE, the module beside the host (here in the build tree) is taken.
-INSTANTIATE_TEST_SUITE_P(Forms, HostRecordsTheModulePath, ::testing::Values("relative", "dotted", "none"));
+INSTANTIATE_TEST_SUITE_P(, HostRegistrationRecordsTheModulePath, ::testing::Values("relative", "dotted", "none"));
 
 TEST_F(HostRegistration, ASystemRegistrationIsFoundByEveryUserWithoutWritingTheSystemStore)
 {
@@ -187,11 +189,17 @@ struct HostAnswerCase {
     std::string err; // what standard error contains
 };
 
-class HostAnswers : public HostRegistration, public ::testing::WithParamInterface<HostAnswerCase> {};
+void PrintTo(const HostAnswerCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", status "
+         << ShownValue(c.status) << ", out " << ShownValue(c.out) << ", err " << ShownValue(c.err) << "}";
+}
+
+class HostRegistrationAnswers : public HostRegistration, public ::testing::WithParamInterface<HostAnswerCase> {};
 
 // Through the real binary: help and version on standard output with status 0, usage errors on
 // standard error with status 2. The module's version comes from its version information.
-TEST_P(HostAnswers, OnTheRightStreamWithTheRightStatus)
+TEST_P(HostRegistrationAnswers, OnTheRightStreamWithTheRightStatus)
 {
     const HostAnswerCase& c = GetParam();
 
@@ -209,7 +217,7 @@ const std::string kVersions =
     "zr3-host " ZR3_VERSION "\nplug-in module: " ZR3_MODULE_PATH ", version " ZR3_VERSION " (";
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, HostAnswers,
+    , HostRegistrationAnswers,
     ::testing::Values(
         HostAnswerCase{"Version", {"--version"}, 0, kVersions, ""},
         HostAnswerCase{"VersionOfOpen", {"open", "--version"}, 0, kVersions, ""},
@@ -230,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostAnswerCase{"UnknownLonCommand", {"lon", "scan"}, 2, "", "Try 'zr3-host --help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class HostOnAFileThatIsNotARegistry : public HostRegistration,
-                                      public ::testing::WithParamInterface<std::vector<std::string>> {};
+class HostRegistrationOnAFileThatIsNotARegistry : public HostRegistration,
+                                                  public ::testing::WithParamInterface<std::vector<std::string>> {};
 
-TEST_P(HostOnAFileThatIsNotARegistry, NamesTheFileAndLeavesItUnchanged)
+TEST_P(HostRegistrationOnAFileThatIsNotARegistry, NamesTheFileAndLeavesItUnchanged)
 {
     const std::string content = "these are notes, not a registry\n";
     std::ofstream(RegistryFile()) << content;
@@ -249,7 +257,7 @@ TEST_P(HostOnAFileThatIsNotARegistry, NamesTheFileAndLeavesItUnchanged)
     EXPECT_EQ(FileText(RegistryFile()), content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, HostOnAFileThatIsNotARegistry,
+INSTANTIATE_TEST_SUITE_P(, HostRegistrationOnAFileThatIsNotARegistry,
                          ::testing::Values(std::vector<std::string>{"register", ZR3_MODULE_PATH},
                                            std::vector<std::string>{"unregister", ZR3_MODULE_PATH},
                                            std::vector<std::string>{"registry"}, std::vector<std::string>{"run"}));

@@ -110,11 +110,12 @@ struct FailingNodeWrite {
 
 void PrintTo(const FailingNodeWrite& write, std::ostream* out) { *out << write.failingPath; }
 
-class FailingNodeWriteTest : public RegistrationTest, public ::testing::WithParamInterface<FailingNodeWrite> {};
+class SelfRegistrationFailingNodeWriteTest : public RegistrationTest,
+                                             public ::testing::WithParamInterface<FailingNodeWrite> {};
 
 // The class step runs whatever the Node key gave; only the reported result says that the
 // plug-in cannot be found for its node.
-TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheResultButNotTheClassStep)
+TEST_P(SelfRegistrationFailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheResultButNotTheClassStep)
 {
     SetFailingRegistryWrites(GetParam().failingPath);
 
@@ -130,7 +131,7 @@ TEST_P(FailingNodeWriteTest, IsTracedStopsTheLaterRowsAndFailsTheResultButNotThe
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, FailingNodeWriteTest,
+    , SelfRegistrationFailingNodeWriteTest,
     ::testing::Values(FailingNodeWrite{"Node\\ProgramID",
                                        "Error: failed setting key 'ProgramID' to value '94 5A 52 33 5F 36 62 2E'.\n",
                                        false},

@@ -244,7 +244,7 @@ const VersionEntry kUnmarked[] = {{"FileDescription", "Test"}, {"ProductName", "
 const VersionResource kMarkedVersion{{1, 0, 0, 1}, {1, 0, 0, 1}, 0x0409, 1200, kMarked};
 const VersionResource kUnmarkedVersion{{1, 0, 0, 1}, {1, 0, 0, 1}, 0x0409, 1200, kUnmarked};
 
-TEST(SelfRegisterMark, IsAnEntryNamedOleSelfRegister)
+TEST(RegistrationSelfRegisterMark, IsAnEntryNamedOleSelfRegister)
 {
     EXPECT_TRUE(HasSelfRegisterMark(&kMarkedVersion));
     EXPECT_FALSE(HasSelfRegisterMark(&kUnmarkedVersion));

@@ -2,6 +2,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "tests/registry/RegistryTest.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,9 @@ std::vector<std::string> EnumeratedKeys(HKEY key)
     return names;
 }
 
-using RegistryKeys = RegistryTest;
+using RegistryApiKeys = RegistryTest;
 
-TEST_F(RegistryKeys, CreateKeyMakesTheKeysOnTheWayAndOpenKeyFindsThem)
+TEST_F(RegistryApiKeys, CreateKeyMakesTheKeysOnTheWayAndOpenKeyFindsThem)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "CLSID\\{A}\\Node", &key), ERROR_SUCCESS);
@@ -47,14 +48,14 @@ TEST_F(RegistryKeys, CreateKeyMakesTheKeysOnTheWayAndOpenKeyFindsThem)
     RegCloseKey(opened);
 }
 
-TEST_F(RegistryKeys, OpenKeyFailsForAMissingKeyAndCreatesNothing)
+TEST_F(RegistryApiKeys, OpenKeyFailsForAMissingKeyAndCreatesNothing)
 {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "CLSID\\{A}", &key), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ReadSubKeyNames("").empty());
 }
 
-TEST_F(RegistryKeys, NamesIgnoreCaseAndKeepTheirFirstSpelling)
+TEST_F(RegistryApiKeys, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "CLSID\\{ab}", &key), ERROR_SUCCESS);
@@ -69,7 +70,7 @@ TEST_F(RegistryKeys, NamesIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(ReadSubKeyNames("CLSID"), std::vector<std::string>{"{ab}"});
 }
 
-TEST_F(RegistryKeys, SetValueCreatesTheSubkeyAndTakesCbDataBytes)
+TEST_F(RegistryApiKeys, SetValueCreatesTheSubkeyAndTakesCbDataBytes)
 {
     ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "A\\B", REG_SZ, "hello world", 5), ERROR_SUCCESS);
     EXPECT_EQ(ReadDefaultValue("A\\B"), "hello");
@@ -79,7 +80,7 @@ TEST_F(RegistryKeys, SetValueCreatesTheSubkeyAndTakesCbDataBytes)
     EXPECT_EQ(ReadDefaultValue("A"), std::nullopt);
 }
 
-TEST_F(RegistryKeys, OnlyStringValuesAreAccepted)
+TEST_F(RegistryApiKeys, OnlyStringValuesAreAccepted)
 {
     const DWORD REG_DWORD = 4;
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "A", REG_DWORD, "1", 1), ERROR_INVALID_PARAMETER);
@@ -89,7 +90,7 @@ TEST_F(RegistryKeys, OnlyStringValuesAreAccepted)
     EXPECT_TRUE(ReadSubKeyNames("").empty());
 }
 
-TEST_F(RegistryKeys, SetValueExWritesNamedValuesAndNullOrEmptyNameIsTheDefault)
+TEST_F(RegistryApiKeys, SetValueExWritesNamedValuesAndNullOrEmptyNameIsTheDefault)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "A", &key), ERROR_SUCCESS);
@@ -103,7 +104,7 @@ TEST_F(RegistryKeys, SetValueExWritesNamedValuesAndNullOrEmptyNameIsTheDefault)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryKeys, SetValueExNeedsTheKeyToExist)
+TEST_F(RegistryApiKeys, SetValueExNeedsTheKeyToExist)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "A", &key), ERROR_SUCCESS);
@@ -114,7 +115,7 @@ TEST_F(RegistryKeys, SetValueExNeedsTheKeyToExist)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryKeys, QueryValueReportsTheSizeAndRefusesShortBuffers)
+TEST_F(RegistryApiKeys, QueryValueReportsTheSizeAndRefusesShortBuffers)
 {
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "A", "value"), ERROR_SUCCESS);
     LONG size = 0;
@@ -132,7 +133,7 @@ TEST_F(RegistryKeys, QueryValueReportsTheSizeAndRefusesShortBuffers)
     EXPECT_STREQ(buffer, "value");
 }
 
-TEST_F(RegistryKeys, QueryValueOfAKeyWithoutDefaultIsEmptyAndOfAMissingKeyFails)
+TEST_F(RegistryApiKeys, QueryValueOfAKeyWithoutDefaultIsEmptyAndOfAMissingKeyFails)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "A", &key), ERROR_SUCCESS);
@@ -147,7 +148,7 @@ TEST_F(RegistryKeys, QueryValueOfAKeyWithoutDefaultIsEmptyAndOfAMissingKeyFails)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryKeys, EnumKeyListsSubkeysInCaseInsensitiveOrder)
+TEST_F(RegistryApiKeys, EnumKeyListsSubkeysInCaseInsensitiveOrder)
 {
     for (const char* name : {"gamma", "Alpha", "beta"})
         ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, (std::string("Root\\") + name).c_str(), "x"), ERROR_SUCCESS);
@@ -170,9 +171,15 @@ struct DeleteCase {
     std::vector<std::string> left; // subkeys of "A" afterwards
 };
 
-class RegistryDeleteKey : public RegistryTest, public ::testing::WithParamInterface<DeleteCase> {};
+void PrintTo(const DeleteCase& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", subKey " << ShownValue(c.subKey) << ", expected "
+         << ShownValue(c.expected) << ", left " << ShownValue(c.left) << "}";
+}
 
-TEST_P(RegistryDeleteKey, DeletesOnlyKeysWithoutSubkeys)
+class RegistryApiDeleteKey : public RegistryTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(RegistryApiDeleteKey, DeletesOnlyKeysWithoutSubkeys)
 {
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "A\\Leaf", "x"), ERROR_SUCCESS);
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "A\\Parent\\Child", "x"), ERROR_SUCCESS);
@@ -184,7 +191,7 @@ TEST_P(RegistryDeleteKey, DeletesOnlyKeysWithoutSubkeys)
     RegCloseKey(a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryDeleteKey,
+INSTANTIATE_TEST_SUITE_P(, RegistryApiDeleteKey,
                          ::testing::Values(DeleteCase{"Leaf", "leaf", ERROR_SUCCESS, {"Parent"}},
                                            DeleteCase{"WithSubkeys", "Parent", ERROR_ACCESS_DENIED, {"Leaf", "Parent"}},
                                            DeleteCase{"Missing", "Other", ERROR_FILE_NOT_FOUND, {"Leaf", "Parent"}},
@@ -192,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDeleteKey,
                                                "NestedLeaf", "Parent\\Child", ERROR_SUCCESS, {"Leaf", "Parent"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RegistryKeys, RootCannotBeDeleted)
+TEST_F(RegistryApiKeys, RootCannotBeDeleted)
 {
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "A", "x"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ""), ERROR_ACCESS_DENIED);
@@ -200,7 +207,7 @@ TEST_F(RegistryKeys, RootCannotBeDeleted)
     EXPECT_EQ(ReadDefaultValue("A"), "x");
 }
 
-TEST_F(RegistryKeys, DeleteTreeRemovesTheKeyWithAllBelowItAndNothingElse)
+TEST_F(RegistryApiKeys, DeleteTreeRemovesTheKeyWithAllBelowItAndNothingElse)
 {
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32", "module"), ERROR_SUCCESS);
     ASSERT_EQ(WriteNamedValue("CLSID\\{A}\\InprocServer32", "ThreadingModel", "Apartment"), ERROR_SUCCESS);
@@ -217,7 +224,7 @@ TEST_F(RegistryKeys, DeleteTreeRemovesTheKeyWithAllBelowItAndNothingElse)
     EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{B}"), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RegistryKeys, ClosedAndUnknownHandlesAreRefused)
+TEST_F(RegistryApiKeys, ClosedAndUnknownHandlesAreRefused)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "A", &key), ERROR_SUCCESS);
@@ -234,9 +241,9 @@ TEST_F(RegistryKeys, ClosedAndUnknownHandlesAreRefused)
     EXPECT_TRUE(ReadSubKeyNames("A").empty());
 }
 
-class RegistryBadPath : public RegistryTest, public ::testing::WithParamInterface<const char*> {};
+class RegistryApiBadPath : public RegistryTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(RegistryBadPath, IsRefusedWithoutCreatingAnything)
+TEST_P(RegistryApiBadPath, IsRefusedWithoutCreatingAnything)
 {
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, GetParam(), &key), ERROR_BAD_PATHNAME);
@@ -244,9 +251,9 @@ TEST_P(RegistryBadPath, IsRefusedWithoutCreatingAnything)
     EXPECT_TRUE(ReadSubKeyNames("").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RegistryBadPath, ::testing::Values("\\A", "A\\\\B", "A\\"));
+INSTANTIATE_TEST_SUITE_P(, RegistryApiBadPath, ::testing::Values("\\A", "A\\\\B", "A\\"));
 
-TEST(RegistryWithoutFile, CallsFailWithBadDb)
+TEST(RegistryApiWithoutFile, CallsFailWithBadDb)
 {
     CloseCurrentRegistry();
     HKEY key = nullptr;
@@ -258,9 +265,9 @@ TEST(RegistryWithoutFile, CallsFailWithBadDb)
     EXPECT_FALSE(RegistryLastError().empty());
 }
 
-using RegistryFailingWrites = RegistryTest;
+using RegistryApiFailingWrites = RegistryTest;
 
-TEST_F(RegistryFailingWrites, RefuseWritesUnderTheChosenPathOnly)
+TEST_F(RegistryApiFailingWrites, RefuseWritesUnderTheChosenPathOnly)
 {
     SetFailingRegistryWrites("node\\testid");
 
@@ -272,9 +279,9 @@ TEST_F(RegistryFailingWrites, RefuseWritesUnderTheChosenPathOnly)
     EXPECT_EQ(SetDefault(HKEY_CLASSES_ROOT, "CLSID\\{A}\\Node\\TestID", "%1"), ERROR_SUCCESS);
 }
 
-using RegistryGroups = RegistryTest;
+using RegistryApiGroups = RegistryTest;
 
-TEST_F(RegistryGroups, TransactionKeepsItsWritesOnlyWhenCommitted)
+TEST_F(RegistryApiGroups, TransactionKeepsItsWritesOnlyWhenCommitted)
 {
     {
         RegistryTransaction dropped;
@@ -291,7 +298,7 @@ TEST_F(RegistryGroups, TransactionKeepsItsWritesOnlyWhenCommitted)
     EXPECT_EQ(ReadSubKeyNames("Kept"), (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(RegistryGroups, InnerTransactionRollsBackOnlyItsOwnWrites)
+TEST_F(RegistryApiGroups, InnerTransactionRollsBackOnlyItsOwnWrites)
 {
     RegistryTransaction outer;
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "Outer", "x"), ERROR_SUCCESS);
@@ -304,9 +311,9 @@ TEST_F(RegistryGroups, InnerTransactionRollsBackOnlyItsOwnWrites)
     EXPECT_EQ(ReadSubKeyNames(""), std::vector<std::string>{"Outer"});
 }
 
-using RegistryListingFormat = RegistryTest;
+using RegistryApiListingFormat = RegistryTest;
 
-TEST_F(RegistryListingFormat, IsRegedit4WithSortedKeysAndValues)
+TEST_F(RegistryApiListingFormat, IsRegedit4WithSortedKeysAndValues)
 {
     ASSERT_EQ(SetDefault(HKEY_CLASSES_ROOT, "b\\Child", "path\\to \"x\""), ERROR_SUCCESS);
     ASSERT_EQ(WriteNamedValue("b\\Child", "Zeta", "z"), ERROR_SUCCESS);
@@ -334,7 +341,7 @@ TEST_F(RegistryListingFormat, IsRegedit4WithSortedKeysAndValues)
 }
 
 // A line break in a key name, a value name or a value would start a line of its own.
-TEST_F(RegistryListingFormat, EscapesWhatWouldBreakItsLines)
+TEST_F(RegistryApiListingFormat, EscapesWhatWouldBreakItsLines)
 {
     ASSERT_EQ(WriteNamedValue("Odd\nKey", "name \"with\"\nbreak", "line1\nline2\r\\end\""), ERROR_SUCCESS);
 
@@ -346,6 +353,6 @@ TEST_F(RegistryListingFormat, EscapesWhatWouldBreakItsLines)
               "\n");
 }
 
-TEST_F(RegistryListingFormat, OfAnEmptyRegistryIsTheHeaderOnly) { EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n"); }
+TEST_F(RegistryApiListingFormat, OfAnEmptyRegistryIsTheHeaderOnly) { EXPECT_EQ(RegistryListing(), "REGEDIT4\n\n"); }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -88,6 +89,11 @@ struct UnusableFile {
     const char* why; // part of the message
 };
 
+void PrintTo(const UnusableFile& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+}
+
 class RegistryStoreRefuses : public ::testing::TestWithParam<UnusableFile> {};
 
 TEST_P(RegistryStoreRefuses, FileThatIsNotARegistryAndLeavesItUnchanged)
@@ -108,7 +114,7 @@ TEST_P(RegistryStoreRefuses, FileThatIsNotARegistryAndLeavesItUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, RegistryStoreRefuses,
+    , RegistryStoreRefuses,
     ::testing::Values(
         UnusableFile{"TextFile", [](const std::string& p) { WriteFile(p, "[settings]\nkey=value\n"); },
                      "not an SQLite database"},
@@ -208,8 +214,7 @@ TEST_P(RegistryStoreOpenReadOnlyRefuses, AFileThatIsNoRegistryAndCreatesNothing)
         EXPECT_EQ(FileBytes(path), content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreOpenReadOnlyRefuses,
-                         ::testing::Values("missing", "", "notes, not a registry"));
+INSTANTIATE_TEST_SUITE_P(, RegistryStoreOpenReadOnlyRefuses, ::testing::Values("missing", "", "notes, not a registry"));
 
 // SQLite would take a path that starts with "file:" for a URI and open some other file.
 TEST(RegistryStoreOpen, APathThatLooksLikeAUriIsAPlainRelativePath)

@@ -9,6 +9,7 @@
 #include "res/Resource.h"
 #include "res/Zone1PageIds.h"
 #include "res/Zone2PageIds.h"
+#include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ std::string Describe(const DialogItem& item)
 // ---------------------------------------------------------------------------------------------
 // Properties every dialog template must have.
 
-class DialogTemplateTest : public testing::TestWithParam<int> {
+class ResourcesDialogTemplateTest : public testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
@@ -63,13 +64,13 @@ private:
     const DialogTemplate* m_dialog = nullptr;
 };
 
-TEST_P(DialogTemplateTest, UsesTheDialogFont)
+TEST_P(ResourcesDialogTemplateTest, UsesTheDialogFont)
 {
     EXPECT_STREQ(Dialog().fontName, "MS Sans Serif");
     EXPECT_EQ(Dialog().fontPointSize, 8);
 }
 
-TEST_P(DialogTemplateTest, IdsTheCodeAddressesAreUnique)
+TEST_P(ResourcesDialogTemplateTest, IdsTheCodeAddressesAreUnique)
 {
     std::set<int> seen;
     for (const DialogItem& item : Dialog().items)
@@ -78,7 +79,7 @@ TEST_P(DialogTemplateTest, IdsTheCodeAddressesAreUnique)
         }
 }
 
-TEST_P(DialogTemplateTest, EveryControlLiesInsideTheDialog)
+TEST_P(ResourcesDialogTemplateTest, EveryControlLiesInsideTheDialog)
 {
     for (const DialogItem& item : Dialog().items) {
         EXPECT_GT(item.cx, 0) << Describe(item);
@@ -91,7 +92,7 @@ TEST_P(DialogTemplateTest, EveryControlLiesInsideTheDialog)
 }
 
 // Group boxes frame other controls; anything else that overlaps would hide part of another.
-TEST_P(DialogTemplateTest, NoTwoControlsOverlap)
+TEST_P(ResourcesDialogTemplateTest, NoTwoControlsOverlap)
 {
     std::vector<const DialogItem*> solid;
     for (const DialogItem& item : Dialog().items)
@@ -102,7 +103,7 @@ TEST_P(DialogTemplateTest, NoTwoControlsOverlap)
             EXPECT_FALSE(Overlap(*solid[i], *solid[j])) << Describe(*solid[i]) << " and " << Describe(*solid[j]);
 }
 
-TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
+TEST_P(ResourcesDialogTemplateTest, ControlStylesFitTheirKind)
 {
     for (const DialogItem& item : Dialog().items) {
         EXPECT_EQ(item.style & WS_CHILD, WS_CHILD) << Describe(item);
@@ -130,7 +131,7 @@ TEST_P(DialogTemplateTest, ControlStylesFitTheirKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDialogs, DialogTemplateTest,
+INSTANTIATE_TEST_SUITE_P(, ResourcesDialogTemplateTest,
                          testing::Values(IDD_ABOUTBOX_ZR3_6A, IDD_PROPPAGE_ZR3_6A, IDD_PROPPAGE2, IDD_PROPPAGE3,
                                          IDD_PROPPAGE4, IDD_PROPPAGE5, IDD_PROPPAGE6, IDD_PROPPAGE7));
 
@@ -142,9 +143,14 @@ struct PageCaption {
     const char* caption;
 };
 
-class PageTemplateTest : public testing::TestWithParam<PageCaption> {};
+void PrintTo(const PageCaption& c, std::ostream* out)
+{
+    *out << "{id " << ShownValue(c.id) << ", caption " << ShownValue(c.caption) << "}";
+}
 
-TEST_P(PageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
+class ResourcesPageTemplateTest : public testing::TestWithParam<PageCaption> {};
+
+TEST_P(ResourcesPageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().id);
     ASSERT_NE(page, nullptr);
@@ -155,7 +161,7 @@ TEST_P(PageTemplateTest, IsAChildPageOfFixedSizeWithItsCaptionString)
     EXPECT_STREQ(Resources().FindString(GetParam().id), GetParam().caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPages, PageTemplateTest,
+INSTANTIATE_TEST_SUITE_P(, ResourcesPageTemplateTest,
                          testing::Values(PageCaption{IDD_PROPPAGE_ZR3_6A, "Node information"},
                                          PageCaption{IDD_PROPPAGE2, "Movementdetector"},
                                          PageCaption{IDD_PROPPAGE3, "Lux"}, PageCaption{IDD_PROPPAGE4, "Zone 1"},
@@ -187,9 +193,9 @@ struct PageControls {
 
 void PrintTo(const PageControls& p, std::ostream* os) { *os << "page " << p.page; }
 
-class PageControlsTest : public testing::TestWithParam<PageControls> {};
+class ResourcesPageControlsTest : public testing::TestWithParam<PageControls> {};
 
-TEST_P(PageControlsTest, BoundControlsExistWithTheirKindAndAccess)
+TEST_P(ResourcesPageControlsTest, BoundControlsExistWithTheirKindAndAccess)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().page);
     ASSERT_NE(page, nullptr);
@@ -207,7 +213,7 @@ TEST_P(PageControlsTest, BoundControlsExistWithTheirKindAndAccess)
     }
 }
 
-TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
+TEST_P(ResourcesPageControlsTest, PageHasNoOtherAddressedControls)
 {
     const DialogTemplate* page = Resources().FindDialog(GetParam().page);
     ASSERT_NE(page, nullptr);
@@ -221,7 +227,7 @@ TEST_P(PageControlsTest, PageHasNoOtherAddressedControls)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllPages, PageControlsTest,
+    , ResourcesPageControlsTest,
     testing::Values(
         PageControls{IDD_PROPPAGE_ZR3_6A, {EditRO(node_info::NodeName)}},
         PageControls{IDD_PROPPAGE2,
@@ -263,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditRO(manual::NvoSwitch4), Push(manual::Read, "Read"), Push(manual::Write, "Write")}}));
 
 // The node name is shown without a frame, unlike every other field.
-TEST(NodeInfoPage, NameFieldHasNoBorder)
+TEST(ResourcesNodeInfoPage, NameFieldHasNoBorder)
 {
     const DialogItem* name = FindItem(*Resources().FindDialog(IDD_PROPPAGE_ZR3_6A), node_info::NodeName);
     ASSERT_NE(name, nullptr);
@@ -272,7 +278,7 @@ TEST(NodeInfoPage, NameFieldHasNoBorder)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
+TEST(ResourcesAboutBox, IsAModalPopupWithIconAndOkButton)
 {
     const DialogTemplate* about = Resources().FindDialog(IDD_ABOUTBOX_ZR3_6A);
     ASSERT_NE(about, nullptr);
@@ -292,7 +298,7 @@ TEST(AboutBox, IsAModalPopupWithIconAndOkButton)
     EXPECT_NE(Resources().FindIcon(std::stoi(icon->text)), nullptr) << "icon control names a missing icon";
 }
 
-TEST(Strings, UserTypeNameAndCaptions)
+TEST(ResourcesStrings, UserTypeNameAndCaptions)
 {
     EXPECT_STREQ(Resources().FindString(IDS_ZR3_6A), "ZR3_6a Control");
     EXPECT_EQ(Resources().FindString(207), nullptr);
@@ -300,7 +306,7 @@ TEST(Strings, UserTypeNameAndCaptions)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
+TEST(ResourcesControlBitmap, Is31By31WithValidPaletteIndices)
 {
     const BitmapResource* bitmap = Resources().FindBitmap(IDB_ZR3_6A);
     ASSERT_NE(bitmap, nullptr);
@@ -315,7 +321,7 @@ TEST(ControlBitmap, Is31By31WithValidPaletteIndices)
 
 // The control draws only the top-left 30 x 30 pixels; a frame colour of its own in the last
 // column and row lets a drawing test see that they never show.
-TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
+TEST(ResourcesControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
 {
     const BitmapResource& bitmap = *Resources().FindBitmap(IDB_ZR3_6A);
     auto at = [&](int x, int y) { return bitmap.pixels[y * bitmap.width + x]; };
@@ -329,7 +335,7 @@ TEST(ControlBitmap, LastColumnAndRowAreAFrameColourUnusedInside)
             ASSERT_NE(at(x, y), frame) << "frame colour at (" << x << ", " << y << ")";
 }
 
-TEST(AboutIcon, HasLargeAndSmallSquareImages)
+TEST(ResourcesAboutIcon, HasLargeAndSmallSquareImages)
 {
     const IconResource* icon = Resources().FindIcon(IDI_ABOUTDLL);
     ASSERT_NE(icon, nullptr);
@@ -346,7 +352,7 @@ TEST(AboutIcon, HasLargeAndSmallSquareImages)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(VersionInfo, MarksTheModuleAsSelfRegistering)
+TEST(ResourcesVersionInfo, MarksTheModuleAsSelfRegistering)
 {
     const VersionResource* version = Resources().version;
     ASSERT_NE(version, nullptr);
@@ -356,7 +362,7 @@ TEST(VersionInfo, MarksTheModuleAsSelfRegistering)
     EXPECT_STREQ(entry->value, "");
 }
 
-TEST(VersionInfo, TextVersionsMatchTheNumbers)
+TEST(ResourcesVersionInfo, TextVersionsMatchTheNumbers)
 {
     const VersionResource& version = *Resources().version;
     auto text = [&](const char* key) -> std::string {
@@ -379,7 +385,7 @@ TEST(VersionInfo, TextVersionsMatchTheNumbers)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(TypeLibrary, DescribesLibraryInterfacesAndClass)
+TEST(ResourcesTypeLibrary, DescribesLibraryInterfacesAndClass)
 {
     const TypeLibResource* lib = Resources().typeLib;
     ASSERT_NE(lib, nullptr);

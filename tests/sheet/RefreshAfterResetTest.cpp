@@ -42,7 +42,7 @@ TEST_P(RefreshAfterResetTest, OneRefreshAfterThePauseThenEvery2000MsFromTheOrigi
     EXPECT_EQ(CounterReadTimes(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resets, RefreshAfterResetTest,
+INSTANTIATE_TEST_SUITE_P(, RefreshAfterResetTest,
                          ::testing::Values(ResetCase{"AtOnce", 0, 6000, {5000, 6000, 8000, 10000}},
                                            ResetCase{"BeforeTheFirstTick", 1500, 4500, {6500, 8000, 10000}},
                                            ResetCase{"AfterTheFirstTick", 2500, 3500, {2000, 7500, 8000, 10000}}),

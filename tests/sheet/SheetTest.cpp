@@ -1,6 +1,7 @@
 // The sheet's opening and closing as the host sees it: interface queries and releases, the
 // node name, the Exit button and the missing-node message.
 #include "SheetScriptFixture.h"
+#include "tests/support/ShownValue.h"
 
 namespace {
 struct OfferCase {
@@ -10,6 +11,13 @@ struct OfferCase {
     bool messageBox;
     std::vector<std::string> releases;
 };
+
+void PrintTo(const OfferCase& c, std::ostream* out)
+{
+    *out << "{offer " << ShownValue(c.offer) << ", readOk " << ShownValue(c.readOk) << ", writeOk "
+         << ShownValue(c.writeOk) << ", messageBox " << ShownValue(c.messageBox) << ", releases "
+         << ShownValue(c.releases) << "}";
+}
 
 class SheetOfferTest : public SheetScriptFixture, public ::testing::WithParamInterface<OfferCase> {};
 
@@ -44,7 +52,7 @@ TEST_P(SheetOfferTest, QueriesBothInterfacesInOrderAndReleasesWhatItGot)
     EXPECT_EQ(m_siteReferencesAfterRun, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offers, SheetOfferTest,
+INSTANTIATE_TEST_SUITE_P(, SheetOfferTest,
                          ::testing::Values(OfferCase{"both", true, true, false, {"write", "read"}},
                                            OfferCase{"read", true, false, false, {"read"}},
                                            OfferCase{"write", false, true, false, {"write"}},
@@ -98,9 +106,14 @@ struct NameCase {
     const char* shown; // the dumped text of control 209
 };
 
-class NodeNameTest : public SheetScriptFixture, public ::testing::WithParamInterface<NameCase> {};
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << "{script " << ShownValue(c.script) << ", shown " << ShownValue(c.shown) << "}";
+}
 
-TEST_P(NodeNameTest, ShowsTheNameUpToItsFirstZeroByte)
+class SheetNodeNameTest : public SheetScriptFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SheetNodeNameTest, ShowsTheNameUpToItsFirstZeroByte)
 {
     ASSERT_TRUE(Run(std::string(GetParam().script) + "open\ndump\nexit\n")) << m_error;
     const auto dumps = Events("dump");
@@ -117,7 +130,7 @@ const std::string kFiftyBytesHex = [] {
 }();
 const std::string kFiftyScript = "node name-hex " + kFiftyBytesHex + "\n";
 
-INSTANTIATE_TEST_SUITE_P(Names, NodeNameTest,
+INSTANTIATE_TEST_SUITE_P(, SheetNodeNameTest,
                          ::testing::Values(NameCase{"node name \"Office\"\n", "Office"},
                                            NameCase{"node name-hex 4F6600414243\n", "Of"},
                                            NameCase{kFiftyScript.c_str(), kFiftyBytes.c_str()},

@@ -8,35 +8,17 @@ namespace {
 constexpr double ReadFailure = 0.3;
 constexpr double WriteFailure = 0.3;
 constexpr std::int64_t TickMs = 2000;
+constexpr LONG LinkFailure = 7;
 
 // Entries every field takes, and entries none takes.
 const std::vector<std::string> Accepted{"0", "1", "2.5", " 3 ", "1e1"};
 const std::vector<std::string> Refused{"", "abc", "1,5", "12abc", "inf", "nan", "70000", "1e9", "--1"};
 
-Window* VisiblePage(Window& sheet)
-{
-    for (auto& child : sheet.children)
-        if (child->kind == WindowKind::PropertyPage && child->visible)
-            return child.get();
-    return nullptr;
-}
+Window* VisiblePage(Window& sheet) { return SheetDriver::VisiblePage(sheet); }
 
-Window* ButtonWithText(Window& page, const std::string& text)
-{
-    for (auto& child : page.children)
-        if (child->kind == WindowKind::Button && child->text == text)
-            return child.get();
-    return nullptr;
-}
+Window* ButtonWithText(Window& page, const std::string& text) { return SheetDriver::ButtonWithText(page, text); }
 
-std::vector<Window*> EditableFields(Window& page)
-{
-    std::vector<Window*> fields;
-    for (auto& child : page.children)
-        if (child->kind == WindowKind::Edit && !child->IsReadOnlyEdit())
-            fields.push_back(child.get());
-    return fields;
-}
+std::vector<Window*> EditableFields(Window& page) { return SheetDriver::EditableFields(page); }
 
 std::map<int, std::string> Texts(const Window& page)
 {
@@ -50,16 +32,65 @@ std::map<int, std::string> Texts(const Window& page)
 std::set<LONG> AsSet(const std::vector<LONG>& nvs) { return {nvs.begin(), nvs.end()}; }
 } // namespace
 
-FaultSoak::FaultSoak(unsigned seed) : m_random(seed), m_node(m_random, 0.0, 0.0), m_driver(m_node)
+FaultSoak::FaultSoak(unsigned seed) : m_random(seed)
 {
-    m_driver.Site().SetObserver(&m_recorder);
-    m_driver.System().SetObserver(&m_recorder);
+    m_node.SetHook([this](const NodeCall& call) { return LinkFault(call); });
+    m_node.RecordInto(&m_log);
+    m_driver.RecordInto(m_log);
+}
+
+// A link that drops each call with its probability, drawn from the seeded generator.
+std::optional<NodeAnswer> FaultSoak::LinkFault(const NodeCall& call)
+{
+    const double probability = call.kind == NodeCallKind::Write ? m_writeFailure : m_readFailure;
+    if (std::bernoulli_distribution(probability)(m_random))
+        return NodeAnswer{.rc = LinkFailure};
+    return std::nullopt;
+}
+
+std::vector<LONG> FaultSoak::WritesSince(std::size_t mark) const
+{
+    std::vector<LONG> writes;
+    for (const SheetEvent& write : m_log.Since(mark, SheetEventKind::Write))
+        writes.push_back(write.number);
+    return writes;
+}
+
+std::vector<FaultSoak::Text> FaultSoak::TextsSince(std::size_t mark) const
+{
+    std::vector<Text> texts;
+    const SheetEvent* lastRead = nullptr;
+    for (std::size_t i = mark; i < m_log.Events().size(); ++i) {
+        const SheetEvent& event = m_log.Events()[i];
+        if (event.kind == SheetEventKind::Read)
+            lastRead = &event;
+        else if (event.kind == SheetEventKind::Text)
+            texts.push_back(Text{event.number, lastRead});
+    }
+    return texts;
+}
+
+int FaultSoak::Obtained(SiteInterface iface) const
+{
+    const std::vector<SheetEvent> queries = m_log.Since(0, SheetEventKind::Query);
+    return static_cast<int>(std::count_if(queries.begin(), queries.end(), [&](const SheetEvent& query) {
+        return query.number == static_cast<LONG>(iface) && query.rc == 0;
+    }));
+}
+
+int FaultSoak::Released(SiteInterface iface) const
+{
+    const std::vector<SheetEvent> releases = m_log.Since(0, SheetEventKind::Release);
+    return static_cast<int>(std::count_if(releases.begin(), releases.end(), [&](const SheetEvent& release) {
+        return release.number == static_cast<LONG>(iface);
+    }));
 }
 
 std::vector<std::string> FaultSoak::Run(int ticks)
 {
     Learn();
-    m_node.SetFaults(ReadFailure, WriteFailure);
+    m_readFailure = ReadFailure;
+    m_writeFailure = WriteFailure;
     while (m_ticks < ticks && m_problems.size() < 20)
         Session(std::min(ticks - m_ticks, std::uniform_int_distribution<int>(50, 400)(m_random)));
     return m_problems;
@@ -68,11 +99,11 @@ std::vector<std::string> FaultSoak::Run(int ticks)
 void FaultSoak::Learn()
 {
     const std::vector<SheetDriver::Step> steps{
-        [&](HeadlessWindowSystem&, Window& sheet) {
+        [&](Window& sheet) {
             for (int tab = 0; tab < static_cast<int>(sheet.tabCaptions.size()); ++tab)
                 LearnPage(sheet, tab);
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     m_driver.Run(steps);
     CheckSessionEnd();
@@ -85,11 +116,11 @@ void FaultSoak::LearnPage(Window& sheet, int tab)
     if (page == nullptr)
         return;
     PageMap& map = m_pages[tab];
-    m_recorder.ClearEvents();
+    const std::size_t mark = m_log.Mark();
     m_driver.System().AdvanceClock(TickMs);
-    for (const SiteRecorder::Text& text : m_recorder.Texts())
+    for (const Text& text : TextsSince(mark))
         if (text.lastRead)
-            map.shownNv[text.field] = text.lastRead->nv;
+            map.shownNv[text.field] = text.lastRead->number;
     if (ButtonWithText(*page, "Write") == nullptr)
         return;
     map.writtenAlways = WrittenWith(*page, 0);
@@ -104,9 +135,9 @@ std::set<LONG> FaultSoak::WrittenWith(Window& page, int acceptedField)
 {
     for (Window* field : EditableFields(page))
         UserSetsText(*field, field->id == acceptedField ? "1" : "x");
-    m_recorder.ClearEvents();
+    const std::size_t mark = m_log.Mark();
     UserClicks(*ButtonWithText(page, "Write"));
-    return AsSet(m_recorder.Writes());
+    return AsSet(WritesSince(mark));
 }
 
 void FaultSoak::Session(int ticksWanted)
@@ -116,17 +147,17 @@ void FaultSoak::Session(int ticksWanted)
     m_driver.Site().SetOffer(offer < 7 ? InterfaceOffer::Both : static_cast<InterfaceOffer>(offer - 6));
     int ticksLeft = ticksWanted;
     const std::vector<SheetDriver::Step> steps{
-        [&](HeadlessWindowSystem& system, Window& sheet) {
+        [&](Window& sheet) {
             while (ticksLeft > 0 && m_problems.size() < 20)
-                Act(system, sheet, ticksLeft);
+                Act(sheet, ticksLeft);
         },
-        SheetDriver::PressExit(),
+        SheetDriver::PressingExit(),
     };
     m_driver.Run(steps);
     CheckSessionEnd();
 }
 
-void FaultSoak::Act(HeadlessWindowSystem& system, Window& sheet, int& ticksLeft)
+void FaultSoak::Act(Window& sheet, int& ticksLeft)
 {
     const int choice = std::uniform_int_distribution<int>(0, 99)(m_random);
     if (choice < 8) {
@@ -139,12 +170,12 @@ void FaultSoak::Act(HeadlessWindowSystem& system, Window& sheet, int& ticksLeft)
         if (Window* read = page ? ButtonWithText(*page, "Read") : nullptr)
             UserClicks(*read);
     } else {
-        Tick(system, sheet);
+        Tick(sheet);
         --ticksLeft;
     }
 }
 
-void FaultSoak::Tick(HeadlessWindowSystem& system, Window& sheet)
+void FaultSoak::Tick(Window& sheet)
 {
     Window* page = VisiblePage(sheet);
     if (page == nullptr) {
@@ -153,19 +184,20 @@ void FaultSoak::Tick(HeadlessWindowSystem& system, Window& sheet)
     }
     const std::map<int, std::string> before = Texts(*page);
     const PageMap& map = m_pages[sheet.activeTab];
-    m_recorder.ClearEvents();
-    m_node.Room().Advance(static_cast<int>(TickMs), m_random);
-    system.AdvanceClock(TickMs);
+    const std::size_t mark = m_log.Mark();
+    m_room.Advance(static_cast<int>(TickMs), m_random);
+    m_driver.System().AdvanceClock(TickMs);
     ++m_ticks;
 
-    for (const SiteRecorder::Read& read : m_recorder.Reads())
+    for (const SheetEvent& read : m_log.Since(mark, SheetEventKind::Read))
         m_failedTickReads += read.rc != 0 ? 1 : 0;
-    m_textsChecked += static_cast<int>(m_recorder.Texts().size());
+    const std::vector<Text> texts = TextsSince(mark);
+    m_textsChecked += static_cast<int>(texts.size());
     std::set<int> setAfterGoodRead;
-    for (const SiteRecorder::Text& text : m_recorder.Texts()) {
+    for (const Text& text : texts) {
         const auto shown = map.shownNv.find(text.field);
         const bool goodRead = text.lastRead && text.lastRead->rc == 0 &&
-            (shown == map.shownNv.end() || shown->second == text.lastRead->nv);
+            (shown == map.shownNv.end() || shown->second == text.lastRead->number);
         if (goodRead)
             setAfterGoodRead.insert(text.field);
         else
@@ -194,10 +226,10 @@ void FaultSoak::PressWrite(Window& sheet)
         if (accept && map.writtenNvs.contains(field->id))
             allowed.insert(map.writtenNvs.at(field->id).begin(), map.writtenNvs.at(field->id).end());
     }
-    m_recorder.ClearEvents();
+    const std::size_t mark = m_log.Mark();
     UserClicks(*write);
     ++m_writePresses;
-    for (LONG nv : m_recorder.Writes())
+    for (LONG nv : WritesSince(mark))
         if (!allowed.contains(nv))
             Problem("Write on page \"" + page->text + "\" sent NV " + std::to_string(nv) +
                     " though every entry that writes it was refused");
@@ -210,10 +242,10 @@ void FaultSoak::CheckSessionEnd()
         const std::string name = SiteInterfaceName(iface);
         if (site.References(iface) != 0)
             Problem("session " + std::to_string(m_sessions) + ": the " + name + " interface is still referenced");
-        if (m_recorder.Obtained(iface) != m_recorder.Released(iface))
+        if (Obtained(iface) != Released(iface))
             Problem("session " + std::to_string(m_sessions) + ": the " + name + " interface was obtained " +
-                    std::to_string(m_recorder.Obtained(iface)) + " times and released " +
-                    std::to_string(m_recorder.Released(iface)) + " times");
+                    std::to_string(Obtained(iface)) + " times and released " + std::to_string(Released(iface)) +
+                    " times");
     }
     if (site.OverReleases() != 0)
         Problem("session " + std::to_string(m_sessions) + ": a release without a reference");

@@ -6,12 +6,12 @@
 //  - a Write sends nothing for a refused entry;
 //  - each node interface obtained is released once, and the sheet leaves no timer behind.
 // Which NV feeds which field is learnt first, from a run without faults.
-#include "FaultyNode.h"
-#include "SiteRecorder.h"
-
-#include "bench/SheetDriver.h"
+#include "host/SimulatedNode.h"
+#include "tests/support/SheetDriver.h"
+#include "tests/support/TestNode.h"
 
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -38,20 +38,36 @@ private:
         std::set<LONG> writtenAlways;             // written however the fields read (flags)
     };
 
+    // What the log holds since a position: the NVs written, and each text set with the read
+    // made just before it since the position (null when there was none).
+    struct Text {
+        int field;
+        const SheetEvent* lastRead;
+    };
+    std::vector<LONG> WritesSince(std::size_t mark) const;
+    std::vector<Text> TextsSince(std::size_t mark) const;
+    // Interfaces the site handed out, and releases made through them, over the whole run.
+    int Obtained(SiteInterface iface) const;
+    int Released(SiteInterface iface) const;
+
+    std::optional<NodeAnswer> LinkFault(const NodeCall& call);
     void Learn();
     void LearnPage(Window& sheet, int tab);
     std::set<LONG> WrittenWith(Window& page, int acceptedField);
     void Session(int ticksWanted);
-    void Act(HeadlessWindowSystem& system, Window& sheet, int& ticksLeft);
-    void Tick(HeadlessWindowSystem& system, Window& sheet);
+    void Act(Window& sheet, int& ticksLeft);
+    void Tick(Window& sheet);
     void PressWrite(Window& sheet);
     void CheckSessionEnd();
     void Problem(const std::string& what);
 
     std::mt19937 m_random;
-    FaultyNode m_node;
-    SiteRecorder m_recorder;
-    SheetDriver m_driver;
+    double m_readFailure = 0.0;
+    double m_writeFailure = 0.0;
+    SimulatedNode m_room;
+    TestNode m_node{m_room};
+    SheetLog m_log;
+    SheetDriver m_driver{m_node};
     std::map<int, PageMap> m_pages; // by tab
     std::vector<std::string> m_problems;
     int m_ticks = 0;

@@ -14,7 +14,7 @@ int FromEnvironment(const char* name, int fallback)
     return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
 }
 
-TEST(FaultSoakTest, FieldsWritesAndInterfacesHoldUpUnderRandomFaults)
+TEST(SoakTest, FieldsWritesAndInterfacesHoldUpUnderRandomFaults)
 {
     const int ticks = FromEnvironment("ZR3_SOAK_TICKS", 3000);
     const unsigned seed = static_cast<unsigned>(FromEnvironment("ZR3_SOAK_SEED", 20240611));
