@@ -9,6 +9,7 @@
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ struct PathCase {
     const char* expected;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << "{commandLine " << ShownValue(c.commandLine) << ", stateHome " << ShownValue(c.stateHome) << ", home "
+         << ShownValue(c.home) << ", expected " << ShownValue(c.expected) << "}";
+}
+
 class WriteLogPathTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(WriteLogPathTest, TheCommandLineThenXdgStateHomeThenHome)
@@ -41,7 +48,7 @@ TEST_P(WriteLogPathTest, TheCommandLineThenXdgStateHomeThenHome)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, WriteLogPathTest,
+    , WriteLogPathTest,
     testing::Values(PathCase{"my.jsonl", "/state", "/home/u", "my.jsonl"},
                     PathCase{"", "/state", "/home/u", "/state/zr3-host/writes.jsonl"},
                     PathCase{"", "relative", "/home/u", "/home/u/.local/state/zr3-host/writes.jsonl"},
@@ -175,16 +182,21 @@ struct SinceCase {
     std::optional<std::string> expected;
 };
 
-class SinceTimeTest : public testing::TestWithParam<SinceCase> {};
+void PrintTo(const SinceCase& c, std::ostream* out)
+{
+    *out << "{text " << ShownValue(c.text) << ", expected " << ShownValue(c.expected) << "}";
+}
 
-TEST_P(SinceTimeTest, DatesTimesAndAges)
+class WriteLogSinceTest : public testing::TestWithParam<SinceCase> {};
+
+TEST_P(WriteLogSinceTest, DatesTimesAndAges)
 {
     // 2025-03-01T12:00:00Z
     const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1740830400));
     EXPECT_EQ(SinceLogTime(GetParam().text, now), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SinceTimeTest,
+INSTANTIATE_TEST_SUITE_P(, WriteLogSinceTest,
                          testing::Values(SinceCase{"2025-03-01", "2025-03-01T00:00:00.000Z"},
                                          SinceCase{"2025-03-01T10:15", "2025-03-01T10:15:00.000Z"},
                                          SinceCase{"2025-03-01 10:15:02Z", "2025-03-01T10:15:02.000Z"},
@@ -216,15 +228,17 @@ struct ResumeCase {
     std::set<std::string> done;
 };
 
-class ResumePointTest : public testing::TestWithParam<ResumeCase> {};
+void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(ResumePointTest, NodesWhoseLastApplyOfTheProfileMatchedAndWereNotWrittenSince)
+class WriteLogResumeTest : public testing::TestWithParam<ResumeCase> {};
+
+TEST_P(WriteLogResumeTest, NodesWhoseLastApplyOfTheProfileMatchedAndWereNotWrittenSince)
 {
     EXPECT_EQ(NodesAtProfile(GetParam().log, "H"), GetParam().done);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Logs, ResumePointTest,
+    , WriteLogResumeTest,
     testing::Values(ResumeCase{"ChangedAndUnchanged",
                                {WriteOf("a", 1), ResultOf("a", "H", "changed"), ResultOf("b", "H", "unchanged")},
                                {"a", "b"}},
