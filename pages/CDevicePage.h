@@ -2,12 +2,12 @@
 // What the device pages share: the node interfaces of their sheet, reading NVs into fields
 // as their tables say, and writing fields to NVs after reading each entry strictly. A field
 // the user has not edited since a read set it writes the bytes of that read.
+#include "interfaces/NodeInterfaces.h"
 #include "pages/FieldReads.h"
 #include "pages/FieldWindows.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 #include "platform/ui/CPropertyPage.h"
-#include "sheet/NodeInterfaces.h"
 
 #include <array>
 #include <span>

@@ -1,5 +1,6 @@
 #pragma once
 // The configuration sheet: seven device pages over the host's node interfaces.
+#include "interfaces/NodeInterfaces.h"
 #include "pages/CPage2PropPage.h"
 #include "pages/CPage3PropPage.h"
 #include "pages/CPage4PropPage.h"
@@ -8,7 +9,6 @@
 #include "pages/CPage7PropPage.h"
 #include "pages/CZR3_6aPropPage.h"
 #include "platform/ui/CPropertySheet.h"
-#include "sheet/NodeInterfaces.h"
 
 class CSheet : public CPropertySheet {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A node for page tests: serves NV values by index, fails reads on request, and records every
 // call in a shared event log ("read NV LENGTH", "write NV HEXBYTES").
-#include "sheet/NodeInterfaces.h"
+#include "interfaces/NodeInterfaces.h"
 
 #include <map>
 #include <set>

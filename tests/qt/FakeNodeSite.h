@@ -1,7 +1,7 @@
 #pragma once
 // A client site for tests: hands out the node read and write interfaces as told, over a node
 // kept in memory. An NV never written reads as two zero bytes.
-#include "sheet/NodeInterfaces.h"
+#include "interfaces/NodeInterfaces.h"
 
 #include <map>
 #include <string>
