@@ -4,7 +4,7 @@
 // into its field's string. It is built from a recorded tick; for each text the plug-in set,
 // it finds the decoding and byte offset that give that text from the bytes read.
 #include "bench/TickRecorder.h"
-#include "sheet/NodeInterfaces.h"
+#include "interfaces/NodeInterfaces.h"
 
 #include <array>
 #include <string>

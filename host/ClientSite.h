@@ -6,7 +6,7 @@
 #include "host/ClientSiteObserver.h"
 #include "host/InterfaceOffer.h"
 #include "host/Node.h"
-#include "sheet/NodeInterfaces.h"
+#include "interfaces/NodeInterfaces.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
-#include "control/ConfigurationExport.h"
+#include "interfaces/ConfigurationExport.h"
 #include "platform/com/Unknown.h"
 #include "platform/module/ResourceSet.h"
 

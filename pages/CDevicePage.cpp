@@ -3,7 +3,6 @@
 #include "pages/EntryReading.h"
 #include "platform/text/MessageText.h"
 #include "platform/ui/CEdit.h"
-#include "sheet/CSheet.h"
 
 #include <algorithm>
 
@@ -44,33 +43,28 @@ CDevicePage::CDevicePage(UINT templateId, UINT captionId) : CPropertyPage(templa
 BOOL CDevicePage::OnInitDialog()
 {
     if (m_hWnd != nullptr) {
-        m_sheet = ParentSheet();
+        m_sheetLink = LinkInSheet(*this, m_link);
         m_fields.Resolve(*m_hWnd);
     }
     return CPropertyPage::OnInitDialog();
 }
 
 // The sheet, like the fields, stays the same for as long as the page's window lives.
-CSheet* CDevicePage::Sheet() const { return m_fields.ResolvedFor(m_hWnd) ? m_sheet : ParentSheet(); }
-
-// The pages are members of a CSheet and are only ever shown in it, so a parent that is a
-// property sheet is that CSheet; this avoids a dynamic_cast across the module boundary.
-CSheet* CDevicePage::ParentSheet() const
+const NodeLink* CDevicePage::Link() const
 {
-    CWnd* parent = GetParent();
-    return parent && parent->m_hWnd->kind == WindowKind::PropertySheet ? static_cast<CSheet*>(parent) : nullptr;
+    return m_fields.ResolvedFor(m_hWnd) ? m_sheetLink : LinkInSheet(*this, m_link);
 }
 
 INodeRead* CDevicePage::NodeRead() const
 {
-    CSheet* sheet = Sheet();
-    return sheet ? sheet->m_pNodeRead : nullptr;
+    const NodeLink* link = Link();
+    return link ? link->NodeRead() : nullptr;
 }
 
 INodeWrite* CDevicePage::NodeWrite() const
 {
-    CSheet* sheet = Sheet();
-    return sheet ? sheet->m_pNodeWrite : nullptr;
+    const NodeLink* link = Link();
+    return link ? link->NodeWrite() : nullptr;
 }
 
 bool CDevicePage::ReadNv(LONG nv, NvBuffer& buffer, LONG length) const

@@ -1,26 +1,28 @@
 #pragma once
-// What the device pages share: the node interfaces of their sheet, reading NVs into fields
+// What the device pages share: the node link of their sheet, reading NVs into fields
 // as their tables say, and writing fields to NVs after reading each entry strictly. A field
 // the user has not edited since a read set it writes the bytes of that read.
+#include "interfaces/NodeInterfaces.h"
 #include "pages/FieldReads.h"
 #include "pages/FieldWindows.h"
+#include "pages/NodeLink.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 #include "platform/ui/CPropertyPage.h"
-#include "sheet/NodeInterfaces.h"
 
 #include <array>
 #include <span>
 #include <string>
 #include <vector>
 
-class CSheet;
-
 class CDevicePage : public CPropertyPage {
 public:
     CDevicePage(UINT templateId, UINT captionId);
 
-    // Finds the page's fields and its sheet once its window is made.
+    // The sheet that holds the page gives it the link to its node interfaces.
+    void LinkTo(const NodeLink& link) { m_link = &link; }
+
+    // Finds the page's fields and its sheet's link once its window is made.
     BOOL OnInitDialog() override;
 
 protected:
@@ -44,7 +46,6 @@ protected:
     // The texts of refused entries, one line each, in the order of the writes.
     using RefusedEntries = std::vector<std::string>;
 
-    CSheet* Sheet() const;
     // The sheet's interfaces at this moment; null when the sheet has none.
     INodeRead* NodeRead() const;
     INodeWrite* NodeWrite() const;
@@ -81,7 +82,8 @@ protected:
     CString FieldText(int controlId) const;
 
 private:
-    CSheet* ParentSheet() const;
+    // The link while the page is shown in its sheet; null otherwise.
+    const NodeLink* Link() const;
     // Puts the bytes to write for the accepted entry into buffer; returns their count.
     LONG BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const;
     // The bytes of the field's NV that its text was last set from, when the user has not
@@ -90,7 +92,9 @@ private:
 
     FieldReads m_fieldReads;
     FieldWindows m_fields;
-    CSheet* m_sheet = nullptr;
+    const NodeLink* m_link = nullptr;
+    // The link as found when the page's window was made.
+    const NodeLink* m_sheetLink = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,7 +2,6 @@
 
 #include "res/NodeInfoPageIds.h"
 #include "res/Resource.h"
-#include "sheet/CSheet.h"
 
 #include <cstring>
 
@@ -23,11 +22,12 @@ void CZR3_6aPropPage::DoDataExchange(CDataExchange* pDX)
 BOOL CZR3_6aPropPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    auto* sheet = dynamic_cast<CSheet*>(GetParent());
-    if (sheet == nullptr || sheet->m_pNodeRead == nullptr)
+    const NodeLink* link = LinkInSheet(*this, m_link);
+    INodeRead* node = link ? link->NodeRead() : nullptr;
+    if (node == nullptr)
         return FALSE;
     BYTE name[NodeNameLength] = {};
-    if (sheet->m_pNodeRead->ReadNodeName(name, NodeNameLength) == 0) {
+    if (node->ReadNodeName(name, NodeNameLength) == 0) {
         const void* end = std::memchr(name, 0, NodeNameLength);
         const int length = end ? static_cast<int>(static_cast<const BYTE*>(end) - name) : NodeNameLength;
         m_NodeName.SetWindowText(CString(reinterpret_cast<const char*>(name), length));

@@ -1,4 +1,5 @@
 #pragma once
+#include "pages/NodeLink.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CPropertyPage.h"
 
@@ -7,6 +8,9 @@ class CZR3_6aPropPage : public CPropertyPage {
 public:
     CZR3_6aPropPage();
 
+    // The sheet that holds the page gives it the link to its node interfaces.
+    void LinkTo(const NodeLink& link) { m_link = &link; }
+
     BOOL OnInitDialog() override;
 
 protected:
@@ -14,4 +18,5 @@ protected:
 
 private:
     CEdit m_NodeName;
+    const NodeLink* m_link = nullptr;
 };

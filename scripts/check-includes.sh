@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
 # Lists every #include that crosses a layer line and fails when there is one.
 #
-#   codec/     includes nothing of ours but itself
-#   platform/  no plug-in (control, sheet, pages, res), host or qt code, and no Qt at all
-#   res/       no control, sheet, pages, host or qt code
-#   sheet/ pages/ control/   no host or qt code
-#   qt/        no plug-in or host code (the Qt backend knows no page)
-#   host/      reaches the plug-in only through its exports and COM interfaces: of the
-#              plug-in's folders it may include only the node interfaces it implements and
-#              the C declaration of the module's configuration export
+#   codec/       includes nothing of ours but itself
+#   platform/    no plug-in (control, sheet, pages, res), interfaces, host or qt code, and no
+#                Qt at all
+#   interfaces/  what the host and the plug-in share: nothing of ours but the platform
+#   res/         no control, sheet, pages, host or qt code
+#   pages/       no sheet, control, host or qt code (a page reaches the node through the link
+#                its sheet gives it)
+#   sheet/ control/   no host or qt code
+#   qt/          no plug-in or host code (the Qt backend knows no page)
+#   host/        reaches the plug-in only through its exports and COM interfaces: of the
+#                plug-in's side it includes only interfaces/
+# The build holds the same lines (each folder's target sees only the folders it links); this
+# check names every crossing at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # folder | extended regex of forbidden include targets
 rules=(
   'codec|#include[[:space:]]*"'
-  'platform|#include[[:space:]]*("(control|sheet|pages|res|host|qt)/|<Q)'
+  'platform|#include[[:space:]]*("(control|sheet|pages|res|interfaces|host|qt)/|<Q)'
+  'interfaces|#include[[:space:]]*("(codec|control|sheet|pages|res|host|qt)/|<Q)'
   'res|#include[[:space:]]*"(control|sheet|pages|host|qt)/'
   'sheet|#include[[:space:]]*("(host|qt)/|<Q)'
-  'pages|#include[[:space:]]*("(host|qt)/|<Q)'
+  'pages|#include[[:space:]]*("(sheet|control|host|qt)/|<Q)'
   'control|#include[[:space:]]*("(host|qt)/|<Q)'
   'qt|#include[[:space:]]*"(control|sheet|pages|res|host)/'
   'host|#include[[:space:]]*"(control|sheet|pages|res)/'
@@ -28,8 +34,6 @@ rules=(
 allowed_in() {
   case $1 in
     codec) echo '#include[[:space:]]*"codec/' ;;
-    # the interfaces that both the host and the plug-in implement or call
-    host) echo '#include[[:space:]]*"(sheet/NodeInterfaces|control/ConfigurationExport)\.h"' ;;
     *) echo '^$' ;;
   esac
 }

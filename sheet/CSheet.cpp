@@ -7,13 +7,13 @@ CSheet::CSheet(const char* caption, CWnd* parent, UINT selectPage)
       m_pNodeWriteRef(nullptr), m_pNodeReadRef(nullptr), m_pClientSite(nullptr)
 {
     AcquireNodeInterfaces();
-    AddPage(&m_Page1);
-    AddPage(&m_Page2);
-    AddPage(&m_Page3);
-    AddPage(&m_Page4);
-    AddPage(&m_Page5);
-    AddPage(&m_Page6);
-    AddPage(&m_Page7);
+    AddLinkedPage(m_Page1);
+    AddLinkedPage(m_Page2);
+    AddLinkedPage(m_Page3);
+    AddLinkedPage(m_Page4);
+    AddLinkedPage(m_Page5);
+    AddLinkedPage(m_Page6);
+    AddLinkedPage(m_Page7);
 }
 
 CSheet::~CSheet()

@@ -7,22 +7,33 @@
 #include "pages/CPage6PropPage.h"
 #include "pages/CPage7PropPage.h"
 #include "pages/CZR3_6aPropPage.h"
+#include "pages/NodeLink.h"
 #include "platform/ui/CPropertySheet.h"
-#include "sheet/NodeInterfaces.h"
 
-class CSheet : public CPropertySheet {
+// The sheet is its pages' link to the node: each page calls the interfaces the sheet has.
+class CSheet : public CPropertySheet, private NodeLink {
 public:
     explicit CSheet(const char* caption, CWnd* parent = nullptr, UINT selectPage = 0);
     ~CSheet() override;
 
     BOOL OnInitDialog() override;
 
+private:
+    INodeRead* NodeRead() const override { return m_pNodeRead; }
+    INodeWrite* NodeWrite() const override { return m_pNodeWrite; }
+
+    void AcquireNodeInterfaces();
+    // Adds the page and gives it the link to the node.
+    template <class Page>
+    void AddLinkedPage(Page& page)
+    {
+        page.LinkTo(*this);
+        AddPage(&page);
+    }
+
     // What the pages call the node through; null when the host did not give the interface.
     INodeWrite* m_pNodeWrite;
     INodeRead* m_pNodeRead;
-
-private:
-    void AcquireNodeInterfaces();
 
     INodeWrite* m_pNodeWriteRef;
     INodeRead* m_pNodeReadRef;

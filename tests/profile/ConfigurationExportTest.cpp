@@ -1,6 +1,6 @@
 // The module's configuration export: its description against the pages' dialog templates, and
 // its conversions between NV bytes and full-precision texts.
-#include "control/ConfigurationExport.h"
+#include "interfaces/ConfigurationExport.h"
 #include "res/ModuleResources.h"
 #include "tests/support/ShownValue.h"
 
