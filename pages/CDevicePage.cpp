@@ -69,7 +69,11 @@ INodeWrite* CDevicePage::NodeWrite() const
 
 bool CDevicePage::ReadNv(LONG nv, NvBuffer& buffer, LONG length) const
 {
-    INodeRead* node = NodeRead();
+    return ReadNvFrom(NodeRead(), nv, buffer, length);
+}
+
+bool CDevicePage::ReadNvFrom(INodeRead* node, LONG nv, NvBuffer& buffer, LONG length)
+{
     return node != nullptr && node->ReadNV(nv, buffer.data(), length) == 0;
 }
 
@@ -79,16 +83,23 @@ void CDevicePage::WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const
         node->WriteNV(nv, buffer.data(), count);
 }
 
+// The sheet's interfaces stay the same while the values are read, so a tick looks them up once.
 void CDevicePage::ShowValues(std::span<const ShownValue> values)
 {
+    INodeRead* node = NodeRead();
     NvBuffer buffer{};
     for (const ShownValue& value : values)
-        ShowValue(value, buffer);
+        ShowValueFrom(node, value, buffer);
 }
 
 bool CDevicePage::ShowValue(const ShownValue& value, NvBuffer& buffer)
 {
-    if (!ReadNv(value.nv, buffer, DisplayReadLength))
+    return ShowValueFrom(NodeRead(), value, buffer);
+}
+
+bool CDevicePage::ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer)
+{
+    if (!ReadNvFrom(node, value.nv, buffer, DisplayReadLength))
         return false;
     CString text;
     if (!TextOfValue(value, buffer.data(), text))

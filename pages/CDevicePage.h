@@ -82,6 +82,8 @@ protected:
     CString FieldText(int controlId) const;
 
 private:
+    static bool ReadNvFrom(INodeRead* node, LONG nv, NvBuffer& buffer, LONG length);
+    bool ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer);
     // The link while the page is shown in its sheet; null otherwise.
     const NodeLink* Link() const;
     // Puts the bytes to write for the accepted entry into buffer; returns their count.
