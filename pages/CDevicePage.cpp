@@ -101,8 +101,9 @@ bool CDevicePage::ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuff
 {
     if (!ReadNvFrom(node, value.nv, buffer, DisplayReadLength))
         return false;
-    CString text;
-    if (!TextOfValue(value, buffer.data(), text))
+    ValueText formatted;
+    const char* text = TextOfValue(value, buffer.data(), formatted);
+    if (text == nullptr)
         return false;
     SetFieldText(value.controlId, text);
     return true;

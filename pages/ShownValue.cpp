@@ -1,24 +1,24 @@
 #include "pages/ShownValue.h"
 
+#include <cstdio>
+
 namespace {
-bool TextOfEnumeration(const EnumerationTexts& texts, double number, CString& text)
+const char* TextOfEnumeration(const EnumerationTexts& texts, double number)
 {
     if (number == 0.0)
-        text = texts.forZero;
-    else if (number == 1.0)
-        text = texts.forOne;
-    else
-        return false;
-    return true;
+        return texts.forZero;
+    if (number == 1.0)
+        return texts.forOne;
+    return nullptr;
 }
 } // namespace
 
-bool TextOfValue(const ShownValue& value, const BYTE* bytes, CString& text)
+const char* TextOfValue(const ShownValue& value, const BYTE* bytes, ValueText& formatted)
 {
     const ValueKindRow& row = RowOf(value.kind);
     const double number = row.decode(bytes + value.firstByte);
     if (value.texts.forZero != nullptr)
-        return TextOfEnumeration(value.texts, number, text);
-    text.Format(row.format, number);
-    return true;
+        return TextOfEnumeration(value.texts, number);
+    std::snprintf(formatted.data(), formatted.size(), row.format, number);
+    return formatted.data();
 }

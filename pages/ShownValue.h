@@ -1,7 +1,9 @@
 #pragma once
 // One NV that a page shows in one of its fields, and how its bytes become the field's text.
 #include "pages/ValueKinds.h"
-#include "platform/ui/CString.h"
+#include "platform/com/WinTypes.h"
+
+#include <array>
 
 // The texts of an enumeration's values 0 and 1.
 struct EnumerationTexts {
@@ -27,6 +29,10 @@ constexpr ShownValue Enumeration(LONG nv, int controlId, EnumerationTexts texts,
     return {nv, controlId, ValueKind::SignedByte, firstByte, texts};
 }
 
-// The text that value's bytes (as read, from byte 0) give its field; false when the field is
-// to keep its text (an enumeration value without a text).
-bool TextOfValue(const ShownValue& value, const BYTE* bytes, CString& text);
+// Room for the text of any value.
+using ValueText = std::array<char, 64>;
+
+// The text that value's bytes (as read, from byte 0) give its field: a number formatted into
+// formatted, or an enumeration's own text; null when the field is to keep its text (an
+// enumeration value without a text).
+const char* TextOfValue(const ShownValue& value, const BYTE* bytes, ValueText& formatted);
