@@ -4,6 +4,7 @@
 #include "host/HostHelp.h"
 #include "host/HostOptions.h"
 #include "host/profile/ProfileOptions.h"
+#include "tests/support/Argv.h"
 #include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
@@ -20,24 +21,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// argv as the program gets it, "zr3-host" first.
-class Argv {
-public:
-    explicit Argv(const std::vector<std::string>& arguments) : m_words{"zr3-host"}
-    {
-        m_words.insert(m_words.end(), arguments.begin(), arguments.end());
-        for (std::string& word : m_words)
-            m_pointers.push_back(word.data());
-        m_pointers.push_back(nullptr);
-    }
-    int Count() const { return static_cast<int>(m_words.size()); }
-    char** Values() { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_words;
-    std::vector<char*> m_pointers;
-};
 
 std::string Describe(const HostOptions& o)
 {

@@ -8,6 +8,7 @@
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/Argv.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,14 +80,10 @@ void SmallRegistry(const std::string& path)
 
 HostRun RunInProcess(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words{"zr3-host"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
+    Argv argv(arguments);
     HostRun run;
     std::string error;
-    const auto options = ParseHostOptions(static_cast<int>(argv.size()), argv.data(), error);
+    const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
     if (!options) {
         run.err = error;
         run.exitStatus = 2;

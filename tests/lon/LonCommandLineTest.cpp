@@ -1,6 +1,7 @@
 // zr3-host's command line for the network commands, the --node and --network options, and
 // their usage errors.
 #include "host/HostOptions.h"
+#include "tests/support/Argv.h"
 #include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,10 @@
 
 namespace {
 
-std::optional<HostOptions> Parse(std::vector<std::string> words, std::string& error)
+std::optional<HostOptions> Parse(const std::vector<std::string>& words, std::string& error)
 {
-    words.insert(words.begin(), "zr3-host");
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    return ParseHostOptions(static_cast<int>(argv.size()), argv.data(), error);
+    Argv argv(words);
+    return ParseHostOptions(argv.Count(), argv.Values(), error);
 }
 
 struct Accepted {

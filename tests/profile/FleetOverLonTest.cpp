@@ -12,6 +12,7 @@
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/Argv.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,16 +103,12 @@ protected:
     {
         m_out.str("");
         m_err.str("");
-        std::vector<std::string> argvWords{"zr3-host"};
-        argvWords.insert(argvWords.end(), words.begin(), words.end());
-        argvWords.insert(argvWords.end(), {"--module", ZR3_MODULE_PATH, "--network", NetworkPath()});
+        words.insert(words.end(), {"--module", ZR3_MODULE_PATH, "--network", NetworkPath()});
         if (words[1] == "apply")
-            argvWords.insert(argvWords.end(), {"--log", LogPath()});
-        std::vector<char*> argv;
-        for (std::string& word : argvWords)
-            argv.push_back(word.data());
+            words.insert(words.end(), {"--log", LogPath()});
+        Argv argv(words);
         std::string error;
-        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
         EXPECT_TRUE(options) << error;
         ProfileCommandEnvironment environment{m_out, m_err, false, nodes, DefaultRetryPolicy(), &m_stop};
         return options ? RunProfileCommand(*options, environment) : 2;

@@ -2,6 +2,7 @@
 
 #include "host/Hex.h"
 #include "host/writelog/WriteLog.h"
+#include "tests/support/Argv.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,19 +11,16 @@ int ProfileCommandFixture::Run(std::vector<std::string> words)
 {
     out.str("");
     err.str("");
-    std::vector<std::string> argvWords{"zr3-host"};
-    argvWords.insert(argvWords.end(), words.begin(), words.end());
+    std::vector<std::string> arguments = words;
     const bool isLog = words.front() == "log";
     if (!isLog)
-        argvWords.insert(argvWords.end(), {"--module", ZR3_MODULE_PATH});
+        arguments.insert(arguments.end(), {"--module", ZR3_MODULE_PATH});
     const bool logged = isLog || (words.size() > 1 && words[1] == "apply");
     if (logged && std::find(words.begin(), words.end(), "--log") == words.end())
-        argvWords.insert(argvWords.end(), {"--log", LogPath()});
-    std::vector<char*> argv;
-    for (std::string& word : argvWords)
-        argv.push_back(word.data());
+        arguments.insert(arguments.end(), {"--log", LogPath()});
+    Argv argv(arguments);
     std::string error;
-    const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+    const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
     if (!options) {
         err << error;
         return 2;

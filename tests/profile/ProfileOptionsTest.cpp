@@ -1,5 +1,6 @@
 // The command line of the profile commands and of "zr3-host log".
 #include "host/profile/ProfileOptions.h"
+#include "tests/support/Argv.h"
 #include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,11 @@ namespace {
 std::optional<ProfileOptions> Parse(const std::string& line, std::string& error)
 {
     std::istringstream words(line);
-    std::vector<std::string> argvWords{"zr3-host"};
+    std::vector<std::string> arguments;
     for (std::string word; words >> word;)
-        argvWords.push_back(word);
-    std::vector<char*> argv;
-    for (std::string& word : argvWords)
-        argv.push_back(word.data());
-    return ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        arguments.push_back(word);
+    Argv argv(arguments);
+    return ParseProfileOptions(argv.Count(), argv.Values(), error);
 }
 
 TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)

@@ -1,5 +1,7 @@
 #pragma once
 // Runs the zr3-host binary and collects what it printed and its exit status.
+#include "tests/support/Argv.h"
+
 #include <fcntl.h>
 #include <fstream>
 #include <linux/capability.h>
@@ -50,12 +52,7 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
 {
     const std::string outFile = start.standardOutput.empty() ? folder + "/host.out" : start.standardOutput;
     const std::string errFile = folder + "/host.err";
-    std::vector<std::string> words{ZR3_HOST_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    Argv argv(arguments, ZR3_HOST_PATH);
 
     const pid_t child = fork();
     if (child == 0) {
@@ -77,7 +74,7 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
             _exit(127);
         if (start.obeyFilePermissions && !DropFileOverrides())
             _exit(126);
-        execv(argv[0], argv.data());
+        execv(argv.Values()[0], argv.Values());
         _exit(127);
     }
     HostRun run;
