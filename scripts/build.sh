@@ -7,5 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZR3_BENCH=OFF -DZR3_WERROR=ON "$@" >/dev/null
+export CCACHE_BASEDIR="$PWD"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZR3_BENCH=OFF -DZR3_WERROR=ON "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir" -j2
