@@ -5,6 +5,7 @@
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
 #include "host/Node.h"
+#include "interfaces/NodeResult.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonObserver.h"
@@ -19,10 +20,10 @@ public:
     static constexpr Milliseconds kDefaultBackOff{1000};
 
     // Non-zero results of Read, Write and ReadName.
-    static constexpr LONG kNoAnswer = 10; // the transaction failed or the node is backing off
-    static constexpr LONG kRefused = 11;  // the node refused (failure code, output NV, wrong length)
-    static constexpr LONG kBadArgument = 12;
-    static constexpr LONG kBadResponse = 13;
+    static constexpr LONG kNoAnswer = NodeResult::NoAnswer; // the transaction failed or the node is backing off
+    static constexpr LONG kRefused = NodeResult::Refused;   // the node refused (failure code, output NV, wrong length)
+    static constexpr LONG kBadArgument = NodeResult::BadArgument;
+    static constexpr LONG kBadResponse = NodeResult::BadResponse;
 
     LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name,
             Milliseconds backOff = kDefaultBackOff);
