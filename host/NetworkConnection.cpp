@@ -1,5 +1,40 @@
 #include "host/NetworkConnection.h"
 
+#include "host/UserFileLocation.h"
+
+#include <filesystem>
+
+namespace {
+
+// $XDG_RUNTIME_DIR/zr3-host/transaction-ids (private to the user, gone at logout: the ids
+// matter only for seconds), else the state folder; "" without either.
+std::string TransactionIdPath()
+{
+    std::filesystem::path folder;
+    if (const char* runtime = VariableValue("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        folder = std::filesystem::path(runtime) / "zr3-host";
+    else if (const char* state = VariableValue("XDG_STATE_HOME"); state && *state == '/')
+        folder = std::filesystem::path(state) / "zr3-host";
+    else if (const char* home = VariableValue("HOME"))
+        folder = std::filesystem::path(home) / ".local/state/zr3-host";
+    else
+        return {};
+    std::error_code ignored;
+    if (std::filesystem::create_directories(folder, ignored))
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+    return (folder / "transaction-ids").string();
+}
+
+// One id sequence per peer for every process of the user; without the file (no home, a full
+// disk) each process counts its own, from a random start.
+std::shared_ptr<lon::TransactionIdFile> SharedTransactionIds()
+{
+    const std::string path = TransactionIdPath();
+    return path.empty() ? nullptr : std::shared_ptr<lon::TransactionIdFile>(lon::TransactionIdFile::Open(path));
+}
+
+} // namespace
+
 std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress& host, std::string& error)
 {
     const std::optional<lon::Ipv4> ip = host.SendingIp();
@@ -19,6 +54,8 @@ std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress&
 NetworkConnection::NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip)
     : m_host(host), m_transport(ip), m_client(m_transport, m_clock, host.Address())
 {
+    m_client.SetKey(host.key);
+    m_client.ShareTransactionIds(SharedTransactionIds());
 }
 
 std::optional<lon::NodeAddress> NetworkConnection::AddressOf(int subnet, int node) const

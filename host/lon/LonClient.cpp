@@ -24,6 +24,8 @@ const char* ResultText(LonResult result)
     case LonResult::NoAnswer: return "no answer";
     case LonResult::BadResponse: return "an answer of the wrong kind or length";
     case LonResult::NotSent: return "could not be sent";
+    case LonResult::NeedsKey: return "the NV needs authentication and the host holds no key for the domain";
+    case LonResult::NotTaken: return "acknowledged, but the node did not take the value";
     }
     return "unknown";
 }
@@ -40,6 +42,7 @@ LonClient::LonClient(Transport& transport, const Clock& clock, LonAddress self, 
                      std::optional<std::uint32_t> idSeed)
     : m_self(std::move(self)), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())
 {
+    m_transactor.SetDomain(m_self.domain);
     if (m_self.DerivedIp() != transport.LocalIp())
         m_transactor.SetArbitrarySource(SourceAddress{m_self.subnet, m_self.node, m_self.domain});
 }
@@ -74,7 +77,8 @@ std::vector<DiscoveredNode> LonClient::Discover(Milliseconds listen, std::option
 LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to)
 {
     const Ipv4 peer = to.value_or(Ipv4::DomainBroadcastGroup());
-    auto response = m_transactor.Request(peer, ToNeuronId(id, UpdateDomainRequest(0, address, kNoKey)));
+    auto response =
+        m_transactor.Request(peer, ToNeuronId(id, UpdateDomainRequest(0, address, m_key ? m_key->bytes : kNoKey)));
     return Judge(response, Code::UpdateDomain, peer);
 }
 
@@ -103,7 +107,9 @@ LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value)
 {
     if (index < 0 || index > kMaxNvIndex)
         return LonResult::Refused;
-    auto response = m_transactor.Request(node.ip, ToNode(node, NvFetchRequest(index)));
+    // A value of another NV answers another request; a bare success code is judged below.
+    auto answersIndex = [index](ByteView apdu) { return apdu.size() < 2 || ParseNvFetchResponse(apdu, index); };
+    auto response = m_transactor.Request(node.ip, ToNode(node, NvFetchRequest(index)), answersIndex);
     LonResult result = Judge(response, Code::NvFetch, node.ip);
     if (result != LonResult::Ok)
         return result;
@@ -143,9 +149,20 @@ LonResult LonClient::UpdateNv(const NodeAddress& node, int index, ByteView value
         return result;
     if (config.output || value.empty())
         return LonResult::Refused;
-    if (!m_transactor.SendAcknowledged(node.ip, ToNode(node, NvUpdateMessage(config.selector, value))))
+    if (config.Authenticated() && !m_key)
+        return LonResult::NeedsKey;
+    const std::optional<AuthKey> key = config.Authenticated() ? m_key : std::nullopt;
+    if (!m_transactor.SendAcknowledged(node.ip, ToNode(node, NvUpdateMessage(config.selector, value)), key))
         return Missing();
     return LonResult::Ok;
+}
+
+std::optional<bool> LonClient::NeedsAuthentication(const NodeAddress& node, int index) const
+{
+    auto cached = m_configs.find(ConfigKey{node.ip, node.subnet, node.node, index});
+    if (cached == m_configs.end())
+        return std::nullopt;
+    return cached->second.Authenticated();
 }
 
 LonResult LonClient::Wink(const NodeAddress& node)

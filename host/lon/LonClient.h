@@ -2,6 +2,7 @@
 // The host's network management client: finds, commissions and talks to nodes on the
 // LonTalk domain the host belongs to. One call, one transaction (or one broadcast round);
 // calls block until answered or timed out and are made from one thread.
+#include "host/lon/AuthKey.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonMessages.h"
 #include "host/lon/LonObserver.h"
@@ -25,6 +26,8 @@ enum class LonResult {
     NoAnswer,    // no answer after the retries
     BadResponse, // an answer of the wrong code or length
     NotSent,     // the transport refused the datagram
+    NeedsKey,    // the NV takes only authenticated updates and the host holds no key: not sent
+    NotTaken,    // acknowledged, but a read-back shows the node did not take the value
 };
 const char* ResultText(LonResult result); // "ok", "refused", "no answer", ...
 
@@ -56,6 +59,11 @@ public:
               std::optional<std::uint32_t> idSeed = std::nullopt);
 
     void SetObserver(LonObserver* observer);
+    // The domain's key, for updates of NVs that take only authenticated ones.
+    void SetKey(std::optional<AuthKey> key) { m_key = std::move(key); }
+    bool HasKey() const { return m_key.has_value(); }
+    // Draws transaction ids from a sequence that every process mapping the file shares.
+    void ShareTransactionIds(std::shared_ptr<TransactionIdFile> file) { m_transactor.ShareIds(std::move(file)); }
     const LonAddress& Self() const { return m_self; }
     const TransactionSettings& Settings() const { return m_transactor.Settings(); }
     std::uint64_t Dropped() const { return m_transactor.Dropped(); }
@@ -69,6 +77,7 @@ public:
                                          std::uint8_t selector = kQueryUnconfigured);
 
     // Addressed by Neuron ID: to the node's IP when known, else to the domain broadcast group.
+    // Update domain carries the domain's key when the client has one.
     LonResult UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to = std::nullopt);
     LonResult SetNodeMode(const NeuronId& id, NodeMode mode, std::optional<std::uint8_t> state = std::nullopt,
                           std::optional<Ipv4> to = std::nullopt);
@@ -78,9 +87,13 @@ public:
     LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
     // Cached per node and NV for the life of the client.
     LonResult QueryNvConfig(const NodeAddress& node, int index, NvConfig& config);
-    // Query NV config (cached), then the acknowledged update with its selector. Refused,
-    // without sending an update, for an output NV.
+    // Query NV config (cached), then the acknowledged update with its selector, authenticated
+    // when the NV's configuration asks for it. Refused, without sending an update, for an
+    // output NV; NeedsKey, without sending, for an authenticated NV when there is no key.
     LonResult UpdateNv(const NodeAddress& node, int index, ByteView value);
+    // Whether updates of the NV must be authenticated, from its cached configuration; empty
+    // before the configuration was asked.
+    std::optional<bool> NeedsAuthentication(const NodeAddress& node, int index) const;
     LonResult Wink(const NodeAddress& node);
 
     void ForgetNvConfigs() { m_configs.clear(); }
@@ -100,6 +113,7 @@ private:
     Transactor m_transactor;
     LonObserver* m_observer = nullptr;
     std::map<ConfigKey, NvConfig> m_configs;
+    std::optional<AuthKey> m_key;
 };
 
 } // namespace lon

@@ -48,6 +48,10 @@ struct NvConfig {
     bool output = false;        // the direction bit
     std::uint16_t selector = 0; // 14 bits
     std::uint8_t lastByte = 0;  // turnaround, service, authentication, address index
+    // Updates must be authenticated: the device acts only on those whose sender proves it
+    // knows the domain's key.
+    bool Authenticated() const { return (lastByte & kAuthenticatedBit) != 0; }
+    static constexpr std::uint8_t kAuthenticatedBit = 0x10;
     bool operator==(const NvConfig&) const = default;
 };
 

@@ -40,7 +40,22 @@ LONG LonNode::Write(LONG nv, const BYTE* data, LONG count)
         ReportBackOff(0x80);
         return kNoAnswer;
     }
-    return Outcome(m_client.UpdateNv(m_address, nv, ByteView(data, static_cast<std::size_t>(count))));
+    const ByteView value(data, static_cast<std::size_t>(count));
+    LONG outcome = Outcome(m_client.UpdateNv(m_address, nv, value));
+    if (outcome != 0 || m_client.NeedsAuthentication(m_address, nv) != true)
+        return outcome;
+    return Outcome(ReadBack(nv, value));
+}
+
+// A device acknowledges an authenticated update it did not act on (a wrong key): only reading
+// the NV back tells.
+LonResult LonNode::ReadBack(LONG nv, ByteView sent)
+{
+    Bytes value;
+    LonResult result = m_client.FetchNv(m_address, nv, value);
+    if (result != LonResult::Ok)
+        return result;
+    return std::equal(value.begin(), value.end(), sent.begin(), sent.end()) ? LonResult::Ok : LonResult::NotTaken;
 }
 
 LONG LonNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
@@ -70,6 +85,8 @@ LONG LonNode::Outcome(LonResult result)
     switch (result) {
     case LonResult::Ok: return 0;
     case LonResult::Refused: return kRefused;
+    case LonResult::NeedsKey: return NodeResult::NeedsKey;
+    case LonResult::NotTaken: return NodeResult::NotTaken;
     default: return kBadResponse;
     }
 }

@@ -5,10 +5,10 @@
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
 #include "host/Node.h"
-#include "interfaces/NodeResult.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonObserver.h"
+#include "interfaces/NodeResult.h"
 
 #include <map>
 #include <string>
@@ -30,7 +30,8 @@ public:
 
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
     // The node acknowledges updates it ignores, so a write of another length than the NV's
-    // last fetched value is refused here and never sent.
+    // last fetched value is refused here and never sent, and an authenticated update is read
+    // back (NodeResult::NotTaken when the node did not take it).
     LONG Write(LONG nv, const BYTE* data, LONG count) override;
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
@@ -45,6 +46,7 @@ public:
 private:
     bool BackingOff() const;
     LONG Outcome(LonResult result);
+    LonResult ReadBack(LONG nv, ByteView sent);
     void ReportBackOff(std::uint8_t code) const;
 
     LonClient& m_client;

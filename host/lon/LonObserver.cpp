@@ -12,6 +12,7 @@ const char* KindName(LonEvent::Kind kind)
     case LonEvent::Kind::Refused: return "refused";
     case LonEvent::Kind::BackOff: return "back-off";
     case LonEvent::Kind::Dropped: return "dropped";
+    case LonEvent::Kind::Challenged: return "challenged";
     }
     return "unknown";
 }

@@ -18,6 +18,7 @@ struct LonEvent {
         Refused,     // the node answered with a failure code
         BackOff,     // a call failed at once: the node did not answer a moment ago
         Dropped,     // a datagram that was malformed, foreign or not awaited
+        Challenged,  // the node challenged an authenticated message and was answered
     };
 
     Kind kind = Kind::Transaction;

@@ -6,6 +6,7 @@
 // separated by ':' or '-'.
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
 
 inline constexpr std::uint16_t kPort = 2541;
+// The largest LS/UDP packet read or written; anything longer is dropped unread.
+inline constexpr std::size_t kMaxDatagram = 512;
 
 // "02 FC 00 00 00 01"
 std::string SpacedHex(ByteView bytes);

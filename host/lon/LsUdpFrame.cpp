@@ -3,7 +3,6 @@
 namespace lon {
 namespace {
 
-constexpr std::size_t kMaxDatagram = 512;
 constexpr std::uint8_t kArbitrarySource = 0x01;
 constexpr std::uint8_t kMcr = 0x08;
 constexpr std::uint8_t kPriority = 0x04;
@@ -112,9 +111,29 @@ bool ReadDestination(Reader& reader, LsUdpFrame& frame)
     return false;
 }
 
+// An authentication PDU: fmt(2) type(2) id(4), then the 8 challenge or reply bytes and, for a
+// group, the group.
+bool ReadAuthPdu(Reader& reader, LsUdpFrame& frame)
+{
+    auto header = reader.Byte();
+    if (!header)
+        return false;
+    frame.authAddressing = static_cast<AuthAddressing>(*header >> 6);
+    frame.pduType = (*header >> 4) & 0x03;
+    frame.transactionId = *header & 0x0F;
+    const bool known = frame.IsAuth(AuthType::Challenge) || frame.IsAuth(AuthType::Reply);
+    if (!known || frame.transactionId == 0)
+        return false;
+    ByteView rest = reader.Rest();
+    frame.apdu.assign(rest.begin(), rest.end());
+    return frame.apdu.size() == kChallengeLength + (frame.authAddressing == AuthAddressing::Group ? 1 : 0);
+}
+
 // The PDU after the addressing: a transport or session header byte, then the APDU.
 bool ReadPdu(Reader& reader, LsUdpFrame& frame)
 {
+    if (frame.pduFormat == PduFormat::AuthPdu)
+        return ReadAuthPdu(reader, frame);
     if (frame.pduFormat == PduFormat::Tpdu || frame.pduFormat == PduFormat::Spdu) {
         auto header = reader.Byte();
         if (!header)
@@ -168,6 +187,19 @@ void WriteDestination(Bytes& out, const LsUdpFrame& frame)
 
 } // namespace
 
+AuthAddressing AuthAddressingOf(AddressFormat format)
+{
+    switch (format) {
+    case AddressFormat::Group: return AuthAddressing::Group;
+    case AddressFormat::NeuronId: return AuthAddressing::NeuronId;
+    case AddressFormat::SubnetNode:
+    case AddressFormat::ExplicitSubnetNode: return AuthAddressing::SubnetNode;
+    case AddressFormat::DomainBroadcast:
+    case AddressFormat::SubnetBroadcast: return AuthAddressing::Broadcast;
+    }
+    return AuthAddressing::Broadcast;
+}
+
 Bytes LsUdpFrame::Encode() const
 {
     Bytes out;
@@ -183,6 +215,9 @@ Bytes LsUdpFrame::Encode() const
     if (pduFormat == PduFormat::Tpdu || pduFormat == PduFormat::Spdu)
         out.push_back(
             static_cast<std::uint8_t>((authenticated ? 0x80 : 0) | (pduType & 0x07) << 4 | (transactionId & 0x0F)));
+    if (pduFormat == PduFormat::AuthPdu)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(authAddressing) << 6 | (pduType & 0x03) << 4 |
+                                                (transactionId & 0x0F)));
     out.insert(out.end(), apdu.begin(), apdu.end());
     return out;
 }
@@ -204,8 +239,6 @@ std::optional<LsUdpFrame> LsUdpFrame::Decode(ByteView datagram)
     frame.addressFormat = static_cast<AddressFormat>(format);
     frame.priority = (second & kPriority) != 0;
     frame.pduFormat = static_cast<PduFormat>(second & 0x03);
-    if (frame.pduFormat == PduFormat::AuthPdu)
-        return std::nullopt;
     if (second & kMcr) {
         auto backlog = reader.Byte();
         if (!backlog)

@@ -2,8 +2,8 @@
 // One LS/UDP packet (the UDP payload of LonTalk over IP): the header, the optional backlog and
 // arbitrary source address, the destination bytes of the address format, the transport or
 // session header and the application PDU. Decode never trusts a length: anything malformed,
-// truncated, of another protocol version (only legacy packets, with 4-bit transaction ids, are
-// read and written) or carrying an authentication PDU gives no frame.
+// truncated or of another protocol version (only legacy packets, with 4-bit transaction ids, are
+// read and written) gives no frame.
 #include "host/lon/LonTypes.h"
 
 #include <cstdint>
@@ -32,6 +32,14 @@ enum class TpduType : std::uint8_t {
 
 enum class SpduType : std::uint8_t { Request = 0, Response = 2, Reminder = 4, ReminderMessage = 5 };
 
+enum class AuthType : std::uint8_t { Challenge = 0, Reply = 2 };
+
+// How the message a challenge is about was addressed, as an authentication PDU names it.
+enum class AuthAddressing : std::uint8_t { Broadcast = 0, Group = 1, SubnetNode = 2, NeuronId = 3 };
+AuthAddressing AuthAddressingOf(AddressFormat format);
+
+inline constexpr std::size_t kChallengeLength = 8;
+
 // The sender's LonTalk address when the packet carries it (the sender's IP is not its derived
 // address). An unconfigured node sends subnet 0, node 0 and no domain.
 struct SourceAddress {
@@ -54,8 +62,11 @@ struct LsUdpFrame {
 
     PduFormat pduFormat = PduFormat::Apdu;
     bool authenticated = false;
-    std::uint8_t pduType = 0;        // a TpduType or SpduType for TPDU and SPDU
-    std::uint16_t transactionId = 0; // TPDU and SPDU
+    std::uint8_t pduType = 0;                                   // a TpduType, SpduType or AuthType
+    std::uint16_t transactionId = 0;                            // TPDU, SPDU and AuthPDU
+    AuthAddressing authAddressing = AuthAddressing::SubnetNode; // AuthPDU
+    // The application PDU; for an AuthPDU the 8 challenge or reply bytes (then the group for
+    // the group addressing).
     Bytes apdu;
 
     bool IsTpdu(TpduType type) const
@@ -65,6 +76,10 @@ struct LsUdpFrame {
     bool IsSpdu(SpduType type) const
     {
         return pduFormat == PduFormat::Spdu && pduType == static_cast<std::uint8_t>(type);
+    }
+    bool IsAuth(AuthType type) const
+    {
+        return pduFormat == PduFormat::AuthPdu && pduType == static_cast<std::uint8_t>(type);
     }
 
     // Fields out of range (a transaction id above 15, a backlog above 63, a node above 127)

@@ -1,5 +1,6 @@
 #pragma once
 // What the network store keeps: the host's own LonTalk address and the commissioned nodes.
+#include "host/lon/AuthKey.h"
 #include "host/lon/LonTypes.h"
 
 #include <optional>
@@ -12,6 +13,9 @@ struct HostLonAddress {
     // The IPv4 address the host sends from; empty for the address derived from the domain,
     // subnet and node. Any other address makes the host send with an arbitrary source.
     std::optional<lon::Ipv4> ip;
+    // The domain's authentication key, when one was set ('lon key set' or 'lon key generate').
+    // Kept apart from the address: SetHostAddress leaves it alone.
+    std::optional<lon::AuthKey> key;
 
     lon::LonAddress Address() const
     {

@@ -151,7 +151,29 @@ HostLonAddress NetworkStore::ReadHostAddress()
     address.node = static_cast<int>(row.ColumnInt(2));
     if (!ip.empty())
         address.ip = lon::Ipv4::Parse(ip);
+    address.key = ReadDomainKey();
     return address;
+}
+
+std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
+{
+    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = 'domain_key'");
+    if (!row.Step())
+        return std::nullopt;
+    const auto key = lon::AuthKey::Parse(row.ColumnText(0));
+    if (!key)
+        throw SqliteError(SQLITE_CORRUPT, "the domain's key is damaged");
+    return key;
+}
+
+NetworkStore::Outcome NetworkStore::SetDomainKey(const lon::AuthKey& key)
+{
+    return Run(true, [&] {
+        SqliteStatement(m_db, "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
+            .Bind(1, Hex(key.bytes))
+            .Step();
+        return Outcome::Done;
+    });
 }
 
 std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::string& parameter)

@@ -41,6 +41,9 @@ public:
     // domain while nodes are recorded on the current one.
     Outcome SetHostAddress(const HostLonAddress& address, std::string& why);
 
+    // Records the domain's authentication key (the file is readable by its owner alone).
+    Outcome SetDomainKey(const lon::AuthKey& key);
+
     // Sorted by name; null on failure.
     std::optional<std::vector<CommissionedNode>> Nodes();
     // False on failure; node stays empty when no node has that name.
@@ -67,6 +70,7 @@ private:
     Outcome Run(bool write, const std::function<Outcome()>& body);
 
     HostLonAddress ReadHostAddress();
+    std::optional<lon::AuthKey> ReadDomainKey();
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
     std::string NewNodeConflict(const CommissionedNode& node);
 

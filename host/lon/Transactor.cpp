@@ -1,5 +1,7 @@
 #include "host/lon/Transactor.h"
 
+#include "host/lon/LonMessages.h"
+
 namespace lon {
 
 Transactor::Transactor(Transport& transport, const Clock& clock, TransactionSettings settings, std::uint32_t idSeed)
@@ -7,15 +9,18 @@ Transactor::Transactor(Transport& transport, const Clock& clock, TransactionSett
 {
 }
 
-std::optional<LsUdpFrame> Transactor::Request(Ipv4 to, LsUdpFrame frame)
+std::optional<LsUdpFrame> Transactor::Request(Ipv4 to, LsUdpFrame frame, const ResponseCheck& check)
 {
     Pending pending = Start(to, std::move(frame), PduFormat::Spdu, static_cast<std::uint8_t>(SpduType::Request));
+    pending.check = check;
     return Await(pending, Expect::Response);
 }
 
-bool Transactor::SendAcknowledged(Ipv4 to, LsUdpFrame frame)
+bool Transactor::SendAcknowledged(Ipv4 to, LsUdpFrame frame, const std::optional<AuthKey>& key)
 {
+    frame.authenticated = key.has_value();
     Pending pending = Start(to, std::move(frame), PduFormat::Tpdu, static_cast<std::uint8_t>(TpduType::Acknowledged));
+    pending.key = key;
     return Await(pending, Expect::Acknowledgement).has_value();
 }
 
@@ -46,10 +51,10 @@ void Transactor::Collect(Ipv4 to, LsUdpFrame frame, Milliseconds window, const C
             next = std::min(end, m_clock.Now() + m_settings.transmitTimer);
         }
         while (auto received = ReceiveUntil(next)) {
-            if (IsAnswer(pending, Expect::Response, received->first, received->second))
-                collector(received->first, received->second);
+            if (IsAnswer(pending, Expect::Response, *received))
+                collector(received->frame, received->from);
             else
-                Pass(received->first, received->second);
+                Pass(*received);
         }
     }
 }
@@ -58,18 +63,16 @@ void Transactor::Listen(Milliseconds duration)
 {
     const Milliseconds end = m_clock.Now() + duration;
     while (auto received = ReceiveUntil(end))
-        Pass(received->first, received->second);
+        Pass(*received);
 }
 
 Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type)
 {
-    Destination destination{
-        to, static_cast<std::uint8_t>(frame.addressFormat), frame.subnet, frame.node, frame.group, frame.neuronId};
     frame.pduFormat = format;
     frame.pduType = type;
-    frame.transactionId = m_ids.Next(destination);
+    frame.transactionId = m_ids.Next(to);
     frame.source = m_source;
-    Pending pending{to, std::move(frame), {}, m_clock.Now()};
+    Pending pending{to, std::move(frame), {}, m_clock.Now(), nullptr, std::nullopt};
     pending.datagram = pending.frame.Encode();
     return pending;
 }
@@ -83,31 +86,77 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
             m_lastSendFailed = false;
         const Milliseconds deadline = m_clock.Now() + m_settings.transmitTimer;
         while (auto received = ReceiveUntil(deadline, true)) {
-            if (IsAnswer(pending, expect, received->first, received->second)) {
+            if (IsAnswer(pending, expect, *received)) {
                 Report(LonEvent::Kind::Completed, pending, attempt);
-                return std::move(received->first);
+                return std::move(received->frame);
             }
-            Pass(received->first, received->second);
+            if (IsChallenge(pending, *received)) {
+                AnswerChallenge(pending, received->frame, attempt);
+                continue;
+            }
+            Pass(*received);
         }
     }
     Report(LonEvent::Kind::Timeout, pending, m_settings.retries + 1);
     return std::nullopt;
 }
 
-bool Transactor::IsAnswer(const Pending& pending, Expect expect, const LsUdpFrame& frame, Ipv4 from) const
+// Port 2541 of the address the message went to (any address for a group), and no other
+// domain or node in the source address the packet carries.
+bool Transactor::FromPeer(const Pending& pending, const Received& received) const
 {
-    bool kind = expect == Expect::Response ? frame.IsSpdu(SpduType::Response) : frame.IsTpdu(TpduType::Acknowledgement);
-    if (!kind || frame.transactionId != pending.frame.transactionId)
+    if (!pending.to.IsMulticast() && (received.from != pending.to || received.fromPort != kPort))
+        return false;
+    const std::optional<SourceAddress>& source = received.frame.source;
+    if (!source)
+        return true;
+    if (source->domain && m_domain && *source->domain != *m_domain)
         return false;
     const LsUdpFrame& sent = pending.frame;
-    if (sent.addressFormat != AddressFormat::SubnetNode && sent.addressFormat != AddressFormat::ExplicitSubnetNode)
-        return true;
-    if (from == pending.to)
-        return true;
-    return frame.source && frame.source->subnet == sent.subnet && frame.source->node == sent.node;
+    if (sent.addressFormat == AddressFormat::SubnetNode || sent.addressFormat == AddressFormat::ExplicitSubnetNode)
+        return source->subnet == sent.subnet && source->node == sent.node;
+    return true;
 }
 
-std::optional<std::pair<LsUdpFrame, Ipv4>> Transactor::ReceiveUntil(Milliseconds deadline, bool answersOnly)
+bool Transactor::IsAnswer(const Pending& pending, Expect expect, const Received& received) const
+{
+    const LsUdpFrame& frame = received.frame;
+    bool kind = expect == Expect::Response ? frame.IsSpdu(SpduType::Response) : frame.IsTpdu(TpduType::Acknowledgement);
+    if (!kind || frame.transactionId != pending.frame.transactionId || !FromPeer(pending, received))
+        return false;
+    if (expect == Expect::Acknowledgement)
+        return true;
+    const std::uint8_t code = pending.frame.apdu.empty() ? 0 : pending.frame.apdu[0];
+    if (!IsSuccess(frame.apdu, code) && !IsFailure(frame.apdu, code))
+        return false;
+    return !pending.check || !IsSuccess(frame.apdu, code) || pending.check(frame.apdu);
+}
+
+bool Transactor::IsChallenge(const Pending& pending, const Received& received) const
+{
+    const LsUdpFrame& frame = received.frame;
+    return pending.key && frame.IsAuth(AuthType::Challenge) && frame.transactionId == pending.frame.transactionId &&
+        frame.authAddressing == AuthAddressingOf(pending.frame.addressFormat) && FromPeer(pending, received);
+}
+
+void Transactor::AnswerChallenge(const Pending& pending, const LsUdpFrame& challenge, int attempt)
+{
+    Challenge bytes{};
+    std::copy_n(challenge.apdu.begin(), bytes.size(), bytes.begin());
+    const Challenge reply = ChallengeReply(bytes, pending.frame.apdu, *pending.key);
+    LsUdpFrame frame = pending.frame;
+    frame.pduFormat = PduFormat::AuthPdu;
+    frame.pduType = static_cast<std::uint8_t>(AuthType::Reply);
+    frame.authenticated = false;
+    frame.authAddressing = challenge.authAddressing;
+    frame.apdu.assign(reply.begin(), reply.end());
+    if (challenge.authAddressing == AuthAddressing::Group)
+        frame.apdu.push_back(challenge.apdu.back());
+    m_transport.Send(pending.to, frame.Encode());
+    Report(LonEvent::Kind::Challenged, pending, attempt);
+}
+
+std::optional<Transactor::Received> Transactor::ReceiveUntil(Milliseconds deadline, bool answersOnly)
 {
     for (;;) {
         const Milliseconds now = m_clock.Now();
@@ -122,16 +171,16 @@ std::optional<std::pair<LsUdpFrame, Ipv4>> Transactor::ReceiveUntil(Milliseconds
             Drop(datagram->from);
             continue;
         }
-        return std::make_pair(std::move(*frame), datagram->from);
+        return Received{std::move(*frame), datagram->from, datagram->fromPort};
     }
 }
 
-void Transactor::Pass(const LsUdpFrame& frame, Ipv4 from)
+void Transactor::Pass(const Received& received)
 {
     if (m_listener)
-        m_listener(frame, from);
+        m_listener(received.frame, received.from);
     else
-        Drop(from);
+        Drop(received.from);
 }
 
 void Transactor::Drop(Ipv4 from)

@@ -1,10 +1,15 @@
 #pragma once
 // The sender's side of LonTalk transactions over one transport: a request waits for its
 // response, an acknowledged message for its acknowledgement, repeating the message with the
-// same transaction id each time the transmit timer runs out, up to the retry count. An answer
-// counts only when its transaction id and kind match the transaction in progress and it comes
-// from the addressed node; anything else that arrives meanwhile (late or repeated answers,
-// other nodes' traffic) goes to the listener or is dropped and counted.
+// same transaction id each time the transmit timer runs out, up to the retry count.
+//
+// Nothing is taken on faith: an answer counts only when it comes from port 2541 of the address
+// the message went to (any address for a message to a group), carries the transaction's id, is
+// of the awaited kind (a response with the request's success or failure code), and names no
+// other domain or node in its source address. Anything else that arrives meanwhile (late or
+// repeated answers, forgeries, other nodes' traffic) goes to the listener or is dropped and
+// counted. An authenticated message answers the addressed node's challenge for it with the key.
+#include "host/lon/AuthKey.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/LsUdpFrame.h"
@@ -24,6 +29,8 @@ public:
     using Listener = std::function<void(const LsUdpFrame& frame, Ipv4 from)>;
     // An answer to a broadcast request, while collecting.
     using Collector = std::function<void(const LsUdpFrame& frame, Ipv4 from)>;
+    // Whether a response's APDU answers the request, beyond its code (an NV fetch's index).
+    using ResponseCheck = std::function<bool(ByteView apdu)>;
 
     Transactor(Transport& transport, const Clock& clock, TransactionSettings settings = {}, std::uint32_t idSeed = 0);
 
@@ -32,16 +39,20 @@ public:
     // Set when the transport's address is not the sender's derived address: every packet then
     // carries this source address.
     void SetArbitrarySource(std::optional<SourceAddress> source) { m_source = std::move(source); }
+    // The sender's domain: an answer whose source address names another is not taken.
+    void SetDomain(Domain domain) { m_domain = std::move(domain); }
+    // Shares the transaction id sequence with every process that maps the same file.
+    void ShareIds(std::shared_ptr<TransactionIdFile> file) { m_ids.Share(std::move(file)); }
     const TransactionSettings& Settings() const { return m_settings; }
     void SetSettings(TransactionSettings settings) { m_settings = settings; }
 
     // frame holds the addressing and the APDU; the PDU format, type and transaction id are
     // filled in here. For the subnet/node format, subnet and node name the addressed node (they
-    // are not sent) so that its answer is recognised even from another IP address when it
-    // carries that source address. Empty when no response came.
-    std::optional<LsUdpFrame> Request(Ipv4 to, LsUdpFrame frame);
-    // True once acknowledged.
-    bool SendAcknowledged(Ipv4 to, LsUdpFrame frame);
+    // are not sent). Empty when no response came.
+    std::optional<LsUdpFrame> Request(Ipv4 to, LsUdpFrame frame, const ResponseCheck& check = nullptr);
+    // True once acknowledged. With a key the message is sent authenticated, and a challenge from
+    // the addressed node for this transaction is answered with the reply the key gives.
+    bool SendAcknowledged(Ipv4 to, LsUdpFrame frame, const std::optional<AuthKey>& key = std::nullopt);
     // Sent once, nothing awaited.
     bool SendUnacknowledged(Ipv4 to, LsUdpFrame frame);
     // A request to many nodes: sent like Request, but every response during window goes to
@@ -60,16 +71,26 @@ private:
         LsUdpFrame frame;
         Bytes datagram;
         Milliseconds started{0};
+        ResponseCheck check;
+        std::optional<AuthKey> key;
+    };
+    struct Received {
+        LsUdpFrame frame;
+        Ipv4 from;
+        std::uint16_t fromPort = kPort;
     };
     enum class Expect { Response, Acknowledgement };
 
     Pending Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type);
     std::optional<LsUdpFrame> Await(Pending& pending, Expect expect);
-    bool IsAnswer(const Pending& pending, Expect expect, const LsUdpFrame& frame, Ipv4 from) const;
+    bool FromPeer(const Pending& pending, const Received& received) const;
+    bool IsAnswer(const Pending& pending, Expect expect, const Received& received) const;
+    bool IsChallenge(const Pending& pending, const Received& received) const;
+    void AnswerChallenge(const Pending& pending, const LsUdpFrame& challenge, int attempt);
     // One frame or nothing before deadline; undecodable datagrams are dropped. answersOnly
     // leaves broadcasts queued (a transaction's answer never is one).
-    std::optional<std::pair<LsUdpFrame, Ipv4>> ReceiveUntil(Milliseconds deadline, bool answersOnly = false);
-    void Pass(const LsUdpFrame& frame, Ipv4 from);
+    std::optional<Received> ReceiveUntil(Milliseconds deadline, bool answersOnly = false);
+    void Pass(const Received& received);
     void Drop(Ipv4 from);
     void Report(LonEvent::Kind kind, const Pending& pending, int attempt) const;
 
@@ -78,6 +99,7 @@ private:
     TransactionSettings m_settings;
     TransactionIds m_ids;
     std::optional<SourceAddress> m_source;
+    std::optional<Domain> m_domain;
     LonObserver* m_observer = nullptr;
     Listener m_listener;
     std::uint64_t m_dropped = 0;

@@ -12,6 +12,7 @@ struct Datagram {
     Ipv4 from;
     Bytes bytes;
     bool viaGroup = false; // came to the broadcast group address, not to the local address
+    std::uint16_t fromPort = kPort;
 };
 
 class Transport {

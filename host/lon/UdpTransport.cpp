@@ -12,8 +12,6 @@
 namespace lon {
 namespace {
 
-constexpr std::size_t kMaxDatagram = 1500;
-
 sockaddr_in SocketAddress(Ipv4 ip)
 {
     sockaddr_in address{};
@@ -171,16 +169,18 @@ std::optional<Datagram> UdpTransport::BlockingRead(int socketFd, Waiting& waitin
 
 std::optional<Datagram> UdpTransport::ReadFrom(int socketFd, bool viaGroup, bool wait)
 {
-    std::uint8_t buffer[kMaxDatagram];
+    // One byte more than the longest packet, so that a longer one is seen and dropped, not cut.
+    std::uint8_t buffer[kMaxDatagram + 1];
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
     ssize_t received = ::recvfrom(socketFd, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT,
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
     // A socket shut down by Rebind wakes its reader with nothing from nobody.
-    if (received < 0 || from.sin_family != AF_INET)
+    if (received < 0 || from.sin_family != AF_INET || static_cast<std::size_t>(received) > kMaxDatagram)
         return std::nullopt;
     Datagram datagram;
     datagram.from = Ipv4::FromHostOrder(ntohl(from.sin_addr.s_addr));
+    datagram.fromPort = ntohs(from.sin_port);
     datagram.viaGroup = viaGroup;
     // The group socket hears this transport's own broadcasts.
     if (viaGroup && datagram.from == LocalIp())

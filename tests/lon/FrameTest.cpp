@@ -67,6 +67,28 @@ std::vector<EncodeCase> EncodeCases()
     repeated.pduFormat = PduFormat::Tpdu;
     repeated.pduType = static_cast<std::uint8_t>(TpduType::UnacknowledgedRepeated);
     cases.push_back({"unacknowledged-repeated TPDU", repeated, "00 10 17 73 01"});
+    LsUdpFrame authenticated = Base(AddressFormat::SubnetNode);
+    authenticated.pduFormat = PduFormat::Tpdu;
+    authenticated.authenticated = true;
+    authenticated.transactionId = 5;
+    authenticated.apdu = {0xBF, 0xE6, 0x12, 0x34};
+    cases.push_back({"authenticated NV update", authenticated, "00 10 85 BF E6 12 34"});
+    LsUdpFrame challenge = Base(AddressFormat::SubnetNode);
+    challenge.pduFormat = PduFormat::AuthPdu;
+    challenge.pduType = static_cast<std::uint8_t>(AuthType::Challenge);
+    challenge.transactionId = 5;
+    challenge.apdu = {0xAF, 0xB9, 0x97, 0x45, 0x90, 0x32, 0x6F, 0x13};
+    cases.push_back({"challenge", challenge, "00 12 85 AF B9 97 45 90 32 6F 13"});
+    LsUdpFrame reply = challenge;
+    reply.pduType = static_cast<std::uint8_t>(AuthType::Reply);
+    reply.apdu = {0xFD, 0x02, 0xF1, 0x91, 0x07, 0x76, 0xE0, 0xB4};
+    cases.push_back({"challenge reply", reply, "00 12 A5 FD 02 F1 91 07 76 E0 B4"});
+    LsUdpFrame groupChallenge = challenge;
+    groupChallenge.addressFormat = AddressFormat::Group;
+    groupChallenge.group = 3;
+    groupChallenge.authAddressing = AuthAddressing::Group;
+    groupChallenge.apdu.push_back(3);
+    cases.push_back({"challenge for a group", groupChallenge, "00 42 03 45 AF B9 97 45 90 32 6F 13 03"});
     return cases;
 }
 
@@ -95,7 +117,12 @@ const RejectCase kRejected[] = {
     {"address format 0", "00 01 07 73 01"},
     {"address format 5", "00 51 07 73 01"},
     {"address format 8", "00 81 07 73 01"},
-    {"authentication PDU", "00 12 07 73 01"},
+    {"authentication PDU cut short", "00 12 85 AF B9 97 45 90 32 6F"},
+    {"authentication PDU too long", "00 12 85 AF B9 97 45 90 32 6F 13 00"},
+    {"authentication PDU of type 1", "00 12 95 AF B9 97 45 90 32 6F 13"},
+    {"authentication PDU of type 3", "00 12 B5 AF B9 97 45 90 32 6F 13"},
+    {"authentication PDU with id 0", "00 12 80 AF B9 97 45 90 32 6F 13"},
+    {"group challenge without its group", "00 42 03 45 AF B9 97 45 90 32 6F 13"},
     {"MCR without its backlog byte", "00 29"},
     {"arbitrary source cut short", "01 11 01"},
     {"arbitrary source domain length cut short", "01 11 01 81"},

@@ -144,7 +144,8 @@ TEST_F(LonClientTest, LostDatagramsAreRetriedAndNeverAppliedTwice)
     EXPECT_EQ(first.Count().updatesApplied, 20u);
 }
 
-// Devices in the field, as met: each answer and what the client makes of it.
+// Devices in the field, as met, and answers that are not to this request (dropped, so that
+// the request ends unanswered): each answer and what the client makes of it.
 struct QuirkCase {
     const char* name;
     const char* answerApdu; // nullptr: no answer
@@ -157,8 +158,8 @@ TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
         {"fetch answered properly", "33 01 00 05", LonResult::Ok},
         {"bare success code for a missing NV", "33", LonResult::BadResponse},
         {"failure code", "13", LonResult::Refused},
-        {"another NV's value", "33 02 00 05", LonResult::BadResponse},
-        {"some other code", "21", LonResult::BadResponse},
+        {"another NV's value", "33 02 00 05", LonResult::NoAnswer},
+        {"some other code", "21", LonResult::NoAnswer},
         {"silence", nullptr, LonResult::NoAnswer},
     };
     for (const QuirkCase& c : cases) {

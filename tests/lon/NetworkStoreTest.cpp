@@ -227,7 +227,7 @@ TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
 TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
     std::string why;
-    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7")};
+    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7"), {}};
     ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
     Add(Node("Room 2", 2, 200, 20));
     Add(Node("room 1", 1, 200, 10));
@@ -328,11 +328,12 @@ INSTANTIATE_TEST_SUITE_P(
     , NetworkStoreRefusesHostAddress,
     ::testing::Values(
         RefusedHostAddress{
-            "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}}, "derives no IP address"},
-        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}}, "not a node address"},
-        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}}, "not a node address"},
-        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}}, "already used by 'Office'"},
-        RefusedHostAddress{"AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}}, "lon forget"}),
+            "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}, {}}, "derives no IP address"},
+        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}, {}}, "not a node address"},
+        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}, {}}, "not a node address"},
+        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}, {}}, "already used by 'Office'"},
+        RefusedHostAddress{
+            "AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}, {}}, "lon forget"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)

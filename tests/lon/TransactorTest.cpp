@@ -3,8 +3,13 @@
 #include "host/lon/Transactor.h"
 #include "tests/lon/support/FakeTransport.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -153,15 +158,80 @@ TEST_F(TransactorTest, AnswersFromAnotherNodeDoNotCount)
     EXPECT_EQ(transactor.Request(kNode, ToNode())->apdu, (Bytes{0x33, 0x01, 0x01}));
 }
 
-// A node that is not at its derived address answers from elsewhere, carrying its address.
-TEST_F(TransactorTest, AnswerFromElsewhereCountsWhenItCarriesTheNodesAddress)
+// Each of these arrives, with the transaction's id, before the node's real answer: none may be
+// taken for it.
+struct ForgedAnswer {
+    const char* what;
+    Ipv4 from;
+    std::uint16_t port;
+    std::optional<SourceAddress> source;
+    Bytes apdu;
+};
+
+class TransactorForgedAnswerTest : public TransactorTest, public testing::WithParamInterface<ForgedAnswer> {};
+
+TEST_P(TransactorForgedAnswerTest, IsDroppedAndTheRealAnswerTaken)
 {
-    transport.SetResponder([this](const FakeTransport::Sent& sent) {
-        LsUdpFrame reply = LsUdpFrame::Decode(Answer(sent.bytes, {0x33, 0x01, 0x01})).value();
-        reply.source = SourceAddress{1, 10, Domain::Loopback()};
-        transport.Deliver(kOther, reply.Encode());
+    const ForgedAnswer& forged = GetParam();
+    transactor.SetDomain(Domain::Loopback());
+    transport.SetResponder([this, &forged](const FakeTransport::Sent& sent) {
+        LsUdpFrame fake = LsUdpFrame::Decode(Answer(sent.bytes, forged.apdu)).value();
+        fake.source = forged.source;
+        transport.Deliver(forged.from, fake.Encode(), Milliseconds{0}, forged.port);
+        transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0x01}), Milliseconds{3});
     });
-    EXPECT_TRUE(transactor.Request(kNode, ToNode()));
+    auto response = transactor.Request(kNode, ToNode(), [](ByteView apdu) { return apdu.size() > 1 && apdu[1] == 1; });
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->apdu, (Bytes{0x33, 0x01, 0x01}));
+    EXPECT_EQ(transactor.Dropped(), 1u);
+}
+
+const Domain kForeignDomain = *Domain::Parse("0A");
+
+INSTANTIATE_TEST_SUITE_P(
+    Forgeries, TransactorForgedAnswerTest,
+    testing::Values(
+        ForgedAnswer{"another IP", kOther, kPort, std::nullopt, {0x33, 0x01, 0xEE}},
+        ForgedAnswer{"another IP carrying the node's address",
+                     kOther,
+                     kPort,
+                     SourceAddress{1, 10, Domain::Loopback()},
+                     {0x33, 0x01, 0xEE}},
+        ForgedAnswer{"the node's IP, another port", kNode, 40000, std::nullopt, {0x33, 0x01, 0xEE}},
+        ForgedAnswer{
+            "the node's IP, another domain", kNode, kPort, SourceAddress{1, 10, kForeignDomain}, {0x33, 0x01, 0xEE}},
+        ForgedAnswer{"the node's IP, another node's address",
+                     kNode,
+                     kPort,
+                     SourceAddress{1, 11, Domain::Loopback()},
+                     {0x33, 0x01, 0xEE}},
+        ForgedAnswer{"an answer to another request", kNode, kPort, std::nullopt, {0x31, 0x00}},
+        ForgedAnswer{"a late query ID answer",
+                     kNode,
+                     kPort,
+                     SourceAddress{},
+                     {0x21, 2, 0xFC, 0, 0, 0, 1, 0x9F, 0xFF, 0xFF, 5, 0, 0x0A, 4, 1}},
+        ForgedAnswer{"a fetch answer for another NV", kNode, kPort, std::nullopt, {0x33, 0x18, 0xDE, 0xAD}}),
+    [](const testing::TestParamInfo<ForgedAnswer>& info) {
+        std::string name = info.param.what;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// Query ID and update domain to one node's IP, by different address formats, are one sequence.
+TEST_F(TransactorTest, OneIdSequencePerPeerWhateverTheAddressFormat)
+{
+    LsUdpFrame byNeuronId;
+    byNeuronId.addressFormat = AddressFormat::NeuronId;
+    byNeuronId.apdu = {0x63};
+    LsUdpFrame broadcast;
+    broadcast.addressFormat = AddressFormat::DomainBroadcast;
+    broadcast.apdu = {0x61, 0x00};
+    transactor.Request(kNode, broadcast);
+    transactor.Request(kNode, byNeuronId);
+    const auto& sent = transport.SentDatagrams();
+    EXPECT_NE(IdOf(sent.front().bytes), IdOf(sent.back().bytes));
 }
 
 TEST_F(TransactorTest, AcknowledgedMessageWaitsForTheAcknowledgementOnly)
@@ -194,13 +264,12 @@ TEST_F(TransactorTest, IdsRunFromOneToFifteenPerDestinationAndWrap)
 
 TEST(TransactorTransactionIdsTest, SeedChoosesTheFirstIdAndZeroIsNeverUsed)
 {
-    const Destination node{kNode, 1, 1, 10, 0, {}};
     for (std::uint32_t seed : {0u, 1u, 14u, 15u, 29u, 0xFFFFFFFFu}) {
         TransactionIds ids(seed);
-        std::uint8_t first = ids.Next(node);
+        std::uint8_t first = ids.Next(kNode);
         EXPECT_EQ(first, 1 + seed % 15) << "seed " << seed;
         for (int i = 0; i < 40; ++i) {
-            std::uint8_t id = ids.Next(node);
+            std::uint8_t id = ids.Next(kNode);
             EXPECT_GE(id, 1);
             EXPECT_LE(id, 15);
         }
@@ -224,6 +293,116 @@ TEST_F(TransactorTest, GarbageWhileWaitingIsDroppedAndCounted)
     });
     EXPECT_TRUE(transactor.Request(kNode, ToNode()));
     EXPECT_EQ(transactor.Dropped(), 1u);
+}
+
+// The device's side of an authenticated update: a challenge for each copy of the message, the
+// acknowledgement once a reply proves the key.
+class TransactorAuthenticationTest : public TransactorTest {
+protected:
+    const AuthKey key = AuthKey::Parse("01 02 03 04 05 A6").value();
+    const Challenge challenge{0xAF, 0xB9, 0x97, 0x45, 0x90, 0x32, 0x6F, 0x13};
+    const Bytes update{0xBF, 0xE6, 0x12, 0x34};
+    std::set<int> lostChallenges; // by the number of the message's copy, from 1
+    std::optional<Ipv4> challengeFrom = kNode;
+    int copies = 0;
+    int rightReplies = 0;
+
+    void SetUp() override
+    {
+        TransactorTest::SetUp();
+        transport.SetResponder([this](const FakeTransport::Sent& sent) {
+            LsUdpFrame frame = LsUdpFrame::Decode(sent.bytes).value();
+            if (frame.IsTpdu(TpduType::Acknowledged) && frame.authenticated) {
+                if (!lostChallenges.count(++copies) && challengeFrom)
+                    transport.Deliver(*challengeFrom, ChallengeFor(frame), Milliseconds{2});
+            } else if (frame.IsAuth(AuthType::Reply)) {
+                const Challenge expected = ChallengeReply(challenge, update, key);
+                if (std::equal(expected.begin(), expected.end(), frame.apdu.begin(), frame.apdu.end())) {
+                    ++rightReplies;
+                    transport.Deliver(kNode, Answer(sent.bytes, {}, PduFormat::Tpdu, 2), Milliseconds{2});
+                }
+            }
+        });
+    }
+
+    Bytes ChallengeFor(const LsUdpFrame& message) const
+    {
+        LsUdpFrame frame;
+        frame.addressFormat = AddressFormat::SubnetNode;
+        frame.pduFormat = PduFormat::AuthPdu;
+        frame.pduType = static_cast<std::uint8_t>(AuthType::Challenge);
+        frame.transactionId = message.transactionId;
+        frame.apdu.assign(challenge.begin(), challenge.end());
+        return frame.Encode();
+    }
+
+    int RepliesSent() const
+    {
+        return static_cast<int>(std::count_if(
+            transport.SentDatagrams().begin(), transport.SentDatagrams().end(),
+            [](const FakeTransport::Sent& sent) { return LsUdpFrame::Decode(sent.bytes)->IsAuth(AuthType::Reply); }));
+    }
+};
+
+TEST_F(TransactorAuthenticationTest, ChallengeIsAnsweredWithTheKeysReply)
+{
+    EXPECT_TRUE(transactor.SendAcknowledged(kNode, ToNode(1, 10, update), key));
+    EXPECT_EQ(rightReplies, 1);
+    const auto& sent = transport.SentDatagrams();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(SpacedHex(sent[1].bytes).substr(0, 6), "00 12 ");
+    EXPECT_EQ(events.kinds, (std::vector<std::string>{"transaction", "challenged", "completed"}));
+}
+
+TEST_F(TransactorAuthenticationTest, LostChallengeIsAnsweredWhenTheRetryBringsItAgain)
+{
+    lostChallenges = {1, 2};
+    EXPECT_TRUE(transactor.SendAcknowledged(kNode, ToNode(1, 10, update), key));
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(rightReplies, 1);
+}
+
+TEST_F(TransactorAuthenticationTest, ChallengeFromAnotherAddressIsNotAnswered)
+{
+    challengeFrom = kOther;
+    EXPECT_FALSE(transactor.SendAcknowledged(kNode, ToNode(1, 10, update), key));
+    EXPECT_EQ(RepliesSent(), 0);
+    EXPECT_EQ(transactor.Dropped(), 4u);
+}
+
+TEST_F(TransactorAuthenticationTest, WithoutAKeyTheMessageIsPlainAndChallengesAreNotAnswered)
+{
+    transport.SetResponder([this](const FakeTransport::Sent& sent) {
+        transport.Deliver(kNode, ChallengeFor(LsUdpFrame::Decode(sent.bytes).value()));
+        transport.Deliver(kNode, Answer(sent.bytes, {}, PduFormat::Tpdu, 2), Milliseconds{2});
+    });
+    EXPECT_TRUE(transactor.SendAcknowledged(kNode, ToNode(1, 10, update)));
+    EXPECT_FALSE(LsUdpFrame::Decode(transport.SentDatagrams()[0].bytes)->authenticated);
+    EXPECT_EQ(RepliesSent(), 0);
+}
+
+// Two processes one after the other, each with its own mapping of the user's id file: the
+// second never starts with the id the first ended with, whatever their random starts.
+TEST(TransactorTransactionIdFileTest, ProcessesInARowContinueOneSequencePerPeer)
+{
+    const std::string path = testing::TempDir() + "zr3-transaction-ids-" + std::to_string(::getpid());
+    std::remove(path.c_str());
+    for (std::uint32_t seed = 0; seed < 15; ++seed) {
+        std::uint8_t last = 0;
+        {
+            TransactionIds first(seed);
+            first.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+            for (int i = 0; i < 3; ++i)
+                last = first.Next(kNode);
+        }
+        TransactionIds second(seed);
+        second.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+        const std::uint8_t next = second.Next(kNode);
+        EXPECT_NE(next, last) << "seed " << seed;
+        EXPECT_EQ(next, last == 15 ? 1 : last + 1) << "seed " << seed;
+        EXPECT_EQ(second.Next(kOther), 1 + seed % 15) << "another peer has its own sequence";
+        std::remove(path.c_str());
+    }
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 FakeTransport::FakeTransport(FakeClock& clock, lon::Ipv4 local) : m_clock(clock), m_local(local) {}
 
-void FakeTransport::Deliver(lon::Ipv4 from, lon::Bytes bytes, lon::Milliseconds delay)
+void FakeTransport::Deliver(lon::Ipv4 from, lon::Bytes bytes, lon::Milliseconds delay, std::uint16_t port)
 {
-    m_arrivals.push_back(Arrival{m_clock.Now() + delay, lon::Datagram{from, std::move(bytes), false}});
+    m_arrivals.push_back(Arrival{m_clock.Now() + delay, lon::Datagram{from, std::move(bytes), false, port}});
 }
 
 bool FakeTransport::Send(lon::Ipv4 to, lon::ByteView bytes)

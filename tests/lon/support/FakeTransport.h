@@ -21,8 +21,9 @@ public:
     FakeTransport(FakeClock& clock, lon::Ipv4 local);
 
     void SetResponder(Responder responder) { m_responder = std::move(responder); }
-    // The datagram arrives from `from` after `delay`.
-    void Deliver(lon::Ipv4 from, lon::Bytes bytes, lon::Milliseconds delay = lon::Milliseconds{0});
+    // The datagram arrives from port `port` of `from` after `delay`.
+    void Deliver(lon::Ipv4 from, lon::Bytes bytes, lon::Milliseconds delay = lon::Milliseconds{0},
+                 std::uint16_t port = lon::kPort);
     const std::vector<Sent>& SentDatagrams() const { return m_sent; }
 
     lon::Ipv4 LocalIp() const override { return m_local; }
