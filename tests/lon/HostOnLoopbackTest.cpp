@@ -259,7 +259,8 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
     const std::string state = m_folder.File("state");
     std::string error;
     ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true}}}, error))
+        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
+        error))
         << error;
     auto options = Unconfigured(kSubnet);
     options.stateFile = state;
@@ -463,7 +464,8 @@ protected:
         const std::string state = m_folder.File("state");
         std::string error;
         ASSERT_TRUE(lon::SimulatorState::Save(
-            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true}}}, error))
+            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}},
+            error))
             << error;
         auto options = Unconfigured(subnet);
         options.stateFile = state;

@@ -58,7 +58,7 @@ void WriteCommissioned(const std::string& path, std::uint8_t subnet)
 {
     SimulatorState::Nodes nodes;
     nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
-        SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true};
+        SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true, std::nullopt};
     std::string error;
     ASSERT_TRUE(SimulatorState::Save(path, nodes, error)) << error;
 }
@@ -260,7 +260,9 @@ TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
     auto saved = SimulatorState::Load(state, error);
     ASSERT_TRUE(saved) << error;
     ASSERT_EQ(saved->count(id), 1u);
-    EXPECT_EQ(saved->at(id), (SimulatedLonNode::Config{LonAddress{Domain::Loopback(), kSubnet, 12}, true}));
+    const AuthKey placeholder{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    EXPECT_EQ(saved->at(id),
+              (SimulatedLonNode::Config{LonAddress{Domain::Loopback(), kSubnet, 12}, true, placeholder}));
 
     LoopbackSimulator restarted(options);
     ASSERT_TRUE(restarted.Opened());

@@ -79,7 +79,7 @@ private:
         const std::string path = ::testing::TempDir() + "zr3-sheet-over-lon-" + std::to_string(subnet);
         lon::SimulatorState::Nodes nodes;
         nodes[lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
-            lon::SimulatedLonNode::Config{lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true};
+            lon::SimulatedLonNode::Config{lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt};
         std::string error;
         EXPECT_TRUE(lon::SimulatorState::Save(path, nodes, error)) << error;
         return path;

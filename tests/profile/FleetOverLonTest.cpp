@@ -82,7 +82,7 @@ protected:
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
             const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
-            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true};
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
             const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet,
                                           nodeNumber};
             ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why;

@@ -70,6 +70,7 @@ bool NodeSimulator::Open(std::string& error)
         auto node = std::make_unique<SimulatedLonNode>(id, Offset(m_options.firstIp, i));
         if (auto state = saved.find(id); state != saved.end())
             node->Restore(state->second);
+        node->SetAuthenticatedNvs(m_options.authenticatedNvs);
         if (i > 0)
             VaryStartingValues(node->Room(), i);
         auto transport = OpenTransport(*node, i == 0, error);

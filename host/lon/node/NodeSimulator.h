@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,8 @@ struct SimulatorOptions {
     int lossPercent = 0;
     bool liveRoom = true; // let the rooms' values change with time
     bool servicePinOnStart = true;
-    std::uint32_t seed = 1; // loss and the rooms' randomness
+    std::uint32_t seed = 1;         // loss and the rooms' randomness
+    std::set<int> authenticatedNvs; // NVs that take only authenticated updates
 };
 
 class NodeSimulator {

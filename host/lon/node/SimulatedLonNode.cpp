@@ -41,6 +41,7 @@ constexpr LONG kOutputs[] = {
 constexpr std::uint8_t kConfigUnbound = 0x0F; // no turnaround, acknowledged service, no address entry
 constexpr std::uint8_t kResetCausePowerUp = 0x01;
 constexpr std::uint8_t kFirmwareVersion = 0x01;
+constexpr std::size_t kMaxChallenged = 256;
 
 bool IsNetworkManagement(std::uint8_t code) { return code >= 0x50 && code <= 0x7F; }
 
@@ -76,6 +77,8 @@ std::optional<Bytes> SimulatedLonNode::Handle(const LsUdpFrame& frame, Ipv4 from
 {
     if (!Accepts(frame, arrivedViaGroup))
         return std::nullopt;
+    if (frame.IsAuth(AuthType::Reply))
+        return CheckReply(frame, from, now);
     const bool transaction = frame.IsSpdu(SpduType::Request) || frame.IsTpdu(TpduType::Acknowledged) ||
         frame.IsTpdu(TpduType::UnacknowledgedRepeated);
     if (!transaction) {
@@ -89,9 +92,53 @@ std::optional<Bytes> SimulatedLonNode::Handle(const LsUdpFrame& frame, Ipv4 from
             return std::nullopt;
         return repeat;
     }
+    if (frame.authenticated && frame.IsTpdu(TpduType::Acknowledged))
+        return ChallengeMessage(frame, from);
     std::optional<Bytes> answer = Answer(frame);
     m_cache.Remember(from, frame, answer.value_or(Bytes{}), now);
     return answer;
+}
+
+// A repeat of the message while its reply is awaited is challenged again with the same bytes.
+std::optional<Bytes> SimulatedLonNode::ChallengeMessage(const LsUdpFrame& message, Ipv4 from)
+{
+    if (m_challenged.size() >= kMaxChallenged)
+        m_challenged.clear(); // replies that never came, from senders that went away
+    auto [entry, added] = m_challenged.try_emplace(ChallengeKey{from, message.transactionId});
+    if (added || entry->second.message.apdu != message.apdu) {
+        entry->second.message = message;
+        for (std::uint8_t& byte : entry->second.challenge)
+            byte = static_cast<std::uint8_t>(m_random());
+    }
+    LsUdpFrame challenge;
+    challenge.addressFormat = AddressFormat::SubnetNode;
+    challenge.pduFormat = PduFormat::AuthPdu;
+    challenge.pduType = static_cast<std::uint8_t>(AuthType::Challenge);
+    challenge.transactionId = message.transactionId;
+    challenge.authAddressing = AuthAddressingOf(message.addressFormat);
+    challenge.source = SourceForReplies();
+    challenge.apdu.assign(entry->second.challenge.begin(), entry->second.challenge.end());
+    return challenge.Encode();
+}
+
+// The message is acted on only when the reply proves the key, and acknowledged either way.
+std::optional<Bytes> SimulatedLonNode::CheckReply(const LsUdpFrame& reply, Ipv4 from, Milliseconds now)
+{
+    auto waiting = m_challenged.find(ChallengeKey{from, reply.transactionId});
+    if (waiting == m_challenged.end())
+        return std::nullopt;
+    const Challenged challenged = std::move(waiting->second);
+    m_challenged.erase(waiting);
+    const AuthKey key = m_config.key.value_or(AuthKey{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+    const lon::Challenge expected = ChallengeReply(challenged.challenge, challenged.message.apdu, key);
+    const bool proven = std::equal(expected.begin(), expected.end(), reply.apdu.begin(), reply.apdu.begin() + 8);
+    if (proven)
+        ApplyMessage(challenged.message.apdu, true);
+    else
+        ++m_counters.challengesFailed;
+    Bytes ack = Reply(challenged.message, PduFormat::Tpdu, static_cast<std::uint8_t>(TpduType::Acknowledgement), {});
+    m_cache.Remember(from, challenged.message, ack, now);
+    return ack;
 }
 
 bool SimulatedLonNode::Accepts(const LsUdpFrame& frame, bool arrivedViaGroup) const
@@ -148,7 +195,9 @@ std::optional<Bytes> SimulatedLonNode::RequestAnswer(const Bytes& apdu)
         auto index = ParseIndexRequest(apdu);
         if (!index || !SimulatedNode::HasNv(*index))
             return FailureResponse(code);
-        return QueryNvConfigResponse(NvConfig{false, IsOutput(*index), UnboundSelector(*index), kConfigUnbound});
+        const std::uint8_t lastByte =
+            kConfigUnbound | (m_authenticatedNvs.count(*index) ? NvConfig::kAuthenticatedBit : 0);
+        return QueryNvConfigResponse(NvConfig{false, IsOutput(*index), UnboundSelector(*index), lastByte});
     }
     case Code::Wink: ++m_counters.winks; return SuccessResponse(code);
     default:
@@ -164,6 +213,7 @@ Bytes SimulatedLonNode::UpdateDomainAnswer(const Bytes& apdu)
     if (!update || update->domainIndex != 0 || update->clone || !update->address.Valid())
         return FailureResponse(Code::UpdateDomain);
     m_config.address = update->address;
+    m_config.key = AuthKey{update->key};
     return SuccessResponse(Code::UpdateDomain);
 }
 
@@ -196,7 +246,7 @@ NodeStatus SimulatedLonNode::Status() const
 }
 
 // An NV update, a wink or a network management message sent without a response.
-void SimulatedLonNode::ApplyMessage(const Bytes& apdu)
+void SimulatedLonNode::ApplyMessage(const Bytes& apdu, bool authenticated)
 {
     if (apdu.empty())
         return;
@@ -209,7 +259,8 @@ void SimulatedLonNode::ApplyMessage(const Bytes& apdu)
         return;
     auto index = IndexOfUnboundSelector(update->selector);
     bool accepted = m_config.configured && !update->directionBit && index && SimulatedNode::HasNv(*index) &&
-        !IsOutput(*index) && update->value.size() == m_room.Value(*index).size();
+        !IsOutput(*index) && update->value.size() == m_room.Value(*index).size() &&
+        (authenticated || !m_authenticatedNvs.count(*index));
     if (!accepted) {
         ++m_counters.updatesIgnored;
         return;

@@ -4,12 +4,16 @@
 // the answers it gives to the frames that reach it. No sockets here: Handle takes a frame and
 // gives back the datagram to send, so that the behaviour can be tested without a network.
 #include "host/SimulatedNode.h"
+#include "host/lon/AuthKey.h"
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/ReceiveCache.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
 
 namespace lon {
 
@@ -19,6 +23,7 @@ public:
     struct Config {
         std::optional<LonAddress> address; // set by update domain
         bool configured = false;           // set by set node mode "configured"
+        std::optional<AuthKey> key;        // the domain's key, set by update domain
         bool operator==(const Config&) const = default;
     };
 
@@ -27,6 +32,7 @@ public:
         std::uint64_t updatesIgnored = 0;  // wrong length, output NV, direction bit, unconfigured
         std::uint64_t repeatsAnswered = 0; // duplicates answered from the cache
         std::uint64_t winks = 0;
+        std::uint64_t challengesFailed = 0; // authenticated messages whose reply was wrong
     };
 
     // factoryIp is where the node lives while it has no derived address.
@@ -41,6 +47,10 @@ public:
     const Config& Configuration() const { return m_config; }
     void Restore(const Config& config) { m_config = config; }
     const Counters& Count() const { return m_counters; }
+    // NVs that take only authenticated updates: their configuration says so, the node
+    // challenges every authenticated message and acts on one only when the reply proves the
+    // key; any other update of them is acknowledged and ignored.
+    void SetAuthenticatedNvs(std::set<int> nvs) { m_authenticatedNvs = std::move(nvs); }
 
     // Where the node should be reachable now: its derived address once configured (when the
     // domain derives one), else its factory address.
@@ -62,6 +72,15 @@ public:
     static bool IsOutput(int index);
 
 private:
+    // An authenticated message waiting for the reply to its challenge.
+    struct Challenged {
+        LsUdpFrame message;
+        lon::Challenge challenge{};
+    };
+    using ChallengeKey = std::pair<Ipv4, std::uint16_t>; // sender, transaction id
+
+    std::optional<Bytes> ChallengeMessage(const LsUdpFrame& message, Ipv4 from);
+    std::optional<Bytes> CheckReply(const LsUdpFrame& reply, Ipv4 from, Milliseconds now);
     bool Accepts(const LsUdpFrame& frame, bool arrivedViaGroup) const;
     // The datagram that answers a new transaction, if any.
     std::optional<Bytes> Answer(const LsUdpFrame& frame);
@@ -70,7 +89,7 @@ private:
     Bytes UpdateDomainAnswer(const Bytes& apdu);
     Bytes SetNodeModeAnswer(const Bytes& apdu);
     NodeStatus Status() const;
-    void ApplyMessage(const Bytes& apdu);
+    void ApplyMessage(const Bytes& apdu, bool authenticated = false);
     Bytes Reply(const LsUdpFrame& request, PduFormat format, std::uint8_t type, Bytes apdu) const;
     std::optional<SourceAddress> SourceForReplies() const;
 
@@ -81,6 +100,9 @@ private:
     SimulatedNode m_room;
     ReceiveCache m_cache;
     Counters m_counters;
+    std::set<int> m_authenticatedNvs;
+    std::map<ChallengeKey, Challenged> m_challenged;
+    std::mt19937_64 m_random{std::random_device{}()};
 };
 
 } // namespace lon

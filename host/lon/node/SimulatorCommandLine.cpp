@@ -1,6 +1,8 @@
 #include "host/lon/node/SimulatorCommandLine.h"
 
 #include <charconv>
+#include <set>
+#include <sstream>
 
 namespace lon {
 namespace {
@@ -14,11 +16,37 @@ std::optional<int> Number(const std::string& text, int low, int high)
     return value;
 }
 
+// "24,41,54-55", or "all-config" for every input NV.
+std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
+{
+    std::set<int> nvs;
+    if (text == "all-config") {
+        for (int nv = 0; nv < SimulatedNode::kNvCount; ++nv)
+            if (!SimulatedLonNode::IsOutput(nv))
+                nvs.insert(nv);
+        return nvs;
+    }
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const std::size_t dash = item.find('-');
+        auto first = Number(item.substr(0, dash), 0, SimulatedNode::kNvCount - 1);
+        auto last = dash == std::string::npos ? first : Number(item.substr(dash + 1), 0, SimulatedNode::kNvCount - 1);
+        if (!first || !last || *last < *first)
+            return std::nullopt;
+        for (int nv = *first; nv <= *last; ++nv)
+            nvs.insert(nv);
+    }
+    if (nvs.empty())
+        return std::nullopt;
+    return nvs;
+}
+
 } // namespace
 
 std::string SimulatorCommandLine::Usage()
 {
     return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE] [--latency MS] [--loss PERCENT]\n"
+           "                [--auth-nvs LIST]\n"
            "\n"
            "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
            "until it is stopped (Ctrl-C, SIGTERM).\n"
@@ -31,6 +59,10 @@ std::string SimulatorCommandLine::Usage()
            "                   starts with unconfigured nodes\n"
            "  --latency MS     delays every answer by MS milliseconds (default 0)\n"
            "  --loss PERCENT   loses each datagram in or out with these odds, 0 to 100 (default 0)\n"
+           "  --auth-nvs LIST  NVs that take only authenticated updates: indexes and ranges such as\n"
+           "                   24,41,54-55, or all-config for every input NV. The node challenges each\n"
+           "                   authenticated update, acts on it only when the reply proves the domain's\n"
+           "                   key (the one update domain gave it), and acknowledges it either way\n"
            "  --help           prints this help\n"
            "  --version        prints the version\n"
            "\n"
@@ -57,7 +89,7 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             return line;
         }
         if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
-            option != "--loss")
+            option != "--loss" && option != "--auth-nvs")
             return fail("unknown argument " + option);
         if (i + 1 >= arguments.size())
             return fail(option + " needs a value");
@@ -81,6 +113,13 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             if (!latency)
                 return fail("--latency needs milliseconds from 0 to 60000");
             line.options.latency = Milliseconds{*latency};
+        } else if (option == "--auth-nvs") {
+            auto nvs = AuthenticatedNvs(value);
+            if (!nvs)
+                return fail("--auth-nvs needs NV indexes and ranges from 0 to " +
+                            std::to_string(SimulatedNode::kNvCount - 1) + " such as 24,54-55, or all-config; not " +
+                            value);
+            line.options.authenticatedNvs = *nvs;
         } else {
             auto loss = Number(value, 0, 100);
             if (!loss)

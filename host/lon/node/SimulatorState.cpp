@@ -1,6 +1,7 @@
 #include "host/lon/node/SimulatorState.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -10,7 +11,7 @@ namespace {
 
 constexpr const char* kHeader = "# zr3-node state";
 
-// "node ID domain HEX subnet S node N configured 0|1"; the domain is "-" when empty.
+// "node ID domain HEX subnet S node N configured 0|1 [key HEX]"; the domain is "-" when empty.
 std::optional<std::pair<NeuronId, SimulatedLonNode::Config>> ParseLine(const std::string& line)
 {
     std::istringstream in(line);
@@ -19,7 +20,12 @@ std::optional<std::pair<NeuronId, SimulatedLonNode::Config>> ParseLine(const std
     if (!(in >> nodeWord >> id >> domainWord >> domain >> subnetWord >> subnet >> nodeWord2 >> node >> configuredWord >>
           configured))
         return std::nullopt;
-    std::string rest;
+    std::string keyWord, keyText, rest;
+    std::optional<AuthKey> key;
+    if (in >> keyWord) {
+        if (keyWord != "key" || !(in >> keyText) || !(key = AuthKey::Parse(keyText)))
+            return std::nullopt;
+    }
     if (in >> rest)
         return std::nullopt;
     if (nodeWord != "node" || domainWord != "domain" || subnetWord != "subnet" || nodeWord2 != "node" ||
@@ -30,6 +36,7 @@ std::optional<std::pair<NeuronId, SimulatedLonNode::Config>> ParseLine(const std
         return std::nullopt;
     SimulatedLonNode::Config config;
     config.configured = configured == 1;
+    config.key = key;
     if (subnet != 0) {
         auto parsedDomain = domain == "-" ? Domain::FromBytes({}) : Domain::Parse(domain);
         if (!parsedDomain)
@@ -51,7 +58,8 @@ std::string Line(const NeuronId& id, const SimulatedLonNode::Config& config)
         node = config.address->node;
     }
     return "node " + PlainHex(id.bytes) + " domain " + domain + " subnet " + std::to_string(subnet) + " node " +
-        std::to_string(node) + " configured " + (config.configured ? "1" : "0");
+        std::to_string(node) + " configured " + (config.configured ? "1" : "0") +
+        (config.key ? " key " + PlainHex(config.key->bytes) : std::string());
 }
 
 } // namespace
@@ -84,6 +92,10 @@ bool SimulatorState::Save(const std::string& path, const Nodes& nodes, std::stri
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {
+        // The file holds the nodes' keys: readable by its owner alone, from the start.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
         std::ofstream out(temporary, std::ios::trunc);
         out << kHeader << '\n';
         for (const auto& [id, config] : nodes)

@@ -1,8 +1,9 @@
 #pragma once
 // The simulator's state file: a header line, then each node's commissioning keyed by Neuron ID,
-// one line a node (domain "-" when empty; subnet 0 when the node has no address):
+// one line a node (domain "-" when empty; subnet 0 when the node has no address; the domain's
+// key once update domain gave one):
 //   # zr3-node state
-//   node 053300000A00 domain 7F0000 subnet 1 node 10 configured 1
+//   node 053300000A00 domain 7F0000 subnet 1 node 10 configured 1 key FFFFFFFFFFFF
 // Written whole to a temporary file beside it and renamed over it, so that a crash leaves the
 // old file or the new one, never half of one.
 #include "host/lon/node/SimulatedLonNode.h"
