@@ -1,7 +1,7 @@
 #pragma once
 // The host's node interfaces, implemented by the host on the control's client site.
 // Slots 3 to 6 exist in the host's interfaces but are never called by the plug-in.
-#include "interfaces/NodeResult.h"
+#include "interfaces/NodeCallResult.h"
 #include "platform/com/Unknown.h"
 
 struct INodeRead : IUnknown {

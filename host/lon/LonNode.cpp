@@ -85,8 +85,8 @@ LONG LonNode::Outcome(LonResult result)
     switch (result) {
     case LonResult::Ok: return 0;
     case LonResult::Refused: return kRefused;
-    case LonResult::NeedsKey: return NodeResult::NeedsKey;
-    case LonResult::NotTaken: return NodeResult::NotTaken;
+    case LonResult::NeedsKey: return NodeCallResult::NeedsKey;
+    case LonResult::NotTaken: return NodeCallResult::NotTaken;
     default: return kBadResponse;
     }
 }

@@ -8,7 +8,7 @@
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonObserver.h"
-#include "interfaces/NodeResult.h"
+#include "interfaces/NodeCallResult.h"
 
 #include <map>
 #include <string>
@@ -20,10 +20,10 @@ public:
     static constexpr Milliseconds kDefaultBackOff{1000};
 
     // Non-zero results of Read, Write and ReadName.
-    static constexpr LONG kNoAnswer = NodeResult::NoAnswer; // the transaction failed or the node is backing off
-    static constexpr LONG kRefused = NodeResult::Refused;   // the node refused (failure code, output NV, wrong length)
-    static constexpr LONG kBadArgument = NodeResult::BadArgument;
-    static constexpr LONG kBadResponse = NodeResult::BadResponse;
+    static constexpr LONG kNoAnswer = NodeCallResult::NoAnswer; // the transaction failed or the node is backing off
+    static constexpr LONG kRefused = NodeCallResult::Refused;   // the node refused (failure code, output NV, wrong length)
+    static constexpr LONG kBadArgument = NodeCallResult::BadArgument;
+    static constexpr LONG kBadResponse = NodeCallResult::BadResponse;
 
     LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name,
             Milliseconds backOff = kDefaultBackOff);
@@ -31,7 +31,7 @@ public:
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
     // The node acknowledges updates it ignores, so a write of another length than the NV's
     // last fetched value is refused here and never sent, and an authenticated update is read
-    // back (NodeResult::NotTaken when the node did not take it).
+    // back (NodeCallResult::NotTaken when the node did not take it).
     LONG Write(LONG nv, const BYTE* data, LONG count) override;
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
