@@ -84,6 +84,20 @@ constexpr CommandHelp kCommands[] = {
     {"lon forget", "lon forget NODE", "remove a node from the network store",
      "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
      "its address.\n"},
+    {"lon key", "lon key set HEX | generate | show | push [NODE]... [--all] [--jobs K]",
+     "the domain's authentication key",
+     "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
+     "48-bit key. The host keeps one key in the network store (readable by its owner alone),\n"
+     "gives it to each node it commissions, and answers the nodes' challenges with it. The key\n"
+     "is never printed, logged or traced.\n"
+     "\n"
+     "  set HEX            keep this key: 12 hex digits, plain or in pairs (01 02 03 04 05 A6)\n"
+     "  generate           make a key from the system's random source and keep it\n"
+     "  show               whether a key is set, and its fingerprint\n"
+     "  push NODE...       give the key to nodes commissioned before it was set, and check that\n"
+     "                     each still answers\n"
+     "  --all              push to every commissioned node\n"
+     "  --jobs K           push to K nodes at once (1 to 256)\n"},
     {"nodes", "nodes [--check]", "the commissioned nodes",
      "Lists the nodes in the network store: name, Neuron ID, address and IP.\n"
      "\n"

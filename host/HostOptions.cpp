@@ -29,6 +29,8 @@ const std::vector<CommandSyntax>& Commands()
         {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip"}},
         {"lon forget", {"a NODE"}, {}},
+        // A trailing '*' marks a positional that takes every further word.
+        {"lon key", {"an ACTION (set, generate, show or push)", "WORD*?"}, {"--all", "--jobs"}},
         {"nodes", {}, {"--check"}},
         {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log"}},
         {"wink", {"a NODE"}, {}},
@@ -38,7 +40,8 @@ const std::vector<CommandSyntax>& Commands()
 
 bool IsFlag(const std::string& option)
 {
-    return option == "--configure" || option == "--pages" || option == "--check" || option == "--system";
+    return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
+        option == "--all";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -49,6 +52,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.check;
     if (flag == "--system")
         return options.system;
+    if (flag == "--all")
+        return options.all;
     return options.configure;
 }
 
@@ -117,12 +122,18 @@ public:
                                                        : Bad(option, "an IPv4 address or 'derived'");
         else if (option == "--domain")
             return Domain(value);
+        else if (option == "--jobs")
+            return Store(m_options.jobs, Number(value, 1, 256), option, "a number of jobs from 1 to 256");
         return true;
     }
 
     bool Positional(std::size_t index, const std::string& value)
     {
         const std::string& command = m_options.command;
+        if (command == "lon key" && index > 0) {
+            m_options.words.push_back(value);
+            return true;
+        }
         if (index == 0) {
             m_options.argument = value;
             if (command == "lon commission") {
@@ -194,7 +205,7 @@ const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& 
     std::string name = argv[next++];
     if (name == "lon") {
         if (next >= argc) {
-            error = "'lon' needs one of: discover, commission, address, forget";
+            error = "'lon' needs one of: discover, commission, address, forget, key";
             return nullptr;
         }
         name += std::string(" ") + argv[next++];
@@ -212,7 +223,7 @@ const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& 
 std::string PositionalName(const char* name)
 {
     std::string shown = name;
-    if (!shown.empty() && shown.back() == '?')
+    while (!shown.empty() && (shown.back() == '?' || shown.back() == '*'))
         shown.pop_back();
     return shown;
 }
@@ -261,7 +272,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         if (word.rfind("--", 0) != 0) {
-            if (positionals >= syntax->positionals.size()) {
+            const bool repeating = !syntax->positionals.empty() &&
+                std::string(syntax->positionals.back()).find('*') != std::string::npos;
+            if (positionals >= syntax->positionals.size() && !repeating) {
                 error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
                 return std::nullopt;
             }

@@ -36,6 +36,10 @@ struct HostOptions {
     std::optional<lon::Domain> domain; // lon address --domain HEX
     std::optional<std::string> ip;     // lon address --ip ADDRESS ("" for --ip derived)
 
+    std::vector<std::string> words; // lon key ACTION WORD...: the key's pairs or the nodes
+    bool all = false;               // lon key push --all
+    int jobs = 1;                   // lon key push --jobs K
+
     int nvIndex = -1;                         // nv NODE INDEX
     std::optional<std::vector<BYTE>> nvValue; // nv NODE INDEX HEX
 };

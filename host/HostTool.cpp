@@ -4,6 +4,7 @@
 #include "host/HostHelp.h"
 #include "host/HostVersion.h"
 #include "host/InstalledModule.h"
+#include "host/KeyCommands.h"
 #include "host/NetworkCommands.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryLocation.h"
@@ -332,6 +333,7 @@ int RunHostCommand(const HostOptions& options)
         {"lon commission", CommissionNode},
         {"lon address", HostAddressCommand},
         {"lon forget", ForgetNode},
+        {"lon key", DomainKeyCommand},
         {"nodes", ListNodes},
         {"nv", NvCommand},
         {"wink", WinkNode},

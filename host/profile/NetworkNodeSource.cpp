@@ -145,6 +145,24 @@ void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
         connection->Client().SetObserver(observer);
 }
 
+bool NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action, std::string& error)
+{
+    NetworkConnection* connection = ConnectionForThisThread(error);
+    if (connection == nullptr)
+        return false;
+    const CommissionedNode& node = m_nodes.at(target.name);
+    const auto address = connection->AddressOf(node.subnet, node.node);
+    if (!address) {
+        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for '" + node.name + "'";
+        return false;
+    }
+    std::unique_lock<std::mutex> turn;
+    if (m_sharedTurn)
+        turn = std::unique_lock<std::mutex>(*m_sharedTurn);
+    action(connection->Client(), node, *address);
+    return true;
+}
+
 std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::string& error)
 {
     NetworkConnection* connection = ConnectionForThisThread(error);

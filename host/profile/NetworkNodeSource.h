@@ -9,6 +9,7 @@
 #include "host/lon/NetworkStore.h"
 #include "host/profile/NodeSource.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,13 @@ public:
     bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
                 std::string& error) override;
     std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+
+    // Runs action with the calling job's client, the node's record and where it is reached,
+    // taking turns when the jobs share one connection. False, with a message, when there is no
+    // connection for this job or the domain derives no address for the node.
+    using ClientAction =
+        std::function<void(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address)>;
+    bool WithClient(const NodeTarget& target, const ClientAction& action, std::string& error);
 
     // Told of every connection's backend events, on the job's thread (a benchmark counts the
     // transactions).
