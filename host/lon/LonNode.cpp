@@ -6,6 +6,18 @@
 
 namespace lon {
 
+LONG NodeResultOf(LonResult result)
+{
+    switch (result) {
+    case LonResult::Ok: return 0;
+    case LonResult::Refused: return NodeResult::Refused;
+    case LonResult::NoAnswer:
+    case LonResult::NotSent: return NodeResult::NoAnswer;
+    case LonResult::BadResponse: break;
+    }
+    return NodeResult::BadResponse;
+}
+
 LonNode::LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name, Milliseconds backOff)
     : m_client(client), m_clock(clock), m_address(address), m_name(std::move(name)), m_backOff(backOff)
 {
@@ -67,11 +79,7 @@ LONG LonNode::Outcome(LonResult result)
         return kNoAnswer;
     }
     m_answers = true;
-    switch (result) {
-    case LonResult::Ok: return 0;
-    case LonResult::Refused: return kRefused;
-    default: return kBadResponse;
-    }
+    return NodeResultOf(result);
 }
 
 void LonNode::ReportBackOff(std::uint8_t code) const

@@ -5,15 +5,19 @@
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
 #include "host/Node.h"
-#include "interfaces/NodeResult.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonObserver.h"
+#include "interfaces/NodeResult.h"
 
 #include <map>
 #include <string>
 
 namespace lon {
+
+// The node interface's result for a transaction that ended so: 0, or a code of
+// interfaces/NodeResult.h.
+LONG NodeResultOf(LonResult result);
 
 class LonNode final : public Node {
 public:
