@@ -201,7 +201,7 @@ std::string DamageWarning(const std::string& path, const std::vector<int>& damag
     if (damagedLines.empty())
         return {};
     const bool one = damagedLines.size() == 1;
-    return "the write log '" + path + "' is damaged at line" + (one ? " " : "s ") + LineNumbers(damagedLines) + ": " +
-        (one ? "it is" : "they are") +
-        " not whole entries (a line cut short by a crash or a full disk); the entries after each fragment were read";
+    return "the write log '" + path + "' is damaged: line" + (one ? " " : "s ") + LineNumbers(damagedLines) +
+        (one ? " is not a whole entry" : " are not whole entries") +
+        " (cut short by a crash or a full disk?); an entry found after such a fragment was read";
 }

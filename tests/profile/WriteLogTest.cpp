@@ -232,7 +232,8 @@ TEST(WriteLogTest, TheListingFiltersByNodeAndTime)
     std::string error;
     ASSERT_TRUE(ListWriteLog(log.Path(), {"room-01", "2025-03-01T10:00:00.000Z"}, out, err, error));
     EXPECT_EQ(out.str(), "2025-03-01 11:00:00.000Z  room-01  nv  NV 1  ? -> 1234  ok\n");
-    EXPECT_THAT(err.str(), HasSubstr("warning: the write log '" + log.Path() + "' is damaged at line 4:"));
+    EXPECT_THAT(err.str(),
+                HasSubstr("warning: the write log '" + log.Path() + "' is damaged: line 4 is not a whole entry"));
 }
 
 // A line cut short (a full disk, a second Ctrl-C, a crash mid-line) and the entry appended
@@ -259,7 +260,7 @@ TEST(WriteLogTest, AnAppendAfterALineCutShortStartsANewLine)
     std::ostringstream out, err;
     ASSERT_TRUE(ListWriteLog(path, {}, out, err, error));
     EXPECT_THAT(out.str(), HasSubstr("NV 3"));
-    EXPECT_THAT(err.str(), HasSubstr("'" + path + "' is damaged at line 2:"));
+    EXPECT_THAT(err.str(), HasSubstr("'" + path + "' is damaged: line 2 is not a whole entry"));
 }
 
 struct DamageCase {
