@@ -134,13 +134,14 @@ constexpr CommandHelp kCommands[] = {
      "  --jobs K           work on K nodes at once (1 to 256)\n"
      "  --dry-run          say what would be written, write nothing\n"
      "  --log FILE         the write log to append each write to\n"
-     "  --resume           skip the nodes the write log shows already brought to this profile\n"
+     "  --resume           skip the nodes the write log shows already brought to this profile,\n"
+     "                     when a read finds them still there\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"},
     {"log", "log [--node NODE] [--since TIME] [--log FILE]", "the write log of every NV write the host made",
      "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
      "~/.local/state/zr3-host/writes.jsonl).\n"
      "\n"
-     "  --node NODE        only this node's writes\n"
+     "  --node NODE        only this node's writes (its name in any case)\n"
      "  --since TIME       only writes since TIME: UTC 2025-03-01 or 2025-03-01T10:15[:02],\n"
      "                     or an age such as 30m, 2h, 7d\n"
      "  --log FILE         this write log instead\n"},

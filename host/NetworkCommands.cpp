@@ -5,6 +5,7 @@
 #include "host/NetworkConnection.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
+#include "host/lon/LonNode.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
@@ -357,22 +358,20 @@ int ListNodes(const HostOptions& options)
 }
 
 namespace {
-// The update goes to the write log with the value fetched just before it and the node's answer.
-void LogUpdate(WriteLog& log, const CommissionedNode& node, int nv, const lon::Bytes& before,
-               const std::vector<BYTE>& sent, lon::LonResult result)
+// The update as the write log has it: an intent before it is sent, a write with the node's
+// answer after; before is the value fetched just before it.
+WriteLogEntry UpdateEntry(const char* event, const CommissionedNode& node, int nv, const lon::Bytes& before,
+                          const std::vector<BYTE>& sent)
 {
     WriteLogEntry entry;
-    entry.event = WriteLogEntry::WriteEvent;
+    entry.event = event;
     entry.node = node.name;
     entry.neuronId = node.neuronId.Text();
     entry.command = "nv";
     entry.nv = nv;
     entry.before = before;
     entry.sent = sent;
-    entry.rc = static_cast<LONG>(result);
-    entry.answer = lon::ResultText(result);
-    if (!log.Append(std::move(entry)))
-        std::cerr << "zr3-host: warning: " << log.Problem() << "\n";
+    return entry;
 }
 } // namespace
 
@@ -399,8 +398,12 @@ int NvCommand(const HostOptions& options)
         return Failure(nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
                        std::to_string(wanted.size()) + "; nothing was sent.");
     WriteLog writeLog(WriteLog::PathFor(options.log));
+    writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, options.nvIndex, value, wanted));
     result = client.UpdateNv(address, options.nvIndex, wanted);
-    LogUpdate(writeLog, node, options.nvIndex, value, wanted, result);
+    WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, options.nvIndex, value, wanted);
+    outcome.rc = lon::NodeResultOf(result);
+    if (!writeLog.Append(std::move(outcome)))
+        std::cerr << "zr3-host: warning: " << writeLog.Problem() << "\n";
     if (result == lon::LonResult::Refused)
         return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
     if (result != lon::LonResult::Ok)

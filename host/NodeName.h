@@ -1,12 +1,15 @@
 #pragma once
-// A node's name handed out as Node::ReadName does: at most length bytes of it into buffer,
-// followed by a zero byte when there is room; copied counts the name bytes only. The caller
-// has checked that length is not negative and that buffer is there when length is not 0.
+// Node names: handed out to the plug-in, and compared as the network store compares them.
 #include "platform/com/WinTypes.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+// A node's name handed out as Node::ReadName does: at most length bytes of it into buffer,
+// followed by a zero byte when there is room; copied counts the name bytes only. The caller
+// has checked that length is not negative and that buffer is there when length is not 0.
 // Name: a std::string or a std::vector<BYTE>.
 template <class Name>
 void CopyNodeName(const Name& name, BYTE* buffer, LONG length, LONG& copied)
@@ -18,3 +21,16 @@ void CopyNodeName(const Name& name, BYTE* buffer, LONG length, LONG& copied)
         buffer[count] = 0;
     copied = static_cast<LONG>(count);
 }
+
+// The name as the network store compares names: ASCII letters folded to lower case, other
+// bytes as they are ("Room 1" and "ROOM 1" are one node).
+inline std::string FoldedNodeName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+inline bool SameNodeName(std::string_view a, std::string_view b) { return FoldedNodeName(a) == FoldedNodeName(b); }

@@ -6,6 +6,20 @@
 
 namespace lon {
 
+LONG NodeResultOf(LonResult result)
+{
+    switch (result) {
+    case LonResult::Ok: return 0;
+    case LonResult::Refused: return NodeCallResult::Refused;
+    case LonResult::NoAnswer:
+    case LonResult::NotSent: return NodeCallResult::NoAnswer;
+    case LonResult::NeedsKey: return NodeCallResult::NeedsKey;
+    case LonResult::NotTaken: return NodeCallResult::NotTaken;
+    case LonResult::BadResponse: break;
+    }
+    return NodeCallResult::BadResponse;
+}
+
 LonNode::LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name, Milliseconds backOff)
     : m_client(client), m_clock(clock), m_address(address), m_name(std::move(name)), m_backOff(backOff)
 {
@@ -82,13 +96,7 @@ LONG LonNode::Outcome(LonResult result)
         return kNoAnswer;
     }
     m_answers = true;
-    switch (result) {
-    case LonResult::Ok: return 0;
-    case LonResult::Refused: return kRefused;
-    case LonResult::NeedsKey: return NodeCallResult::NeedsKey;
-    case LonResult::NotTaken: return NodeCallResult::NotTaken;
-    default: return kBadResponse;
-    }
+    return NodeResultOf(result);
 }
 
 void LonNode::ReportBackOff(std::uint8_t code) const

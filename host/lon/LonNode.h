@@ -15,6 +15,10 @@
 
 namespace lon {
 
+// The node interface's result for a transaction that ended so: 0, or a code of
+// interfaces/NodeCallResult.h.
+LONG NodeResultOf(LonResult result);
+
 class LonNode final : public Node {
 public:
     static constexpr Milliseconds kDefaultBackOff{1000};

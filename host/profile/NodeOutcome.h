@@ -8,7 +8,7 @@ enum class NodeResult {
     Changed,     // the fields were written and read back as the profile says
     WouldChange, // a dry run: the fields differ, nothing was sent
     Failed,      // not answering, an update it ignored, or a read-back that differs
-    Skipped,     // the write log shows it was already brought to this profile (--resume)
+    Skipped,     // the write log shows it brought to this profile, and a read confirmed it (--resume)
     NotRun,      // stopped (Ctrl-C) before its turn
 };
 

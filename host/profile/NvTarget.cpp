@@ -1,5 +1,7 @@
 #include "host/profile/NvTarget.h"
 
+#include <algorithm>
+
 bool NvTarget::Add(const ProfileSetting& setting, std::size_t index)
 {
     if (setting.mask.size() > mask.size()) {
@@ -20,6 +22,11 @@ bool NvTarget::Add(const ProfileSetting& setting, std::size_t index)
 }
 
 bool NvTarget::Matches(std::span<const BYTE> nodeValue) const { return HoldsMaskedBits(nodeValue, mask, value); }
+
+bool NvTarget::KeepsNodeBits() const
+{
+    return std::any_of(mask.begin(), mask.end(), [](BYTE bits) { return bits != 0xFF; });
+}
 
 std::vector<BYTE> NvTarget::Merged(std::span<const BYTE> nodeValue) const
 {

@@ -16,6 +16,9 @@ struct NvTarget {
     // Adds a setting's bits; false when they contradict bits already asked for.
     bool Add(const ProfileSetting& setting, std::size_t index);
     bool Matches(std::span<const BYTE> nodeValue) const;
+    // Whether the profile sets only some of the NV's bits, so that a write keeps the others as
+    // the node has them (read-modify-write).
+    bool KeepsNodeBits() const;
     // The node's value with the profile's bits put in: what a write sends (mask.size() bytes).
     // nodeValue must hold at least that many bytes.
     std::vector<BYTE> Merged(std::span<const BYTE> nodeValue) const;

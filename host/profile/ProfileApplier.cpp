@@ -7,15 +7,35 @@ namespace {
 NodeOutcome Failed(std::string problem) { return {NodeResult::Failed, {}, std::move(problem)}; }
 
 // A value shorter than the bits the profile sets cannot be this plug-in's NV.
+std::string ShortValueProblem(const NvTarget& target, const std::vector<BYTE>& value)
+{
+    if (value.size() >= target.mask.size())
+        return {};
+    return "NV " + std::to_string(target.nv) + " holds " + std::to_string(value.size()) + " byte(s) where " +
+        std::to_string(target.mask.size()) + " are expected: is this node of the profile's program?";
+}
+
 std::string ShortValueProblem(const CheckedProfile& profile, const NodeValues& values)
 {
-    for (const NvTarget& target : profile.targets) {
-        const std::vector<BYTE>& value = values.at(target.nv);
-        if (value.size() < target.mask.size())
-            return "NV " + std::to_string(target.nv) + " holds " + std::to_string(value.size()) + " byte(s) where " +
-                std::to_string(target.mask.size()) + " are expected: is this node of the profile's program?";
-    }
+    for (const NvTarget& target : profile.targets)
+        if (std::string problem = ShortValueProblem(target, values.at(target.nv)); !problem.empty())
+            return problem;
     return {};
+}
+
+// An NV whose other bits the write keeps is read again just before it is written: the node,
+// or another writer, may have changed them since the first read, while the earlier writes (and
+// their retries) went out.
+bool ReadAgainBeforeWriting(Node& node, const NvTarget& target, NodeValues& values, std::string& problem)
+{
+    NodeValues fresh;
+    if (!ReadNodeValues(node, {target.nv}, fresh, problem))
+        return false;
+    problem = ShortValueProblem(target, fresh.at(target.nv));
+    if (!problem.empty())
+        return false;
+    values[target.nv] = fresh.at(target.nv);
+    return true;
 }
 
 std::vector<std::string> FieldNames(const std::vector<FieldDifference>& differences)
@@ -60,9 +80,14 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
     if (dryRun)
         return {NodeResult::WouldChange, FieldNames(differences), {}};
 
+    NodeValues current = before;
     std::vector<const NvTarget*> written;
     for (const NvTarget& target : profile.targets) {
-        const std::vector<BYTE>& value = before.at(target.nv);
+        if (target.Matches(current.at(target.nv)))
+            continue;
+        if (target.KeepsNodeBits() && !ReadAgainBeforeWriting(node, target, current, problem))
+            return Failed(problem);
+        const std::vector<BYTE>& value = current.at(target.nv);
         if (target.Matches(value))
             continue;
         const std::vector<BYTE> merged = target.Merged(value);
@@ -82,6 +107,6 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
     for (const NvTarget* target : written)
         if (!target->Matches(after.at(target->nv)))
             return Failed(
-                ReadBackProblem(*target, profile, before.at(target->nv), after.at(target->nv), configuration));
+                ReadBackProblem(*target, profile, current.at(target->nv), after.at(target->nv), configuration));
     return {NodeResult::Changed, FieldNames(differences), {}};
 }

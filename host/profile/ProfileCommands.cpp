@@ -318,8 +318,10 @@ WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcom
     return entry;
 }
 
+// loggedDone: the write log shows the node at the profile already (--resume); it is skipped
+// when a read confirms it, and else brought to the profile like any other.
 NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options, const Preparation& preparation,
-                        WriteLog& log, const RetryPolicy& retry)
+                        WriteLog& log, const RetryPolicy& retry, bool loggedDone)
 {
     const PluginConfiguration& configuration = *preparation.plugin.configuration;
     if (std::string problem = ProgramProblem(target, configuration); !problem.empty())
@@ -332,23 +334,23 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
     RetryingNode patient(*node, retry);
     LoggingNode logged(patient, log, context);
     NodeOutcome outcome = ApplyProfileToNode(logged, *preparation.profile, configuration, options.dryRun);
+    if (loggedDone && outcome.result == NodeResult::Unchanged)
+        return {NodeResult::Skipped, {}, {}};
     if (!options.dryRun)
         log.Append(ResultEntry(context, outcome));
     return outcome;
 }
 
-// The nodes --resume leaves out: those the log shows already brought to this profile.
-bool MarkResumed(const ProfileOptions& options, const Preparation& preparation, const WriteLog& log,
-                 std::vector<NodeOutcome>& outcomes, std::string& error)
+// For --resume: which nodes the log shows already brought to this profile.
+bool NodesTheLogShowsDone(const Preparation& preparation, const WriteLog& log, std::vector<bool>& done,
+                          std::ostream& err, std::string& error)
 {
-    std::vector<WriteLogEntry> entries;
-    int skippedLines = 0;
-    if (!ReadWriteLog(log.Path(), entries, skippedLines, error))
+    WriteLogReading reading;
+    if (!ReadWriteLog(log.Path(), reading, error))
         return false;
-    const std::set<std::string> done = NodesAtProfile(entries, preparation.profile->hash);
-    for (std::size_t i = 0; i < preparation.nodes.size(); ++i)
-        if (options.resume && done.count(preparation.nodes[i].name))
-            outcomes[i].result = NodeResult::Skipped;
+    if (const std::string warning = DamageWarning(log.Path(), reading.damagedLines); !warning.empty())
+        err << "zr3-host: warning: " << warning << "\n";
+    done = NodesAtProfile(reading.entries, preparation.profile->hash, preparation.nodes);
     return true;
 }
 
@@ -361,26 +363,22 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     std::string error;
     if (!options.dryRun && !log.Open(error))
         return Failure(environment.err, error + "; nothing was sent to any node");
-    std::vector<NodeOutcome> outcomes(preparation.nodes.size());
-    if (options.resume && !MarkResumed(options, preparation, log, outcomes, error))
+    std::vector<bool> loggedDone(preparation.nodes.size(), false);
+    if (options.resume && !NodesTheLogShowsDone(preparation, log, loggedDone, environment.err, error))
         return Failure(environment.err, error + "; nothing was sent to any node");
-    std::vector<std::size_t> toRun;
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        if (outcomes[i].result != NodeResult::Skipped)
-            toRun.push_back(i);
+    std::vector<NodeOutcome> outcomes(preparation.nodes.size());
 
     std::optional<InterruptStop> interrupt;
     const std::atomic<bool>& stop = StopFlag(environment, interrupt);
-    ApplyProgress progress(environment.out, environment.outIsTerminal, toRun.size());
-    const std::size_t started = RunOnNodes(toRun.size(), options.jobs, stop, [&](std::size_t k) {
-        const std::size_t i = toRun[k];
-        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry);
+    ApplyProgress progress(environment.out, environment.outIsTerminal, outcomes.size());
+    const std::size_t started = RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
+        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i]);
         progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });
     progress.Finish();
     PrintApplySummary(environment.out, preparation.nodes, outcomes);
-    if (started < toRun.size())
-        environment.err << "zr3-host: stopped; " << toRun.size() - started
+    if (started < outcomes.size())
+        environment.err << "zr3-host: stopped; " << outcomes.size() - started
                         << " node(s) were not run. The same command with --resume goes on with them.\n";
     if (const std::string problem = log.Problem(); !problem.empty())
         environment.err << "zr3-host: warning: " << problem << "\n";

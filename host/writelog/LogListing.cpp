@@ -1,7 +1,13 @@
 #include "host/writelog/LogListing.h"
 
 #include "host/Hex.h"
+#include "host/NodeName.h"
 #include "host/writelog/WriteLog.h"
+#include "interfaces/NodeCallResult.h"
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 std::string ReadableTime(std::string time)
@@ -27,14 +33,22 @@ std::string CauseOf(const WriteLogEntry& entry)
     return cause;
 }
 
+std::string AnswerOf(const WriteLogEntry& entry)
+{
+    if (entry.event == WriteLogEntry::IntentEvent)
+        return "sent, but no answer was logged (the host stopped before it): it may have been applied; read it back";
+    const std::string word = WriteResultWord(entry.rc);
+    if (entry.rc == NodeCallResult::NoAnswer)
+        return word + " (it may have been applied; read it back)";
+    return word;
+}
+
 std::string WhatOf(const WriteLogEntry& entry)
 {
-    if (entry.event == WriteLogEntry::WriteEvent) {
+    if (entry.IsWriteOrIntent()) {
         const std::string before = entry.before ? HexFromBytes(*entry.before) : "?";
-        std::string answer = entry.rc == 0 ? "ok" : "failed (rc " + std::to_string(entry.rc) + ")";
-        if (!entry.answer.empty())
-            answer = entry.rc == 0 ? entry.answer : entry.answer + " (rc " + std::to_string(entry.rc) + ")";
-        return "NV " + std::to_string(entry.nv) + "  " + before + " -> " + HexFromBytes(entry.sent) + "  " + answer;
+        return "NV " + std::to_string(entry.nv) + "  " + before + " -> " + HexFromBytes(entry.sent) + "  " +
+            AnswerOf(entry);
     }
     std::string what = entry.result;
     std::string details = entry.problem;
@@ -43,6 +57,27 @@ std::string WhatOf(const WriteLogEntry& entry)
     if (!details.empty())
         what += ": " + details;
     return what;
+}
+
+// Which entries to show: each intent whose write line follows is left out, as that line tells
+// the same with the answer.
+std::vector<bool> Shown(const std::vector<WriteLogEntry>& entries)
+{
+    std::vector<bool> shown(entries.size(), true);
+    std::map<std::pair<std::string, LONG>, std::size_t> openIntents;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const WriteLogEntry& entry = entries[i];
+        const auto key = std::make_pair(FoldedNodeName(entry.node), entry.nv);
+        if (entry.event == WriteLogEntry::IntentEvent) {
+            openIntents[key] = i;
+        } else if (entry.event == WriteLogEntry::WriteEvent) {
+            if (auto intent = openIntents.find(key); intent != openIntents.end()) {
+                shown[intent->second] = false;
+                openIntents.erase(intent);
+            }
+        }
+    }
+    return shown;
 }
 } // namespace
 
@@ -54,18 +89,21 @@ std::string ReadableLine(const WriteLogEntry& entry)
 bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err,
                   std::string& error)
 {
-    std::vector<WriteLogEntry> entries;
-    int skipped = 0;
-    if (!ReadWriteLog(path, entries, skipped, error))
+    WriteLogReading reading;
+    if (!ReadWriteLog(path, reading, error))
         return false;
-    for (const WriteLogEntry& entry : entries) {
-        if (!filter.node.empty() && entry.node != filter.node)
+    const std::vector<bool> shown = Shown(reading.entries);
+    for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+        const WriteLogEntry& entry = reading.entries[i];
+        if (!shown[i])
+            continue;
+        if (!filter.node.empty() && !SameNodeName(entry.node, filter.node))
             continue;
         if (!filter.sinceTime.empty() && entry.time < filter.sinceTime)
             continue;
         out << ReadableLine(entry) << "\n";
     }
-    if (skipped > 0)
-        err << "zr3-host: " << skipped << " line(s) of " << path << " are not write-log entries and were left out\n";
+    if (const std::string warning = DamageWarning(path, reading.damagedLines); !warning.empty())
+        err << "zr3-host: warning: " << warning << "\n";
     return true;
 }

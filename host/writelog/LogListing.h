@@ -9,11 +9,12 @@
 std::string ReadableLine(const WriteLogEntry& entry);
 
 struct LogFilter {
-    std::string node;      // empty: every node
+    std::string node;      // empty: every node; else the node of that name, case aside as in the store
     std::string sinceTime; // the earliest time, in the log's form; empty: from the start
 };
 
-// Prints the entries of the log at path that pass the filter, and on err how many lines were
-// not entries; false with a message when the log cannot be read.
+// Prints the entries of the log at path that pass the filter (an intent only when no write line
+// follows it), and on err a warning naming the lines that were not whole entries; false with a
+// message when the log cannot be read.
 bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err,
                   std::string& error);

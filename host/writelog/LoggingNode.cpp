@@ -29,13 +29,15 @@ LONG LoggingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
 
 LONG LoggingNode::Write(LONG nv, const BYTE* data, LONG count)
 {
-    const LONG rc = m_node.Write(nv, data, count);
-    WriteLogEntry entry = EntryFor(m_context, WriteLogEntry::WriteEvent);
+    WriteLogEntry entry = EntryFor(m_context, WriteLogEntry::IntentEvent);
     entry.nv = nv;
     if (auto lastRead = m_lastReads.find(nv); lastRead != m_lastReads.end())
         entry.before = lastRead->second;
     if (data != nullptr && count > 0)
         entry.sent.assign(data, data + count);
+    m_log.Append(entry);
+    const LONG rc = m_node.Write(nv, data, count);
+    entry.event = WriteLogEntry::WriteEvent;
     entry.rc = rc;
     m_log.Append(std::move(entry));
     return rc;

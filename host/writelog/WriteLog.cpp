@@ -7,8 +7,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,39 @@ bool WriteAll(int fd, const std::string& text)
         done += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// Whether the file is empty or ends in a line feed. A line cut short (a full disk, a crash
+// mid-line) leaves it without one.
+bool EndsALine(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size == 0)
+        return true;
+    char last = 0;
+    return ::pread(fd, &last, 1, status.st_size - 1) != 1 || last == '\n';
+}
+
+// The first whole entry in a line that begins with a cut-short one: every line the log
+// writes begins with {"time":, which no string inside a line can hold unescaped.
+std::optional<WriteLogEntry> EntryAfterFragment(const std::string& line)
+{
+    static const std::string start = "{\"time\":";
+    for (std::size_t at = line.find(start, 1); at != std::string::npos; at = line.find(start, at + 1))
+        if (auto entry = EntryOfJsonLine(line.substr(at)))
+            return entry;
+    return std::nullopt;
+}
+
+std::string LineNumbers(const std::vector<int>& lines)
+{
+    constexpr std::size_t Shown = 5;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < Shown; ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    if (lines.size() > Shown)
+        text += " and " + std::to_string(lines.size() - Shown) + " more";
+    return text;
 }
 } // namespace
 
@@ -75,7 +110,7 @@ bool WriteLog::OpenLocked(std::string& error)
     std::error_code ec;
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_fd = ::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         error = "cannot open the write log '" + m_path + "': " + std::strerror(errno);
         return false;
@@ -87,7 +122,7 @@ bool WriteLog::Append(WriteLogEntry entry)
 {
     if (entry.time.empty())
         entry.time = LogTimeNow();
-    const std::string line = JsonLineOf(entry);
+    std::string line = JsonLineOf(entry);
     std::lock_guard lock(m_mutex);
     std::string error;
     if (!OpenLocked(error)) {
@@ -95,6 +130,8 @@ bool WriteLog::Append(WriteLogEntry entry)
             m_problem = error;
         return false;
     }
+    if (!EndsALine(m_fd))
+        line.insert(0, "\n");
     if (!WriteAll(m_fd, line)) {
         if (m_problem.empty())
             m_problem = "cannot write to the write log '" + m_path + "': " + std::strerror(errno);
@@ -124,9 +161,9 @@ std::string LogTimeOf(std::chrono::system_clock::time_point time)
     return std::string(text) + "." + std::to_string(1000 + millis).substr(1) + "Z";
 }
 
-bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error)
+bool ReadWriteLog(const std::string& path, WriteLogReading& reading, std::string& error)
 {
-    skippedLines = 0;
+    reading = {};
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;
@@ -136,13 +173,35 @@ bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, 
         return false;
     }
     std::string line;
-    while (std::getline(file, line)) {
+    for (int number = 1; std::getline(file, line); ++number) {
         if (line.empty())
             continue;
-        if (auto entry = EntryOfJsonLine(line))
-            entries.push_back(std::move(*entry));
-        else
-            ++skippedLines;
+        if (auto entry = EntryOfJsonLine(line)) {
+            reading.entries.push_back(std::move(*entry));
+            continue;
+        }
+        reading.damagedLines.push_back(number);
+        if (auto entry = EntryAfterFragment(line))
+            reading.entries.push_back(std::move(*entry));
     }
     return true;
+}
+
+bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error)
+{
+    WriteLogReading reading;
+    const bool read = ReadWriteLog(path, reading, error);
+    entries = std::move(reading.entries);
+    skippedLines = static_cast<int>(reading.damagedLines.size());
+    return read;
+}
+
+std::string DamageWarning(const std::string& path, const std::vector<int>& damagedLines)
+{
+    if (damagedLines.empty())
+        return {};
+    const bool one = damagedLines.size() == 1;
+    return "the write log '" + path + "' is damaged: line" + (one ? " " : "s ") + LineNumbers(damagedLines) +
+        (one ? " is not a whole entry" : " are not whole entries") +
+        " (cut short by a crash or a full disk?); an entry found after such a fragment was read";
 }

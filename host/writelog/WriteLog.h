@@ -1,7 +1,9 @@
 #pragma once
 // The write log: every NV write the host makes, appended as JSON Lines. Appends from several
 // threads or processes stay whole lines: each line goes out with a single write() on a file
-// opened for appending.
+// opened for appending. A line left cut short (a full disk, a crash mid-line) does not cost
+// the next entry: an append after it starts a new line, and the reader finds an entry glued
+// to a fragment.
 #include "host/writelog/WriteLogEntry.h"
 
 #include <chrono>
@@ -45,6 +47,17 @@ private:
 std::string LogTimeOf(std::chrono::system_clock::time_point time);
 std::string LogTimeNow();
 
-// The entries of the log file in order. Lines that are not entries are skipped and counted.
+struct WriteLogReading {
+    std::vector<WriteLogEntry> entries;
+    std::vector<int> damagedLines; // numbers (from 1) of the lines that were not one whole entry
+};
+
+// The entries of the log file in order, with those found after a fragment on a damaged line.
 // False with a message when the file exists but cannot be read; a missing file is an empty log.
+bool ReadWriteLog(const std::string& path, WriteLogReading& reading, std::string& error);
+// The same, counting the damaged lines only.
 bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error);
+
+// What to tell the user of damaged lines, naming the file and the first few lines; empty when
+// there are none.
+std::string DamageWarning(const std::string& path, const std::vector<int>& damagedLines);

@@ -1,6 +1,7 @@
 #include "host/writelog/WriteLogEntry.h"
 
 #include "host/Hex.h"
+#include "interfaces/NodeCallResult.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,18 @@ void PutCause(ordered_json& line, const WriteLogEntry& entry)
         line["profile_hash"] = entry.profileHash;
 }
 
+void PutWrite(ordered_json& line, const WriteLogEntry& entry)
+{
+    line["nv"] = entry.nv;
+    if (entry.before)
+        line["before"] = HexFromBytes(*entry.before);
+    line["sent"] = HexFromBytes(entry.sent);
+    if (entry.event == WriteLogEntry::WriteEvent) {
+        line["rc"] = entry.rc;
+        line["result"] = WriteResultWord(entry.rc);
+    }
+}
+
 std::string TextAt(const json& line, const char* key)
 {
     return line.contains(key) && line[key].is_string() ? line[key].get<std::string>() : std::string();
@@ -37,20 +50,68 @@ std::optional<std::vector<BYTE>> BytesAt(const json& line, const char* key)
         return std::nullopt;
     return BytesFromHex(line[key].get<std::string>());
 }
+
+// "zr3-host nv" once logged the network client's own result (0 ok, 1 refused, 2 no answer,
+// 3 a wrong answer, 4 not sent) beside an "answer" in words.
+LONG NodeResultOfOldNvRc(LONG rc)
+{
+    switch (rc) {
+    case 0: return 0;
+    case 1: return NodeCallResult::Refused;
+    case 3: return NodeCallResult::BadResponse;
+    default: return NodeCallResult::NoAnswer;
+    }
+}
+
+bool ReadWrite(const json& line, WriteLogEntry& entry)
+{
+    if (!line.contains("nv") || !line["nv"].is_number_integer())
+        return false;
+    entry.nv = line["nv"].get<LONG>();
+    entry.before = BytesAt(line, "before");
+    entry.sent = BytesAt(line, "sent").value_or(std::vector<BYTE>{});
+    if (entry.event != WriteLogEntry::WriteEvent)
+        return true;
+    entry.rc = line.contains("rc") && line["rc"].is_number_integer() ? line["rc"].get<LONG>() : 0;
+    if (line.contains("answer") && !line.contains("result"))
+        entry.rc = NodeResultOfOldNvRc(entry.rc);
+    entry.result = WriteResultWord(entry.rc);
+    return true;
+}
+
+void ReadApplyResult(const json& line, WriteLogEntry& entry)
+{
+    entry.result = TextAt(line, "result");
+    if (line.contains("fields") && line["fields"].is_array())
+        for (const json& field : line["fields"])
+            if (field.is_string())
+                entry.fields.push_back(field.get<std::string>());
+    entry.problem = TextAt(line, "problem");
+}
 } // namespace
+
+bool WriteLogEntry::IsWriteOrIntent() const { return event == WriteEvent || event == IntentEvent; }
+
+const char* WriteResultWord(LONG rc)
+{
+    switch (rc) {
+    case 0: return "ok";
+    case NodeCallResult::NoAnswer: return "no answer";
+    case NodeCallResult::Refused: return "refused";
+    case NodeCallResult::BadArgument: return "bad argument";
+    case NodeCallResult::BadResponse: return "bad answer";
+    case NodeCallResult::NeedsKey: return "needs a key";
+    case NodeCallResult::NotTaken: return "not taken";
+    }
+    return "failed";
+}
 
 std::string JsonLineOf(const WriteLogEntry& entry)
 {
     ordered_json line;
     PutContext(line, entry);
-    if (entry.event == WriteLogEntry::WriteEvent) {
-        line["nv"] = entry.nv;
-        if (entry.before)
-            line["before"] = HexFromBytes(*entry.before);
-        line["sent"] = HexFromBytes(entry.sent);
-        line["rc"] = entry.rc;
-        if (!entry.answer.empty())
-            line["answer"] = entry.answer;
+    if (entry.IsWriteOrIntent()) {
+        PutWrite(line, entry);
         PutCause(line, entry);
     } else {
         PutCause(line, entry);
@@ -79,21 +140,11 @@ std::optional<WriteLogEntry> EntryOfJsonLine(const std::string& text)
     entry.command = TextAt(line, "command");
     entry.profile = TextAt(line, "profile");
     entry.profileHash = TextAt(line, "profile_hash");
-    if (entry.event == WriteLogEntry::WriteEvent) {
-        if (!line.contains("nv") || !line["nv"].is_number_integer())
+    if (entry.IsWriteOrIntent()) {
+        if (!ReadWrite(line, entry))
             return std::nullopt;
-        entry.nv = line["nv"].get<LONG>();
-        entry.before = BytesAt(line, "before");
-        entry.sent = BytesAt(line, "sent").value_or(std::vector<BYTE>{});
-        entry.rc = line.contains("rc") && line["rc"].is_number_integer() ? line["rc"].get<LONG>() : 0;
-        entry.answer = TextAt(line, "answer");
     } else {
-        entry.result = TextAt(line, "result");
-        if (line.contains("fields") && line["fields"].is_array())
-            for (const json& field : line["fields"])
-                if (field.is_string())
-                    entry.fields.push_back(field.get<std::string>());
-        entry.problem = TextAt(line, "problem");
+        ReadApplyResult(line, entry);
     }
     return entry;
 }

@@ -8,6 +8,7 @@
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/lon/node/SimulatorState.h"
+#include "host/writelog/WriteLog.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
@@ -241,12 +242,13 @@ struct NvRefusal {
     std::uint8_t subnet;
     std::vector<std::string> words; // after "nv Room"
     std::string error;
+    std::vector<std::string> logged; // the write log's events, a write's with its result
 };
 
 void PrintTo(const NvRefusal& c, std::ostream* out)
 {
     *out << "{name " << ShownValue(c.name) << ", subnet " << ShownValue(c.subnet) << ", words " << ShownValue(c.words)
-         << ", error " << ShownValue(c.error) << "}";
+         << ", error " << ShownValue(c.error) << ", logged " << ShownValue(c.logged) << "}";
 }
 
 class HostOnLoopbackNv : public HostOnLoopback, public ::testing::WithParamInterface<NvRefusal> {};
@@ -280,6 +282,15 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
     EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
     if (SimulatedNode::HasNv(nv))
         simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Room().Value(nv), before); });
+    WriteLogReading log;
+    std::string why;
+    ASSERT_TRUE(ReadWriteLog(m_folder.File("zr3-host/writes.jsonl"), log, why)) << why;
+    std::vector<std::string> logged;
+    for (const WriteLogEntry& entry : log.entries) {
+        logged.push_back(entry.event + (entry.result.empty() ? "" : " " + entry.result));
+        EXPECT_EQ(entry.neuronId, NeuronIdOf(kSubnet).Text());
+    }
+    EXPECT_EQ(logged, GetParam().logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,15 +298,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NvRefusal{"WrongLength",
                                 lonstore::kNvRefusalFirstSubnet,
                                 {"24", "02"},
-                                "NV 24 of 'Room' (127.0.234.10) holds 2 byte(s), not 1; nothing was sent"},
+                                "NV 24 of 'Room' (127.0.234.10) holds 2 byte(s), not 1; nothing was sent",
+                                {}},
                       NvRefusal{"OutputNv",
                                 lonstore::kNvRefusalFirstSubnet + 1,
                                 {"23", "0258"},
-                                "NV 23 of 'Room' (127.0.235.10) cannot be written: the node refused it"},
+                                "NV 23 of 'Room' (127.0.235.10) cannot be written: the node refused it",
+                                {"intent", "write refused"}},
                       NvRefusal{"MissingNv",
                                 lonstore::kNvRefusalFirstSubnet + 2,
                                 {"300"},
-                                "fetching NV 300 of 'Room' (127.0.236.10) failed"}),
+                                "fetching NV 300 of 'Room' (127.0.236.10) failed",
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)

@@ -153,6 +153,9 @@ TEST_F(FleetOverLon, ApplyWithEightJobsBringsALossyFleetToTheProfile)
             ++results;
             continue;
         }
+        EXPECT_FALSE(entry.neuronId.empty());
+        if (entry.event == WriteLogEntry::IntentEvent)
+            continue;
         EXPECT_EQ(entry.rc, 0) << entry.node << " NV " << entry.nv;
         EXPECT_FALSE(entry.neuronId.empty());
         EXPECT_TRUE(written.insert({entry.node, entry.nv}).second) << entry.node << " NV " << entry.nv << " twice";
@@ -170,7 +173,7 @@ TEST_F(FleetOverLon, ApplyWithEightJobsBringsALossyFleetToTheProfile)
     }
 }
 
-TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutTouchingTheNodesDone)
+TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
 {
     StartFleet(lonstore::kFleetResumeSubnet);
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
@@ -193,11 +196,14 @@ TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutTouchingTheNodesDone)
     EXPECT_LT(done.size(), static_cast<std::size_t>(kNodes));
 
     m_stop = false;
-    WatchedSource resuming(*network);
-    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "4", "--resume"}, &resuming), 0) << m_out.str();
+    const std::size_t linesBefore = Log().size();
+    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "4", "--resume"}, network.get()), 0)
+        << m_out.str();
     for (const std::string& node : done)
-        EXPECT_EQ(resuming.opened.count(node), 0u) << node << " was done and touched again";
-    EXPECT_EQ(resuming.opened.size() + done.size(), static_cast<std::size_t>(kNodes));
+        EXPECT_THAT(m_out.str(), HasSubstr(node + "  skipped")) << "read, found at the profile";
+    const std::vector<WriteLogEntry> log = Log();
+    for (std::size_t i = linesBefore; i < log.size(); ++i)
+        EXPECT_EQ(done.count(log[i].node), 0u) << log[i].node << " was done and written again";
     network.reset(); // frees the host's address for the diff's own connections
     EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 0) << m_out.str();
 }

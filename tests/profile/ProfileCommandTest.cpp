@@ -1,4 +1,6 @@
 // zr3-host profile save, diff and apply on a fleet of simulated room controllers.
+#include "host/Hex.h"
+#include "host/writelog/WriteLog.h"
 #include "tests/profile/ProfileCommandFixture.h"
 #include "tests/support/ShownValue.h"
 
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 using testing::HasSubstr;
@@ -273,10 +276,15 @@ TEST_F(ProfileCommandTest, ManyJobsBringEveryNodeToTheProfileAndLogEachWriteOnce
 
     std::set<std::pair<std::string, LONG>> written;
     int results = 0;
+    int intents = 0;
     for (const WriteLogEntry& entry : LogEntries()) {
         if (entry.event == WriteLogEntry::ApplyResultEvent) {
             ++results;
             EXPECT_EQ(entry.result, "changed");
+            continue;
+        }
+        if (entry.event == WriteLogEntry::IntentEvent) {
+            ++intents;
             continue;
         }
         EXPECT_EQ(entry.rc, 0);
@@ -285,6 +293,7 @@ TEST_F(ProfileCommandTest, ManyJobsBringEveryNodeToTheProfileAndLogEachWriteOnce
         EXPECT_TRUE(written.insert({entry.node, entry.nv}).second) << entry.node << " NV " << entry.nv << " twice";
     }
     EXPECT_EQ(written.size(), 60u);
+    EXPECT_EQ(intents, 60);
     EXPECT_EQ(results, 20);
     EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
 }
@@ -295,19 +304,54 @@ TEST_F(ProfileCommandTest, WritesAreLoggedWithTheBytesBeforeAndTheNodesAnswer)
     SetValue("room-02", 55, "4B");
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0);
     const std::vector<WriteLogEntry> entries = LogEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].event, "write");
-    EXPECT_EQ(entries[0].node, "room-02");
-    EXPECT_EQ(entries[0].nv, 55);
-    EXPECT_EQ(entries[0].before, std::vector<BYTE>{0x4B});
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].event, "intent");
     EXPECT_EQ(entries[0].sent, std::vector<BYTE>{0x14});
-    EXPECT_EQ(entries[0].rc, 0);
-    EXPECT_EQ(entries[0].profileHash.size(), 16u);
-    EXPECT_EQ(entries[1].event, "apply-result");
-    EXPECT_EQ(entries[1].fields, Strings{"Zone 1: Min light level (Light 1 and 2)"});
+    EXPECT_EQ(entries[1].event, "write");
+    EXPECT_EQ(entries[1].node, "room-02");
+    EXPECT_EQ(entries[1].neuronId, "05 33 00 00 00 02");
+    EXPECT_EQ(entries[1].nv, 55);
+    EXPECT_EQ(entries[1].before, std::vector<BYTE>{0x4B});
+    EXPECT_EQ(entries[1].sent, std::vector<BYTE>{0x14});
+    EXPECT_EQ(entries[1].rc, 0);
+    EXPECT_EQ(entries[1].profileHash.size(), 16u);
+    EXPECT_EQ(entries[2].event, "apply-result");
+    EXPECT_EQ(entries[2].neuronId, "05 33 00 00 00 02");
+    EXPECT_EQ(entries[2].fields, Strings{"Zone 1: Min light level (Light 1 and 2)"});
 
     EXPECT_EQ(Run({"log", "--node", "room-02"}), 0);
-    EXPECT_THAT(out.str(), HasSubstr("  room-02  profile apply " + profile + "  NV 55  4B -> 14  ok\n"));
+    EXPECT_THAT(out.str(),
+                HasSubstr("  room-02 [05 33 00 00 00 02]  profile apply " + profile + "  NV 55  4B -> 14  ok\n"));
+}
+
+// Names are one node's whatever their case, as in the network store.
+TEST_F(ProfileCommandTest, TheLogOfANodeIsFoundByItsNameInAnyCase)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 55, "4B");
+    SetValue("room-03", 55, "4B");
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 0);
+    EXPECT_EQ(Run({"log", "--node", "ROOM-02"}), 0) << err.str();
+    EXPECT_THAT(out.str(),
+                HasSubstr("  room-02 [05 33 00 00 00 02]  profile apply " + profile + "  NV 55  4B -> 14  ok\n"));
+    EXPECT_THAT(out.str(), testing::Not(HasSubstr("room-03")));
+}
+
+// The flag NV is written as the node's value with the profile's bits put in; bits the profile
+// leaves alone keep what the node holds when the write goes out, not what it held at the start.
+TEST_F(ProfileCommandTest, TheFlagNvIsReadJustBeforeItIsWritten)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 24, "0064");
+    SetValue("room-02", 40, "77E5");
+    bool changed = false;
+    fleet.onWrite = [this, &changed](const std::string&) {
+        if (!std::exchange(changed, true))
+            SetValue("room-02", 40, "12E5"); // after the write of NV 24; byte 0: no check box owns it
+    };
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << out.str();
+    EXPECT_EQ(fleet.Writes("room-02"), (Strings{"write 24 01F4", "write 40 12CD"}));
+    EXPECT_EQ(Value("room-02", 40), "12CD");
 }
 
 class ProfileCommandStopTest : public ProfileCommandFixture {
@@ -323,7 +367,7 @@ protected:
     }
 };
 
-TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutTouchingTheNodesDone)
+TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutWritingTheNodesDone)
 {
     const std::string profile = DifferingFleetProfile();
     fleet.onWrite = [this](const std::string& node) {
@@ -342,10 +386,68 @@ TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutT
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--resume"}), 0) << out.str();
     EXPECT_THAT(out.str(), HasSubstr("room-01  skipped"));
     EXPECT_THAT(out.str(), HasSubstr("room-06  changed"));
-    EXPECT_TRUE(fleet["room-01"].calls.Events().empty());
-    EXPECT_TRUE(fleet["room-02"].calls.Events().empty());
+    EXPECT_TRUE(fleet.Writes("room-01").empty()) << "read to confirm the log, not written";
+    EXPECT_TRUE(fleet.Writes("room-02").empty());
     EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
 }
+
+struct ResumeCheckCase {
+    const char* name;
+    // What befalls room-02 after the log shows it brought to the profile: nothing when null.
+    const char* nv55Since;     // its NV 55 changes to this
+    const char* neuronIdSince; // another device is commissioned under its name
+    bool intentWithoutAnswer;  // the log gains the intent of that change, but not its answer
+    const char* result;        // of room-02 under --resume
+};
+
+void PrintTo(const ResumeCheckCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileCommandResumeTest : public ProfileCommandStopTest, public testing::WithParamInterface<ResumeCheckCase> {
+protected:
+    // A write to room-02 by a process killed before it could log the answer.
+    void LogIntentOnly(const char* hex)
+    {
+        WriteLogEntry intent;
+        intent.event = WriteLogEntry::IntentEvent;
+        intent.node = "room-02";
+        intent.neuronId = fleet["room-02"].neuronId;
+        intent.nv = 55;
+        intent.sent = *BytesFromHex(hex);
+        intent.command = "nv";
+        WriteLog(LogPath()).Append(intent);
+    }
+};
+
+// --resume skips a node only when it is the device the log saw and a read finds it at the
+// profile; any other is brought to the profile.
+TEST_P(ProfileCommandResumeTest, ANodeIsSkippedOnlyWhenItIsTheLogsAndHoldsTheProfile)
+{
+    const ResumeCheckCase& c = GetParam();
+    const std::string profile = DifferingFleetProfile();
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+    if (c.intentWithoutAnswer)
+        LogIntentOnly(c.nv55Since);
+    if (c.nv55Since)
+        SetValue("room-02", 55, c.nv55Since);
+    if (c.neuronIdSince)
+        fleet["room-02"].neuronId = c.neuronIdSince;
+
+    EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02", "--resume"}), 0) << out.str() << err.str();
+    EXPECT_THAT(out.str(), HasSubstr(std::string("room-02  ") + c.result));
+    EXPECT_EQ(Value("room-02", 55), "14");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProfileCommandResumeTest,
+    testing::Values(ResumeCheckCase{"AsTheLogSays", nullptr, nullptr, false, "skipped"},
+                    // A simulator restarted without its values.
+                    ResumeCheckCase{"ValuesLost", "28", nullptr, false, "changed"},
+                    // Even at the profile, another device is not the node the log saw.
+                    ResumeCheckCase{"AnotherDevice", nullptr, "05 33 00 00 00 FF", false, "unchanged"},
+                    ResumeCheckCase{"AnotherDeviceWithOtherValues", "28", "05 33 00 00 00 FF", false, "changed"},
+                    ResumeCheckCase{"AWriteWithoutItsAnswer", "28", nullptr, true, "changed"}),
+    [](const testing::TestParamInfo<ResumeCheckCase>& info) { return info.param.name; });
 
 TEST_F(ProfileCommandStopTest, ResumeWorksOnANodeWrittenSinceItWasBroughtToTheProfile)
 {

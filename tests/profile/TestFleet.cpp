@@ -9,6 +9,9 @@ TestFleet::TestFleet(int count)
     for (int i = 1; i <= count; ++i) {
         const std::string name = NameOf(i);
         Member& member = *(m_members[name] = std::make_unique<Member>());
+        char neuronId[24];
+        std::snprintf(neuronId, sizeof neuronId, "05 33 00 00 00 %02X", i);
+        member.neuronId = neuronId;
         member.front.RecordInto(&member.calls);
         member.front.SetHook([this, name, &member](const NodeCall& call) { return Written(name, member, call); });
     }
@@ -63,7 +66,7 @@ bool TestFleet::Select(const std::vector<std::string>& names, bool all, std::vec
             error = "no node is named '" + name + "'";
             return false;
         }
-        nodes.push_back(NodeTarget{name, "", member->second->programId});
+        nodes.push_back(NodeTarget{name, member->second->neuronId, member->second->programId});
     }
     return true;
 }

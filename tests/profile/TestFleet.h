@@ -19,6 +19,7 @@ public:
         // What the profile commands reach: the node behind the double that records the calls.
         TestNode front{node};
         std::string programId = SimulatedNode::ProgramIdText();
+        std::string neuronId; // "05 33 00 00 00 01" for room-01
         SheetLog calls;
         bool ignoresWrites = false; // answers 0 and keeps its value
         bool garblesWrites = false; // stores each write with its last byte changed

@@ -1,11 +1,13 @@
-// The write log: where it is, whole lines from many writers, the sheet's and the commands'
-// writes, the listing and its filters, and what --resume reads from it.
+// The write log: where it is, whole lines from many writers, lines cut short, intents before
+// writes, the sheet's and the commands' writes, the listing and its filters, logs of the
+// previous line format, and what --resume reads from it.
 #include "host/writelog/WriteLog.h"
 #include "host/SimulatedNode.h"
 #include "host/profile/ResumePoint.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"
+#include "interfaces/NodeCallResult.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/ScopedVariable.h"
@@ -77,6 +79,19 @@ WriteLogEntry ResultOf(const std::string& node, const std::string& hash, const s
     entry.profileHash = hash;
     entry.result = result;
     return entry;
+}
+
+// The entries of the log at path with that event, in order.
+std::vector<WriteLogEntry> Events(const std::string& path, const char* event)
+{
+    WriteLogReading reading;
+    std::string error;
+    EXPECT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    std::vector<WriteLogEntry> chosen;
+    for (const WriteLogEntry& entry : reading.entries)
+        if (entry.event == event)
+            chosen.push_back(entry);
+    return chosen;
 }
 
 // Writers with files of their own, as separate processes have, append at once.
@@ -151,16 +166,14 @@ TEST(WriteLogTest, TheBytesBeforeAreTheHostsLastReadOfThatNv)
     simulated.SetWriteFailing(1, true);
     node.Write(1, time, 2);
 
-    std::vector<WriteLogEntry> entries;
-    int skipped = 0;
-    std::string error;
-    ASSERT_TRUE(ReadWriteLog(log.Path(), entries, skipped, error));
+    const std::vector<WriteLogEntry> entries = Events(log.Path(), WriteLogEntry::WriteEvent);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_FALSE(entries[0].before);
     EXPECT_EQ(entries[1].before, Bytes{0x28});
     EXPECT_EQ(entries[1].sent, Bytes{0x28});
     EXPECT_EQ(entries[2].sent, (Bytes{0x00, 0x7D}));
     EXPECT_EQ(entries[2].rc, SimulatedNode::kWriteRefused);
+    EXPECT_EQ(entries[2].result, "failed") << "the built-in node's codes say only that";
     EXPECT_EQ(entries[2].command, "run");
     EXPECT_EQ(entries[2].node, "") << "the built-in node has no name";
 }
@@ -219,8 +232,239 @@ TEST(WriteLogTest, TheListingFiltersByNodeAndTime)
     std::string error;
     ASSERT_TRUE(ListWriteLog(log.Path(), {"room-01", "2025-03-01T10:00:00.000Z"}, out, err, error));
     EXPECT_EQ(out.str(), "2025-03-01 11:00:00.000Z  room-01  nv  NV 1  ? -> 1234  ok\n");
-    EXPECT_THAT(err.str(), HasSubstr("1 line(s)"));
+    EXPECT_THAT(err.str(),
+                HasSubstr("warning: the write log '" + log.Path() + "' is damaged: line 4 is not a whole entry"));
 }
+
+// A line cut short (a full disk, a second Ctrl-C, a crash mid-line) and the entry appended
+// after it: the entry is not lost, and the listing names the damaged line.
+TEST(WriteLogTest, AnAppendAfterALineCutShortStartsANewLine)
+{
+    TempFolder folder;
+    const std::string path = folder.File("writes.jsonl");
+    const std::string cut = JsonLineOf(WriteOf("room-01", 2, "2025-03-01T09:00:01.000Z")).substr(0, 50);
+    std::ofstream(path) << JsonLineOf(WriteOf("room-01", 1, "2025-03-01T09:00:00.000Z")) << cut;
+    WriteLog log(path);
+    ASSERT_TRUE(log.Append(WriteOf("room-01", 3, "2025-03-01T09:00:02.000Z")));
+    ASSERT_TRUE(log.Append(WriteOf("room-01", 4, "2025-03-01T09:00:03.000Z")));
+
+    WriteLogReading reading;
+    std::string error;
+    ASSERT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    std::vector<LONG> nvs;
+    for (const WriteLogEntry& entry : reading.entries)
+        nvs.push_back(entry.nv);
+    EXPECT_EQ(nvs, (std::vector<LONG>{1, 3, 4}));
+    EXPECT_EQ(reading.damagedLines, std::vector<int>{2});
+
+    std::ostringstream out, err;
+    ASSERT_TRUE(ListWriteLog(path, {}, out, err, error));
+    EXPECT_THAT(out.str(), HasSubstr("NV 3"));
+    EXPECT_THAT(err.str(), HasSubstr("'" + path + "' is damaged: line 2 is not a whole entry"));
+}
+
+struct DamageCase {
+    const char* name;
+    std::string text; // the log file
+    std::vector<LONG> nvs;
+    std::vector<int> damagedLines;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+std::string LineOfNv(LONG nv) { return JsonLineOf(WriteOf("room-01", nv, "2025-03-01T09:00:00.000Z")); }
+
+std::string Cut(LONG nv, std::size_t length) { return LineOfNv(nv).substr(0, length); }
+
+class WriteLogDamageTest : public testing::TestWithParam<DamageCase> {};
+
+// Logs written before appends started a new line after a fragment: the entry glued to it is
+// found.
+TEST_P(WriteLogDamageTest, TheEntriesAfterAFragmentAreReadAndTheLineIsNamed)
+{
+    TempFolder folder;
+    const std::string path = folder.File("writes.jsonl");
+    std::ofstream(path) << GetParam().text;
+    WriteLogReading reading;
+    std::string error;
+    ASSERT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    std::vector<LONG> nvs;
+    for (const WriteLogEntry& entry : reading.entries)
+        nvs.push_back(entry.nv);
+    EXPECT_EQ(nvs, GetParam().nvs);
+    EXPECT_EQ(reading.damagedLines, GetParam().damagedLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WriteLogDamageTest,
+    testing::Values(DamageCase{"Whole", LineOfNv(1) + LineOfNv(2), {1, 2}, {}},
+                    DamageCase{"GluedToAFragment", LineOfNv(1) + Cut(2, 60) + LineOfNv(3), {1, 3}, {2}},
+                    DamageCase{"CutInsideTheFirstKey", LineOfNv(1) + Cut(2, 5) + LineOfNv(3), {1, 3}, {2}},
+                    DamageCase{"TwoFragmentsGlued", Cut(1, 30) + Cut(2, 70) + LineOfNv(3), {3}, {1}},
+                    DamageCase{"AFragmentLast", LineOfNv(1) + Cut(2, 60), {1}, {2}},
+                    DamageCase{"NotAnEntry", "hello\n" + LineOfNv(2) + "{}\n", {2}, {1, 3}}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// A node that, when a write reaches it, notes what the log holds by then.
+class LogWatchingNode final : public Node {
+public:
+    explicit LogWatchingNode(std::string logPath) : m_logPath(std::move(logPath)) {}
+
+    LONG Read(LONG, BYTE*, LONG, LONG& copied) override
+    {
+        copied = 0;
+        return 0;
+    }
+    LONG Write(LONG, const BYTE*, LONG) override
+    {
+        std::vector<WriteLogEntry> entries;
+        int skipped = 0;
+        std::string error;
+        ReadWriteLog(m_logPath, entries, skipped, error);
+        loggedWhenWritten.push_back(entries);
+        return NodeCallResult::NoAnswer;
+    }
+    LONG ReadName(BYTE*, LONG, LONG& copied) override
+    {
+        copied = 0;
+        return 0;
+    }
+
+    std::vector<std::vector<WriteLogEntry>> loggedWhenWritten;
+
+private:
+    std::string m_logPath;
+};
+
+// A process killed while the write is out leaves its intent in the log.
+TEST(WriteLogTest, AWriteIsLoggedAsAnIntentBeforeItIsSentAndWithItsAnswerAfter)
+{
+    TempFolder folder;
+    WriteLog log(folder.File("writes.jsonl"));
+    LogWatchingNode watching(log.Path());
+    WriteContext context{"room-01", "05 33 00 00 00 01", "profile apply", "lobby.json", "0123456789abcdef"};
+    LoggingNode node(watching, log, context);
+    const BYTE level[1] = {0x28};
+    EXPECT_EQ(node.Write(55, level, 1), NodeCallResult::NoAnswer);
+
+    ASSERT_EQ(watching.loggedWhenWritten.size(), 1u);
+    ASSERT_EQ(watching.loggedWhenWritten[0].size(), 1u) << "the intent is in the log before the node sees the write";
+    const WriteLogEntry& intent = watching.loggedWhenWritten[0][0];
+    EXPECT_EQ(intent.event, "intent");
+    EXPECT_EQ(intent.nv, 55);
+    EXPECT_EQ(intent.sent, Bytes{0x28});
+    EXPECT_EQ(intent.neuronId, "05 33 00 00 00 01");
+    EXPECT_EQ(intent.profileHash, "0123456789abcdef");
+
+    const std::vector<WriteLogEntry> writes = Events(log.Path(), WriteLogEntry::WriteEvent);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].rc, NodeCallResult::NoAnswer);
+    EXPECT_EQ(writes[0].result, "no answer");
+    EXPECT_EQ(writes[0].neuronId, "05 33 00 00 00 01");
+}
+
+// The listing shows a write's intent only when its answer never came; rc is said in words.
+TEST(WriteLogTest, TheListingShowsAnIntentWithoutAnAnswerAndAnswersInWords)
+{
+    TempFolder folder;
+    WriteLog log(folder.File("writes.jsonl"));
+    WriteLogEntry intent = WriteOf("room-01", 55, "2025-03-01T09:00:00.000Z");
+    intent.event = WriteLogEntry::IntentEvent;
+    WriteLogEntry answered = WriteOf("room-01", 55, "2025-03-01T09:00:00.050Z");
+    answered.rc = NodeCallResult::NoAnswer;
+    log.Append(intent);
+    log.Append(answered);
+    intent.time = "2025-03-01T09:00:01.000Z";
+    log.Append(intent);
+    std::ostringstream out, err;
+    std::string error;
+    ASSERT_TRUE(ListWriteLog(log.Path(), {}, out, err, error));
+    EXPECT_EQ(out.str(),
+              "2025-03-01 09:00:00.050Z  room-01  nv  NV 55  ? -> 1234  no answer (it may have been applied; read "
+              "it back)\n"
+              "2025-03-01 09:00:01.000Z  room-01  nv  NV 55  ? -> 1234  sent, but no answer was logged (the host "
+              "stopped before it): it may have been applied; read it back\n");
+}
+
+struct ResultWordCase {
+    LONG rc;
+    const char* word;
+};
+
+void PrintTo(const ResultWordCase& c, std::ostream* out) { *out << "{rc " << c.rc << ", word " << c.word << "}"; }
+
+class WriteLogResultWordTest : public testing::TestWithParam<ResultWordCase> {};
+
+// rc is the node interface's result, whoever wrote: the line says it in a word, and the
+// listing never shows the number.
+TEST_P(WriteLogResultWordTest, AWritesResultIsAWordInTheLineAndTheListing)
+{
+    WriteLogEntry entry = WriteOf("room-01", 24, "2025-03-01T09:00:00.000Z");
+    entry.rc = GetParam().rc;
+    const std::string line = JsonLineOf(entry);
+    EXPECT_THAT(line, HasSubstr("\"rc\":" + std::to_string(GetParam().rc) + ",\"result\":\"" + GetParam().word + "\""));
+    const auto back = EntryOfJsonLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->result, GetParam().word);
+    const std::string shown = ReadableLine(*back);
+    EXPECT_THAT(shown, HasSubstr(std::string("  ") + GetParam().word));
+    EXPECT_THAT(shown, testing::Not(HasSubstr("rc")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteLogResultWordTest,
+                         testing::Values(ResultWordCase{0, "ok"}, ResultWordCase{NodeCallResult::NoAnswer, "no answer"},
+                                         ResultWordCase{NodeCallResult::Refused, "refused"},
+                                         ResultWordCase{NodeCallResult::BadArgument, "bad argument"},
+                                         ResultWordCase{NodeCallResult::BadResponse, "bad answer"},
+                                         ResultWordCase{NodeCallResult::NeedsKey, "needs a key"},
+                                         ResultWordCase{NodeCallResult::NotTaken, "not taken"},
+                                         ResultWordCase{SimulatedNode::kWriteRefused, "failed"}));
+
+struct OldLineCase {
+    const char* name;
+    const char* line;
+    LONG rc;
+    const char* result;
+};
+
+void PrintTo(const OldLineCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteLogOldLineTest : public testing::TestWithParam<OldLineCase> {};
+
+// Lines of the format before intents and result words: "zr3-host nv" gave the network
+// client's own result with an answer in words, the others the node interface's result.
+TEST_P(WriteLogOldLineTest, ReadsWithRcInTheNodeInterfacesCodes)
+{
+    const auto entry = EntryOfJsonLine(GetParam().line);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->event, "write");
+    EXPECT_EQ(entry->nv, 24);
+    EXPECT_EQ(entry->rc, GetParam().rc);
+    EXPECT_EQ(entry->result, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WriteLogOldLineTest,
+    testing::Values(
+        OldLineCase{
+            "NvTaken",
+            R"({"time":"2025-03-01T10:15:02.123Z","event":"write","node":"room-1","neuron_id":"05 33 00 00 0A 00",)"
+            R"("nv":24,"before":"01F4","sent":"0258","rc":0,"answer":"ok","command":"nv"})",
+            0, "ok"},
+        OldLineCase{"NvRefused",
+                    R"({"time":"2025-03-01T10:15:02.123Z","event":"write","node":"room-1","nv":24,"sent":"0258",)"
+                    R"("rc":1,"answer":"refused by the node","command":"nv"})",
+                    NodeCallResult::Refused, "refused"},
+        OldLineCase{"NvNoAnswer",
+                    R"({"time":"2025-03-01T10:15:02.123Z","event":"write","node":"room-1","nv":24,"sent":"0258",)"
+                    R"("rc":2,"answer":"no answer","command":"nv"})",
+                    NodeCallResult::NoAnswer, "no answer"},
+        OldLineCase{
+            "ProfileApplyNoAnswer",
+            R"({"time":"2025-03-01T10:15:02.123Z","event":"write","node":"room-1","nv":24,"before":"01F4",)"
+            R"("sent":"0258","rc":10,"command":"profile apply","profile":"lobby.json","profile_hash":"3ca7425099693f98"})",
+            NodeCallResult::NoAnswer, "no answer"}),
+    [](const testing::TestParamInfo<OldLineCase>& info) { return info.param.name; });
 
 struct ResumeCase {
     const char* name;
@@ -230,25 +474,56 @@ struct ResumeCase {
 
 void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
 
+WriteLogEntry WithNeuronId(WriteLogEntry entry, const std::string& neuronId)
+{
+    entry.neuronId = neuronId;
+    return entry;
+}
+
+WriteLogEntry IntentOf(const std::string& node, LONG nv)
+{
+    WriteLogEntry entry = WriteOf(node, nv);
+    entry.event = WriteLogEntry::IntentEvent;
+    return entry;
+}
+
 class WriteLogResumeTest : public testing::TestWithParam<ResumeCase> {};
 
+// Nodes a, b and Room-C (Neuron ID 05 33 00 00 00 0C) as the store has them.
 TEST_P(WriteLogResumeTest, NodesWhoseLastApplyOfTheProfileMatchedAndWereNotWrittenSince)
 {
-    EXPECT_EQ(NodesAtProfile(GetParam().log, "H"), GetParam().done);
+    const std::vector<NodeTarget> nodes{{"a", "", ""}, {"b", "", ""}, {"Room-C", "05 33 00 00 00 0C", ""}};
+    const std::vector<bool> done = NodesAtProfile(GetParam().log, "H", nodes);
+    ASSERT_EQ(done.size(), nodes.size());
+    std::set<std::string> doneNames;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (done[i])
+            doneNames.insert(nodes[i].name);
+    EXPECT_EQ(doneNames, GetParam().done);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , WriteLogResumeTest,
-    testing::Values(ResumeCase{"ChangedAndUnchanged",
-                               {WriteOf("a", 1), ResultOf("a", "H", "changed"), ResultOf("b", "H", "unchanged")},
-                               {"a", "b"}},
-                    ResumeCase{"Failed", {ResultOf("a", "H", "failed")}, {}},
-                    ResumeCase{"AnotherProfile", {ResultOf("a", "G", "changed")}, {}},
-                    ResumeCase{"WrittenSince", {ResultOf("a", "H", "changed"), WriteOf("a", 55)}, {}},
-                    ResumeCase{
-                        "AnotherProfileSince", {ResultOf("a", "H", "changed"), ResultOf("a", "G", "changed")}, {}},
-                    ResumeCase{"BroughtBack", {ResultOf("a", "H", "failed"), ResultOf("a", "H", "changed")}, {"a"}},
-                    ResumeCase{"BuiltInNode", {ResultOf("", "H", "changed")}, {}}),
+    testing::Values(
+        ResumeCase{"ChangedAndUnchanged",
+                   {WriteOf("a", 1), ResultOf("a", "H", "changed"), ResultOf("b", "H", "unchanged")},
+                   {"a", "b"}},
+        ResumeCase{"Failed", {ResultOf("a", "H", "failed")}, {}},
+        ResumeCase{"AnotherProfile", {ResultOf("a", "G", "changed")}, {}},
+        ResumeCase{"WrittenSince", {ResultOf("a", "H", "changed"), WriteOf("a", 55)}, {}},
+        ResumeCase{"AnIntentWithoutItsAnswerSince", {ResultOf("a", "H", "changed"), IntentOf("a", 55)}, {}},
+        ResumeCase{"AnotherProfileSince", {ResultOf("a", "H", "changed"), ResultOf("a", "G", "changed")}, {}},
+        ResumeCase{"BroughtBack", {ResultOf("a", "H", "failed"), ResultOf("a", "H", "changed")}, {"a"}},
+        ResumeCase{"BuiltInNode", {ResultOf("", "H", "changed")}, {}},
+        ResumeCase{"SameNeuronId", {WithNeuronId(ResultOf("Room-C", "H", "changed"), "05 33 00 00 00 0C")}, {"Room-C"}},
+        ResumeCase{
+            "NameInAnotherCase", {WithNeuronId(ResultOf("ROOM-c", "H", "changed"), "05 33 00 00 00 0C")}, {"Room-C"}},
+        ResumeCase{
+            "AnotherDeviceUnderTheName", {WithNeuronId(ResultOf("Room-C", "H", "changed"), "05 33 00 00 00 0D")}, {}},
+        ResumeCase{"ALineWithoutTheNeuronId", {ResultOf("Room-C", "H", "changed")}, {}},
+        ResumeCase{"WrittenSinceUnderTheNameInAnotherCase",
+                   {WithNeuronId(ResultOf("Room-C", "H", "changed"), "05 33 00 00 00 0C"), WriteOf("room-c", 55)},
+                   {}}),
     [](const testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
 
 // The sheet's writes in "zr3-host run" go to the log given with --log, with the page's last
@@ -266,12 +541,8 @@ TEST(WriteLogTest, TheSheetsWritesInARunAreLogged)
                                  folder.File("trace.jsonl"), "--log", log},
                                 folder.Path());
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    std::vector<WriteLogEntry> entries;
-    int skipped = 0;
-    std::string error;
-    ASSERT_TRUE(ReadWriteLog(log, entries, skipped, error));
     std::vector<LONG> nvs;
-    for (const WriteLogEntry& entry : entries) {
+    for (const WriteLogEntry& entry : Events(log, WriteLogEntry::WriteEvent)) {
         EXPECT_EQ(entry.command, "run");
         EXPECT_TRUE(entry.before) << "the page read NV " << entry.nv << " when it was shown";
         nvs.push_back(entry.nv);
