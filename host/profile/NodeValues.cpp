@@ -1,5 +1,7 @@
 #include "host/profile/NodeValues.h"
 
+#include "interfaces/NodeCallResult.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +13,7 @@ bool ReadNodeValues(Node& node, const std::vector<LONG>& nvs, NodeValues& values
         LONG copied = 0;
         const LONG rc = node.Read(nv, buffer.data(), BufferLength, copied);
         if (rc != 0) {
-            problem = "not answering: reading NV " + std::to_string(nv) + " failed (rc " + std::to_string(rc) + ")";
+            problem = "reading NV " + std::to_string(nv) + " failed: " + NodeCallResult::Reason(rc, false);
             return false;
         }
         values[nv].assign(buffer.begin(), buffer.begin() + std::clamp<LONG>(copied, 0, BufferLength));

@@ -2,6 +2,7 @@
 
 #include "host/Hex.h"
 #include "host/profile/FieldDifference.h"
+#include "interfaces/NodeCallResult.h"
 
 namespace {
 NodeOutcome Failed(std::string problem) { return {NodeResult::Failed, {}, std::move(problem)}; }
@@ -93,8 +94,8 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
         const std::vector<BYTE> merged = target.Merged(value);
         const LONG rc = node.Write(target.nv, merged.data(), static_cast<LONG>(merged.size()));
         if (rc != 0)
-            return Failed("the node refused the write of NV " + std::to_string(target.nv) + " (" +
-                          HexFromBytes(merged) + ", rc " + std::to_string(rc) + ")");
+            return Failed("writing NV " + std::to_string(target.nv) + " (" + HexFromBytes(merged) +
+                          ") failed: " + NodeCallResult::Reason(rc, true));
         written.push_back(&target);
     }
 

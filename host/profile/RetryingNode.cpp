@@ -1,5 +1,7 @@
 #include "host/profile/RetryingNode.h"
 
+#include "interfaces/NodeCallResult.h"
+
 #include <thread>
 
 RetryPolicy DefaultRetryPolicy()
@@ -14,7 +16,7 @@ RetryingNode::RetryingNode(Node& node, RetryPolicy policy) : m_node(node), m_pol
 LONG RetryingNode::Retry(const std::function<LONG()>& call)
 {
     LONG rc = call();
-    for (int attempt = 1; rc != 0 && attempt < m_policy.attempts; ++attempt) {
+    for (int attempt = 1; rc != 0 && !NodeCallResult::IsLasting(rc) && attempt < m_policy.attempts; ++attempt) {
         if (m_policy.wait)
             m_policy.wait(m_policy.pause);
         rc = call();

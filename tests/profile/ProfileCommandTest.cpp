@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
     , ProfileCommandFailureTest,
     testing::Values(
         FailureCase{"NotAnswering", [](TestFleet::Member& m) { m.node.SetReadFailing(1, true); },
-                    "not answering: reading NV 1 failed (rc 2)"},
+                    "reading NV 1 failed: the node could not be read"},
         FailureCase{"WriteRefused", [](TestFleet::Member& m) { m.node.SetWriteFailing(55, true); },
-                    "the node refused the write of NV 55 (14, rc 3)"},
+                    "writing NV 55 (14) failed: the node refused the value"},
         FailureCase{"UpdateIgnored", [](TestFleet::Member& m) { m.ignoresWrites = true; },
                     "the node ignored the update of NV 55 (Zone 1: Min light level (Light 1 and 2) is 20, not 10)"},
         FailureCase{"ReadBackDiffers", [](TestFleet::Member& m) { m.garblesWrites = true; },
@@ -247,7 +247,7 @@ TEST_F(ProfileCommandTest, DiffShowsEachDifferingFieldAsTextsSideBySide)
     EXPECT_THAT(text, HasSubstr("Zone 1: Min light level (Light 1 and 2)                    10         37.5"));
     EXPECT_THAT(text, HasSubstr("Zone 1: Automatic switch ON light 1 and 2 (Light 1 and 2)  checked    unchecked"));
     EXPECT_THAT(text, HasSubstr("Zone 2: Automatic switch ON light 3 (Light 3)              unchecked  checked"));
-    EXPECT_THAT(text, HasSubstr("room-03: cannot be read: not answering: reading NV 55 failed"));
+    EXPECT_THAT(text, HasSubstr("room-03: cannot be read: reading NV 55 failed"));
     EXPECT_TRUE(fleet.Writes("room-02").empty()) << "a diff only reads";
 }
 
