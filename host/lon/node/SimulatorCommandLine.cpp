@@ -18,7 +18,8 @@ std::optional<int> Number(const std::string& text, int low, int high)
 
 std::string SimulatorCommandLine::Usage()
 {
-    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE] [--latency MS] [--loss PERCENT]\n"
+    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
+           "                [--latency MS] [--loss PERCENT]\n"
            "\n"
            "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
            "until it is stopped (Ctrl-C, SIGTERM).\n"
@@ -28,7 +29,11 @@ std::string SimulatorCommandLine::Usage()
            "                   LonTalk address derives (domain 7F 00 00: 127.0.SUBNET.NODE).\n"
            "  --count N        how many nodes to serve, 1 to 100 (default 1)\n"
            "  --state FILE     keeps the nodes' commissioning there across runs; without it every run\n"
-           "                   starts with unconfigured nodes\n"
+           "                   starts with unconfigured nodes. Like a device, a node takes network\n"
+           "                   management from anyone, and keeps what it was given.\n"
+           "  --reset          starts every node factory-new (unconfigured, at its --ip address) and\n"
+           "                   forgets what the state file says, for instance an address that cannot\n"
+           "                   be listened on here\n"
            "  --latency MS     delays every answer by MS milliseconds (default 0)\n"
            "  --loss PERCENT   loses each datagram in or out with these odds, 0 to 100 (default 0)\n"
            "  --help           prints this help\n"
@@ -55,6 +60,10 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
         if (option == "--version") {
             line.action = Action::Version;
             return line;
+        }
+        if (option == "--reset") {
+            line.options.reset = true;
+            continue;
         }
         if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
             option != "--loss")
