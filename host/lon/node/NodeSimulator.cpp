@@ -126,7 +126,7 @@ std::string NodeSimulator::SavedAddressText(const SimulatedLonNode& node, const 
     const auto line = saved.lines.find(node.Identity().neuronId);
     if (line == saved.lines.end() || node.WantedIp() == node.CurrentIp())
         return {};
-    return ". " + m_options.stateFile + " line " + std::to_string(line->second) + " gives node " +
+    return ". The state file " + m_options.stateFile + " line " + std::to_string(line->second) + " gives node " +
         PlainHex(node.Identity().neuronId.bytes) + " that address (configured as " +
         node.Configuration().address->Text() +
         "): start zr3-node with --reset to forget the saved state and start every node factory-new, or remove "
