@@ -276,9 +276,12 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
         {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
         {{"wink", "Room"}, "winked 'Room'"},
         {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
+        {{"open", "--node", "Room", "--snapshot", m_folder.File("snapshots")}, ""},
         {{"profile", "save", "--node", "Room", profile}, ""},
     };
     for (const Step& step : steps) {
+        if (!ZR3_WINDOWED_HOST && step.words.front() == "open")
+            continue;
         const HostRun run = Host(step.words, noMulticast);
         EXPECT_EQ(run.exitStatus, 0) << ShownValue(step.words) << ": " << run.err;
         EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
