@@ -5,6 +5,7 @@
 #include "bench/PageCaptions.h"
 #include "bench/PeakResidentSize.h"
 #include "bench/ProfileBench.h"
+#include "bench/SimulatorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     AddResidentSizeRow(table);
     AddLonRows(table);
     AddProfileRows(table);
+    AddSimulatorRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

@@ -188,9 +188,9 @@ int DiscoverNodes(const HostOptions& options)
 {
     Network network;
     std::string error;
-    if (!OpenNetwork(options, network, error))
-        return Failure(error);
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
+        return Failure(error);
     const auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     if (found.empty()) {
         std::cout << "no unconfigured node answered within " << SecondsText(options.listenMs)
@@ -231,15 +231,15 @@ int CommissionNode(const HostOptions& options)
     if (checked != NetworkStore::Outcome::Done)
         return Failure("cannot commission " + Quoted(node.name) + ": " +
                        (checked == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection)
+    if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
         return Failure(error);
     const auto address = network.connection->AddressOf(node.subnet, node.node);
     if (!address)
         return Failure("the host's domain " + network.host.domain.Text() + " derives no IP address for a node.");
 
     lon::LonClient& client = network.connection->Client();
-    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     const std::string neuronId = lon::PlainHex(node.neuronId.bytes);
     const auto found = client.Discover(client.Settings().Timeout(), to);
     const auto it = std::find_if(found.begin(), found.end(),

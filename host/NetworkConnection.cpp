@@ -52,10 +52,20 @@ std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress&
 }
 
 NetworkConnection::NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip)
-    : m_host(host), m_transport(ip), m_client(m_transport, m_clock, host.Address())
+    : m_host(host), m_transport(ip, lon::UdpTransport::Options{false}), m_client(m_transport, m_clock, host.Address())
 {
     m_client.SetKey(host.key);
     m_client.ShareTransactionIds(SharedTransactionIds());
+}
+
+bool NetworkConnection::JoinBroadcastGroup(std::string& error)
+{
+    if (m_transport.JoinGroup())
+        return true;
+    error = m_transport.GroupError() +
+        ". Without multicast, name the node by its IP address: 'zr3-host lon discover --to IP' lists it, "
+        "'zr3-host lon commission NEURON_ID --name NAME --to IP' commissions it.";
+    return false;
 }
 
 std::optional<lon::NodeAddress> NetworkConnection::AddressOf(int subnet, int node) const

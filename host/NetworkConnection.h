@@ -1,6 +1,7 @@
 #pragma once
 // The host on its LON/IP network: a UDP transport on the address the network store gives the
-// host, and the network management client over it.
+// host, and the network management client over it. The broadcast group is joined only for
+// discovery by broadcast, so that a network without multicast serves everything else.
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/SteadyClock.h"
@@ -18,6 +19,10 @@ public:
 
     NetworkConnection(const NetworkConnection&) = delete;
     NetworkConnection& operator=(const NetworkConnection&) = delete;
+
+    // Before a discovery by broadcast: false, with a message that says what to do instead, when
+    // the host cannot hear the broadcast group.
+    bool JoinBroadcastGroup(std::string& error);
 
     lon::LonClient& Client() { return m_client; }
     const lon::Clock& Clock() const { return m_clock; }

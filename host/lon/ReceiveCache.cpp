@@ -31,6 +31,7 @@ std::optional<Bytes> ReceiveCache::Repeat(Ipv4 from, const LsUdpFrame& request, 
 
 void ReceiveCache::Remember(Ipv4 from, const LsUdpFrame& request, Bytes response, Milliseconds now)
 {
+    ForgetExpired(now);
     Record& record = m_records[SenderOf(from, request)];
     record.transactionId = request.transactionId;
     record.pduFormat = request.pduFormat;
@@ -39,6 +40,14 @@ void ReceiveCache::Remember(Ipv4 from, const LsUdpFrame& request, Bytes response
     record.apdu = request.apdu;
     record.response = std::move(response);
     record.received = now;
+}
+
+void ReceiveCache::ForgetExpired(Milliseconds now)
+{
+    if (now < m_nextSweep)
+        return;
+    m_nextSweep = now + m_receiveTimer;
+    std::erase_if(m_records, [&](const auto& entry) { return now - entry.second.received > m_receiveTimer; });
 }
 
 } // namespace lon

@@ -1,7 +1,9 @@
 #pragma once
 // The receiver's memory of the last transaction from each sender: a request or acknowledged
 // message that repeats it (same sender, same transaction id, same bytes) within the receive
-// timer is answered with the cached response, byte for byte, and not acted on again.
+// timer is answered with the cached response, byte for byte, and not acted on again. A sender
+// is forgotten once its receive timer has run out, so that memory follows the recent senders,
+// not all senders ever heard.
 #include "host/lon/Clock.h"
 #include "host/lon/LsUdpFrame.h"
 
@@ -23,6 +25,8 @@ public:
     // Remembers the response (possibly empty: nothing to send) to the sender's latest transaction.
     void Remember(Ipv4 from, const LsUdpFrame& request, Bytes response, Milliseconds now);
     void Clear() { m_records.clear(); }
+    // The senders remembered.
+    std::size_t Size() const { return m_records.size(); }
 
 private:
     using Sender = std::tuple<Ipv4, std::uint8_t, std::uint8_t>; // IP, source subnet, source node
@@ -37,9 +41,12 @@ private:
     };
     static Sender SenderOf(Ipv4 from, const LsUdpFrame& request);
     static bool SameTransaction(const Record& record, const LsUdpFrame& request);
+    // At most once a receive timer: a sweep over every record.
+    void ForgetExpired(Milliseconds now);
 
     Milliseconds m_receiveTimer;
     std::map<Sender, Record> m_records;
+    Milliseconds m_nextSweep{0};
 };
 
 } // namespace lon

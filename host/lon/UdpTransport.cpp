@@ -47,15 +47,22 @@ UdpTransport::UdpTransport(Ipv4 local, Options options) : m_local(local.HostOrde
         return;
     m_unicast = unicast;
     if (options.joinBroadcastGroup)
-        OpenGroup();
+        JoinGroup();
 }
 
 UdpTransport::~UdpTransport()
 {
     Close(m_unicast);
     Close(m_group);
-    for (int retired : m_retired)
-        Close(retired);
+}
+
+bool UdpTransport::JoinGroup()
+{
+    if (m_group >= 0)
+        return true;
+    if (m_unicast < 0)
+        return false;
+    return OpenGroup();
 }
 
 bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
@@ -87,21 +94,22 @@ bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
 bool UdpTransport::OpenGroup()
 {
     const Ipv4 group = Ipv4::DomainBroadcastGroup();
-    m_group = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int socketFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     int reuse = 1;
     sockaddr_in address = SocketAddress(group);
     ip_mreq membership{};
     membership.imr_multiaddr = InAddress(group);
     membership.imr_interface = InAddress(LocalIp());
-    if (m_group < 0 || ::setsockopt(m_group, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
-        ::bind(m_group, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::setsockopt(m_group, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
-        m_error = "cannot join the broadcast group " + Endpoint(group) + " on " + LocalIp().Text() + ": " +
-            std::strerror(errno) + " (without multicast, address nodes by IP, e.g. lon discover --to)";
-        Close(m_group);
-        m_group = -1;
+    if (socketFd < 0 || ::setsockopt(socketFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+        ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::setsockopt(socketFd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
+        m_groupError = "cannot join the broadcast group " + Endpoint(group) + " on " + LocalIp().Text() + ": " +
+            std::strerror(errno);
+        Close(socketFd);
         return false;
     }
+    m_groupError.clear();
+    m_group = socketFd;
     return true;
 }
 
@@ -122,16 +130,17 @@ std::optional<Datagram> UdpTransport::Receive(Milliseconds timeout)
     const auto deadline = SteadyClock::now() + timeout;
     for (;;) {
         const int unicast = m_unicast;
-        pollfd sockets[2] = {{unicast, POLLIN, 0}, {m_group, POLLIN, 0}};
+        const int group = m_group;
+        pollfd sockets[2] = {{unicast, POLLIN, 0}, {group, POLLIN, 0}};
         auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now());
         int wait = static_cast<int>(std::max<long long>(0, left.count()));
-        int ready = ::poll(sockets, m_group >= 0 ? 2 : 1, wait);
+        int ready = ::poll(sockets, group >= 0 ? 2 : 1, wait);
         if (ready <= 0)
             return std::nullopt;
         for (const pollfd& socket : sockets) {
             if (socket.fd < 0 || (socket.revents & POLLIN) == 0)
                 continue;
-            if (auto datagram = ReadFrom(socket.fd, socket.fd == m_group, false))
+            if (auto datagram = ReadFrom(socket.fd, socket.fd == group, false))
                 return datagram;
         }
         if (SteadyClock::now() >= deadline)
@@ -175,7 +184,6 @@ std::optional<Datagram> UdpTransport::ReadFrom(int socketFd, bool viaGroup, bool
     socklen_t fromLength = sizeof from;
     ssize_t received = ::recvfrom(socketFd, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT,
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
-    // A socket shut down by Rebind wakes its reader with nothing from nobody.
     if (received < 0 || from.sin_family != AF_INET || static_cast<std::size_t>(received) > kMaxDatagram)
         return std::nullopt;
     Datagram datagram;
@@ -200,13 +208,9 @@ bool UdpTransport::Rebind(Ipv4 local, std::string& error)
         m_error = previousError;
         return false;
     }
-    const int old = m_unicast.exchange(replacement);
+    Close(m_unicast.exchange(replacement));
+    m_unicastWaiting = Waiting{}; // the new socket may get the old one's number
     m_local = local.HostOrder();
-    if (old >= 0) {
-        ::shutdown(old, SHUT_RDWR);
-        std::lock_guard lock(m_retiredMutex);
-        m_retired.push_back(old);
-    }
     return true;
 }
 

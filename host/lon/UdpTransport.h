@@ -1,18 +1,18 @@
 #pragma once
-// LonTalk over real UDP: a unicast socket on LOCAL:2541 and a socket on the domain broadcast
-// group 239.192.0.0:2541, joined on the interface that owns LOCAL (loopback addresses work
-// without root). Multicast leaves from LOCAL and loops back, so that other processes on this
-// machine hear it; the copy this transport hears of its own broadcast is dropped.
+// LonTalk over real UDP: a unicast socket on LOCAL:2541 and, when asked for, a socket on the
+// domain broadcast group 239.192.0.0:2541, joined on the interface that owns LOCAL (loopback
+// addresses work without root). Multicast leaves from LOCAL and loops back, so that other
+// processes on this machine hear it; the copy this transport hears of its own broadcast is
+// dropped. Only hearing broadcasts needs the group: a transport that could not join it still
+// sends and receives unicast, and sends to the group.
 //
 // One thread may wait on the unicast socket (ReceiveAnswer) while another waits on the group
-// socket (ReceiveBroadcast) and others send; Rebind may be called meanwhile. Receive, which
-// waits on both, is for a single reading thread.
+// socket (ReceiveBroadcast) and others send. Receive, which waits on both, is for a single
+// reading thread. Rebind and JoinGroup are for a time when no thread waits.
 #include "host/lon/Transport.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace lon {
 
@@ -22,7 +22,8 @@ public:
         bool joinBroadcastGroup = true;
     };
 
-    // Check Error() afterwards: empty when both sockets are ready.
+    // Check Error() afterwards: empty when the unicast socket is ready. A group that could not
+    // be joined leaves the transport ready, with GroupError() set.
     explicit UdpTransport(Ipv4 local);
     UdpTransport(Ipv4 local, Options options);
     ~UdpTransport() override;
@@ -32,6 +33,10 @@ public:
     // What went wrong while opening, as a user can act on it; empty when ready.
     const std::string& Error() const { return m_error; }
     bool Ready() const { return m_error.empty(); }
+    // Joins the broadcast group now, if not yet joined. False, with GroupError() set, when it
+    // cannot be joined.
+    bool JoinGroup();
+    const std::string& GroupError() const { return m_groupError; }
 
     Ipv4 LocalIp() const override { return Ipv4::FromHostOrder(m_local); }
     bool Send(Ipv4 to, ByteView bytes) override;
@@ -41,9 +46,13 @@ public:
     // A blocking read of the group socket alone; empty at once without one.
     std::optional<Datagram> ReceiveBroadcast(Milliseconds timeout);
     bool HasGroupSocket() const { return m_group >= 0; }
+    // The sockets, for a caller that waits on many transports at once (-1: none).
+    int UnicastSocket() const { return m_unicast; }
+    int GroupSocket() const { return m_group; }
 
-    // Moves the unicast socket to another local address (a node that was given a new address).
-    // False, with error set and the old socket kept, when the new address cannot be bound.
+    // Moves the unicast socket to another local address (a node that was given a new address)
+    // and closes the old one, so that nothing stays bound or queues there. False, with error
+    // set and the old socket kept, when the new address cannot be bound.
     bool Rebind(Ipv4 local, std::string& error);
 
 private:
@@ -60,14 +69,11 @@ private:
 
     std::atomic<std::uint32_t> m_local;
     std::atomic<int> m_unicast{-1};
-    int m_group = -1;
+    std::atomic<int> m_group{-1};
     Waiting m_unicastWaiting;
     Waiting m_groupWaiting;
-    // Sockets replaced by Rebind: shut down at once, closed with the transport, so that a
-    // thread still waiting on one never reads a reused descriptor.
-    std::mutex m_retiredMutex;
-    std::vector<int> m_retired;
     std::string m_error;
+    std::string m_groupError;
 };
 
 } // namespace lon

@@ -154,10 +154,10 @@ protected:
         ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why << store->LastError();
     }
 
-    HostRun Host(std::vector<std::string> arguments)
+    HostRun Host(std::vector<std::string> arguments, const HostStart& start = {})
     {
         arguments.insert(arguments.end(), {"--network", StoreFile(), "--registry", m_folder.File("registry.db")});
-        return RunHost(arguments, m_folder.Path());
+        return RunHost(arguments, m_folder.Path(), start);
     }
 
     std::string StoreFile() const { return m_folder.File("network.db"); }
@@ -235,6 +235,59 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     EXPECT_EQ(winked.exitStatus, 0) << winked.err;
     EXPECT_THAT(winked.out, HasSubstr("winked 'Room 1' (127.0.228.2)"));
     simulator->WithNode(0, [](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Count().winks, 1u); });
+}
+
+// On a network without multicast (the host cannot join the broadcast group) only discovery by
+// broadcast needs the group: a node named by its IP is found and commissioned, and every command
+// on a commissioned node works.
+TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kNoMulticastSubnet;
+    UseSubnet(kSubnet);
+    Register();
+    // Node 0 unconfigured, node 1 commissioned as "Room" at node 10.
+    const std::string state = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}}, error))
+        << error;
+    Record("Room", NeuronIdOf(kSubnet, 1), kSubnet, 10);
+    auto options = Unconfigured(kSubnet, 2);
+    options.stateFile = state;
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    HostStart noMulticast;
+    noMulticast.withoutMulticast = true;
+    const std::string factory = loopback::Factory(kSubnet).Text();
+    const std::string profile = m_folder.File("room.json");
+
+    const HostRun broadcast = Host({"lon", "discover", "--seconds", "0.2"}, noMulticast);
+    EXPECT_EQ(broadcast.exitStatus, 1);
+    EXPECT_THAT(
+        broadcast.err,
+        AllOf(HasSubstr("cannot join the broadcast group 239.192.0.0:2541"), HasSubstr("lon discover --to IP")));
+    struct Step {
+        std::vector<std::string> words;
+        std::string out;
+    };
+    const std::vector<Step> steps{
+        {{"lon", "discover", "--seconds", "0.2", "--to", factory}, NeuronIdText(kSubnet)},
+        {{"lon", "commission", NeuronIdText(kSubnet), "--name", "Other", "--to", factory}, "commissioned 'Other'"},
+        {{"nodes", "--check"}, "127.0.239.10  yes\n"},
+        {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
+        {{"wink", "Room"}, "winked 'Room'"},
+        {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
+        {{"open", "--node", "Room", "--snapshot", m_folder.File("snapshots")}, ""},
+        {{"profile", "save", "--node", "Room", profile}, ""},
+    };
+    for (const Step& step : steps) {
+        if (!ZR3_WINDOWED_HOST && step.words.front() == "open")
+            continue;
+        const HostRun run = Host(step.words, noMulticast);
+        EXPECT_EQ(run.exitStatus, 0) << ShownValue(step.words) << ": " << run.err;
+        EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
+    }
+    EXPECT_THAT(FileText(profile), HasSubstr("600"));
 }
 
 struct NvRefusal {

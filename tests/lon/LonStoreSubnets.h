@@ -14,6 +14,7 @@
 //   234-236  HostOnLoopbackNv.* (one a row)
 //   237      HostOnLoopback.NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommissionedWithAWarning
 //   238      HostOnLoopback.NodeThatDoesNotMoveToItsNewAddressIsNotRecorded
+//   239      HostOnLoopback.WithoutMulticastOnlyBroadcastDiscoveryIsRefused
 //   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
 //   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
 //            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
@@ -36,6 +37,7 @@ inline constexpr std::uint8_t kRunSubnet = 233;
 inline constexpr std::uint8_t kNvRefusalFirstSubnet = 234;
 inline constexpr std::uint8_t kQuirkySubnet = 237;
 inline constexpr std::uint8_t kStuckSubnet = 238;
+inline constexpr std::uint8_t kNoMulticastSubnet = 239;
 inline constexpr std::uint8_t kFleetSubnet = 240;
 inline constexpr std::uint8_t kFleetResumeSubnet = 241;
 

@@ -13,9 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +66,43 @@ void WriteCommissioned(const std::string& path, std::uint8_t subnet)
         SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true, std::nullopt};
     std::string error;
     ASSERT_TRUE(SimulatorState::Save(path, nodes, error)) << error;
+}
+
+// Port 2541 of ip held by the test, as another program would hold it; Held() is false when
+// someone else has it.
+class HeldAddress {
+public:
+    explicit HeldAddress(Ipv4 ip) : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        address.sin_addr.s_addr = htonl(ip.HostOrder());
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    ~HeldAddress()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    HeldAddress(const HeldAddress&) = delete;
+    HeldAddress& operator=(const HeldAddress&) = delete;
+
+    bool Held() const { return m_socket >= 0; }
+
+private:
+    int m_socket;
+};
+
+bool Free(Ipv4 ip) { return HeldAddress(ip).Held(); }
+
+int ThreadsOfThisProcess()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
 }
 
 class Host {
@@ -287,6 +329,94 @@ TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
     std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "hello\n") << "left unchanged";
+}
+
+// Anyone may make a node unconfigured again; it then returns to its factory address, and every
+// address it leaves is free at once (nothing stays bound there, nothing queues there).
+TEST(LoopbackTest, NodeThatMovesLeavesNothingBoundBehind)
+{
+    constexpr std::uint8_t kSubnet = 206;
+    const Ipv4 factory = loopback::Factory(kSubnet);
+    const Ipv4 derived{{127, 0, kSubnet, 10}};
+    Host host(kSubnet);
+    LoopbackSimulator simulator(Options(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+    const NeuronId id = SimulatedLonNode::NeuronIdFor(factory, 0);
+
+    ASSERT_EQ(host.client.UpdateDomain(id, LonAddress{Domain::Loopback(), kSubnet, 10}), LonResult::Ok);
+    ASSERT_EQ(host.client.SetNodeMode(id, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
+    // The node answers before it moves; its lock is held until it has moved.
+    simulator->WithNode(0, [&](SimulatedLonNode& node) { EXPECT_EQ(node.CurrentIp(), derived); });
+    EXPECT_TRUE(Free(factory)) << "the factory address stays bound after the node left it";
+
+    ASSERT_EQ(host.client.SetNodeMode(id, NodeMode::ChangeState, kStateUnconfigured, derived), LonResult::Ok);
+    simulator->WithNode(0, [&](SimulatedLonNode& node) { EXPECT_EQ(node.CurrentIp(), factory); });
+    EXPECT_TRUE(Free(derived));
+    const auto found = host.client.Discover(Milliseconds{150}, factory);
+    EXPECT_NE(Find(found, id), nullptr) << "back at its factory address";
+    for (const std::string& warning : simulator->TakeWarnings())
+        ADD_FAILURE() << warning;
+}
+
+// A saved address that cannot be had names the state file's line, and --reset starts the nodes
+// factory-new and forgets what the file said.
+TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt)
+{
+    constexpr std::uint8_t kSubnet = 209;
+    const std::string state = StateFile(kSubnet);
+    WriteCommissioned(state, kSubnet);
+    HeldAddress other(Ipv4{{127, 0, kSubnet, 10}});
+    ASSERT_TRUE(other.Held());
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    SteadyClock clock;
+    std::string error;
+    {
+        NodeSimulator simulator(options, clock);
+        EXPECT_FALSE(simulator.Open(error));
+    }
+    EXPECT_NE(error.find("cannot listen on 127.0.209.10:2541"), std::string::npos) << error;
+    EXPECT_NE(error.find(state + " line 2 gives node " +
+                         PlainHex(SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0).bytes)),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("--reset"), std::string::npos) << error;
+
+    options.reset = true;
+    NodeSimulator reset(options, clock);
+    ASSERT_TRUE(reset.Open(error)) << error;
+    reset.WithNode(0, [&](SimulatedLonNode& node) {
+        EXPECT_EQ(node.CurrentIp(), loopback::Factory(kSubnet));
+        EXPECT_EQ(node.Configuration(), SimulatedLonNode::Config{});
+    });
+    const auto saved = SimulatorState::Load(state, error);
+    ASSERT_TRUE(saved) << error;
+    for (const auto& [id, config] : *saved)
+        EXPECT_EQ(config, SimulatedLonNode::Config{}) << id.Text();
+}
+
+// One thread serves every node, however many, and it sleeps until there is work: a service pin
+// asked for from another thread (zr3-node's SIGUSR1) still leaves after the latency.
+TEST(LoopbackTest, SimulatorServesAllItsNodesFromOneThread)
+{
+    constexpr std::uint8_t kSubnet = 210;
+    Host host(kSubnet);
+    const int before = ThreadsOfThisProcess();
+    SimulatorOptions options = Options(kSubnet, 20);
+    options.servicePinOnStart = false;
+    options.latency = Milliseconds{10};
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    EXPECT_EQ(ThreadsOfThisProcess() - before, 1);
+
+    simulator->SendServicePins();
+    const auto found = host.client.Discover(Milliseconds{300});
+    for (int i = 0; i < 20; ++i) {
+        const DiscoveredNode* node = Find(found, SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), i));
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_TRUE(node->sentServicePin) << i;
+        EXPECT_TRUE(node->answeredQuery) << i;
+    }
 }
 
 TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)

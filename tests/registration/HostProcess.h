@@ -1,6 +1,7 @@
 #pragma once
 // Runs the zr3-host binary and collects what it printed and its exit status.
 #include "tests/support/Argv.h"
+#include "tests/support/MulticastJoinRefusal.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -26,6 +27,7 @@ struct HostStart {
     std::vector<std::string> unset;                       // environment variables taken away
     std::vector<std::pair<std::string, std::string>> set; // and set
     bool obeyFilePermissions = false;                     // even when the tests run as root
+    bool withoutMulticast = false;                        // joining the broadcast group fails
 };
 
 inline std::string FileText(const std::string& path)
@@ -74,6 +76,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
             _exit(127);
         if (start.obeyFilePermissions && !DropFileOverrides())
             _exit(126);
+        if (start.withoutMulticast && !RefuseMulticastJoins())
+            _exit(125);
         execv(argv.Values()[0], argv.Values());
         _exit(127);
     }

@@ -1,7 +1,6 @@
 #include "host/lon/node/NodeSimulator.h"
 
 #include "host/NodeVariables.h"
-#include "host/lon/node/SimulatorState.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,9 +8,14 @@
 namespace lon {
 namespace {
 
-// How long a serving thread waits before it looks whether it should stop.
-constexpr Milliseconds kLongestWait{50};
 constexpr Milliseconds kRoomStep{1000};
+// A room left alone for longer has forgotten its past anyway; catching up with all of it would
+// only hold up the answer.
+constexpr Milliseconds kLongestCatchUp{10 * 60 * 1000};
+// The key of the broadcast group's socket; a node's socket has the node's index.
+constexpr std::uint64_t kGroupKey = ~std::uint64_t{0} - 1;
+// Datagrams read from one socket before the others get their turn.
+constexpr int kMostReadsAtOnce = 32;
 
 // Later nodes start from slightly different values, so that a list of them is not a list of twins.
 void VaryStartingValues(SimulatedNode& room, int index)
@@ -56,31 +60,50 @@ bool NodeSimulator::Open(std::string& error)
             " nodes must stay within x.x.x.1 to x.x.x.254";
         return false;
     }
-    SimulatorState::Nodes saved;
-    if (!m_options.stateFile.empty()) {
-        auto loaded = SimulatorState::Load(m_options.stateFile, error);
-        if (!loaded)
-            return false;
-        saved = std::move(*loaded);
+    if (!m_poller.Error().empty()) {
+        error = m_poller.Error();
+        return false;
     }
+    SavedState saved;
+    if (!LoadState(saved, error))
+        return false;
     std::lock_guard lock(m_mutex);
     std::vector<Member> members;
     for (int i = 0; i < m_options.count; ++i) {
         const NeuronId id = SimulatedLonNode::NeuronIdFor(m_options.firstIp, i);
         auto node = std::make_unique<SimulatedLonNode>(id, Offset(m_options.firstIp, i));
-        if (auto state = saved.find(id); state != saved.end())
+        if (auto state = saved.nodes.find(id); state != saved.nodes.end())
             node->Restore(state->second);
         node->SetAuthenticatedNvs(m_options.authenticatedNvs);
         if (i > 0)
             VaryStartingValues(node->Room(), i);
         auto transport = OpenTransport(*node, i == 0, error);
-        if (!transport)
+        if (!transport) {
+            error += SavedAddressText(*node, saved);
             return false;
+        }
         node->SetCurrentIp(transport->LocalIp());
-        members.push_back(Member{std::move(node), std::move(transport)});
+        members.push_back(Member{std::move(node), std::move(transport), m_clock.Now()});
     }
     m_members = std::move(members);
-    m_roomTime = m_clock.Now();
+    if (!WatchSockets(error))
+        return false;
+    if (m_options.reset)
+        SaveState();
+    return true;
+}
+
+// The saved state, or none when there is no state file or the start forgets it.
+bool NodeSimulator::LoadState(SavedState& saved, std::string& error)
+{
+    if (m_options.stateFile.empty())
+        return true;
+    if (m_options.reset)
+        return SimulatorState::MayReplace(m_options.stateFile, error);
+    auto loaded = SimulatorState::Load(m_options.stateFile, error, &saved.lines);
+    if (!loaded)
+        return false;
+    saved.nodes = std::move(*loaded);
     return true;
 }
 
@@ -88,10 +111,43 @@ std::unique_ptr<UdpTransport> NodeSimulator::OpenTransport(const SimulatedLonNod
                                                            std::string& error)
 {
     auto transport = std::make_unique<UdpTransport>(node.WantedIp(), UdpTransport::Options{joinGroup});
-    if (transport->Ready())
-        return transport;
-    error = transport->Error();
-    return nullptr;
+    if (!transport->Ready()) {
+        error = transport->Error();
+        return nullptr;
+    }
+    if (!transport->GroupError().empty())
+        m_warnings.push_back("the nodes do not hear broadcasts: " + transport->GroupError() +
+                             "; a host finds them by their address instead (zr3-host lon discover --to IP)");
+    return transport;
+}
+
+// Why a node wants an address that is not its factory one: the state file's line that gave it.
+std::string NodeSimulator::SavedAddressText(const SimulatedLonNode& node, const SavedState& saved) const
+{
+    const auto line = saved.lines.find(node.Identity().neuronId);
+    if (line == saved.lines.end() || node.WantedIp() == node.CurrentIp())
+        return {};
+    return ". The state file " + m_options.stateFile + " line " + std::to_string(line->second) + " gives node " +
+        PlainHex(node.Identity().neuronId.bytes) + " that address (configured as " +
+        node.Configuration().address->Text() +
+        "): start zr3-node with --reset to forget the saved state and start every node factory-new, or remove "
+        "that line";
+}
+
+bool NodeSimulator::WatchSockets(std::string& error)
+{
+    for (std::size_t i = 0; i < m_members.size(); ++i) {
+        if (!m_poller.Watch(m_members[i].transport->UnicastSocket(), i)) {
+            error = "cannot wait on the socket of " + m_members[i].node->CurrentIp().Text();
+            return false;
+        }
+    }
+    const int group = m_members[0].transport->GroupSocket();
+    if (group >= 0 && !m_poller.Watch(group, kGroupKey)) {
+        error = "cannot wait on the broadcast group's socket";
+        return false;
+    }
+    return true;
 }
 
 void NodeSimulator::Start()
@@ -100,61 +156,45 @@ void NodeSimulator::Start()
         return;
     if (m_options.servicePinOnStart)
         SendServicePins();
-    for (std::size_t i = 0; i < m_members.size(); ++i)
-        m_threads.emplace_back([this, i] { ServeAddress(i); });
-    if (m_members[0].transport->HasGroupSocket())
-        m_threads.emplace_back([this] { ServeGroup(); });
-    m_threads.emplace_back([this] { ServeTime(); });
+    m_thread = std::thread([this] { Serve(); });
 }
 
 void NodeSimulator::Stop()
 {
     if (!m_running.exchange(false))
         return;
-    m_timeChanged.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
+    m_poller.Wake();
+    m_thread.join();
     std::lock_guard lock(m_mutex);
     FlushDue(true);
 }
 
-void NodeSimulator::ServeAddress(std::size_t member)
+void NodeSimulator::Serve()
 {
-    UdpTransport& transport = *m_members[member].transport;
+    std::unique_lock lock(m_mutex);
     while (m_running) {
-        std::optional<Datagram> datagram = transport.ReceiveAnswer(kLongestWait);
-        if (!datagram)
-            continue;
-        std::lock_guard lock(m_mutex);
-        Serve(member, *datagram);
+        const std::optional<Milliseconds> wait = UntilNextAnswer();
+        lock.unlock();
+        const std::vector<std::uint64_t> ready = m_poller.Wait(wait);
+        lock.lock();
+        for (std::uint64_t key : ready)
+            ServeSocket(key);
+        FlushDue(false);
     }
 }
 
 // One group socket serves every node of this process.
-void NodeSimulator::ServeGroup()
+void NodeSimulator::ServeSocket(std::uint64_t key)
 {
-    UdpTransport& transport = *m_members[0].transport;
-    while (m_running) {
-        std::optional<Datagram> datagram = transport.ReceiveBroadcast(kLongestWait);
+    const bool group = key == kGroupKey;
+    const std::size_t member = group ? 0 : static_cast<std::size_t>(key);
+    UdpTransport& transport = *m_members[member].transport;
+    for (int i = 0; i < kMostReadsAtOnce; ++i) {
+        std::optional<Datagram> datagram =
+            group ? transport.ReceiveBroadcast(Milliseconds{0}) : transport.ReceiveAnswer(Milliseconds{0});
         if (!datagram)
-            continue;
-        std::lock_guard lock(m_mutex);
-        Serve(0, *datagram);
-    }
-}
-
-// Sends the delayed answers when they are due and lets the rooms' time pass.
-void NodeSimulator::ServeTime()
-{
-    std::unique_lock lock(m_mutex);
-    while (m_running) {
-        Milliseconds wait = kLongestWait;
-        if (!m_outgoing.empty())
-            wait = std::clamp(m_outgoing.front().due - m_clock.Now(), Milliseconds{0}, kLongestWait);
-        m_timeChanged.wait_for(lock, wait);
-        FlushDue(false);
-        AdvanceRooms();
+            return;
+        Serve(member, *datagram);
     }
 }
 
@@ -163,6 +203,7 @@ void NodeSimulator::SendServicePins()
     std::lock_guard lock(m_mutex);
     for (std::size_t i = 0; i < m_members.size(); ++i)
         Queue(i, Ipv4::DomainBroadcastGroup(), m_members[i].node->ServicePinDatagram());
+    m_poller.Wake(); // the delayed ones change when the serving thread must wake
 }
 
 void NodeSimulator::Serve(std::size_t member, const Datagram& datagram)
@@ -175,6 +216,7 @@ void NodeSimulator::Serve(std::size_t member, const Datagram& datagram)
         return;
     }
     if (!datagram.viaGroup) {
+        CatchUpRoom(m_members[member]);
         Dispatch(member, *frame, datagram);
         return;
     }
@@ -204,7 +246,14 @@ void NodeSimulator::Queue(std::size_t member, Ipv4 to, Bytes bytes)
         return;
     }
     m_outgoing.push_back(Outgoing{m_clock.Now() + m_options.latency, member, to, std::move(bytes)});
-    m_timeChanged.notify_all();
+}
+
+// Empty when no answer waits: then only a datagram or Stop wakes the serving thread.
+std::optional<Milliseconds> NodeSimulator::UntilNextAnswer() const
+{
+    if (m_outgoing.empty())
+        return std::nullopt;
+    return std::max(m_outgoing.front().due - m_clock.Now(), Milliseconds{0});
 }
 
 void NodeSimulator::FlushDue(bool all)
@@ -217,36 +266,34 @@ void NodeSimulator::FlushDue(bool all)
     }
 }
 
-// A node that was given an address (or lost it) moves its socket there. Answers already sent
-// left from the old address; delayed ones leave from the new.
+// A node that was given an address (or lost it) moves its socket there and leaves nothing at
+// the old one. Answers already sent left from the old address; delayed ones leave from the new.
 void NodeSimulator::FollowAddress(std::size_t member)
 {
     SimulatedLonNode& node = *m_members[member].node;
+    UdpTransport& transport = *m_members[member].transport;
     const Ipv4 wanted = node.WantedIp();
     if (wanted == node.CurrentIp())
         return;
     std::string error;
-    if (!m_members[member].transport->Rebind(wanted, error)) {
+    if (!transport.Rebind(wanted, error)) {
         m_warnings.push_back("node " + node.Identity().neuronId.Text() + " stays at " + node.CurrentIp().Text() + ": " +
                              error);
         return;
     }
     node.SetCurrentIp(wanted);
+    if (!m_poller.Watch(transport.UnicastSocket(), member))
+        m_warnings.push_back("node " + node.Identity().neuronId.Text() + " cannot be served at " + wanted.Text());
 }
 
-void NodeSimulator::AdvanceRooms()
+void NodeSimulator::CatchUpRoom(Member& member)
 {
+    if (!m_options.liveRoom)
+        return;
     const Milliseconds now = m_clock.Now();
-    if (!m_options.liveRoom) {
-        m_roomTime = now;
-        return;
-    }
-    const Milliseconds elapsed = now - m_roomTime;
-    if (elapsed < kRoomStep)
-        return;
-    for (Member& member : m_members)
-        member.node->Room().Advance(static_cast<int>(elapsed.count()), m_random);
-    m_roomTime = now;
+    const Milliseconds elapsed = std::min(now - member.roomTime, kLongestCatchUp);
+    member.node->Room().Advance(static_cast<int>(elapsed.count()), m_random);
+    member.roomTime = now;
 }
 
 bool NodeSimulator::Lost()

@@ -5,19 +5,23 @@
 // lossy on purpose: each datagram in or out is lost with the given odds, and answers leave
 // after the given delay.
 //
-// Start serves from threads of its own: one waiting on each node's address, one on the
-// broadcast group, one for delayed answers and the rooms' time. Everything they touch is
-// guarded by one lock; WithNode takes it too.
+// Start serves every node from one thread of its own, which waits on all the nodes' sockets and
+// the broadcast group at once and wakes only for a datagram, a delayed answer that is due, or
+// Stop: an idle simulator costs nothing, however many nodes it has. A room's values move on
+// when its node is asked (it catches up with the time that passed). Everything the thread
+// touches is guarded by one lock; WithNode takes it too.
 #include "host/lon/Clock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/lon/node/SimulatedLonNode.h"
+#include "host/lon/node/SimulatorState.h"
+#include "host/lon/node/SocketPoller.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -30,6 +34,7 @@ struct SimulatorOptions {
     Ipv4 firstIp{{127, 0, 0, 10}};
     int count = 1;
     std::string stateFile; // none when empty
+    bool reset = false;    // start factory-new, forgetting what the state file says
     Milliseconds latency{0};
     int lossPercent = 0;
     bool liveRoom = true; // let the rooms' values change with time
@@ -47,8 +52,8 @@ public:
     NodeSimulator(const NodeSimulator&) = delete;
     NodeSimulator& operator=(const NodeSimulator&) = delete;
 
-    // Binds every node's address and reads the state file. False with a message a user can
-    // act on.
+    // Reads the state file (or, with reset, starts factory-new and writes that over it) and
+    // binds every node's address. False with a message a user can act on.
     bool Open(std::string& error);
     // Serves until Stop (or the destructor); sends the service pins first when the options say so.
     void Start();
@@ -58,8 +63,9 @@ public:
     int Count() const { return static_cast<int>(m_members.size()); }
     // Runs action on node index with the simulator's lock held.
     void WithNode(int index, const std::function<void(SimulatedLonNode&)>& action);
-    // Warnings met while serving (a state file that could not be written, an address that
-    // could not be bound); taken and cleared.
+    // Warnings met while opening or serving (a broadcast group that could not be joined, a
+    // state file that could not be written, an address that could not be bound); taken and
+    // cleared.
     std::vector<std::string> TakeWarnings();
     // Datagrams that were not LS/UDP packets this simulator reads.
     std::uint64_t Dropped() const { return m_dropped; }
@@ -68,6 +74,7 @@ private:
     struct Member {
         std::unique_ptr<SimulatedLonNode> node;
         std::unique_ptr<UdpTransport> transport;
+        Milliseconds roomTime{0}; // how far the room has lived
     };
     struct Outgoing {
         Milliseconds due{0};
@@ -75,18 +82,24 @@ private:
         Ipv4 to;
         Bytes bytes;
     };
+    struct SavedState {
+        SimulatorState::Nodes nodes;
+        SimulatorState::Lines lines;
+    };
 
+    bool LoadState(SavedState& saved, std::string& error);
     std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
-    void ServeAddress(std::size_t member);
-    void ServeGroup();
-    void ServeTime();
-    void SendServicePinsLocked();
+    std::string SavedAddressText(const SimulatedLonNode& node, const SavedState& saved) const;
+    bool WatchSockets(std::string& error);
+    void Serve();
+    void ServeSocket(std::uint64_t key);
     void Serve(std::size_t member, const Datagram& datagram);
     void Dispatch(std::size_t member, const LsUdpFrame& frame, const Datagram& datagram);
     void Queue(std::size_t member, Ipv4 to, Bytes bytes);
+    std::optional<Milliseconds> UntilNextAnswer() const;
     void FlushDue(bool all);
     void FollowAddress(std::size_t member);
-    void AdvanceRooms();
+    void CatchUpRoom(Member& member);
     bool Lost();
     void SaveState();
 
@@ -95,12 +108,11 @@ private:
     std::vector<Member> m_members; // fixed once Open returns
     std::deque<Outgoing> m_outgoing;
     std::mt19937 m_random;
-    Milliseconds m_roomTime{0};
     std::vector<std::string> m_warnings;
     std::atomic<std::uint64_t> m_dropped{0};
     std::mutex m_mutex;
-    std::condition_variable m_timeChanged;
-    std::vector<std::thread> m_threads;
+    SocketPoller m_poller;
+    std::thread m_thread;
     std::atomic<bool> m_running{false};
 };
 

@@ -45,8 +45,8 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
 
 std::string SimulatorCommandLine::Usage()
 {
-    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE] [--latency MS] [--loss PERCENT]\n"
-           "                [--auth-nvs LIST]\n"
+    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
+           "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST]\n"
            "\n"
            "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
            "until it is stopped (Ctrl-C, SIGTERM).\n"
@@ -56,7 +56,11 @@ std::string SimulatorCommandLine::Usage()
            "                   LonTalk address derives (domain 7F 00 00: 127.0.SUBNET.NODE).\n"
            "  --count N        how many nodes to serve, 1 to 100 (default 1)\n"
            "  --state FILE     keeps the nodes' commissioning there across runs; without it every run\n"
-           "                   starts with unconfigured nodes\n"
+           "                   starts with unconfigured nodes. Like a device, a node takes network\n"
+           "                   management from anyone, and keeps what it was given.\n"
+           "  --reset          starts every node factory-new (unconfigured, at its --ip address) and\n"
+           "                   forgets what the state file says, for instance an address that cannot\n"
+           "                   be listened on here\n"
            "  --latency MS     delays every answer by MS milliseconds (default 0)\n"
            "  --loss PERCENT   loses each datagram in or out with these odds, 0 to 100 (default 0)\n"
            "  --auth-nvs LIST  NVs that take only authenticated updates: indexes and ranges such as\n"
@@ -87,6 +91,10 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
         if (option == "--version") {
             line.action = Action::Version;
             return line;
+        }
+        if (option == "--reset") {
+            line.options.reset = true;
+            continue;
         }
         if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
             option != "--loss" && option != "--auth-nvs")

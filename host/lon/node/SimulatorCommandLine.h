@@ -1,6 +1,6 @@
 #pragma once
 // zr3-node's command line:
-//   zr3-node [--ip ADDRESS] [--count N] [--state FILE] [--latency MS] [--loss PERCENT]
+//   zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]] [--latency MS] [--loss PERCENT]
 //   zr3-node --help | --version
 #include "host/lon/node/NodeSimulator.h"
 

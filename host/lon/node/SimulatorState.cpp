@@ -62,30 +62,46 @@ std::string Line(const NeuronId& id, const SimulatedLonNode::Config& config)
         (config.key ? " key " + PlainHex(config.key->bytes) : std::string());
 }
 
+bool HasHeader(std::ifstream& in, const std::string& path, std::string& error)
+{
+    std::string line;
+    if (std::getline(in, line) && line == kHeader)
+        return true;
+    error = path + " is not a zr3-node state file: give another --state path, or remove the file";
+    return false;
+}
+
 } // namespace
 
-std::optional<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, std::string& error)
+std::optional<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, std::string& error, Lines* lines)
 {
     std::ifstream in(path);
     if (!in)
         return Nodes{}; // not written yet
-    std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
-        error = path + " is not a zr3-node state file: give another --state path, or remove the file";
+    if (!HasHeader(in, path, error))
         return std::nullopt;
-    }
     Nodes nodes;
+    std::string line;
     for (int number = 2; std::getline(in, line); ++number) {
         if (line.empty())
             continue;
         auto parsed = ParseLine(line);
         if (!parsed) {
-            error = path + " line " + std::to_string(number) + " is damaged: remove the line or the file";
+            error = path + " line " + std::to_string(number) +
+                " is damaged: remove the line or the file, or start with --reset to forget the saved state";
             return std::nullopt;
         }
         nodes[parsed->first] = parsed->second;
+        if (lines)
+            (*lines)[parsed->first] = number;
     }
     return nodes;
+}
+
+bool SimulatorState::MayReplace(const std::string& path, std::string& error)
+{
+    std::ifstream in(path);
+    return !in || HasHeader(in, path, error);
 }
 
 bool SimulatorState::Save(const std::string& path, const Nodes& nodes, std::string& error)

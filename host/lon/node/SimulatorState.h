@@ -17,10 +17,15 @@ namespace lon {
 class SimulatorState {
 public:
     using Nodes = std::map<NeuronId, SimulatedLonNode::Config>;
+    using Lines = std::map<NeuronId, int>; // the line number that gave each node
 
     // A missing file is an empty state; a file that is not ours gives nothing, with error set.
-    static std::optional<Nodes> Load(const std::string& path, std::string& error);
+    // lines, when given, gets where each node's line is.
+    static std::optional<Nodes> Load(const std::string& path, std::string& error, Lines* lines = nullptr);
     static bool Save(const std::string& path, const Nodes& nodes, std::string& error);
+    // Whether path may be written over without loading it (a start that forgets the saved
+    // state): missing, or a state file whatever its lines say. Never another kind of file.
+    static bool MayReplace(const std::string& path, std::string& error);
 };
 
 } // namespace lon

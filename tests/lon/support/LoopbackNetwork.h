@@ -12,10 +12,15 @@
 //   205  UdpTransportTest.*
 //   207  LoopbackTest.StateFileThatIsNotOursIsRefused (a file name only)
 //   208  LoopbackTest.SlowNetworkAnswersEachTransactionOnce
-//   206, 209-219  free for the protocol library's tests
+//   206  LoopbackTest.NodeThatMovesLeavesNothingBoundBehind
+//   209  LoopbackTest.StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt
+//   210  LoopbackTest.SimulatorServesAllItsNodesFromOneThread
+//   211-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
+//   (the simulator's idle benchmark serves 1,000 nodes at 127.2.K.100-199, K = 0 to 9, which
+//   no subnet derives: bench/SimulatorBench.cpp)
 //
 // Within a subnet: the host is node 1 (127.0.S.1), simulated nodes start unconfigured at
 // 127.0.S.100 and up, and are commissioned to nodes 10 and up (127.0.S.10 ...).
