@@ -44,7 +44,10 @@ constexpr CommandHelp kCommands[] = {
      "run the sheet headless, driven by SCRIPT",
      "Runs SCRIPT against the sheet on the node, on a virtual clock, and writes a trace of all\n"
      "node traffic as JSON Lines to standard output. A script error names its line and gives\n"
-     "exit status 1. With --node, a script's 'node ...' commands are refused.\n"
+     "exit status 1. So does a run in which a read or write of the node failed: the trace is\n"
+     "still written whole, and standard error says how many failed and why (for a network\n"
+     "node, mostly that it does not answer). With --node, a script's 'node ...' commands are\n"
+     "refused.\n"
      "\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"
      "  --node NODE        a commissioned node instead of the built-in simulated one\n"

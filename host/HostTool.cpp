@@ -6,6 +6,7 @@
 #include "host/InstalledModule.h"
 #include "host/KeyCommands.h"
 #include "host/NetworkCommands.h"
+#include "host/NodeCallTally.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryLocation.h"
 #include "host/RegistryStores.h"
@@ -178,6 +179,8 @@ const char* InputAt(const std::string& trace, const std::string& script, const P
 }
 
 std::string WriteError(int savedErrno) { return savedErrno ? std::strerror(savedErrno) : "the write failed"; }
+
+constexpr const char* kCheckTheNode = " Check that the node is powered and on the network ('zr3-host nodes --check').";
 } // namespace
 
 int RegisterModule(const HostOptions& options) { return UpdateModuleRegistration(options, true); }
@@ -267,7 +270,8 @@ int RunScript(const HostOptions& options)
         network->SetObserver(&networkObserver);
     WriteLog writeLog(WriteLog::PathFor(options.log));
     LoggingNode loggedNode(served->Get(), writeLog, served->WriteContextFor("run"));
-    ClientSite site(loggedNode, &siteObserver);
+    NodeCallTally tally(loggedNode);
+    ClientSite site(tally, &siteObserver);
     ScriptSession session(parsed.commands, served->Simulated(), site, system, trace);
     if (options.pages)
         session.ShowPagesOn(&std::cout);
@@ -297,6 +301,8 @@ int RunScript(const HostOptions& options)
     }
     if (!ok)
         status = Failure(options.argument + ": " + session.Error());
+    if (tally.AnyFailed())
+        status = Failure(options.argument + ": " + tally.Summary() + (served->Network() ? kCheckTheNode : ""));
     return status;
 }
 

@@ -1,21 +1,15 @@
 #include "pages/CDevicePage.h"
 
-#include "pages/EntryReading.h"
+#include "interfaces/NodeResultText.h"
 #include "platform/text/MessageText.h"
 #include "platform/ui/CEdit.h"
 
 #include <algorithm>
 
 namespace {
-std::string NameOf(const WrittenValue& value)
-{
-    std::string name = value.label;
-    if (value.group != nullptr)
-        name = name + " (" + value.group + ")";
-    return name;
-}
+FieldName NameOf(const WrittenValue& value) { return {value.controlId, value.label, value.group}; }
 
-std::string WhyRefused(EntryVerdict verdict, const ValueRange& range)
+std::string WhyNotTaken(EntryVerdict verdict, const ValueRange& range)
 {
     switch (verdict) {
     case EntryVerdict::Empty: return "is empty";
@@ -24,11 +18,6 @@ std::string WhyRefused(EntryVerdict verdict, const ValueRange& range)
     case EntryVerdict::Accepted: break;
     }
     return {};
-}
-
-std::string RefusalLine(const WrittenValue& value, const CString& text, EntryVerdict verdict)
-{
-    return NameOf(value) + ": \"" + ShownToken(text.str()) + "\" " + WhyRefused(verdict, RowOf(value.kind).range);
 }
 } // namespace
 
@@ -67,9 +56,12 @@ INodeWrite* CDevicePage::NodeWrite() const
     return link ? link->NodeWrite() : nullptr;
 }
 
-bool CDevicePage::ReadNv(LONG nv, NvBuffer& buffer, LONG length) const
+CDevicePage::CallResult CDevicePage::ReadNv(LONG nv, NvBuffer& buffer, LONG length) const
 {
-    return ReadNvFrom(NodeRead(), nv, buffer, length);
+    INodeRead* node = NodeRead();
+    if (node == nullptr)
+        return std::nullopt;
+    return node->ReadNV(nv, buffer.data(), length);
 }
 
 bool CDevicePage::ReadNvFrom(INodeRead* node, LONG nv, NvBuffer& buffer, LONG length)
@@ -77,10 +69,12 @@ bool CDevicePage::ReadNvFrom(INodeRead* node, LONG nv, NvBuffer& buffer, LONG le
     return node != nullptr && node->ReadNV(nv, buffer.data(), length) == 0;
 }
 
-void CDevicePage::WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const
+CDevicePage::CallResult CDevicePage::WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const
 {
-    if (INodeWrite* node = NodeWrite())
-        node->WriteNV(nv, buffer.data(), count);
+    INodeWrite* node = NodeWrite();
+    if (node == nullptr)
+        return std::nullopt;
+    return node->WriteNV(nv, buffer.data(), count);
 }
 
 // The sheet's interfaces stay the same while the values are read, so a tick looks them up once.
@@ -92,15 +86,14 @@ void CDevicePage::ShowValues(std::span<const ShownValue> values)
         ShowValueFrom(node, value, buffer);
 }
 
-bool CDevicePage::ShowValue(const ShownValue& value, NvBuffer& buffer)
+void CDevicePage::ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer)
 {
-    return ShowValueFrom(NodeRead(), value, buffer);
+    if (ReadNvFrom(node, value.nv, buffer, DisplayReadLength))
+        ShowText(value, buffer);
 }
 
-bool CDevicePage::ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer)
+bool CDevicePage::ShowText(const ShownValue& value, const NvBuffer& buffer)
 {
-    if (!ReadNvFrom(node, value.nv, buffer, DisplayReadLength))
-        return false;
     ValueText formatted;
     const char* text = TextOfValue(value, buffer.data(), formatted);
     if (text == nullptr)
@@ -118,34 +111,56 @@ void CDevicePage::ShowConfigValues(std::span<const ShownValue> values)
 
 void CDevicePage::ShowConfigValue(const ShownValue& value, NvBuffer& buffer)
 {
-    if (ShowValue(value, buffer))
+    const CallResult read = ReadNv(value.nv, buffer, DisplayReadLength);
+    if (Failed(read)) {
+        m_fieldReads.RememberFailure(value.controlId, *read);
+        ReportFailedRead(NameOfControl(value.controlId), *read);
+    }
+    if (Succeeded(read) && ShowText(value, buffer))
         m_fieldReads.Remember(value.controlId, value.nv, buffer.data() + value.firstByte);
 }
 
 void CDevicePage::WriteValues(std::span<const WrittenValue> values)
 {
-    RefusedEntries refused;
     for (const WrittenValue& value : values)
-        WriteValue(value, refused);
-    ReportRefusedEntries(refused);
+        WriteValue(value);
+    ShowPressReport();
 }
 
-void CDevicePage::WriteValue(const WrittenValue& value, RefusedEntries& refused)
+void CDevicePage::WriteValue(const WrittenValue& value)
 {
     const CString text = FieldText(value.controlId);
     const ValueRange& range = RowOf(value.kind).range;
     const EntryReading entry = ReadEntry(text.str(), range.lowest, range.highest);
     if (entry.verdict != EntryVerdict::Accepted) {
-        refused.push_back(RefusalLine(value, text, entry.verdict));
+        Report(NameOf(value), WhyRefused(value, text, entry.verdict));
         return;
     }
     if (NodeWrite() == nullptr)
         return;
     NvBuffer buffer{};
-    if (value.readFirst && !ReadNv(value.nv, buffer, WriteBackReadLength))
-        return;
+    if (value.readFirst) {
+        const CallResult read = ReadNv(value.nv, buffer, WriteBackReadLength);
+        if (Failed(read))
+            Report(NameOf(value),
+                   std::string("not written, as it could not be read first: ") + NodeResult::WhyReadFailed(*read));
+        if (!Succeeded(read))
+            return;
+    }
     const LONG count = BytesToWrite(value, entry.value, buffer);
-    WriteNv(value.nv, buffer, count);
+    const CallResult written = WriteNv(value.nv, buffer, count);
+    if (Failed(written))
+        Report(NameOf(value), std::string("not written: ") + NodeResult::WhyWriteFailed(*written));
+}
+
+std::string CDevicePage::WhyRefused(const WrittenValue& value, const CString& text, EntryVerdict verdict) const
+{
+    if (verdict == EntryVerdict::Empty && m_fieldReads.Find(value.controlId, value.nv) == nullptr) {
+        const std::optional<LONG> failure = m_fieldReads.LastFailure(value.controlId);
+        return std::string("not written: it was never read from the node") +
+            (failure ? std::string(" (") + NodeResult::WhyReadFailed(*failure) + ")" : "");
+    }
+    return "\"" + ShownToken(text.str()) + "\" " + WhyNotTaken(verdict, RowOf(value.kind).range);
 }
 
 LONG CDevicePage::BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const
@@ -166,14 +181,51 @@ const FieldReads::FieldBytes* CDevicePage::UntouchedRead(const WrittenValue& val
     return m_fieldReads.Find(value.controlId, value.nv);
 }
 
-void CDevicePage::ReportRefusedEntries(const RefusedEntries& refused)
+void CDevicePage::ShowPressReport()
 {
-    if (refused.empty())
+    if (!m_press)
         return;
-    std::string message;
-    for (const std::string& line : refused)
-        message += (message.empty() ? "" : "\n") + line;
-    MessageBox(message.c_str(), "Plugin", MB_OK | MB_ICONEXCLAMATION);
+    if (const std::optional<std::string> text = m_press->TakeText())
+        MessageBox(text->c_str(), "Plugin", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDevicePage::EndPress()
+{
+    ShowPressReport();
+    m_press.reset();
+}
+
+void CDevicePage::PressRead()
+{
+    BeginPress();
+    ReadConfigValues();
+    EndPress();
+}
+
+void CDevicePage::Report(const FieldName& name, const std::string& what)
+{
+    if (m_press)
+        m_press->Add(NameText(name) + ": " + what);
+}
+
+void CDevicePage::ReportFailedRead(const FieldName& name, LONG rc)
+{
+    Report(name, std::string("not read: ") + NodeResult::WhyReadFailed(rc));
+}
+
+void CDevicePage::NameFields(std::span<const WrittenValue> values)
+{
+    for (const WrittenValue& value : values)
+        NameField(NameOf(value));
+}
+
+// Every field a page reads with its configuration has a name (the page tests see to it).
+FieldName CDevicePage::NameOfControl(int controlId) const
+{
+    for (const FieldName& name : m_names)
+        if (name.controlId == controlId)
+            return name;
+    return {controlId, "A field", nullptr};
 }
 
 // The page's window is made by CreatePage, which calls OnInitDialog at once, so the fields

@@ -1,16 +1,21 @@
 #pragma once
 // What the device pages share: the node link of their sheet, reading NVs into fields
 // as their tables say, and writing fields to NVs after reading each entry strictly. A field
-// the user has not edited since a read set it writes the bytes of that read.
+// the user has not edited since a read set it writes the bytes of that read. A press of "Write"
+// or "Read" reports in one message box the entries refused and the node calls that failed.
 #include "interfaces/NodeInterfaces.h"
+#include "pages/EntryReading.h"
+#include "pages/FieldName.h"
 #include "pages/FieldReads.h"
 #include "pages/FieldWindows.h"
 #include "pages/NodeLink.h"
+#include "pages/PressReport.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 #include "platform/ui/CPropertyPage.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,38 +48,53 @@ protected:
     // Pages without configuration values read nothing here.
     virtual void ReadConfigValues() {}
 
-    // The texts of refused entries, one line each, in the order of the writes.
-    using RefusedEntries = std::vector<std::string>;
-
     // The sheet's interfaces at this moment; null when the sheet has none.
     INodeRead* NodeRead() const;
     INodeWrite* NodeWrite() const;
 
-    // True when the NV was read into buffer; false on a non-zero result or without a read
-    // interface.
-    bool ReadNv(LONG nv, NvBuffer& buffer, LONG length) const;
-    // Sends the first count bytes of buffer; the result is not looked at. Nothing is sent
-    // without a write interface.
-    void WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const;
+    // What a node call gave: its result, 0 on success; none when the sheet has no interface
+    // for it, so that nothing was asked.
+    using CallResult = std::optional<LONG>;
+    static bool Succeeded(CallResult result) { return result == 0; }
+    static bool Failed(CallResult result) { return result.has_value() && *result != 0; }
+
+    CallResult ReadNv(LONG nv, NvBuffer& buffer, LONG length) const;
+    // Sends the first count bytes of buffer.
+    CallResult WriteNv(LONG nv, const NvBuffer& buffer, LONG count) const;
 
     // Reads each value (length 31) in order and sets its field's text; a failed read leaves
-    // its field as it was.
+    // its field as it was and reports nothing (the live values and their ticks).
     void ShowValues(std::span<const ShownValue> values);
-    // True when the field's text was set from the read.
-    bool ShowValue(const ShownValue& value, NvBuffer& buffer);
-    // As ShowValues and ShowValue, for the values that the page writes: each field remembers
-    // the bytes its text was made from.
+    // For the values that the page writes: each field remembers the bytes its text was made
+    // from, or why its read failed; during a press a failed read is reported.
     void ShowConfigValues(std::span<const ShownValue> values);
     void ShowConfigValue(const ShownValue& value, NvBuffer& buffer);
 
-    // Writes each field in order, then reports the refused entries in one message box.
+    // Writes each field in order, then shows what the press has to report so far.
     void WriteValues(std::span<const WrittenValue> values);
-    // Reads the field's entry strictly; a refused entry is added to refused and causes no
-    // traffic, an accepted one is written (after the read its row asks for): encoded from the
-    // entry when the user edited the field, else as the bytes the field was last read from.
-    void WriteValue(const WrittenValue& value, RefusedEntries& refused);
-    // One message box listing the refused entries; none when there are none.
-    void ReportRefusedEntries(const RefusedEntries& refused);
+    // Reads the field's entry strictly; a refused entry is reported and causes no traffic, an
+    // accepted one is written (after the read its row asks for): encoded from the entry when
+    // the user edited the field, else as the bytes the field was last read from. A call that
+    // fails is reported.
+    void WriteValue(const WrittenValue& value);
+
+    // A press of "Write" or "Read": the refused entries and the node calls that fail from its
+    // beginning to its end are shown in one "Plugin" message box, named and with the reason.
+    // ShowPressReport shows that box before the end (the refused entries before the read-back
+    // of "Write"); what comes after it in the same press is not shown. Outside a press (showing
+    // the page, the ticks) nothing is reported.
+    void BeginPress() { m_press.emplace(); }
+    void ShowPressReport();
+    void EndPress();
+    // The "Read" button: the configuration values read again, and the reads that failed reported.
+    void PressRead();
+
+    // During a press: the line "NAME: WHAT".
+    void Report(const FieldName& name, const std::string& what);
+    void ReportFailedRead(const FieldName& name, LONG rc);
+    // Fields and check boxes name themselves in the report by their control id.
+    void NameFields(std::span<const WrittenValue> values);
+    void NameField(const FieldName& name) { m_names.push_back(name); }
 
     // The window object of the page's control with the id; null when there is none.
     CWnd* Field(int controlId) const;
@@ -83,7 +103,13 @@ protected:
 
 private:
     static bool ReadNvFrom(INodeRead* node, LONG nv, NvBuffer& buffer, LONG length);
-    bool ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer);
+    void ShowValueFrom(INodeRead* node, const ShownValue& value, NvBuffer& buffer);
+    // Sets the field's text from the value's bytes; false when the field keeps its text.
+    bool ShowText(const ShownValue& value, const NvBuffer& buffer);
+    // The reason a refused entry gives: why the text is not taken, or for an empty field that
+    // no read ever set, that it was never read.
+    std::string WhyRefused(const WrittenValue& value, const CString& text, EntryVerdict verdict) const;
+    FieldName NameOfControl(int controlId) const;
     // The link while the page is shown in its sheet; null otherwise.
     const NodeLink* Link() const;
     // Puts the bytes to write for the accepted entry into buffer; returns their count.
@@ -94,6 +120,9 @@ private:
 
     FieldReads m_fieldReads;
     FieldWindows m_fields;
+    std::vector<FieldName> m_names;
+    // The press under way; none outside a press.
+    std::optional<PressReport> m_press;
     const NodeLink* m_link = nullptr;
     // The link as found when the page's window was made.
     const NodeLink* m_sheetLink = nullptr;

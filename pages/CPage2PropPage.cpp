@@ -30,11 +30,11 @@ constexpr WrittenValue WrittenValues[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage2PropPage, CDevicePage)
-ON_BN_CLICKED(ids::Read, &CPage2PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage2PropPage::PressRead)
 ON_BN_CLICKED(ids::Write, &CPage2PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) {}
+CPage2PropPage::CPage2PropPage() : CDevicePage(PageId, PageId) { NameFields(WrittenValues); }
 
 PageTables CPage2PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
@@ -57,6 +57,8 @@ void CPage2PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage2PropPage::WriteConfigValues()
 {
+    BeginPress();
     WriteValues(WrittenValues);
     ReadConfigValues();
+    EndPress();
 }

@@ -53,11 +53,12 @@ constexpr ZoneLayout Zone1Layout{
     WrittenBeforeFlags,
     WrittenAfterFlags,
     {{{ids::AutoOnLights1And2, 0, AutoOnLights1And2, Lights1And2}, {ids::AutoOnLight3, 2, AutoOnLight3, Light3}}},
+    {ids::VavState, "State", VavActuator},
 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage4PropPage, CZonePage)
-ON_BN_CLICKED(ids::Read, &CPage4PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage4PropPage::PressRead)
 ON_BN_CLICKED(ids::Write, &CPage4PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 

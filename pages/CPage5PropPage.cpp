@@ -54,11 +54,12 @@ constexpr ZoneLayout Zone2Layout{
     WrittenBeforeFlags,
     WrittenAfterFlags,
     {{{ids::AutoOnLights1And2, 3, AutoOnLights1And2, Lights1And2}, {ids::AutoOnLight3, 5, AutoOnLight3, Light3}}},
+    {ids::VavState, "State", Vav},
 };
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage5PropPage, CZonePage)
-ON_BN_CLICKED(ids::Read, &CPage5PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage5PropPage::PressRead)
 ON_BN_CLICKED(ids::Write, &CPage5PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 

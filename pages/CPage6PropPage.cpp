@@ -42,11 +42,11 @@ ON_BN_CLICKED(ids::Reset01Light1, &CPage6PropPage::OnReset01Light1)
 ON_BN_CLICKED(ids::Reset01Light3, &CPage6PropPage::OnReset01Light3)
 ON_BN_CLICKED(ids::Reset02Light1, &CPage6PropPage::OnReset02Light1)
 ON_BN_CLICKED(ids::Reset02Light3, &CPage6PropPage::OnReset02Light3)
-ON_BN_CLICKED(ids::Read, &CPage6PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage6PropPage::PressRead)
 ON_BN_CLICKED(ids::Write, &CPage6PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage6PropPage::CPage6PropPage() : CDevicePage(PageId, PageId) {}
+CPage6PropPage::CPage6PropPage() : CDevicePage(PageId, PageId) { NameFields(WrittenValues); }
 
 PageTables CPage6PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
@@ -69,7 +69,12 @@ void CPage6PropPage::ReadLiveValues() { ShowValues(LiveValues); }
 
 void CPage6PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
-void CPage6PropPage::WriteConfigValues() { WriteValues(WrittenValues); }
+void CPage6PropPage::WriteConfigValues()
+{
+    BeginPress();
+    WriteValues(WrittenValues);
+    EndPress();
+}
 
 void CPage6PropPage::SendResetCommand(int code)
 {

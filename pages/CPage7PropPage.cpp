@@ -28,11 +28,11 @@ constexpr WrittenValue WrittenValues[] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPage7PropPage, CDevicePage)
-ON_BN_CLICKED(ids::Read, &CPage7PropPage::ReadConfigValues)
+ON_BN_CLICKED(ids::Read, &CPage7PropPage::PressRead)
 ON_BN_CLICKED(ids::Write, &CPage7PropPage::WriteConfigValues)
 END_MESSAGE_MAP()
 
-CPage7PropPage::CPage7PropPage() : CDevicePage(PageId, PageId) {}
+CPage7PropPage::CPage7PropPage() : CDevicePage(PageId, PageId) { NameFields(WrittenValues); }
 
 PageTables CPage7PropPage::Tables() { return {LiveValues, ConfigValues, WrittenValues}; }
 
@@ -57,6 +57,8 @@ void CPage7PropPage::ReadConfigValues() { ShowConfigValues(ConfigValues); }
 
 void CPage7PropPage::WriteConfigValues()
 {
+    BeginPress();
     WriteValues(WrittenValues);
     ReadConfigValues();
+    EndPress();
 }

@@ -1,10 +1,18 @@
 #include "pages/CZonePage.h"
 
 #include "codec/Snvt.h"
+#include "interfaces/NodeResultText.h"
+
+namespace {
+FieldName NameOf(const ZoneFlag& flag) { return {flag.checkBoxId, flag.label, flag.group}; }
+} // namespace
 
 CZonePage::CZonePage(UINT templateId, UINT captionId, const ZoneLayout& layout)
     : CDevicePage(templateId, captionId), m_layout(layout)
 {
+    NameFields(m_layout.writtenBeforeFlags);
+    NameFields(m_layout.writtenAfterFlags);
+    NameField(m_layout.vavState);
 }
 
 void CZonePage::ReadLiveValues() { ShowValues(m_layout.liveValues); }
@@ -21,19 +29,24 @@ void CZonePage::ReadConfigValues()
 
 void CZonePage::WriteConfigValues()
 {
-    RefusedEntries refused;
+    BeginPress();
     for (const WrittenValue& value : m_layout.writtenBeforeFlags)
-        WriteValue(value, refused);
+        WriteValue(value);
     WriteFlags();
     for (const WrittenValue& value : m_layout.writtenAfterFlags)
-        WriteValue(value, refused);
-    ReportRefusedEntries(refused);
+        WriteValue(value);
+    ShowPressReport();
     ReadConfigValues();
+    EndPress();
 }
 
 void CZonePage::ShowFlags(NvBuffer& buffer)
 {
-    if (!ReadNv(ZoneFlagsNv, buffer, DisplayReadLength))
+    const CallResult read = ReadNv(ZoneFlagsNv, buffer, DisplayReadLength);
+    if (Failed(read))
+        for (const ZoneFlag& flag : m_layout.flags)
+            ReportFailedRead(NameOf(flag), *read);
+    if (!Succeeded(read))
         return;
     const BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags)
@@ -45,7 +58,10 @@ void CZonePage::WriteFlags()
     if (NodeWrite() == nullptr)
         return;
     NvBuffer buffer{};
-    if (!ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength))
+    const CallResult read = ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength);
+    if (Failed(read))
+        ReportOnFlags(std::string("not written, as it could not be read first: ") + NodeResult::WhyReadFailed(*read));
+    if (!Succeeded(read))
         return;
     BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
     for (const ZoneFlag& flag : m_layout.flags) {
@@ -53,5 +69,13 @@ void CZonePage::WriteFlags()
         flags = checked ? SetFlagBit(flags, flag.flagBit) : ClearFlagBit(flags, flag.flagBit);
     }
     buffer[ZoneFlagsByte] = ReverseFlagBits(flags);
-    WriteNv(ZoneFlagsNv, buffer, ZoneFlagsByteCount);
+    const CallResult written = WriteNv(ZoneFlagsNv, buffer, ZoneFlagsByteCount);
+    if (Failed(written))
+        ReportOnFlags(std::string("not written: ") + NodeResult::WhyWriteFailed(*written));
+}
+
+void CZonePage::ReportOnFlags(const std::string& what)
+{
+    for (const ZoneFlag& flag : m_layout.flags)
+        Report(NameOf(flag), what);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // What tells the two zone pages apart: their NVs, fields, check boxes and flag bits.
+#include "pages/FieldName.h"
 #include "pages/ShownValue.h"
 #include "pages/WrittenValue.h"
 
@@ -24,6 +25,8 @@ struct ZoneLayout {
     std::span<const WrittenValue> writtenBeforeFlags;
     std::span<const WrittenValue> writtenAfterFlags;
     std::array<ZoneFlag, 2> flags;
+    // The VAV state as a failed read names it (zone 1 reads it with the configuration).
+    FieldName vavState;
 };
 
 // Both zones keep their automatic switch-on flags in byte 1 of this NV, which is written back

@@ -402,6 +402,29 @@ const HostCase kCases[] = {
          EXPECT_THAT(run.out, Not(HasSubstr(std::string(41, '7'))));
      }},
 
+    // A run whose reads or writes of the node failed says so and fails, with its trace whole.
+    {"RunWhoseReadsOfTheNodeFail",
+     [](CaseFiles& f) { WriteText(f.script, "node fail 24\nopen\ntab \"Zone 1\"\nexit\n"); },
+     {"run", "{script}", "--module", "{module}"},
+     {},
+     1,
+     "{script}: 1 of 18 reads of the node failed; the first, the read of NV 24: the read failed.",
+     [](const CaseFiles&, const HostRun& run) {
+         EXPECT_THAT(run.out, HasSubstr(R"("ev":"read","nv":24,"len":31,"rc":2})"));
+         EXPECT_THAT(run.out, HasSubstr(R"("ev":"release","iface":"read")"));
+         EXPECT_THAT(run.err, Not(HasSubstr("Check that the node is powered"))) << "the built-in node is always there";
+     }},
+    {"RunWhoseWritesToTheNodeFail",
+     [](CaseFiles& f) { WriteText(f.script, "node fail-write 24\nopen\ntab \"Zone 1\"\nclick 224\nexit\n"); },
+     {"run", "{script}", "--module", "{module}"},
+     {},
+     1,
+     "{script}: 1 of 8 writes of the node failed; the first, the write of NV 24: the node refused the value.",
+     [](const CaseFiles&, const HostRun& run) {
+         EXPECT_THAT(run.out,
+                     HasSubstr("Maintained lux level (Light 1 and 2): not written: the node refused the value"));
+     }},
+
     // Windows need a display; snapshots do not.
     {"OpenWithoutADisplay",
      nullptr,

@@ -456,6 +456,22 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_EQ(FileText(StoreFile()), storeBefore);
 }
 
+TEST_F(HostOnLoopback, RunOnANodeThatDoesNotAnswerSaysSoAndFails)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kSilentRunSubnet;
+    UseSubnet(kSubnet);
+    Register();
+    Record("Ghost", NeuronIdOf(kSubnet), kSubnet, 10);
+
+    const HostRun run = Host({"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Ghost", "--pages"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_THAT(run.err,
+                HasSubstr("17 of 18 reads of the node failed; the first, the read of NV 25: the node does "
+                          "not answer. Check that the node is powered and on the network"));
+    EXPECT_THAT(run.out, HasSubstr("Maintained lux level")) << "the pages are still printed";
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> words;

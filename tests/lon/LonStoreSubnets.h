@@ -17,6 +17,7 @@
 //   239      HostOnLoopback.WithoutMulticastOnlyBroadcastDiscoveryIsRefused
 //   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
 //   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
+//   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
 //   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
 //
@@ -40,5 +41,6 @@ inline constexpr std::uint8_t kStuckSubnet = 238;
 inline constexpr std::uint8_t kNoMulticastSubnet = 239;
 inline constexpr std::uint8_t kFleetSubnet = 240;
 inline constexpr std::uint8_t kFleetResumeSubnet = 241;
+inline constexpr std::uint8_t kSilentRunSubnet = 247;
 
 } // namespace lonstore
