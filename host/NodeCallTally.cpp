@@ -1,23 +1,23 @@
 #include "host/NodeCallTally.h"
 
-#include "interfaces/NodeResultText.h"
+#include "interfaces/NodeCallResult.h"
 
 LONG NodeCallTally::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
 {
     const LONG rc = m_node.Read(nv, buffer, length, copied);
-    return Counted(m_reads, rc, "the read of NV " + std::to_string(nv), NodeResult::WhyReadFailed(rc));
+    return Counted(m_reads, rc, "the read of NV " + std::to_string(nv), NodeCallResult::WhyReadFailed(rc));
 }
 
 LONG NodeCallTally::Write(LONG nv, const BYTE* data, LONG count)
 {
     const LONG rc = m_node.Write(nv, data, count);
-    return Counted(m_writes, rc, "the write of NV " + std::to_string(nv), NodeResult::WhyWriteFailed(rc));
+    return Counted(m_writes, rc, "the write of NV " + std::to_string(nv), NodeCallResult::WhyWriteFailed(rc));
 }
 
 LONG NodeCallTally::ReadName(BYTE* buffer, LONG length, LONG& copied)
 {
     const LONG rc = m_node.ReadName(buffer, length, copied);
-    return Counted(m_reads, rc, "the read of its name", NodeResult::WhyReadFailed(rc));
+    return Counted(m_reads, rc, "the read of its name", NodeCallResult::WhyReadFailed(rc));
 }
 
 LONG NodeCallTally::Counted(Count& count, LONG rc, const std::string& call, const char* why)

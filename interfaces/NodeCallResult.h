@@ -15,23 +15,35 @@ inline bool IsLasting(int result)
     return result == Refused || result == BadArgument || result == NeedsKey || result == NotTaken;
 }
 
-// Why the call failed, in words that follow "writing NV 25 failed: " or "reading ... failed: ".
-inline const char* Reason(int result, bool write)
+// Why a call failed, in words a user can act on, from its non-zero result. A result that names
+// no reason (the built-in simulated node gives 1 to 4) says only that the call failed.
+inline const char* WhyReadFailed(int rc)
 {
-    switch (result) {
-    case NoAnswer:
-        return write ? "the node does not answer; the value may have been applied, so read it back"
-                     : "the node does not answer";
-    case Refused: return write ? "the node refused the value" : "the node refused the read";
-    case BadArgument: return "the call was not valid for this NV";
+    switch (rc) {
+    case NoAnswer: return "the node does not answer";
+    case Refused: return "the node refused the request";
     case BadResponse: return "the node's answer was malformed";
     case NeedsKey:
-        return "the NV takes only authenticated updates and the host holds no key; set the domain's key with "
-               "'zr3-host lon key set' (nothing was sent)";
-    case NotTaken:
-        return "the node acknowledged the value but did not take it: the NV takes only authenticated updates and "
-               "the node's key probably differs from the host's; give it the host's key with 'zr3-host lon key push'";
-    default: return write ? "the node refused the value" : "the node could not be read";
+        return "the NV needs authentication and the host holds no key: set the domain's key with 'zr3-host lon key "
+               "set'";
+    default: return "the read failed";
     }
 }
+
+inline const char* WhyWriteFailed(int rc)
+{
+    switch (rc) {
+    case NoAnswer: return "the node does not answer; the value may have been applied: read it back";
+    case BadResponse: return "the node's answer was malformed; the value may have been applied: read it back";
+    case NeedsKey:
+        return "the NV needs authentication and the host holds no key: set the domain's key with 'zr3-host lon key "
+               "set'";
+    case NotTaken:
+        return "the node acknowledged but did not take the value: its key probably differs from the host's; push it "
+               "with 'zr3-host lon key push'";
+    case BadArgument: return "the call was not valid for this NV";
+    default: return "the node refused the value";
+    }
+}
+
 } // namespace NodeCallResult

@@ -1,6 +1,6 @@
 #include "pages/CDevicePage.h"
 
-#include "interfaces/NodeResultText.h"
+#include "interfaces/NodeCallResult.h"
 #include "platform/text/MessageText.h"
 #include "platform/ui/CEdit.h"
 
@@ -143,14 +143,14 @@ void CDevicePage::WriteValue(const WrittenValue& value)
         const CallResult read = ReadNv(value.nv, buffer, WriteBackReadLength);
         if (Failed(read))
             Report(NameOf(value),
-                   std::string("not written, as it could not be read first: ") + NodeResult::WhyReadFailed(*read));
+                   std::string("not written, as it could not be read first: ") + NodeCallResult::WhyReadFailed(*read));
         if (!Succeeded(read))
             return;
     }
     const LONG count = BytesToWrite(value, entry.value, buffer);
     const CallResult written = WriteNv(value.nv, buffer, count);
     if (Failed(written))
-        Report(NameOf(value), std::string("not written: ") + NodeResult::WhyWriteFailed(*written));
+        Report(NameOf(value), std::string("not written: ") + NodeCallResult::WhyWriteFailed(*written));
 }
 
 std::string CDevicePage::WhyRefused(const WrittenValue& value, const CString& text, EntryVerdict verdict) const
@@ -158,7 +158,7 @@ std::string CDevicePage::WhyRefused(const WrittenValue& value, const CString& te
     if (verdict == EntryVerdict::Empty && m_fieldReads.Find(value.controlId, value.nv) == nullptr) {
         const std::optional<LONG> failure = m_fieldReads.LastFailure(value.controlId);
         return std::string("not written: it was never read from the node") +
-            (failure ? std::string(" (") + NodeResult::WhyReadFailed(*failure) + ")" : "");
+            (failure ? std::string(" (") + NodeCallResult::WhyReadFailed(*failure) + ")" : "");
     }
     return "\"" + ShownToken(text.str()) + "\" " + WhyNotTaken(verdict, RowOf(value.kind).range);
 }
@@ -210,7 +210,7 @@ void CDevicePage::Report(const FieldName& name, const std::string& what)
 
 void CDevicePage::ReportFailedRead(const FieldName& name, LONG rc)
 {
-    Report(name, std::string("not read: ") + NodeResult::WhyReadFailed(rc));
+    Report(name, std::string("not read: ") + NodeCallResult::WhyReadFailed(rc));
 }
 
 void CDevicePage::NameFields(std::span<const WrittenValue> values)

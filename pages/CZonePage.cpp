@@ -1,7 +1,7 @@
 #include "pages/CZonePage.h"
 
 #include "codec/Snvt.h"
-#include "interfaces/NodeResultText.h"
+#include "interfaces/NodeCallResult.h"
 
 namespace {
 FieldName NameOf(const ZoneFlag& flag) { return {flag.checkBoxId, flag.label, flag.group}; }
@@ -60,7 +60,7 @@ void CZonePage::WriteFlags()
     NvBuffer buffer{};
     const CallResult read = ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength);
     if (Failed(read))
-        ReportOnFlags(std::string("not written, as it could not be read first: ") + NodeResult::WhyReadFailed(*read));
+        ReportOnFlags(std::string("not written, as it could not be read first: ") + NodeCallResult::WhyReadFailed(*read));
     if (!Succeeded(read))
         return;
     BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);
@@ -71,7 +71,7 @@ void CZonePage::WriteFlags()
     buffer[ZoneFlagsByte] = ReverseFlagBits(flags);
     const CallResult written = WriteNv(ZoneFlagsNv, buffer, ZoneFlagsByteCount);
     if (Failed(written))
-        ReportOnFlags(std::string("not written: ") + NodeResult::WhyWriteFailed(*written));
+        ReportOnFlags(std::string("not written: ") + NodeCallResult::WhyWriteFailed(*written));
 }
 
 void CZonePage::ReportOnFlags(const std::string& what)

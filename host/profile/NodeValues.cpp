@@ -13,7 +13,7 @@ bool ReadNodeValues(Node& node, const std::vector<LONG>& nvs, NodeValues& values
         LONG copied = 0;
         const LONG rc = node.Read(nv, buffer.data(), BufferLength, copied);
         if (rc != 0) {
-            problem = "reading NV " + std::to_string(nv) + " failed: " + NodeCallResult::Reason(rc, false);
+            problem = "reading NV " + std::to_string(nv) + " failed: " + NodeCallResult::WhyReadFailed(rc);
             return false;
         }
         values[nv].assign(buffer.begin(), buffer.begin() + std::clamp<LONG>(copied, 0, BufferLength));

@@ -95,7 +95,7 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
         const LONG rc = node.Write(target.nv, merged.data(), static_cast<LONG>(merged.size()));
         if (rc != 0)
             return Failed("writing NV " + std::to_string(target.nv) + " (" + HexFromBytes(merged) +
-                          ") failed: " + NodeCallResult::Reason(rc, true));
+                          ") failed: " + NodeCallResult::WhyWriteFailed(rc));
         written.push_back(&target);
     }
 

@@ -1,7 +1,7 @@
 // A press of "Write" or "Read" whose node calls fail says so in one "Plugin" message box that
 // names each field and why, with the same node calls as when they succeed; showing a page and
 // its ticks never show a box. A field that no read ever set says so instead of "is empty".
-#include "interfaces/NodeResult.h"
+#include "interfaces/NodeCallResult.h"
 #include "res/CommonPageIds.h"
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
@@ -138,7 +138,7 @@ EventLog ConfigReads(const FailurePage& page)
 class FailureBoxTest : public PageFixture {
 protected:
     // Every read fails with rc from now on; writes are taken.
-    void FailEveryRead(LONG rc = NodeResult::NoAnswer)
+    void FailEveryRead(LONG rc = NodeCallResult::NoAnswer)
     {
         node.SetHook([rc](const NodeCall& call) -> std::optional<NodeAnswer> {
             if (call.kind == NodeCallKind::Read)
@@ -199,7 +199,7 @@ TEST_P(FailureBoxPagesTest, WriteWhoseWritesAllFailMakesTheSameCallsAndOneBox)
 
         node.SetHook([](const NodeCall& call) -> std::optional<NodeAnswer> {
             if (call.kind == NodeCallKind::Write)
-                return NodeAnswer{NodeResult::NoAnswer};
+                return NodeAnswer{NodeCallResult::NoAnswer};
             return std::nullopt;
         });
         mark = Mark();
@@ -298,12 +298,12 @@ const std::string kKeySet = "the NV needs authentication and the host holds no k
 INSTANTIATE_TEST_SUITE_P(
     , FailureBoxReasonTest,
     testing::Values(
-        ReasonCase{"NoAnswer", NodeResult::NoAnswer, kNoAnswer, kNoAnswerToWrite},
-        ReasonCase{"Refused", NodeResult::Refused, "the node refused the request", "the node refused the value"},
-        ReasonCase{"BadResponse", NodeResult::BadResponse, "the node's answer was malformed",
+        ReasonCase{"NoAnswer", NodeCallResult::NoAnswer, kNoAnswer, kNoAnswerToWrite},
+        ReasonCase{"Refused", NodeCallResult::Refused, "the node refused the request", "the node refused the value"},
+        ReasonCase{"BadResponse", NodeCallResult::BadResponse, "the node's answer was malformed",
                    "the node's answer was malformed; the value may have been applied: read it back"},
-        ReasonCase{"NeedsKey", NodeResult::NeedsKey, kKeySet.c_str(), kKeySet.c_str()},
-        ReasonCase{"NotTaken", NodeResult::NotTaken, "the read failed",
+        ReasonCase{"NeedsKey", NodeCallResult::NeedsKey, kKeySet.c_str(), kKeySet.c_str()},
+        ReasonCase{"NotTaken", NodeCallResult::NotTaken, "the read failed",
                    "the node acknowledged but did not take the value: its key probably differs from the "
                    "host's; push it with 'zr3-host lon key push'"},
         ReasonCase{"SimulatedNodeFailure", TestNode::kFailure, "the read failed", "the node refused the value"}),
@@ -314,7 +314,7 @@ TEST_F(FailureBoxTest, ARefusedEntryAndAFailedWriteShareOneBoxBeforeTheReadBack)
     OpenSheet([&] {
         SelectTab(Zone1Tab);
         Type(zone1::MaxLightLevel, "130");
-        Fail(NodeCallKind::Write, 24, NodeResult::Refused);
+        Fail(NodeCallKind::Write, 24, NodeCallResult::Refused);
         const std::size_t mark = Mark();
         Click(zone1::Write);
         const std::vector<std::string> lines{
@@ -335,7 +335,7 @@ TEST_F(FailureBoxTest, AReadBeforeAWriteThatFailsNamesItsField)
     OpenSheet([&] {
         SelectTab(MovementdetectorTab);
         Type(md::Pir1HoldTime, "10");
-        Fail(NodeCallKind::Read, 1, NodeResult::NoAnswer);
+        Fail(NodeCallKind::Read, 1, NodeCallResult::NoAnswer);
         const std::size_t mark = Mark();
         Click(md::Write);
         const EventLog traffic = TrafficSince(mark);
@@ -352,7 +352,7 @@ TEST_F(FailureBoxTest, AReadBackThatFailsAfterWritesThatSucceededHasTheBoxAfterI
     OpenSheet([&] {
         SelectTab(ManualControlTab);
         Type(manual::LongPushTime34, "3");
-        Fail(NodeCallKind::Read, 35, NodeResult::NoAnswer);
+        Fail(NodeCallKind::Read, 35, NodeCallResult::NoAnswer);
         const std::size_t mark = Mark();
         Click(manual::Write);
         EXPECT_EQ(TrafficAndMessagesSince(mark),
@@ -368,7 +368,7 @@ TEST_F(FailureBoxTest, AFailedFlagWriteNamesBothCheckBoxesOfTheZone)
     OpenSheet([&] {
         SelectTab(Zone2Tab);
         SetCheck(zone2::AutoOnLight3, 1);
-        Fail(NodeCallKind::Write, 40, NodeResult::NoAnswer);
+        Fail(NodeCallKind::Write, 40, NodeCallResult::NoAnswer);
         Click(zone2::Write);
         ExpectOneBox(LinesOf(kZoneFlags, std::string("not written: ") + kNoAnswerToWrite));
     });
@@ -391,7 +391,7 @@ TEST_F(FailureBoxTest, OnlyThePressWhoseCallsFailShowsABox)
 {
     OpenSheet([&] {
         SelectTab(ManualControlTab);
-        Fail(NodeCallKind::Read, 38, NodeResult::NoAnswer);
+        Fail(NodeCallKind::Read, 38, NodeCallResult::NoAnswer);
         Click(manual::Read);
         node.SetHook(nullptr);
         Click(manual::Read);

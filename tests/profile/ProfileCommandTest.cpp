@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     , ProfileCommandFailureTest,
     testing::Values(
         FailureCase{"NotAnswering", [](TestFleet::Member& m) { m.node.SetReadFailing(1, true); },
-                    "reading NV 1 failed: the node could not be read"},
+                    "reading NV 1 failed: the read failed"},
         FailureCase{"WriteRefused", [](TestFleet::Member& m) { m.node.SetWriteFailing(55, true); },
                     "writing NV 55 (14) failed: the node refused the value"},
         FailureCase{"UpdateIgnored", [](TestFleet::Member& m) { m.ignoresWrites = true; },
