@@ -452,4 +452,63 @@ TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)
     EXPECT_FALSE(clash.Send(b, hello));
 }
 
+// Authenticated updates through loss: challenges and replies are lost too, and retries answer
+// the repeated challenge. An update the host reports written is on the node; a wrong key never
+// changes the NV, and an update without a key is never sent.
+TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
+{
+    constexpr std::uint8_t kSubnet = 211;
+    const AuthKey key = AuthKey::Parse("01 02 03 04 05 A6").value();
+    const std::string state = StateFile(kSubnet);
+    SimulatorState::Nodes nodes;
+    nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0)] =
+        SimulatedLonNode::Config{LonAddress{Domain::Loopback(), kSubnet, 10}, true, key};
+    std::string error;
+    ASSERT_TRUE(SimulatorState::Save(state, nodes, error)) << error;
+    SimulatorOptions options = Options(kSubnet);
+    options.stateFile = state;
+    options.lossPercent = 30;
+    options.authenticatedNvs = {NodeNv::Pir1HoldTime};
+    Host host(kSubnet);
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    LonNode node(host.client, host.clock, host.Node(kSubnet, 10), "authenticated", Milliseconds{0});
+    auto onNode = [&simulator] {
+        Bytes value;
+        simulator->WithNode(0, [&](SimulatedLonNode& simulated) { value = simulated.Room().Value(NodeNv::Pir1HoldTime); });
+        return value;
+    };
+
+    int written = 0;
+    host.client.SetKey(key);
+    for (int i = 1; i <= 30; ++i) {
+        const BYTE value[] = {0x20, static_cast<BYTE>(i)};
+        if (node.Write(NodeNv::Pir1HoldTime, value, 2) != 0)
+            continue;
+        ++written;
+        EXPECT_EQ(onNode(), Bytes(value, value + 2)) << "round " << i;
+    }
+    EXPECT_GE(written, 15);
+
+    const Bytes before = onNode();
+    host.client.SetKey(AuthKey::Parse("01 02 03 04 05 A7").value());
+    for (int i = 1; i <= 10; ++i) {
+        const BYTE value[] = {0x30, static_cast<BYTE>(i)};
+        const LONG rc = node.Write(NodeNv::Pir1HoldTime, value, 2);
+        EXPECT_NE(rc, 0) << "round " << i;
+        EXPECT_TRUE(rc == NodeCallResult::NotTaken || rc == NodeCallResult::NoAnswer) << "round " << i << ": " << rc;
+    }
+    EXPECT_EQ(onNode(), before);
+
+    host.client.SetKey(std::nullopt);
+    std::uint64_t challengesFailed = 0;
+    simulator->WithNode(0, [&](SimulatedLonNode& simulated) { challengesFailed = simulated.Count().challengesFailed; });
+    const BYTE value[] = {0x40, 0x01};
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, value, 2), NodeCallResult::NeedsKey);
+    simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.Count().challengesFailed, challengesFailed);
+        EXPECT_EQ(simulated.Room().Value(NodeNv::Pir1HoldTime), before);
+    });
+}
+
 } // namespace

@@ -15,7 +15,8 @@
 //   206  LoopbackTest.NodeThatMovesLeavesNothingBoundBehind
 //   209  LoopbackTest.StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt
 //   210  LoopbackTest.SimulatorServesAllItsNodesFromOneThread
-//   211-219  free for the protocol library's tests
+//   211  LoopbackTest.AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey
+//   212-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
