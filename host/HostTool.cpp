@@ -302,7 +302,7 @@ int RunScript(const HostOptions& options)
     if (!ok)
         status = Failure(options.argument + ": " + session.Error());
     if (tally.AnyFailed())
-        status = Failure(options.argument + ": " + tally.Summary() + (served->Network() ? kCheckTheNode : ""));
+        status = Failure(options.argument + ": " + tally.Summary() + (served->Network() && tally.AnyUnanswered() ? kCheckTheNode : ""));
     return status;
 }
 

@@ -26,6 +26,7 @@ LONG NodeCallTally::Counted(Count& count, LONG rc, const std::string& call, cons
     if (rc == 0)
         return rc;
     ++count.failed;
+    m_unanswered = m_unanswered || rc == NodeCallResult::NoAnswer;
     if (m_firstFailure.empty())
         m_firstFailure = call + ": " + why;
     return rc;

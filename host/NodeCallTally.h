@@ -14,6 +14,8 @@ public:
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
     bool AnyFailed() const { return m_reads.failed + m_writes.failed > 0; }
+    // Some call failed because the node did not answer (not because it refused).
+    bool AnyUnanswered() const { return m_unanswered; }
     // "3 of 40 reads and 1 of 2 writes of the node failed; the first, the read of NV 25: the
     // node does not answer." Name reads count as reads.
     std::string Summary() const;
@@ -32,4 +34,5 @@ private:
     Count m_reads;
     Count m_writes;
     std::string m_firstFailure;
+    bool m_unanswered = false;
 };

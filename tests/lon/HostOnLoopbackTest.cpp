@@ -598,3 +598,110 @@ TEST_F(HostOnLoopbackRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBa
 }
 
 } // namespace
+
+namespace {
+
+// Authenticated NVs: the Zone 1 configuration NVs of a node that holds kNodeKey. The sheet's
+// Write (through run), nv and profile apply each change them with the host holding the same
+// key; with another key each fails saying why and nothing is reported written; with no key
+// nothing is sent. The key never shows in any output, trace, log or profile.
+const char* const kNodeKey = "01 02 03 04 05 A6";
+
+struct KeyCase {
+    const char* name;
+    std::uint8_t subnet;
+    const char* hostKey; // nullptr: none set
+    bool written;
+    const char* reason; // in each failure
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class HostOnLoopbackAuthentication : public HostOnLoopback, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    static lon::SimulatorOptions AuthenticatedNode(std::uint8_t subnet, const std::string& state)
+    {
+        lon::SimulatorOptions options = Unconfigured(subnet);
+        options.stateFile = state;
+        options.authenticatedNvs = {NodeNv::Zone1SecondaryHoldTime, NodeNv::Zone1MaintainedLux, NodeNv::Zone1VavHoldTime,
+                                    NodeNv::Zone1Light2Offset,      NodeNv::Zone1MaxLevel,      NodeNv::Zone1MinLevel};
+        return options;
+    }
+
+    std::string Profile()
+    {
+        const std::string path = m_folder.File("lobby.json");
+        std::ofstream(path) << R"({"format": "zr3-profile", "format_version": 1,)"
+                            << R"( "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)"
+                            << R"({"page": "Zone 1", "control": 216, "value": "30"}]})";
+        return path;
+    }
+};
+
+TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
+{
+    const KeyCase& c = GetParam();
+    UseSubnet(c.subnet);
+    Register();
+    Record("Room", NeuronIdOf(c.subnet), c.subnet, 10);
+    const std::string state = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(lon::SimulatorState::Save(state,
+                                          {{NeuronIdOf(c.subnet),
+                                            {lon::LonAddress{lon::Domain::Loopback(), c.subnet, 10}, true,
+                                             lon::AuthKey::Parse(kNodeKey)}}},
+                                          error))
+        << error;
+    LoopbackSimulator simulator(AuthenticatedNode(c.subnet, state));
+    ASSERT_TRUE(simulator.Opened());
+    std::vector<HostRun> runs;
+    if (c.hostKey)
+        runs.push_back(Host({"lon", "key", "set", c.hostKey}));
+    runs.push_back(Host({"lon", "key", "show"}));
+    std::vector<BYTE> before;
+    simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { before = node.Room().Value(NodeNv::Zone1MinLevel); });
+
+    const std::string log = m_folder.File("writes.jsonl");
+    const std::string trace = m_folder.File("trace.jsonl");
+    const HostRun nv = Host({"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258", "--log", log});
+    const HostRun sheet = Host({"run", Script("open\ntab \"Zone 1\"\nwait 2000\ntype 212 \"45\"\nclick 224\nexit\n"),
+                                "--node", "Room", "--trace", trace, "--log", log});
+    const HostRun apply = Host({"profile", "apply", Profile(), "--node", "Room", "--log", log});
+    runs.insert(runs.end(), {nv, sheet, apply, Host({"profile", "save", "--node", "Room", "-"})});
+
+    const int status = c.written ? 0 : 1;
+    EXPECT_EQ(nv.exitStatus, status) << nv.err;
+    EXPECT_EQ(sheet.exitStatus, status) << sheet.err;
+    EXPECT_EQ(apply.exitStatus, status) << apply.out << apply.err;
+    simulator->WithNode(0, [&](lon::SimulatedLonNode& node) {
+        const auto& room = node.Room();
+        EXPECT_EQ(room.Value(NodeNv::Zone1MaintainedLux) == (std::vector<BYTE>{0x02, 0x58}), c.written);
+        EXPECT_EQ(room.Value(NodeNv::Zone1SecondaryHoldTime) == (std::vector<BYTE>{0x01, 0xC2}), c.written);
+        EXPECT_EQ(room.Value(NodeNv::Zone1MinLevel) != before, c.written);
+        if (!c.hostKey) {
+            EXPECT_EQ(node.Count().updatesIgnored, 0u) << "nothing is sent without a key";
+            EXPECT_EQ(node.Count().challengesFailed, 0u) << "nothing is sent without a key";
+        }
+    });
+    if (!c.written) {
+        EXPECT_THAT(nv.err, HasSubstr(c.reason));
+        EXPECT_THAT(sheet.err, HasSubstr(c.reason));
+        EXPECT_THAT(apply.out, HasSubstr(c.reason));
+    }
+
+    std::string everything = FileText(log) + FileText(trace);
+    for (const HostRun& run : runs)
+        everything += run.out + run.err;
+    for (const char* form : {"0102030405A6", "0102030405a6", "01 02 03 04 05 A6", "01:02:03:04:05:A6"})
+        EXPECT_EQ(everything.find(form), std::string::npos) << form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnLoopbackAuthentication,
+    ::testing::Values(KeyCase{"RightKey", lonstore::kAuthFirstSubnet, "01 02 03 04 05 A6", true, ""},
+                      KeyCase{"WrongKey", lonstore::kAuthFirstSubnet + 1, "A60504030201", false,
+                              "key probably differs from the host's"},
+                      KeyCase{"NoKey", lonstore::kAuthFirstSubnet + 2, nullptr, false, "authentication"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -3,6 +3,7 @@
 // ctest runs every test case in a process of its own and in parallel, so each case owns its
 // subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
 //
+//   180-182  HostOnLoopbackAuthentication.* (one a row)
 //   220-226  SheetOverLon.* (one a page, in the table's order)
 //   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink
@@ -27,6 +28,7 @@
 
 namespace lonstore {
 
+inline constexpr std::uint8_t kAuthFirstSubnet = 180;
 inline constexpr std::uint8_t kSheetFirstSubnet = 220;
 inline constexpr std::uint8_t kDiscoverSubnet = 227;
 inline constexpr std::uint8_t kCommissionSubnet = 228;
