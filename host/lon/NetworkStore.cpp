@@ -79,7 +79,7 @@ const SqliteFileWording& Wording()
 
 bool ValidAddress(int subnet, int node) { return subnet >= 1 && subnet <= 255 && node >= 1 && node <= 127; }
 
-// A number of the store as an int; one beyond an int becomes 0, which no address has.
+// A number of the store as an int to check; one far out of range becomes 0, which no address has.
 int StoredNumber(std::int64_t number) { return number >= 0 && number <= 0xFFFF ? static_cast<int>(number) : 0; }
 
 std::string StoredAddressText(std::int64_t subnet, std::int64_t node)
