@@ -8,8 +8,9 @@ output=$3
 
 # Text as roff: backslashes and hyphens escaped, no line taken for a request.
 roff() { sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"; }
-# A command's usage without its first line (the synopsis) and the exit status line.
-details() { "$host" help "$1" | sed -e '1,2d' -e '/^Exit status:/d' | roff; }
+# A command's usage without its first line (the synopsis) and the exit status all commands
+# share; a command that tells more keeps its own.
+details() { "$host" help "$1" | sed -e '1,2d' -e '/^Exit status: 0 success, 1 failure, 2 bad usage\.$/d' | roff; }
 
 {
   echo ".TH ZR3\\-HOST 1 \"\" \"zr3 $version\" \"User Commands\""

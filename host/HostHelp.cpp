@@ -104,36 +104,46 @@ constexpr CommandHelp kCommands[] = {
     {"nodes", "nodes [--check]", "the commissioned nodes",
      "Lists the nodes in the network store: name, Neuron ID, address and IP.\n"
      "\n"
-     "  --check            ask each whether it answers\n"},
+     "  --check            ask each whether it answers\n",
+     "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
+     "node that does not answer, 2 bad usage.\n"},
     {"nv", "nv NODE INDEX [HEX] [--log FILE]", "fetch an NV, or update it (then read it back)",
      "Fetches network variable INDEX (0 to 4095) of NODE and prints its bytes in hex; with HEX\n"
      "(two digits a byte, 00C8) updates it to those bytes and reads it back.\n"
      "\n"
      "  --log FILE         the write log to append the update to\n"},
     {"wink", "wink NODE", "make a node show itself", "Sends NODE the wink message.\n"},
-    {"profile save", "profile save [--node NODE] [--module MODULE] FILE", "read a node's configuration into FILE",
+    {"profile save", "profile save (--node NODE | --simulated) [--module MODULE] FILE",
+     "read a node's configuration into FILE",
      "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
-     "profile ('-' for standard output). Without --node, the built-in simulated node.\n"
+     "profile ('-' for standard output).\n"
      "\n"
      "  --node NODE        a commissioned node\n"
+     "  --simulated        the built-in simulated node (it lives only as long as the command)\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"},
-    {"profile diff", "profile diff FILE [--node NODE]... [--all] [--jobs K] [--module MODULE]",
+    {"profile diff", "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--module MODULE]",
      "compare nodes with a profile",
-     "Prints, per node, each field whose bits differ from FILE; exit status 0 when every node\n"
-     "matches, 1 otherwise.\n"
+     "Prints, per node, each field whose bits differ from FILE.\n"
      "\n"
      "  --node NODE        a commissioned node; repeat for more\n"
      "  --all              every commissioned node\n"
+     "  --simulated        the built-in simulated node\n"
      "  --jobs K           work on K nodes at once (1 to 256)\n"
-     "  --module MODULE    this plug-in module instead of the registered one\n"},
+     "  --module MODULE    this plug-in module instead of the registered one\n",
+     "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
+     "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
+     "says why).\n"},
     {"profile apply",
-     "profile apply FILE [--node NODE]... [--all] [--jobs K] [--dry-run] [--log FILE] [--resume] [--module MODULE]",
+     "profile apply FILE (--node NODE... | --all | --simulated) [--jobs K] [--dry-run] [--log FILE] "
+     "[--resume] "
+     "[--module MODULE]",
      "write a profile's differing NVs to nodes",
      "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
      "node does not stop the others. Ctrl-C lets each job finish its node, then stops.\n"
      "\n"
      "  --node NODE        a commissioned node; repeat for more\n"
      "  --all              every commissioned node\n"
+     "  --simulated        the built-in simulated node\n"
      "  --jobs K           work on K nodes at once (1 to 256)\n"
      "  --dry-run          say what would be written, write nothing\n"
      "  --log FILE         the write log to append each write to\n"
@@ -176,6 +186,7 @@ constexpr const char* kStores = "Registry stores:\n"
                                 "  registration wins.\n";
 
 constexpr const char* kExitStatus = "Exit status: 0 success, 1 failure, 2 bad usage.\n";
+constexpr const char* kOwnExitStatus = "'profile diff' and 'nodes --check' say more; see their help.\n";
 
 bool IsHelpFlag(const char* argument)
 {
@@ -248,13 +259,14 @@ std::string HostOverview()
                        "Commands:\n";
     for (const CommandHelp& command : kCommands)
         text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
-    return text + "\n" + kCommonOptions + "\n" + kStores + "\n" + kExitStatus +
+    return text + "\n" + kCommonOptions + "\n" + kStores + "\n" + kExitStatus + kOwnExitStatus +
         "Run 'zr3-host help COMMAND' for a command's usage.\n";
 }
 
 std::string CommandUsage(const CommandHelp& command)
 {
-    return std::string("Usage: zr3-host ") + command.synopsis + "\n\n" + command.details + "\n" + kExitStatus;
+    return std::string("Usage: zr3-host ") + command.synopsis + "\n\n" + command.details + "\n" +
+        (command.exitStatus ? command.exitStatus : kExitStatus);
 }
 
 std::string UsageHint(const std::string& command)

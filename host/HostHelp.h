@@ -12,6 +12,8 @@ struct CommandHelp {
     const char* synopsis; // "register [MODULE] [--system]": arguments and options of this command
     const char* summary;  // one line for the overview
     const char* details;  // what it does, then its options, one "  --option  meaning" a line
+    // "Exit status: ..." where the command tells more than 0 success, 1 failure, 2 bad usage.
+    const char* exitStatus = nullptr;
 };
 
 std::span<const CommandHelp> HostCommands();

@@ -13,6 +13,7 @@
 #include "host/ScriptParser.h"
 #include "host/ScriptSession.h"
 #include "host/ServedNode.h"
+#include "host/StandardOutput.h"
 #include "host/TraceLonObserver.h"
 #include "host/TraceSiteObserver.h"
 #include "host/WindowedHost.h"
@@ -77,18 +78,26 @@ void LetControlDraw(IOleObject& control)
 }
 } // namespace
 
-Expected<void> OpenRegistry(const HostOptions& options)
+namespace {
+Expected<void> OpenUsersRegistry(const HostOptions& options, bool toWrite)
 {
     if (options.system)
-        return OpenSystemRegistry(options.command != "registry");
+        return OpenSystemRegistry(toWrite);
     const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     if (path.empty())
         return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
     std::string error;
-    if (!OpenCurrentRegistry(path, error, kOtherRegistryFile))
+    const bool opened = toWrite ? OpenCurrentRegistry(path, error, kOtherRegistryFile)
+                                : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
+    if (!opened)
         return Unexpected{error};
     return {};
 }
+} // namespace
+
+Expected<void> OpenRegistry(const HostOptions& options) { return OpenUsersRegistry(options, true); }
+
+Expected<void> OpenRegistryToRead(const HostOptions& options) { return OpenUsersRegistry(options, false); }
 
 namespace {
 // register and unregister: both load the module, check its self-registration mark and call
@@ -178,8 +187,6 @@ const char* InputAt(const std::string& trace, const std::string& script, const P
     return nullptr;
 }
 
-std::string WriteError(int savedErrno) { return savedErrno ? std::strerror(savedErrno) : "the write failed"; }
-
 constexpr const char* kCheckTheNode = " Check that the node is powered and on the network ('zr3-host nodes --check').";
 } // namespace
 
@@ -189,7 +196,7 @@ int UnregisterModule(const HostOptions& options) { return UpdateModuleRegistrati
 
 int PrintRegistry(const HostOptions& options)
 {
-    if (const auto opened = OpenRegistry(options); !opened)
+    if (const auto opened = OpenRegistryToRead(options); !opened)
         return Failure(opened.Error());
     std::string listing;
     if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
@@ -256,7 +263,7 @@ int RunScript(const HostOptions& options)
         }
         traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile)
-            return Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
+            return Failure("cannot write the trace file '" + options.trace + "': " + WriteErrorText(errno) + ".");
     }
     std::ostringstream discarded;
     std::ostream& traceOut = !options.trace.empty() ? traceFile : options.pages ? discarded : std::cout;
@@ -297,7 +304,7 @@ int RunScript(const HostOptions& options)
         errno = 0;
         traceFile.close();
         if (traceFile.fail())
-            status = Failure("cannot write the trace file '" + options.trace + "': " + WriteError(errno) + ".");
+            status = Failure("cannot write the trace file '" + options.trace + "': " + WriteErrorText(errno) + ".");
     }
     if (!ok)
         status = Failure(options.argument + ": " + session.Error());
@@ -347,17 +354,4 @@ int RunHostCommand(const HostOptions& options)
         {"version", PrintHostVersion},
     };
     return FinishStandardOutput(commands.at(options.command)(options));
-}
-
-int FinishStandardOutput(int status)
-{
-    errno = 0;
-    std::cout.flush();
-    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
-    const int savedErrno = errno;
-    if (!failed)
-        return status;
-    std::cerr << "zr3-host: cannot write to standard output: " << WriteError(savedErrno)
-              << ". What was to be printed there is lost.\n";
-    return status == 0 ? 1 : status;
 }

@@ -14,11 +14,8 @@ int OpenWindow(const HostOptions& options);
 int PrintHostHelp(const HostOptions& options);
 int PrintHostVersion(const HostOptions& options);
 
-// The command the options name, then FinishStandardOutput.
+// The command the options name, then FinishStandardOutput (host/StandardOutput.h).
 int RunHostCommand(const HostOptions& options);
-// Flushes standard output; when that, or an earlier write to it, failed, says so and turns a
-// status of success into failure.
-int FinishStandardOutput(int status);
 
 // The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"): --module if given,
 // else the one registered for it. On failure returns null with a message that says what to do.
@@ -27,3 +24,5 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, cons
 
 // Opens the registry named by the options (or their defaults); fails with a message.
 Expected<void> OpenRegistry(const HostOptions& options);
+// The same to read it only: nothing is created, and a missing or empty store has no keys.
+Expected<void> OpenRegistryToRead(const HostOptions& options);

@@ -35,7 +35,7 @@ std::string Joined(const std::vector<std::string>& words)
 int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* done)
 {
     std::string error;
-    auto store = OpenNetworkStore(options, error);
+    auto store = OpenNetworkStoreToChange(options, error);
     if (!store)
         return Failure(error);
     const auto nodes = store->Nodes();

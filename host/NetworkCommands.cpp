@@ -11,7 +11,12 @@
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,9 +73,14 @@ struct Network {
     std::unique_ptr<NetworkConnection> connection;
 };
 
-bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true)
+// Commands that only look at the store neither create nor initialise it.
+enum class StoreUse { Look, Change };
+
+bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
+                 StoreUse use = StoreUse::Look)
 {
-    network.store = OpenNetworkStore(options, error);
+    network.store =
+        use == StoreUse::Change ? OpenNetworkStoreToChange(options, error) : OpenNetworkStore(options, error);
     if (!network.store)
         return false;
     const auto host = network.store->HostAddress();
@@ -139,6 +149,27 @@ std::string HostAddressText(const HostLonAddress& host)
         (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
 }
 
+// Why the host cannot send from ip: no interface of this machine has that address. Empty when
+// it can.
+std::string UnusableIpProblem(const lon::Ipv4& ip)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::string("no socket can be opened to try it: ") + std::strerror(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(ip.HostOrder());
+    address.sin_port = 0;
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int bindError = errno;
+    close(fd);
+    if (bound)
+        return {};
+    return ip.Text() + " cannot be used here (" + std::strerror(bindError) +
+        "): no interface of this machine has that address. Add it first (ip addr add " + ip.Text() +
+        "/24 dev IFACE, as root), or give one this machine has, or 'derived'.";
+}
+
 // The address a node is commissioned at: the given one, the host's subnet and the next free
 // node number for what is not given.
 bool ChooseAddress(const HostOptions& options, Network& network, CommissionedNode& node, std::string& error)
@@ -163,14 +194,26 @@ bool ChooseAddress(const HostOptions& options, Network& network, CommissionedNod
 
 } // namespace
 
-std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+namespace {
+std::string NetworkPath(const HostOptions& options, std::string& error)
 {
     const std::string path = ResolveNetworkPath(options.network.empty() ? nullptr : options.network.c_str());
-    if (path.empty()) {
+    if (path.empty())
         error = "no network store location: give --network PATH or set ZR3_NETWORK.";
-        return nullptr;
-    }
-    return NetworkStore::Open(path, error);
+    return path;
+}
+} // namespace
+
+std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+{
+    const std::string path = NetworkPath(options, error);
+    return path.empty() ? nullptr : NetworkStore::OpenWithoutCreating(path, error);
+}
+
+std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error)
+{
+    const std::string path = NetworkPath(options, error);
+    return path.empty() ? nullptr : NetworkStore::Open(path, error);
 }
 
 std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
@@ -199,7 +242,7 @@ int DiscoverNodes(const HostOptions& options)
                   << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
         return 0;
     }
-    const auto registry = OpenRegistry(options);
+    const auto registry = OpenRegistryToRead(options);
     const bool registryOpen = registry.HasValue();
     if (!registryOpen)
         Warn("cannot tell which plug-ins are registered: " + registry.Error());
@@ -219,7 +262,7 @@ int CommissionNode(const HostOptions& options)
 {
     Network network;
     std::string error;
-    if (!OpenNetwork(options, network, error, false))
+    if (!OpenNetwork(options, network, error, false, StoreUse::Change))
         return Failure(error);
     CommissionedNode node;
     node.name = options.name;
@@ -286,15 +329,20 @@ int HostAddressCommand(const HostOptions& options)
 {
     Network network;
     std::string error;
-    if (!OpenNetwork(options, network, error, false))
+    const std::optional<lon::Ipv4> ip = options.ip ? lon::Ipv4::Parse(*options.ip) : std::nullopt;
+    // Every later command would fail to send from an address this machine does not have.
+    if (const std::string problem = ip ? UnusableIpProblem(*ip) : ""; !problem.empty())
+        return Failure("the host's address was not changed: " + problem);
+    const bool changing = options.domain || options.subnet || options.nodeNumber || options.ip;
+    if (!OpenNetwork(options, network, error, false, changing ? StoreUse::Change : StoreUse::Look))
         return Failure(error);
-    if (options.domain || options.subnet || options.nodeNumber || options.ip) {
+    if (changing) {
         HostLonAddress changed = network.host;
         changed.domain = options.domain.value_or(changed.domain);
         changed.subnet = options.subnet.value_or(changed.subnet);
         changed.node = options.nodeNumber.value_or(changed.node);
         if (options.ip)
-            changed.ip = options.ip->empty() ? std::nullopt : lon::Ipv4::Parse(*options.ip);
+            changed.ip = ip;
         std::string why;
         const auto outcome = network.store->SetHostAddress(changed, why);
         if (outcome != NetworkStore::Outcome::Done)
@@ -338,6 +386,7 @@ int ListNodes(const HostOptions& options)
     Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS"}};
     if (options.check)
         rows.front().push_back("ANSWERS");
+    std::size_t silent = 0;
     for (const CommissionedNode& node : *nodes) {
         const auto address = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                        static_cast<std::uint8_t>(node.node));
@@ -352,9 +401,13 @@ int ListNodes(const HostOptions& options)
         rows.back().push_back(result == lon::LonResult::Ok             ? "yes"
                                   : result == lon::LonResult::NoAnswer ? "no"
                                                                        : std::string("no: ") + lon::ResultText(result));
+        silent += result == lon::LonResult::Ok ? 0 : 1;
     }
     PrintTable(rows);
-    return 0;
+    if (silent == 0)
+        return 0;
+    return Failure(std::to_string(silent) + " of " + std::to_string(nodes->size()) +
+                   " node(s) did not answer; check that they are powered and on the network.");
 }
 
 namespace {

@@ -16,8 +16,11 @@ int ListNodes(const HostOptions& options);
 int NvCommand(const HostOptions& options);
 int WinkNode(const HostOptions& options);
 
-// Opens the network store named by the options (or their defaults); null with a message.
+// Opens the network store named by the options (or their defaults) to look at it: nothing is
+// created, and a missing or empty file reads as a store without nodes. Null with a message.
 std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error);
+// The same for a command that changes the store: a missing one is created.
+std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error);
 
 // The node of that name; empty with a message that says what to do.
 std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error);

@@ -61,12 +61,13 @@ Expected<void> OpenSystemRegistry(bool forWriting)
 
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId)
 {
-    // A look-up creates no store: a user who never registered anything has none.
+    // A look-up neither creates nor initialises a store: a user who never registered anything
+    // has none.
     const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
         std::string error;
-        if (!OpenCurrentRegistry(userPath, error, kOtherRegistryFile))
+        if (!OpenCurrentRegistryReadOnly(userPath, error, kOtherRegistryFile))
             return Unexpected{error};
         if (auto location = FindRegisteredPlugin(programId))
             return *location;

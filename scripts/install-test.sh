@@ -77,6 +77,8 @@ run_installed_host "$prefix/bin/zr3-host" "$tmp/elsewhere"
 for command in run "lon discover" "profile apply"; do
   grep -q "^\.SS $command\$" "$prefix/share/man/man1/zr3-host.1" || fail "the manual page lacks the command $command"
 done
+grep -q "3 a node could not be read" "$prefix/share/man/man1/zr3-host.1" ||
+  fail "the manual page lacks the exit status of profile diff"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" open --sn); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--snapshot" ] || fail "the bash completion offers '$completion' for 'zr3-host open --sn'"
@@ -86,6 +88,9 @@ completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" lon dis); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "discover" ] || fail "the bash completion offers '$completion' for 'zr3-host lon dis'"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" profile save --si); COMP_CWORD=3; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "--simulated" ] || fail "the bash completion offers '$completion' for 'zr3-host profile save --si'"
 
 # Moved to another prefix, the tree still finds its own libraries.
 mv "$prefix" "$tmp/moved"

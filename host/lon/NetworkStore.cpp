@@ -79,6 +79,15 @@ const SqliteFileWording& Wording()
 
 bool ValidAddress(int subnet, int node) { return subnet >= 1 && subnet <= 255 && node >= 1 && node <= 127; }
 
+// A number of the store as an int to check; one far out of range becomes 0, which no address has.
+int StoredNumber(std::int64_t number) { return number >= 0 && number <= 0xFFFF ? static_cast<int>(number) : 0; }
+
+std::string StoredAddressText(std::int64_t subnet, std::int64_t node)
+{
+    return "subnet " + std::to_string(subnet) + " node " + std::to_string(node) +
+        " (subnets run from 1 to 255, nodes from 1 to 127)";
+}
+
 std::string BadAddress(int subnet, int node)
 {
     return AddressText(subnet, node) + " is not a node address: subnets run from 1 to 255, nodes from 1 to 127.";
@@ -116,6 +125,14 @@ std::unique_ptr<NetworkStore> NetworkStore::Open(const std::string& path, std::s
     return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
 }
 
+std::unique_ptr<NetworkStore> NetworkStore::OpenWithoutCreating(const std::string& path, std::string& error)
+{
+    sqlite3* db = OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
+    if (!db)
+        return nullptr;
+    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
+}
+
 NetworkStore::NetworkStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
 
 NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
@@ -147,8 +164,12 @@ HostLonAddress NetworkStore::ReadHostAddress()
     if (!domain || (!ip.empty() && !lon::Ipv4::Parse(ip)))
         throw SqliteError(SQLITE_CORRUPT, "the host's address is damaged");
     address.domain = *domain;
-    address.subnet = static_cast<int>(row.ColumnInt(1));
-    address.node = static_cast<int>(row.ColumnInt(2));
+    address.subnet = StoredNumber(row.ColumnInt(1));
+    address.node = StoredNumber(row.ColumnInt(2));
+    if (!ValidAddress(address.subnet, address.node))
+        throw SqliteError(SQLITE_CORRUPT,
+                          "the host's address is " + StoredAddressText(row.ColumnInt(1), row.ColumnInt(2)) +
+                              ", not a node address");
     if (!ip.empty())
         address.ip = lon::Ipv4::Parse(ip);
     address.key = ReadDomainKey();
@@ -193,8 +214,12 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
             throw SqliteError(SQLITE_CORRUPT, "the record of the node '" + node.name + "' is damaged");
         node.neuronId = *neuronId;
         node.programId = *programId;
-        node.subnet = static_cast<int>(rows.ColumnInt(3));
-        node.node = static_cast<int>(rows.ColumnInt(4));
+        node.subnet = StoredNumber(rows.ColumnInt(3));
+        node.node = StoredNumber(rows.ColumnInt(4));
+        if (!ValidAddress(node.subnet, node.node))
+            throw SqliteError(SQLITE_CORRUPT,
+                              "the node '" + node.name + "' is recorded at " +
+                                  StoredAddressText(rows.ColumnInt(3), rows.ColumnInt(4)) + ", not a node address");
         nodes.push_back(std::move(node));
     }
     return nodes;
@@ -239,11 +264,20 @@ NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address
     });
 }
 
+void NetworkStore::CheckNodeIndexes()
+{
+    SqliteStatement check(m_db, "PRAGMA integrity_check(nodes)");
+    if (check.Step() && check.ColumnText(0) != "ok")
+        throw SqliteError(SQLITE_CORRUPT,
+                          "the index of the nodes does not match their records: " + check.ColumnText(0));
+}
+
 std::optional<std::vector<CommissionedNode>> NetworkStore::Nodes()
 {
     std::vector<CommissionedNode> nodes;
     if (Run(false, [&] {
             nodes = ReadNodes("", "");
+            CheckNodeIndexes();
             return Outcome::Done;
         }) != Outcome::Done)
         return std::nullopt;
@@ -259,6 +293,8 @@ bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedN
                auto found = ReadNodes("WHERE name = ?1", name);
                if (!found.empty())
                    node = found.front();
+               else // the name's index may be what hides it
+                   CheckNodeIndexes();
                return Outcome::Done;
            }) == Outcome::Done;
 }

@@ -26,6 +26,10 @@ public:
     // the way with 0700), holding the default host address. Returns null and a message naming
     // the file when it cannot be opened or holds something else.
     static std::unique_ptr<NetworkStore> Open(const std::string& path, std::string& error);
+    // Opens the store at path for a command that only looks: nothing is created or
+    // initialised. A missing or empty file reads as a new store (the default host address, no
+    // nodes) that lives in memory only.
+    static std::unique_ptr<NetworkStore> OpenWithoutCreating(const std::string& path, std::string& error);
 
     ~NetworkStore();
     NetworkStore(const NetworkStore&) = delete;
@@ -44,9 +48,10 @@ public:
     // Records the domain's authentication key (the file is readable by its owner alone).
     Outcome SetDomainKey(const lon::AuthKey& key);
 
-    // Sorted by name; null on failure.
+    // Sorted by name; null on failure. An address out of range, or an index of the nodes
+    // that does not match their records, is a damaged store.
     std::optional<std::vector<CommissionedNode>> Nodes();
-    // False on failure; node stays empty when no node has that name.
+    // False on failure; node stays empty when no node has that name. The same damage fails.
     bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
 
     // The checks AddNode makes, without writing: Refused (with why) for a bad name or address,
@@ -72,6 +77,8 @@ private:
     HostLonAddress ReadHostAddress();
     std::optional<lon::AuthKey> ReadDomainKey();
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
+    // Throws when an index of the nodes table disagrees with its rows.
+    void CheckNodeIndexes();
     std::string NewNodeConflict(const CommissionedNode& node);
 
     std::string m_path;

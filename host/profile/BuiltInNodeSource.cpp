@@ -6,7 +6,7 @@ bool BuiltInNodeSource::Select(const std::vector<std::string>& names, bool all, 
                                std::string& error)
 {
     if (!names.empty() || all) {
-        error = "the built-in simulated node has no name; leave out --node and --all to use it";
+        error = "the built-in simulated node has no name; give --simulated alone to use it";
         return false;
     }
     nodes = {NodeTarget{"", "", SimulatedNode::ProgramIdText()}};

@@ -49,7 +49,7 @@ std::unique_ptr<NetworkNodeSource> NetworkNodeSource::Open(const std::string& pa
         error = "no network store location: give --network PATH or set ZR3_NETWORK.";
         return nullptr;
     }
-    auto store = NetworkStore::Open(resolved, error);
+    auto store = NetworkStore::OpenWithoutCreating(resolved, error);
     if (!store)
         return nullptr;
     const auto host = store->HostAddress();

@@ -4,6 +4,7 @@
 #include "host/PluginLocator.h"
 #include "host/PluginModule.h"
 #include "host/RegistryStores.h"
+#include "host/StandardOutput.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "host/profile/BuiltInNodeSource.h"
@@ -37,11 +38,17 @@ int Failure(std::ostream& err, const std::string& message)
     return 1;
 }
 
+// Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
+constexpr std::size_t kShownProblems = 10;
+
 int Refusal(std::ostream& err, const std::string& what, const std::vector<std::string>& problems)
 {
     err << "zr3-host: " << what << ":\n";
-    for (const std::string& problem : problems)
-        err << "  " << problem << "\n";
+    for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+        err << "  " << problems[i] << "\n";
+    if (problems.size() > kShownProblems)
+        err << "  and " << problems.size() - kShownProblems << " more problem"
+            << (problems.size() - kShownProblems == 1 ? "" : "s") << " of the same profile, not shown\n";
     return 1;
 }
 
@@ -81,7 +88,7 @@ NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& 
 {
     if (environment.nodes != nullptr)
         return environment.nodes;
-    if (options.nodes.empty() && !options.all)
+    if (options.simulated)
         owned = std::make_unique<BuiltInNodeSource>();
     else
         owned = OpenNetworkNodes(options.network, error);
@@ -288,7 +295,7 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
 {
     Preparation preparation;
     if (!Prepare(options, environment, preparation, "no node was read"))
-        return 1;
+        return kDiffNotCompared;
     std::vector<NodeDiff> diffs(preparation.nodes.size());
     std::vector<bool> done(preparation.nodes.size(), false);
     std::optional<InterruptStop> interrupt;
@@ -296,17 +303,19 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
         diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
         done[i] = true;
     });
+    bool allRead = true;
     bool allMatch = true;
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
         if (!done[i]) {
             environment.out << preparation.nodes[i].Shown() << ": not read (stopped)\n";
-            allMatch = false;
+            allRead = false;
             continue;
         }
         PrintDiff(environment.out, preparation.nodes[i], diffs[i]);
-        allMatch = allMatch && diffs[i].read && diffs[i].differences.empty();
+        allRead = allRead && diffs[i].read;
+        allMatch = allMatch && diffs[i].differences.empty();
     }
-    return allMatch ? 0 : 1;
+    return !allRead ? kDiffNotCompared : allMatch ? kDiffMatches : kDiffDiffers;
 }
 
 WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcome)
@@ -438,5 +447,7 @@ int ProfileCommandMain(int argc, char** argv)
     if (options->help)
         return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);
     ProfileCommandEnvironment environment{std::cout, std::cerr, isatty(STDOUT_FILENO) != 0};
-    return RunProfileCommand(*options, environment);
+    const int status = RunProfileCommand(*options, environment);
+    // A diff whose report is lost compared nothing anyone can see.
+    return FinishStandardOutput(status, options->command == "diff" ? kDiffNotCompared : 1);
 }

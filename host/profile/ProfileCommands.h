@@ -13,17 +13,21 @@ struct ProfileCommandEnvironment {
     std::ostream& err;
     // Progress on a terminal is a bar redrawn in place; elsewhere one line per node.
     bool outIsTerminal = false;
-    // Null: the built-in simulated node, or the network store's nodes when --node or --all
-    // name them.
+    // Null: the built-in simulated node with --simulated, else the network store's nodes.
     NodeSource* nodes = nullptr;
     RetryPolicy retry = DefaultRetryPolicy();
     // Set to stop a fleet command after the nodes in progress. Null: Ctrl-C does that.
     const std::atomic<bool>* stop = nullptr;
 };
 
-// Runs the parsed command; returns the exit status (0 success or all nodes match, 1 otherwise,
-// 2 for a bad --since).
+// The exit status of "profile diff": scripts tell a node that differs from one that could not
+// be compared. 2 stays bad usage.
+enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = 3 };
+
+// Runs the parsed command; returns the exit status: 0 success or all nodes match, 2 for a bad
+// --since; else for diff a DiffStatus, for the others 1.
 int RunProfileCommand(const ProfileOptions& options, ProfileCommandEnvironment& environment);
 
-// Parses argv (argv[1] is "profile" or "log") and runs the command on the process's streams.
+// Parses argv (argv[1] is "profile" or "log") and runs the command on the process's streams; a
+// command whose standard output could not be written fails.
 int ProfileCommandMain(int argc, char** argv);

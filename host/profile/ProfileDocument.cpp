@@ -1,9 +1,12 @@
 #include "host/profile/ProfileDocument.h"
 
+#include "host/profile/JsonTreeBuilder.h"
 #include "platform/text/MessageText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <map>
 #include <set>
 
 using nlohmann::json;
@@ -20,6 +23,33 @@ public:
 
     void Problem(std::string text) { m_problems.push_back(std::move(text)); }
     bool Ok() const { return m_problems.empty(); }
+
+    // Keys given twice, by the place of their object ("" for the profile itself).
+    void NoteDuplicateKeys(const std::vector<JsonTreeBuilder::Spot>& keys)
+    {
+        for (const JsonTreeBuilder::Spot& key : keys)
+            m_duplicateKeys[key.place].insert(key.key);
+    }
+
+    // Reports the keys given twice in the object at place, which where names.
+    void DuplicateKeys(const std::string& place, const std::string& where)
+    {
+        const auto found = m_duplicateKeys.find(place);
+        if (found == m_duplicateKeys.end())
+            return;
+        for (const std::string& key : found->second)
+            Problem(where + ": \"" + ShownToken(key) + "\" appears more than once; give each key once");
+        m_duplicateKeys.erase(found);
+    }
+
+    // Reports the duplicate keys no entry or header took, such as those in comments.
+    void OtherDuplicateKeys()
+    {
+        while (!m_duplicateKeys.empty()) {
+            const std::string place = m_duplicateKeys.begin()->first;
+            DuplicateKeys(place, place);
+        }
+    }
 
     // The string at key of object, or nothing (with a problem when required or not a string).
     std::optional<std::string> Text(const json& object, const char* key, const std::string& where, bool required)
@@ -45,7 +75,22 @@ public:
 
 private:
     std::vector<std::string>& m_problems;
+    std::map<std::string, std::set<std::string>> m_duplicateKeys;
 };
+
+// A whole number that fits an int; a larger one would wrap around when taken as one.
+std::optional<int> WholeNumber(const json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<json::number_unsigned_t>() <= static_cast<json::number_unsigned_t>(INT_MAX)
+            ? std::optional<int>(value.get<int>())
+            : std::nullopt;
+    if (value.is_number_integer()) {
+        const auto number = value.get<json::number_integer_t>();
+        return number >= INT_MIN && number <= INT_MAX ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 std::string EntryPlace(std::size_t index) { return "fields[" + std::to_string(index) + "]"; }
 
@@ -61,7 +106,8 @@ std::optional<std::string> ValueText(const json& value)
 
 std::optional<ProfileEntry> ReadEntry(const json& object, std::size_t index, Reader& reader)
 {
-    std::string where = EntryPlace(index);
+    const std::string place = EntryPlace(index);
+    std::string where = place;
     if (!object.is_object()) {
         reader.Problem(where + ": must be an object with \"page\", \"control\" and \"value\" or \"checked\"");
         return std::nullopt;
@@ -71,13 +117,17 @@ std::optional<ProfileEntry> ReadEntry(const json& object, std::size_t index, Rea
     entry.group = reader.Text(object, "group", where, false);
     const auto page = reader.Text(object, "page", where, true);
     entry.page = page.value_or("");
-    if (object.contains("control") && object["control"].is_number_integer())
-        entry.controlId = object["control"].get<int>();
+    const std::optional<int> control = object.contains("control") ? WholeNumber(object["control"]) : std::nullopt;
+    entry.controlId = control.value_or(0);
     where += " (" + entry.Description() + ")";
     if (!object.contains("control"))
         reader.Problem(where + ": \"control\" is missing");
     else if (!object["control"].is_number_integer())
         reader.Problem(where + ": \"control\" must be a whole number");
+    else if (!control) // named by its place: its description would show a wrong control number
+        reader.Problem(place + ": \"control\" is " + ShownToken(object["control"].dump()) +
+                       ", which is no control number");
+    reader.DuplicateKeys(place, where);
     reader.UnknownKeys(object, EntryKeys, where);
     const bool hasValue = object.contains("value");
     const bool hasChecked = object.contains("checked");
@@ -94,7 +144,7 @@ std::optional<ProfileEntry> ReadEntry(const json& object, std::size_t index, Rea
     } else {
         reader.Problem(where + ": \"checked\" must be true or false");
     }
-    if (!page || !object.contains("control"))
+    if (!page || !control)
         return std::nullopt;
     return entry;
 }
@@ -106,14 +156,41 @@ void ReadHeader(const json& root, ProfileDocument& document, Reader& reader)
         reader.Problem("the profile: \"format\" is \"" + ShownToken(*format) + "\", not \"" + ProfileFormat + "\"");
     if (!root.contains("format_version"))
         reader.Problem("the profile: \"format_version\" is missing");
-    else if (!root["format_version"].is_number_integer() || root["format_version"].get<int>() != ProfileFormatVersion)
+    else if (WholeNumber(root["format_version"]) != ProfileFormatVersion)
         reader.Problem("the profile: \"format_version\" is " + ShownToken(root["format_version"].dump()) +
                        "; this zr3-host reads " + std::to_string(ProfileFormatVersion));
     document.programId = reader.Text(root, "program_id", "the profile", true).value_or("");
     document.pluginVersion = reader.Text(root, "plugin_version", "the profile", false).value_or("");
     document.savedFrom = reader.Text(root, "saved_from", "the profile", false).value_or("");
     document.savedAt = reader.Text(root, "saved_at", "the profile", false).value_or("");
+    reader.DuplicateKeys("", "the profile");
     reader.UnknownKeys(root, DocumentKeys, "the profile");
+}
+
+// Where a message puts a spot of the profile: "the profile: \"format_version\"", "fields[3]:
+// \"value\"", or "fields[3]" for an element of a list.
+std::string SpotText(const JsonTreeBuilder::Spot& spot)
+{
+    const std::string place = spot.place.empty() ? "the profile" : spot.place;
+    return spot.key.empty() ? place : place + ": \"" + ShownToken(spot.key) + "\"";
+}
+
+// The profile's JSON, read strictly; false with the problem when it is not JSON or holds a
+// number no double can hold.
+bool ParseProfileJson(const std::string& text, json& root, Reader& reader)
+{
+    JsonTreeBuilder builder(root);
+    if (json::sax_parse(text, &builder)) {
+        reader.NoteDuplicateKeys(builder.DuplicateKeys());
+        return true;
+    }
+    const JsonTreeBuilder::Failure& failure = builder.Stopped();
+    if (failure.numberOutOfRange)
+        reader.Problem(SpotText(failure.spot) + " is " + ShownToken(failure.token) +
+                       ", a number beyond the range of numbers (about 1.8e308 either way)");
+    else
+        reader.Problem("the profile is not valid JSON: " + failure.syntax);
+    return false;
 }
 } // namespace
 
@@ -182,14 +259,8 @@ bool ProfileFromJson(const std::string& text, ProfileDocument& document, std::ve
 {
     Reader reader(problems);
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        const std::string what = error.what();
-        const std::size_t end = what.find("] ");
-        reader.Problem("the profile is not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2)));
+    if (!ParseProfileJson(text, root, reader))
         return false;
-    }
     if (!root.is_object()) {
         reader.Problem("the profile must be a JSON object with \"format\", \"program_id\" and \"fields\"");
         return false;
@@ -203,5 +274,6 @@ bool ProfileFromJson(const std::string& text, ProfileDocument& document, std::ve
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (auto entry = ReadEntry(fields[i], i, reader))
             document.entries.push_back(std::move(*entry));
+    reader.OtherDuplicateKeys();
     return reader.Ok();
 }

@@ -6,7 +6,7 @@
 #include <set>
 
 namespace {
-const std::set<std::string> Flags{"--all", "--dry-run", "--resume", "--help"};
+const std::set<std::string> Flags{"--all", "--simulated", "--dry-run", "--resume", "--help"};
 
 bool Allows(const std::string& command, const std::string& option)
 {
@@ -14,7 +14,7 @@ bool Allows(const std::string& command, const std::string& option)
         return true;
     if (command == "log")
         return option == "--node" || option == "--since" || option == "--log";
-    static const std::set<std::string> common{"--node", "--module", "--registry", "--network"};
+    static const std::set<std::string> common{"--node", "--simulated", "--module", "--registry", "--network"};
     if (common.count(option))
         return true;
     if (command == "diff")
@@ -29,6 +29,8 @@ bool SetFlag(ProfileOptions& options, const std::string& flag)
 {
     if (flag == "--all")
         options.all = true;
+    else if (flag == "--simulated")
+        options.simulated = true;
     else if (flag == "--dry-run")
         options.dryRun = true;
     else if (flag == "--resume")
@@ -84,6 +86,16 @@ bool CheckCombination(const ProfileOptions& options, std::string& error)
     }
     if (options.all && !options.nodes.empty()) {
         error = "give either --node or --all, not both";
+        return false;
+    }
+    if (options.simulated && (options.all || !options.nodes.empty())) {
+        error = "--simulated names the built-in simulated node; give it without --node and --all";
+        return false;
+    }
+    if (options.command != "log" && !options.simulated && !options.all && options.nodes.empty()) {
+        error = "'" + name + "' needs " +
+            (options.command == "save" ? "the node to read: --node NODE" : "the nodes to work on: --node NODE, --all") +
+            ", or --simulated for the built-in simulated node";
         return false;
     }
     return true;

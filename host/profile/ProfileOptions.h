@@ -9,6 +9,7 @@ struct ProfileOptions {
     std::string file;               // the profile FILE
     std::vector<std::string> nodes; // --node NODE, repeatable (save and log: once)
     bool all = false;               // --all
+    bool simulated = false;         // --simulated: the built-in simulated node
     int jobs = 1;                   // --jobs K
     bool dryRun = false;            // --dry-run
     bool resume = false;            // --resume

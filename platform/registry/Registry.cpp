@@ -90,7 +90,7 @@ bool OpenCurrentRegistry(const std::string& path, std::string& error, const char
 
 bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile)
 {
-    std::unique_ptr<RegistryStore> store = RegistryStore::OpenReadOnly(path, error, otherFile);
+    std::unique_ptr<RegistryStore> store = RegistryStore::OpenWithoutCreating(path, error, otherFile);
     if (!store)
         return false;
     MakeCurrent(std::move(store));

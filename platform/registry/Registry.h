@@ -14,7 +14,8 @@ class KeyStore;
 // naming the file and what to do; the current registry then stays as it was. otherFile is
 // as for RegistryStore::Open.
 bool OpenCurrentRegistry(const std::string& path, std::string& error, const char* otherFile = nullptr);
-// The same for an existing registry file that is only read (RegistryStore::OpenReadOnly).
+// The same for a registry file that is only read; a missing or empty one reads as a registry
+// without keys, and nothing is created (RegistryStore::OpenWithoutCreating).
 bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile = nullptr);
 void CloseCurrentRegistry();
 std::shared_ptr<KeyStore> CurrentRegistryStore(); // null when none is open

@@ -33,8 +33,6 @@ CREATE TABLE registry_values(
 INSERT INTO registry_keys(id, parent, name) VALUES(1, 0, '');
 )";
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 // Splits "A\B\C" into its key names. Fails on empty names, except that "" is the root.
 bool SplitKeyPath(const std::string& path, std::vector<std::string>& names)
 {
@@ -144,30 +142,24 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std:
 std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error,
                                                            const char* otherFile)
 {
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<RegistryStore> store(new RegistryStore(path, Wording(otherFile), db));
-    if (result != SQLITE_OK) {
-        error = "Cannot read the registry " + Quoted(path) + ": " + sqlite3_errstr(result) + ".";
+    SqliteFileWording wording = Wording(otherFile);
+    sqlite3* db = OpenSqliteFileReadOnly(path, kRegistryFormat, wording, g_lockWaitMs, error);
+    if (!db)
         return nullptr;
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    SqliteFileContent content = SqliteFileContent::Empty;
-    std::string format;
-    const LONG inspected = store->Run(false, [&] {
-        content = InspectSqliteFile(db, kRegistryFormat, format);
-        return ERROR_SUCCESS;
-    });
-    if (inspected != ERROR_SUCCESS) {
-        error = store->m_lastError + " Check the file's permissions.";
+    return std::unique_ptr<RegistryStore>(new RegistryStore(path, std::move(wording), db));
+}
+
+std::unique_ptr<RegistryStore> RegistryStore::OpenWithoutCreating(const std::string& path, std::string& error,
+                                                                  const char* otherFile)
+{
+    if (!HoldsNoStore(path))
+        return OpenReadOnly(path, error, otherFile);
+    sqlite3* db = OpenEmptySqliteStore(kRegistryFormat, error);
+    if (!db)
         return nullptr;
-    }
-    if (content != SqliteFileContent::Ours) {
-        error =
-            "The file " + Quoted(path) + " is not a registry of this program. " + RefusedFileAdvice(store->m_wording);
-        return nullptr;
-    }
-    return store;
+    // As read-only as a file opened for reading: every write fails with ERROR_ACCESS_DENIED.
+    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    return std::unique_ptr<RegistryStore>(new RegistryStore(path, Wording(otherFile), db));
 }
 
 RegistryStore::RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db)

@@ -45,6 +45,10 @@ public:
     // every write fails with ERROR_ACCESS_DENIED. Used for a store shared by all users.
     static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error,
                                                        const char* otherFile = nullptr);
+    // The same, except that a missing or empty file reads as a registry without keys, held in
+    // memory: a look-up never creates or initialises a registry.
+    static std::unique_ptr<RegistryStore> OpenWithoutCreating(const std::string& path, std::string& error,
+                                                              const char* otherFile = nullptr);
 
     ~RegistryStore() override;
     RegistryStore(const RegistryStore&) = delete;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,19 +151,17 @@ std::string VerifyOrInitialise(sqlite3* db, const std::string& path, const Sqlit
     }
 }
 
-} // namespace
-
-sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
-                        int busyTimeoutMs, std::string& error)
+// Opens the existing file at path (flags: for reading and writing, or for reading only), as the
+// program's own files are opened; null with a message when SQLite cannot.
+sqlite3* OpenExistingFile(const std::string& path, int flags, const SqliteFileWording& wording, int busyTimeoutMs,
+                          std::string& error)
 {
-    if (!PrepareFile(path, wording, error))
-        return nullptr;
     // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the file
     // is always the one the path names.
     std::error_code ignored;
     const std::string absolute = std::filesystem::absolute(path, ignored).string();
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(absolute.c_str(), &db, flags, nullptr);
     if (result != SQLITE_OK) {
         error = SqliteFailureText(path, wording, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
         sqlite3_close(db);
@@ -173,8 +172,113 @@ sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format,
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    return db;
+}
+
+// What the file holds, as a reader sees it, or a message when it cannot be read.
+std::optional<SqliteFileContent> InspectAsReader(sqlite3* db, const std::string& path, const SqliteFileFormat& format,
+                                                 const SqliteFileWording& wording, std::string& marker,
+                                                 std::string& error)
+{
+    try {
+        return InTransaction(db, false, [&] { return InspectSqliteFile(db, format, marker); });
+    } catch (const SqliteError& failure) {
+        if ((failure.Code() & 0xFF) == SQLITE_NOTADB)
+            error = "The file " + Quoted(path) + " is not a " + wording.noun + ": it is not an SQLite database. " +
+                RefusedFileAdvice(wording);
+        else
+            error = SqliteFailureText(path, wording, failure.Code(), failure.what(), sqlite3_system_errno(db));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
+                        int busyTimeoutMs, std::string& error)
+{
+    if (!PrepareFile(path, wording, error))
+        return nullptr;
+    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
+    if (!db)
+        return nullptr;
     error = VerifyOrInitialise(db, path, format, wording);
     if (!error.empty()) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFileFormat& format,
+                                       const SqliteFileWording& wording, int busyTimeoutMs, std::string& error)
+{
+    if (path.empty()) {
+        error = wording.noPath;
+        return nullptr;
+    }
+    if (HoldsNoStore(path))
+        return OpenEmptySqliteStore(format, error);
+    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
+    if (!db)
+        return nullptr;
+    std::string marker;
+    const auto content = InspectAsReader(db, path, format, wording, marker, error);
+    if (content == SqliteFileContent::Empty || content == SqliteFileContent::NoTables) {
+        sqlite3_close(db);
+        return OpenEmptySqliteStore(format, error);
+    }
+    if (content)
+        error = ContentProblem(path, *content, marker, format, wording);
+    if (!error.empty()) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+sqlite3* OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat& format,
+                                const SqliteFileWording& wording, int busyTimeoutMs, std::string& error)
+{
+    if (path.empty()) {
+        error = wording.noPath;
+        return nullptr;
+    }
+    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READONLY, wording, busyTimeoutMs, error);
+    if (!db)
+        return nullptr;
+    std::string marker;
+    const auto content = InspectAsReader(db, path, format, wording, marker, error);
+    if (content)
+        error = ContentProblem(path, *content, marker, format, wording);
+    if (!error.empty()) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool HoldsNoStore(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+sqlite3* OpenEmptySqliteStore(const SqliteFileFormat& format, std::string& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        error = std::string("Cannot open a store in memory: ") + (db ? sqlite3_errmsg(db) : "out of memory") + ".";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    try {
+        CreateSchema(db, format);
+    } catch (const SqliteError& failure) {
+        error = std::string("Cannot set up a store in memory: ") + failure.what() + ".";
         sqlite3_close(db);
         return nullptr;
     }

@@ -42,6 +42,24 @@ enum class SqliteFileContent { Empty, NoTables, Ours, Damaged, Foreign, OtherFor
 sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
                         int busyTimeoutMs, std::string& error);
 
+// The same for a reader, which must neither create nor initialise a file: a missing file, one
+// of no bytes, or an SQLite file without tables yet is a new store held in memory (the format's
+// schema and first rows) that leaves no trace; any other file must be one of the format's.
+sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFileFormat& format,
+                                       const SqliteFileWording& wording, int busyTimeoutMs, std::string& error);
+
+// Opens the existing file at path for reading only; it must be one of the format's. Null with
+// a message naming the file otherwise; nothing is created or changed.
+sqlite3* OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat& format,
+                                const SqliteFileWording& wording, int busyTimeoutMs, std::string& error);
+
+// True when nothing is at path, or a file of no bytes: a store not made yet.
+bool HoldsNoStore(const std::string& path);
+
+// A new store of the format in memory: its schema and first rows. Null with a message when
+// SQLite cannot make one.
+sqlite3* OpenEmptySqliteStore(const SqliteFileFormat& format, std::string& error);
+
 // What the file holds, and its marker when it has one. Throws SqliteError.
 SqliteFileContent InspectSqliteFile(sqlite3* db, const SqliteFileFormat& format, std::string& marker);
 

@@ -213,15 +213,17 @@ TEST(HostCommandLineUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
     EXPECT_EQ(UsageHint(""), "Try 'zr3-host --help' for the commands.\n");
 }
 
-// The words of a synopsis such as "run SCRIPT [--module MODULE] [--pages]", brackets removed.
+// The words of a synopsis such as "run SCRIPT [--module MODULE] [--pages]", brackets removed;
+// of a choice such as "(--node NODE | --all)" its words without the parentheses and bars.
 std::vector<std::string> Words(const std::string& synopsis)
 {
     std::istringstream in(synopsis);
     std::vector<std::string> words;
     for (std::string word; in >> word;) {
-        std::erase(word, '[');
-        std::erase(word, ']');
-        words.push_back(word);
+        for (char mark : {'[', ']', '(', ')'})
+            std::erase(word, mark);
+        if (word != "|" && !word.empty())
+            words.push_back(word);
     }
     return words;
 }
@@ -238,6 +240,45 @@ std::string Sample(const std::string& placeholder)
     return it == samples.end() ? "x" : it->second;
 }
 
+// The command line a synopsis such as "profile diff FILE (--node NODE... | --all) [--jobs K]"
+// asks for at least: its words outside brackets, placeholders as samples, and of a choice in
+// parentheses the alternative that holds option (the first when none does).
+std::vector<std::string> RequiredWords(const std::string& synopsis, const std::string& option)
+{
+    std::vector<std::string> words;
+    std::vector<std::vector<std::string>> choice; // the alternatives of the open parenthesis
+    std::istringstream in(synopsis);
+    int depth = 0;
+    for (std::string word; in >> word;) {
+        depth += static_cast<int>(std::count(word.begin(), word.end(), '['));
+        const bool opens = word.front() == '(';
+        const bool closes = word.back() == ')';
+        std::erase(word, '(');
+        std::erase(word, ')');
+        if (depth == 0) {
+            if (opens)
+                choice = {{}};
+            const std::string taken = IsPlaceholder(word) ? Sample(word) : word;
+            if (choice.empty())
+                words.push_back(taken);
+            else if (word == "|")
+                choice.emplace_back();
+            else
+                choice.back().push_back(taken);
+            if (closes) {
+                const auto holding = std::find_if(choice.begin(), choice.end(), [&](const auto& alternative) {
+                    return std::find(alternative.begin(), alternative.end(), option) != alternative.end();
+                });
+                const auto& chosen = holding == choice.end() ? choice.front() : *holding;
+                words.insert(words.end(), chosen.begin(), chosen.end());
+                choice.clear();
+            }
+        }
+        depth -= static_cast<int>(std::count(word.begin(), word.end(), ']'));
+    }
+    return words;
+}
+
 // Each command's usage names it first and shows options that its parser takes, each with a
 // value where the usage shows one; the overview lists every command.
 TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
@@ -252,26 +293,17 @@ TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
         ASSERT_TRUE(std::equal(name.begin(), name.end(), words.begin()));
         if (command.name == std::string("help"))
             continue;
-        // The command with its required arguments: the synopsis's words outside brackets.
-        std::vector<std::string> base = name;
-        std::istringstream synopsis(command.synopsis);
-        int depth = 0;
-        std::size_t index = 0;
-        for (std::string word; synopsis >> word; ++index) {
-            depth += static_cast<int>(std::count(word.begin(), word.end(), '['));
-            if (depth == 0 && index >= name.size())
-                base.push_back(IsPlaceholder(word) ? Sample(word) : word);
-            depth -= static_cast<int>(std::count(word.begin(), word.end(), ']'));
-        }
         std::string error;
-        EXPECT_NE(Parsed(base, error), "") << error;
+        EXPECT_NE(Parsed(RequiredWords(command.synopsis, ""), error), "") << error;
         for (std::size_t i = name.size(); i < words.size(); ++i) {
             if (words[i].rfind("--", 0) != 0)
                 continue;
-            std::vector<std::string> arguments = base;
-            arguments.push_back(words[i]);
-            if (i + 1 < words.size() && IsPlaceholder(words[i + 1]))
-                arguments.push_back(Sample(words[i + 1]));
+            std::vector<std::string> arguments = RequiredWords(command.synopsis, words[i]);
+            if (std::find(arguments.begin(), arguments.end(), words[i]) == arguments.end()) {
+                arguments.push_back(words[i]);
+                if (i + 1 < words.size() && IsPlaceholder(words[i + 1]))
+                    arguments.push_back(Sample(words[i + 1]));
+            }
             EXPECT_NE(Parsed(arguments, error), "") << words[i] << ": " << error;
         }
     }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -98,7 +99,9 @@ HostRun RunInProcess(const std::vector<std::string>& arguments)
     return run;
 }
 
-class HostCommand : public ::testing::TestWithParam<HostCase> {
+// A fresh folder with the files of a case.
+template <class Case>
+class HostCommandFiles : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
@@ -120,6 +123,8 @@ protected:
     TempFolder m_folder;
     CaseFiles m_files;
 };
+
+class HostCommand : public HostCommandFiles<HostCase> {};
 
 TEST_P(HostCommand, EndsWithItsStatusAndMessage)
 {
@@ -176,6 +181,19 @@ std::function<void(CaseFiles&)> RegistryWithListing(std::function<void(CaseFiles
 void RegistryUnchanged(const CaseFiles& files, const HostRun&)
 {
     EXPECT_EQ(FileText(files.registry), files.registryBefore);
+}
+
+// A profile of one field for the simulated room controller.
+const std::string kSmallProfile = R"({"format": "zr3-profile", "format_version": 1,
+    "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [{"page": "Common", "control": 248, "value": "10"}]})";
+
+// A write log with the writes of a sheet's "Write" on the Zone 1 page.
+void WriteLogOfOneWrite(const CaseFiles& files)
+{
+    WriteText(files.script, "open\ntab \"Zone 1\"\ntype 216 \"20\"\nclick 224\nexit\n");
+    const HostRun run =
+        RunHost({"run", files.script, "--module", files.module, "--log", files.dir + "/writes.jsonl"}, files.dir);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
 }
 
 const std::string kTenMegabyteLine = "open\n" + std::string(10'000'000, 'x') + "\n";
@@ -238,6 +256,24 @@ const HostCase kCases[] = {
      {.standardOutput = "/dev/full"},
      1,
      "cannot write to standard output"},
+    {"ProfileSavedToAFullStandardOutput",
+     nullptr,
+     {"profile", "save", "--simulated", "-", "--module", "{module}"},
+     {.standardOutput = "/dev/full"},
+     1,
+     "cannot write to standard output: No space left on device"},
+    {"ProfileDiffToAFullStandardOutput",
+     [](CaseFiles& f) { WriteText(f.dir + "/p.json", kSmallProfile); },
+     {"profile", "diff", "{dir}/p.json", "--simulated", "--module", "{module}"},
+     {.standardOutput = "/dev/full"},
+     3, // not compared, whatever the node holds
+     "cannot write to standard output: No space left on device"},
+    {"WriteLogToAFullStandardOutput",
+     WriteLogOfOneWrite,
+     {"log", "--log", "{dir}/writes.jsonl"},
+     {.standardOutput = "/dev/full"},
+     1,
+     "cannot write to standard output: No space left on device"},
     {"RunOfAFolder",
      nullptr,
      {"run", "{dir}", "--module", "{module}"},
@@ -296,14 +332,13 @@ const HostCase kCases[] = {
 
     // The registry is a file, named by a plain path.
     {"RegistryPathThatLooksLikeAUri",
-     nullptr,
+     [](CaseFiles& f) { SmallRegistry(f.dir + "/file:" + f.dir + "/uri.db"); },
      {"registry", "--registry", "file:{dir}/uri.db"},
      {.workingFolder = "{dir}"},
      0,
      "",
      [](const CaseFiles& f, const HostRun& run) {
-         EXPECT_EQ(run.out, "REGEDIT4\n\n");
-         EXPECT_TRUE(std::filesystem::is_regular_file(f.dir + "/file:" + f.dir + "/uri.db"));
+         EXPECT_THAT(run.out, HasSubstr("[HKEY_CLASSES_ROOT\\Other.Control]"));
          EXPECT_FALSE(std::filesystem::exists(f.dir + "/uri.db"));
      }},
     {"EmptyRegistryPath",
@@ -321,6 +356,16 @@ const HostCase kCases[] = {
      "'--trace' needs a value, not an empty text",
      NothingPrinted},
     {"EmptyScriptPath", nullptr, {"run", ""}, {}, 2, "'run' needs a SCRIPT"},
+
+    // An address the host could never send from is refused before the store is touched.
+    {"HostAddressThisMachineDoesNotHave",
+     nullptr,
+     {"lon", "address", "--ip", "192.0.2.5"},
+     {},
+     1,
+     "the host's address was not changed: 192.0.2.5 cannot be used here (Cannot assign requested address): no "
+     "interface of this machine has that address",
+     [](const CaseFiles& f, const HostRun&) { EXPECT_FALSE(std::filesystem::exists(f.dir + "/network.db")); }},
 
     // A failing store says why, and a failed registration changes nothing.
     {"RegisterWhileAnotherProcessHoldsTheRegistry",
@@ -453,5 +498,80 @@ const HostCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(, HostCommand, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A command that only looks at a store neither creates nor initialises it: a missing or empty
+// network store has no nodes, a missing or empty registry no keys. (zr3-host runs with
+// ZR3_NETWORK={dir}/network.db and ZR3_REGISTRY={registry}.)
+struct LookCase {
+    const char* name;
+    std::vector<std::string> arguments; // {dir}, {script}, {module} and {registry} as above
+    bool registry;                      // the store looked at: the registry, else the network store
+    int exitStatus;
+    std::string out; // part of standard output
+    std::string err; // part of standard error
+};
+
+void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
+
+enum class StoreFile { Missing, Empty };
+
+class HostCommandLooksAtAStore : public HostCommandFiles<std::tuple<LookCase, StoreFile>> {};
+
+TEST_P(HostCommandLooksAtAStore, WithoutCreatingOrFillingIt)
+{
+    const auto& [c, before] = GetParam();
+    const std::string store = c.registry ? m_files.registry : m_files.dir + "/network.db";
+    if (before == StoreFile::Empty)
+        WriteText(store, "");
+    WriteText(m_files.dir + "/p.json", kSmallProfile);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(WithFiles(argument, m_files));
+
+    const HostRun run = RunHost(arguments, m_folder.Path());
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(WithFiles(c.out, m_files)));
+    EXPECT_THAT(run.err, HasSubstr(WithFiles(c.err, m_files)));
+    if (before == StoreFile::Missing)
+        EXPECT_FALSE(std::filesystem::exists(store));
+    else
+        EXPECT_EQ(FileText(store), "");
+}
+
+const LookCase kLookCases[] = {
+    {"Nodes", {"nodes"}, false, 0, "no nodes are commissioned in {dir}/network.db", ""},
+    {"Nv", {"nv", "room-1", "24"}, false, 1, "", "no node is named 'room-1' in the network store {dir}/network.db"},
+    {"Wink", {"wink", "room-1"}, false, 1, "", "no node is named 'room-1'"},
+    {"RunOnANode",
+     {"run", "{script}", "--node", "room-1", "--module", "{module}"},
+     false,
+     1,
+     "",
+     "no node is named 'room-1'"},
+    {"HostAddress", {"lon", "address"}, false, 0, "host: domain 7F 00 00, subnet 1 node 1, sends from 127.0.1.1", ""},
+    {"Forget", {"lon", "forget", "room-1"}, false, 1, "", "no node is named 'room-1'"},
+    {"ProfileDiffOfAllNodes",
+     {"profile", "diff", "{dir}/p.json", "--all", "--module", "{module}"},
+     false,
+     3,
+     "",
+     "there are no nodes to work on"},
+    {"RegistryListing", {"registry"}, true, 0, "REGEDIT4\n\n", ""},
+    {"PluginLookUp",
+     {"profile", "diff", "{dir}/p.json", "--simulated"},
+     true,
+     3,
+     "",
+     "no plug-in is registered for program ID \"94 5A 52 33 5F 36 62 2E\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(, HostCommandLooksAtAStore,
+                         ::testing::Combine(::testing::ValuesIn(kLookCases),
+                                            ::testing::Values(StoreFile::Missing, StoreFile::Empty)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                 (std::get<1>(info.param) == StoreFile::Missing ? "Missing" : "Empty");
+                         });
 
 } // namespace

@@ -447,8 +447,9 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_THAT(nv.err, HasSubstr("fetching NV 1 of 'Ghost' (127.0.230.10) failed: no answer."));
     EXPECT_EQ(wink.exitStatus, 1);
     EXPECT_THAT(wink.err, HasSubstr("'Ghost' (127.0.230.10) does not answer."));
-    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_EQ(checked.exitStatus, 1) << "a script can tell that a node does not answer";
     EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  no\n"));
+    EXPECT_THAT(checked.err, HasSubstr("1 of 1 node(s) did not answer"));
     EXPECT_EQ(commission.exitStatus, 1);
     EXPECT_THAT(commission.err,
                 HasSubstr("no unconfigured node with Neuron ID " + NeuronIdText(kSubnet, 1) + " answered"));

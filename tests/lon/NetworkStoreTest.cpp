@@ -392,4 +392,117 @@ TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
     EXPECT_NE(error.find("'" + Path() + "'"), std::string::npos) << error;
 }
 
+struct DamagedRecord {
+    const char* name;
+    const char* sql;                         // run on a store holding 'Office' at subnet 5 node 4
+    std::function<bool(NetworkStore&)> read; // true when the read succeeds
+    const char* why;                         // part of the message
+};
+
+void PrintTo(const DamagedRecord& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+}
+
+bool ReadByName(NetworkStore& store)
+{
+    std::optional<CommissionedNode> found;
+    return store.FindNode("Office", found);
+}
+
+bool ReadAllNodes(NetworkStore& store) { return store.Nodes().has_value(); }
+
+bool ReadHostAddress(NetworkStore& store) { return store.HostAddress().has_value(); }
+
+class NetworkStoreReadsADamagedRecord : public NetworkStoreTest, public ::testing::WithParamInterface<DamagedRecord> {};
+
+// An address out of range would wrap around to another node's when sent to (subnet 282 is
+// 26 as a byte); it is refused as damage instead.
+TEST_P(NetworkStoreReadsADamagedRecord, AsADamagedStore)
+{
+    Add(Node("Office", 1, 5, 4));
+    RunSql(Path(), GetParam().sql);
+
+    EXPECT_FALSE(GetParam().read(*m_store));
+
+    const std::string error = m_store->LastError();
+    EXPECT_NE(error.find("'" + Path() + "' is damaged"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NetworkStoreReadsADamagedRecord,
+    ::testing::Values(DamagedRecord{"NegativeSubnet", "UPDATE nodes SET subnet = -231", ReadByName,
+                                    "the node 'Office' is recorded at subnet -231 node 4"},
+                      DamagedRecord{"SubnetAbove255", "UPDATE nodes SET subnet = 282", ReadAllNodes,
+                                    "the node 'Office' is recorded at subnet 282 node 4"},
+                      DamagedRecord{"NodeZero", "UPDATE nodes SET node = 0", ReadByName, "recorded at subnet 5 node 0"},
+                      DamagedRecord{"NodeAbove127", "UPDATE nodes SET node = 132", ReadAllNodes,
+                                    "recorded at subnet 5 node 132"},
+                      DamagedRecord{"SubnetBeyondAnInt", "UPDATE nodes SET subnet = 4294967301", ReadByName,
+                                    "recorded at subnet 4294967301 node 4"},
+                      DamagedRecord{"HostAtSubnet300Node0", "UPDATE host SET subnet = 300, node = 0", ReadHostAddress,
+                                    "the host's address is subnet 300 node 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Changes the copy of name in the index of the node names, so that a look-up by name no
+// longer finds the record, which still holds it.
+void DamageNameIndex(const std::string& path, const std::string& name)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                 "WHERE name = 'sqlite_autoindex_nodes_1'",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::size_t page = static_cast<std::size_t>(sqlite3_column_int(statement, 0));
+    const std::size_t pageSize = static_cast<std::size_t>(sqlite3_column_int(statement, 1));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    std::string bytes = FileBytes(path);
+    const std::size_t at = bytes.find(name, (page - 1) * pageSize);
+    ASSERT_LT(at, page * pageSize) << "the name is in its index page";
+    bytes[at + name.size() - 1] = 'X';
+    WriteFile(path, bytes);
+}
+
+TEST_F(NetworkStoreTest, ANameIndexThatHidesANodeIsDamageNotAMissingName)
+{
+    Add(Node("room-1", 1, 5, 4));
+    Add(Node("room-2", 2, 5, 5));
+    m_store.reset();
+    DamageNameIndex(Path(), "room-1");
+    std::string error;
+    auto store = NetworkStore::OpenWithoutCreating(Path(), error);
+    ASSERT_TRUE(store) << error;
+    std::optional<CommissionedNode> found;
+
+    EXPECT_FALSE(store->FindNode("room-1", found));
+    EXPECT_NE(store->LastError().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
+              std::string::npos)
+        << store->LastError();
+    EXPECT_FALSE(store->Nodes());
+}
+
+TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStaysAsItWas)
+{
+    TempFolder folder;
+    WriteFile(folder.File("empty.db"), "");
+    for (const std::string& path : {folder.File("missing/network.db"), folder.File("empty.db")}) {
+        std::string error;
+        auto store = NetworkStore::OpenWithoutCreating(path, error);
+
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->HostAddress(), HostLonAddress{});
+        EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
+        store.reset();
+        EXPECT_EQ(std::filesystem::exists(path), path == folder.File("empty.db")) << path;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+    }
+    EXPECT_EQ(FileBytes(folder.File("empty.db")), "");
+}
+
 } // namespace

@@ -133,7 +133,7 @@ TEST_P(ProfileCommandRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
     EXPECT_EQ(Run({"profile", "apply", File("bad.json"), "--all"}), 1);
     EXPECT_THAT(err.str(), HasSubstr(c.message));
     EXPECT_THAT(err.str(), HasSubstr("nothing was sent to any node"));
-    EXPECT_EQ(Run({"profile", "diff", File("bad.json"), "--all"}), 1);
+    EXPECT_EQ(Run({"profile", "diff", File("bad.json"), "--all"}), kDiffNotCompared);
     EXPECT_THAT(err.str(), HasSubstr(c.message));
     EXPECT_EQ(fleet.TotalCalls(), callsBefore) << "no node was read or written";
     EXPECT_TRUE(LogEntries().empty());
@@ -166,7 +166,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{
             "UnknownKey", R"("control": 224, "value")", R"("control": 224, "valeu")",
             R"(fields[26] ("Sw ramp time" (Switch 1 and 2) on page "Manual control" (control 224)): unknown key "valeu")"},
-        RefusalCase{"NotJson", "\n  ]\n}", "\n  ]\n", "is not valid JSON"}),
+        RefusalCase{"NotJson", "\n  ]\n}", "\n  ]\n", "is not valid JSON"},
+        // What a plain JSON parse takes in silence, wraps around, or throws on.
+        RefusalCase{"NumberBeyondADouble", R"("format_version": 1)", R"("format_version": 1e400)",
+                    R"(the profile: "format_version" is 1e400, a number beyond the range of numbers)"},
+        RefusalCase{"NegativeNumberBeyondADoubleInAComment", R"("format_version": 1)",
+                    R"("format_version": 1, "comment": {"limits": [0, -2e999]})",
+                    R"(comment.limits[1] is -2e999, a number beyond the range of numbers)"},
+        RefusalCase{"ValueBeyondADouble", R"("control": 217, "value": "100")", R"("control": 217, "value": 1e309)",
+                    R"(: "value" is 1e309, a number beyond the range of numbers)"},
+        RefusalCase{"ControlThatWouldWrapAround", R"("control": 202)", R"("control": 4294967498)",
+                    R"(]: "control" is 4294967498, which is no control number)"},
+        RefusalCase{"FormatVersionThatWouldWrapAround", R"("format_version": 1)", R"("format_version": 4294967297)",
+                    R"(the profile: "format_version" is 4294967297; this zr3-host reads 1)"},
+        RefusalCase{"KeyTwiceInAField", R"("control": 233, "value": "5")",
+                    R"("control": 233, "value": "5", "value": "6")",
+                    R"(on page "Manual control" (control 233)): "value" appears more than once; give each key once)"},
+        RefusalCase{"KeyTwiceInTheHeader", R"("plugin_version")",
+                    R"("program_id": "94 5A 52 33 5F 36 62 2E", "plugin_version")",
+                    R"(the profile: "program_id" appears more than once; give each key once)"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 struct FailureCase {
@@ -240,7 +258,7 @@ TEST_F(ProfileCommandTest, DiffShowsEachDifferingFieldAsTextsSideBySide)
     SetValue("room-02", 55, "4B");
     SetValue("room-02", 40, "FFFA"); // zone 1's flags cleared, zone 2's set, other bits set too
     fleet["room-03"].node.SetReadFailing(55, true);
-    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 1);
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), kDiffNotCompared);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("room-01: matches the profile"));
     EXPECT_THAT(text, HasSubstr("room-02: 4 fields differ"));
@@ -249,6 +267,67 @@ TEST_F(ProfileCommandTest, DiffShowsEachDifferingFieldAsTextsSideBySide)
     EXPECT_THAT(text, HasSubstr("Zone 2: Automatic switch ON light 3 (Light 3)              unchecked  checked"));
     EXPECT_THAT(text, HasSubstr("room-03: cannot be read: reading NV 55 failed"));
     EXPECT_TRUE(fleet.Writes("room-02").empty()) << "a diff only reads";
+}
+
+struct DiffStatusCase {
+    const char* name;
+    std::function<void(TestFleet&)> change; // after the profile was saved from room-01
+    int status;
+};
+
+void PrintTo(const DiffStatusCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileCommandDiffStatusTest : public ProfileCommandFixture,
+                                     public testing::WithParamInterface<DiffStatusCase> {};
+
+// A script tells a fleet that differs from one that could not be compared.
+TEST_P(ProfileCommandDiffStatusTest, TellsMatchingDifferingAndUnreadApart)
+{
+    const std::string profile = SaveFrom("room-01");
+    GetParam().change(fleet);
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), GetParam().status) << out.str() << err.str();
+}
+
+void Differs(TestFleet& fleet) { ASSERT_TRUE(fleet["room-02"].node.SetValue(55, std::vector<BYTE>{0x4B})); }
+void CannotBeRead(TestFleet& fleet) { fleet["room-04"].node.SetReadFailing(1, true); }
+
+INSTANTIATE_TEST_SUITE_P(, ProfileCommandDiffStatusTest,
+                         testing::Values(DiffStatusCase{"EveryNodeMatches", [](TestFleet&) {}, kDiffMatches},
+                                         DiffStatusCase{"ANodeDiffers", Differs, kDiffDiffers},
+                                         DiffStatusCase{"ANodeCannotBeRead", CannotBeRead, kDiffNotCompared},
+                                         DiffStatusCase{"ANodeDiffersAndAnotherCannotBeRead",
+                                                        [](TestFleet& fleet) {
+                                                            Differs(fleet);
+                                                            CannotBeRead(fleet);
+                                                        },
+                                                        kDiffNotCompared},
+                                         DiffStatusCase{"ANodeRunsAnotherProgram",
+                                                        [](TestFleet& fleet) {
+                                                            fleet["room-05"].programId = "00 00 00 00 00 00 00 01";
+                                                        },
+                                                        kDiffNotCompared}),
+                         [](const testing::TestParamInfo<DiffStatusCase>& info) { return info.param.name; });
+
+TEST_F(ProfileCommandTest, AProfileOfThousandsOfRepeatedFieldsIsRefusedWithTheFirstFewProblemsAndACount)
+{
+    std::string fields;
+    for (int i = 0; i < 5000; ++i)
+        fields += std::string(i ? ", " : "") + R"({"page": "Common", "control": 248, "value": "10"})";
+    WriteText(File("repeated.json"),
+              R"({"format": "zr3-profile", "format_version": 1,
+        "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)" +
+                  fields + "]}");
+
+    EXPECT_EQ(Run({"profile", "apply", File("repeated.json"), "--all"}), 1);
+
+    const std::string text = err.str();
+    std::size_t shown = 0;
+    for (std::size_t at = text.find("appears more than once"); at != std::string::npos;
+         at = text.find("appears more than once", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 10u);
+    EXPECT_THAT(text, HasSubstr("and 4989 more problems of the same profile, not shown"));
+    EXPECT_EQ(fleet.TotalCalls(), 0u);
 }
 
 TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo)

@@ -34,6 +34,15 @@ TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)
     EXPECT_EQ(options->log, "l.jsonl");
 }
 
+TEST(ProfileOptionsTest, SimulatedNamesTheBuiltInNode)
+{
+    std::string error;
+    const auto options = Parse("profile save --simulated p.json", error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->simulated);
+    EXPECT_TRUE(options->nodes.empty());
+}
+
 struct BadLine {
     const char* line;
     const char* error;
@@ -69,5 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"log --module m.so", "'--module' is not an option of 'log'"},
                     BadLine{"log extra", "unexpected 'extra' after the command"},
                     BadLine{"profile apply p.json --log ", "'--log' needs a value"},
-                    BadLine{"profile load\x1b[2J", "unknown profile command 'load\\x1B[2J'"}));
+                    BadLine{"profile load\x1b[2J", "unknown profile command 'load\\x1B[2J'"},
+                    // The built-in simulated node only when asked for by name.
+                    BadLine{"profile save p.json",
+                            "'profile save' needs the node to read: --node NODE, or --simulated for the built-in "
+                            "simulated node"},
+                    BadLine{"profile diff p.json --jobs 2",
+                            "'profile diff' needs the nodes to work on: --node NODE, --all, or --simulated for the "
+                            "built-in simulated node"},
+                    BadLine{"profile apply p.json --dry-run",
+                            "'profile apply' needs the nodes to work on: --node NODE, --all, or --simulated for the "
+                            "built-in simulated node"},
+                    BadLine{"profile apply p.json --simulated --all",
+                            "--simulated names the built-in simulated node; give it without --node and --all"},
+                    BadLine{"profile save --simulated --node a p.json",
+                            "--simulated names the built-in simulated node; give it without --node and --all"},
+                    BadLine{"log --simulated", "'--simulated' is not an option of 'log'"}));
 } // namespace

@@ -235,6 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostAnswerCase{"HelpOfTheLog", {"log", "-h"}, 0, "Usage: zr3-host log", ""},
         HostAnswerCase{"NetworkUsageError", {"nv", "Room"}, 2, "", "usage: zr3-host nv NODE INDEX"},
         HostAnswerCase{"ProfileUsageError", {"profile", "apply"}, 2, "", "usage: zr3-host profile apply FILE"},
+        HostAnswerCase{"ProfileWithoutItsNode",
+                       {"profile", "save", "lobby.json", "--module", ZR3_MODULE_PATH},
+                       2,
+                       "",
+                       "'profile save' needs the node to read: --node NODE, or --simulated"},
+        HostAnswerCase{"ProfileOfTheSimulatedNode",
+                       {"profile", "save", "--simulated", "-", "--module", ZR3_MODULE_PATH},
+                       0,
+                       "{\n  \"format\": \"zr3-profile\",\n",
+                       ""},
         HostAnswerCase{"UnknownLonCommand", {"lon", "scan"}, 2, "", "Try 'zr3-host --help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
