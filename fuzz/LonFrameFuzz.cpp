@@ -15,7 +15,7 @@ SimulatedLonNode& ConfiguredNode()
 {
     static SimulatedLonNode node = [] {
         SimulatedLonNode configured(NeuronId{{0x05, 0x33, 0, 1, 10, 0}}, Ipv4{{127, 0, 1, 10}});
-        configured.Restore(SimulatedLonNode::Config{LonAddress{Domain::Loopback(), 1, 10}, true});
+        configured.Restore(SimulatedLonNode::Config{LonAddress{Domain::Loopback(), 1, 10}, true, std::nullopt});
         return configured;
     }();
     return node;

@@ -22,7 +22,7 @@ fi
 shift || true
 bash scripts/setup.sh
 
-targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame fuzz_registry_store)
+targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame fuzz_lon_auth fuzz_registry_store)
 if [ $# -gt 0 ]; then
   targets=("$@")
 fi
