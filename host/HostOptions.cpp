@@ -272,8 +272,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         if (word.rfind("--", 0) != 0) {
-            const bool repeating = !syntax->positionals.empty() &&
-                std::string(syntax->positionals.back()).find('*') != std::string::npos;
+            const bool repeating =
+                !syntax->positionals.empty() && std::string(syntax->positionals.back()).find('*') != std::string::npos;
             if (positionals >= syntax->positionals.size() && !repeating) {
                 error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
                 return std::nullopt;

@@ -309,7 +309,8 @@ int RunScript(const HostOptions& options)
     if (!ok)
         status = Failure(options.argument + ": " + session.Error());
     if (tally.AnyFailed())
-        status = Failure(options.argument + ": " + tally.Summary() + (served->Network() && tally.AnyUnanswered() ? kCheckTheNode : ""));
+        status = Failure(options.argument + ": " + tally.Summary() +
+                         (served->Network() && tally.AnyUnanswered() ? kCheckTheNode : ""));
     return status;
 }
 

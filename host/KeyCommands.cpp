@@ -136,8 +136,9 @@ int PushKey(const HostOptions& options)
     std::cout.flush();
     if (!std::cout)
         return Failure("the output could not be written");
-    const bool allPushed = std::all_of(outcomes.begin(), outcomes.end(),
-                                       [](const NodeOutcome& outcome) { return outcome.result == NodeResult::Changed; });
+    const bool allPushed = std::all_of(outcomes.begin(), outcomes.end(), [](const NodeOutcome& outcome) {
+        return outcome.result == NodeResult::Changed;
+    });
     return allPushed ? 0 : 1;
 }
 

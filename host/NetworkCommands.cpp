@@ -460,10 +460,13 @@ int NvCommand(const HostOptions& options)
     if (result == lon::LonResult::Refused)
         return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
     if (result == lon::LonResult::NeedsKey)
-        return Failure(nv + " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
+        return Failure(nv +
+                       " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
     if (result == lon::LonResult::NoAnswer)
-        return Failure("updating " + nv + " failed: no answer. The update may have been applied: read it back with "
-                       "'zr3-host nv " + node.name + " " + std::to_string(options.nvIndex) + "'.");
+        return Failure("updating " + nv +
+                       " failed: no answer. The update may have been applied: read it back with "
+                       "'zr3-host nv " +
+                       node.name + " " + std::to_string(options.nvIndex) + "'.");
     if (result != lon::LonResult::Ok)
         return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
     result = client.FetchNv(address, options.nvIndex, value);
@@ -473,7 +476,8 @@ int NvCommand(const HostOptions& options)
     if (value != wanted && client.NeedsAuthentication(address, options.nvIndex) == true)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the NV takes only authenticated updates, and the node's key probably differs from the "
-                       "host's. Give it the host's key with 'zr3-host lon key push " + node.name + "'.");
+                       "host's. Give it the host's key with 'zr3-host lon key push " +
+                       node.name + "'.");
     if (value != wanted)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the node did not take it.");

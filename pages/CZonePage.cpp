@@ -60,7 +60,8 @@ void CZonePage::WriteFlags()
     NvBuffer buffer{};
     const CallResult read = ReadNv(ZoneFlagsNv, buffer, WriteBackReadLength);
     if (Failed(read))
-        ReportOnFlags(std::string("not written, as it could not be read first: ") + NodeCallResult::WhyReadFailed(*read));
+        ReportOnFlags(std::string("not written, as it could not be read first: ") +
+                      NodeCallResult::WhyReadFailed(*read));
     if (!Succeeded(read))
         return;
     BYTE flags = ReverseFlagBits(buffer[ZoneFlagsByte]);

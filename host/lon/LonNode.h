@@ -25,7 +25,8 @@ public:
 
     // Non-zero results of Read, Write and ReadName.
     static constexpr LONG kNoAnswer = NodeCallResult::NoAnswer; // the transaction failed or the node is backing off
-    static constexpr LONG kRefused = NodeCallResult::Refused;   // the node refused (failure code, output NV, wrong length)
+    static constexpr LONG kRefused =
+        NodeCallResult::Refused; // the node refused (failure code, output NV, wrong length)
     static constexpr LONG kBadArgument = NodeCallResult::BadArgument;
     static constexpr LONG kBadResponse = NodeCallResult::BadResponse;
 

@@ -249,7 +249,8 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     const std::string state = m_folder.File("state");
     std::string error;
     ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}}, error))
+        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
+        error))
         << error;
     Record("Room", NeuronIdOf(kSubnet, 1), kSubnet, 10);
     auto options = Unconfigured(kSubnet, 2);
@@ -624,8 +625,9 @@ protected:
     {
         lon::SimulatorOptions options = Unconfigured(subnet);
         options.stateFile = state;
-        options.authenticatedNvs = {NodeNv::Zone1SecondaryHoldTime, NodeNv::Zone1MaintainedLux, NodeNv::Zone1VavHoldTime,
-                                    NodeNv::Zone1Light2Offset,      NodeNv::Zone1MaxLevel,      NodeNv::Zone1MinLevel};
+        options.authenticatedNvs = {NodeNv::Zone1SecondaryHoldTime, NodeNv::Zone1MaintainedLux,
+                                    NodeNv::Zone1VavHoldTime,       NodeNv::Zone1Light2Offset,
+                                    NodeNv::Zone1MaxLevel,          NodeNv::Zone1MinLevel};
         return options;
     }
 
@@ -647,11 +649,11 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
     Record("Room", NeuronIdOf(c.subnet), c.subnet, 10);
     const std::string state = m_folder.File("state");
     std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(state,
-                                          {{NeuronIdOf(c.subnet),
-                                            {lon::LonAddress{lon::Domain::Loopback(), c.subnet, 10}, true,
-                                             lon::AuthKey::Parse(kNodeKey)}}},
-                                          error))
+    ASSERT_TRUE(lon::SimulatorState::Save(
+        state,
+        {{NeuronIdOf(c.subnet),
+          {lon::LonAddress{lon::Domain::Loopback(), c.subnet, 10}, true, lon::AuthKey::Parse(kNodeKey)}}},
+        error))
         << error;
     LoopbackSimulator simulator(AuthenticatedNode(c.subnet, state));
     ASSERT_TRUE(simulator.Opened());
@@ -704,5 +706,39 @@ INSTANTIATE_TEST_SUITE_P(
                               "key probably differs from the host's"},
                       KeyCase{"NoKey", lonstore::kAuthFirstSubnet + 2, nullptr, false, "authentication"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key set after commissioning reaches the node by push; a node commissioned with a key set
+// gets it in update domain.
+TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kAuthFirstSubnet + 3;
+    UseSubnet(kSubnet);
+    lon::SimulatorOptions options = AuthenticatedNode(kSubnet, m_folder.File("state"));
+    options.count = 2;
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    const auto key = lon::AuthKey::Parse(kNodeKey);
+    const std::string nv = std::to_string(NodeNv::Zone1MaintainedLux);
+
+    const HostRun before = Host(
+        {"lon", "commission", NeuronIdText(kSubnet, 0), "--name", "Old", "--to", loopback::Factory(kSubnet, 0).Text()});
+    ASSERT_EQ(before.exitStatus, 0) << before.err;
+    ASSERT_EQ(Host({"lon", "key", "set", kNodeKey}).exitStatus, 0);
+    const HostRun after = Host(
+        {"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "New", "--to", loopback::Factory(kSubnet, 1).Text()});
+    ASSERT_EQ(after.exitStatus, 0) << after.err;
+    EXPECT_EQ(ConfigOf(*simulator, 1).key, key);
+    EXPECT_NE(ConfigOf(*simulator, 0).key, key);
+    EXPECT_EQ(Host({"nv", "Old", nv, "0258"}).exitStatus, 1);
+
+    const HostRun pushed = Host({"lon", "key", "push", "Old"});
+    EXPECT_EQ(pushed.exitStatus, 0) << pushed.out << pushed.err;
+    EXPECT_THAT(pushed.out, HasSubstr("1 node, 1 changed"));
+    EXPECT_EQ(ConfigOf(*simulator, 0).key, key);
+    EXPECT_TRUE(ConfigOf(*simulator, 0).configured);
+    const HostRun written = Host({"nv", "Old", nv, "0258"});
+    EXPECT_EQ(written.exitStatus, 0) << written.err;
+    EXPECT_EQ(written.out, "0258\n");
+}
 
 } // namespace

@@ -3,7 +3,8 @@
 // ctest runs every test case in a process of its own and in parallel, so each case owns its
 // subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
 //
-//   180-182  HostOnLoopbackAuthentication.* (one a row)
+//   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
+//   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   220-226  SheetOverLon.* (one a page, in the table's order)
 //   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink

@@ -475,7 +475,8 @@ TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
     LonNode node(host.client, host.clock, host.Node(kSubnet, 10), "authenticated", Milliseconds{0});
     auto onNode = [&simulator] {
         Bytes value;
-        simulator->WithNode(0, [&](SimulatedLonNode& simulated) { value = simulated.Room().Value(NodeNv::Pir1HoldTime); });
+        simulator->WithNode(0,
+                            [&](SimulatedLonNode& simulated) { value = simulated.Room().Value(NodeNv::Pir1HoldTime); });
         return value;
     };
 
