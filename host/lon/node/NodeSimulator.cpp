@@ -8,7 +8,6 @@
 namespace lon {
 namespace {
 
-constexpr Milliseconds kRoomStep{1000};
 // A room left alone for longer has forgotten its past anyway; catching up with all of it would
 // only hold up the answer.
 constexpr Milliseconds kLongestCatchUp{10 * 60 * 1000};
