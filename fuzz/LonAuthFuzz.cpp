@@ -7,7 +7,9 @@
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/node/SimulatedLonNode.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
