@@ -105,6 +105,7 @@ int PushKey(const HostOptions& options)
     auto source = NetworkNodeSource::Open(options.network, error);
     if (!source)
         return Failure(error);
+    source->OverrideTransactions(options.timeoutMs, options.retries);
     auto store = OpenNetworkStore(options, error);
     const auto host = store ? store->HostAddress() : std::nullopt;
     if (!host)
@@ -136,8 +137,9 @@ int PushKey(const HostOptions& options)
     std::cout.flush();
     if (!std::cout)
         return Failure("the output could not be written");
-    const bool allPushed = std::all_of(outcomes.begin(), outcomes.end(),
-                                       [](const NodeOutcome& outcome) { return outcome.result == NodeResult::Changed; });
+    const bool allPushed = std::all_of(outcomes.begin(), outcomes.end(), [](const NodeOutcome& outcome) {
+        return outcome.result == NodeResult::Changed;
+    });
     return allPushed ? 0 : 1;
 }
 

@@ -79,6 +79,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
         return false;
     }
     network.host = *host;
+    network.host.transactions = TransactionSettingsFor(options, host->transactions);
     if (!connect)
         return true;
     network.connection = NetworkConnection::Open(network.host, error);
@@ -137,6 +138,13 @@ std::string HostAddressText(const HostLonAddress& host)
     return "domain " + domain + ", " + AddressText(host.subnet, host.node) + ", sends from " +
         (ip ? ip->Text() : std::string("(no address)")) +
         (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
+}
+
+std::string TimerText(const lon::TransactionSettings& settings)
+{
+    return "transmit timer " + std::to_string(settings.transmitTimer.count()) + " ms, " +
+        std::to_string(settings.retries) + (settings.retries == 1 ? " retry" : " retries") +
+        " (each wait doubles until a node's answers show its round trip, which then sets its timer)";
 }
 
 // The address a node is commissioned at: the given one, the host's subnet and the next free
@@ -302,7 +310,15 @@ int HostAddressCommand(const HostOptions& options)
                            (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
         network.host = changed;
     }
+    if (options.timeoutMs || options.retries) {
+        std::string why;
+        const auto outcome = network.store->SetTransactionSettings(network.host.transactions, why);
+        if (outcome != NetworkStore::Outcome::Done)
+            return Failure("the transmit timer and retries were not changed: " +
+                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
+    std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
     return 0;
 }
 
@@ -407,10 +423,13 @@ int NvCommand(const HostOptions& options)
     if (result == lon::LonResult::Refused)
         return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
     if (result == lon::LonResult::NeedsKey)
-        return Failure(nv + " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
+        return Failure(nv +
+                       " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
     if (result == lon::LonResult::NoAnswer)
-        return Failure("updating " + nv + " failed: no answer. The update may have been applied: read it back with "
-                       "'zr3-host nv " + node.name + " " + std::to_string(options.nvIndex) + "'.");
+        return Failure("updating " + nv +
+                       " failed: no answer. The update may have been applied: read it back with "
+                       "'zr3-host nv " +
+                       node.name + " " + std::to_string(options.nvIndex) + "'.");
     if (result != lon::LonResult::Ok)
         return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
     result = client.FetchNv(address, options.nvIndex, value);
@@ -420,7 +439,8 @@ int NvCommand(const HostOptions& options)
     if (value != wanted && client.NeedsAuthentication(address, options.nvIndex) == true)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the NV takes only authenticated updates, and the node's key probably differs from the "
-                       "host's. Give it the host's key with 'zr3-host lon key push " + node.name + "'.");
+                       "host's. Give it the host's key with 'zr3-host lon key push " +
+                       node.name + "'.");
     if (value != wanted)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the node did not take it.");

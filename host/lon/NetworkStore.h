@@ -43,6 +43,8 @@ public:
 
     // Records the domain's authentication key (the file is readable by its owner alone).
     Outcome SetDomainKey(const lon::AuthKey& key);
+    // Records the transmit timer and retry count; Refused (with why) when out of range.
+    Outcome SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why);
 
     // Sorted by name; null on failure.
     std::optional<std::vector<CommissionedNode>> Nodes();
@@ -71,6 +73,8 @@ private:
 
     HostLonAddress ReadHostAddress();
     std::optional<lon::AuthKey> ReadDomainKey();
+    lon::TransactionSettings ReadTransactionSettings();
+    std::optional<long long> ReadMetaNumber(const char* name);
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
     std::string NewNodeConflict(const CommissionedNode& node);
 
