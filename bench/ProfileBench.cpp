@@ -1,7 +1,9 @@
 // zr3-host profile apply over LON/IP: a profile that changes 10 NVs applied to 100 simulated
 // nodes whose answers each take 5 ms, with 8 jobs, against the least time that traffic needs:
-// the transactions the run made, times the latency, divided by the jobs. Everything lives on
-// subnet 251 of domain 7F 00 00; the extra jobs send from 127.J.251.1.
+// the transactions the run made, times the latency, divided by the jobs. Once on a clean
+// network, on subnet 251 of domain 7F 00 00 (the extra jobs send from 127.J.251.1), and once
+// where 30 % of the datagrams each way are lost, on subnet 252: its least time is that of the
+// same transactions without loss, and every apply must still bring every node to the profile.
 #include "bench/ProfileBench.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkStore.h"
@@ -22,11 +24,16 @@
 
 namespace {
 
-constexpr std::uint8_t kSubnet = 251;
+constexpr std::uint8_t kCleanSubnet = 251;
+constexpr std::uint8_t kLossySubnet = 252;
 constexpr int kNodes = 100;
 constexpr int kJobs = 8;
 constexpr int kLatencyMs = 5;
+constexpr int kLossPercent = 30;
 constexpr double kApplyRatioGoal = 1.3;
+constexpr double kLossyApplyRatioGoal = 3;
+const char* const kCleanName = "profile/apply_100_nodes/real_time";
+const char* const kLossyName = "profile/apply_100_nodes_30pct_loss/real_time";
 
 // Ten NVs, two sets of values: each apply of the other profile changes all ten on every node.
 std::string ProfileText(bool second)
@@ -67,7 +74,10 @@ public:
 // its own, in a temporary folder.
 class ProfileBenchFleet {
 public:
-    ProfileBenchFleet() : m_folder(MakeFolder()), m_simulator(Options(m_folder), m_clock) {}
+    ProfileBenchFleet(std::uint8_t subnet, int lossPercent)
+        : m_subnet(subnet), m_folder(MakeFolder()), m_simulator(Options(m_folder, subnet, lossPercent), m_clock)
+    {
+    }
     ~ProfileBenchFleet()
     {
         m_simulator.Stop();
@@ -124,13 +134,14 @@ private:
         return mkdtemp(pattern.data()) ? pattern : std::string();
     }
 
-    static lon::SimulatorOptions Options(const std::string& folder)
+    static lon::SimulatorOptions Options(const std::string& folder, std::uint8_t subnet, int lossPercent)
     {
         lon::SimulatorOptions options;
-        options.firstIp = lon::Ipv4{{127, 0, kSubnet, 100}};
+        options.firstIp = lon::Ipv4{{127, 0, subnet, 100}};
         options.count = kNodes;
         options.stateFile = folder + "/state";
         options.latency = lon::Milliseconds(kLatencyMs);
+        options.lossPercent = lossPercent;
         options.liveRoom = false;
         options.servicePinOnStart = false;
         return options;
@@ -142,17 +153,17 @@ private:
         if (!store)
             return false;
         HostLonAddress host;
-        host.subnet = kSubnet;
+        host.subnet = m_subnet;
         if (store->SetHostAddress(host, error) != NetworkStore::Outcome::Done)
             return false;
         lon::SimulatorState::Nodes commissioned;
         for (int i = 0; i < kNodes; ++i) {
-            const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, kSubnet, 100}}, i);
+            const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, m_subnet, 100}}, i);
             const auto node = static_cast<std::uint8_t>(2 + i);
-            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), kSubnet, node}, true};
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), m_subnet, node}, true};
             char name[16];
             std::snprintf(name, sizeof name, "room-%03d", i);
-            const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, node};
+            const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), m_subnet, node};
             if (store->AddNode(record, error) != NetworkStore::Outcome::Done)
                 return false;
         }
@@ -162,6 +173,7 @@ private:
     std::string File(const std::string& name) const { return m_folder + "/" + name; }
     std::string ProfilePath(bool second) const { return File(second ? "b.json" : "a.json"); }
 
+    std::uint8_t m_subnet;
     std::string m_folder;
     lon::SteadyClock m_clock;
     lon::NodeSimulator m_simulator;
@@ -169,9 +181,9 @@ private:
     TransactionCounter m_counter;
 };
 
-void ApplyToFleet(benchmark::State& state)
+void ApplyToFleet(benchmark::State& state, std::uint8_t subnet, int lossPercent)
 {
-    ProfileBenchFleet fleet;
+    ProfileBenchFleet fleet(subnet, lossPercent);
     std::string error;
     if (!fleet.Ready(error)) {
         state.SkipWithError(error.c_str());
@@ -198,7 +210,12 @@ void ApplyToFleet(benchmark::State& state)
 
 int RegisterProfileBenchmarks()
 {
-    benchmark::RegisterBenchmark("profile/apply_100_nodes", ApplyToFleet)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("profile/apply_100_nodes", ApplyToFleet, kCleanSubnet, 0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("profile/apply_100_nodes_30pct_loss", ApplyToFleet, kLossySubnet, kLossPercent)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return 0;
 }
 
@@ -206,20 +223,55 @@ const int Registered = RegisterProfileBenchmarks();
 
 } // namespace
 
+namespace {
+// transactions x 5 ms / 8 jobs
+std::optional<double> LeastTime(std::optional<double> transactions)
+{
+    if (!transactions)
+        return std::nullopt;
+    return *transactions * kLatencyMs / kJobs;
+}
+
+std::string LeastTimeNote(double transactions, const char* what)
+{
+    return "baseline: " + std::to_string(static_cast<long>(transactions)) + " transactions" + what + " x 5 ms / 8 jobs";
+}
+} // namespace
+
 void AddProfileRows(BenchTable& table)
 {
     // Timed on the wall clock: the jobs' threads wait on the network.
-    const std::string name = "profile/apply_100_nodes/real_time";
-    const auto time = table.Time(name);
-    const auto transactions = table.Counter(name, "transactions");
-    std::optional<double> least;
-    if (transactions)
-        least = *transactions * kLatencyMs / kJobs;
-    BenchTable::Row row{
-        "Profile apply: 10 NVs, 100 nodes, 5 ms, 8 jobs", "ms", time, least, "<= 1.3", std::nullopt, table.Error(name)};
+    const auto time = table.Time(kCleanName);
+    const auto transactions = table.Counter(kCleanName, "transactions");
+    const auto least = LeastTime(transactions);
+    BenchTable::Row row{"Profile apply: 10 NVs, 100 nodes, 5 ms, 8 jobs",
+                        "ms",
+                        time,
+                        least,
+                        "<= 1.3",
+                        std::nullopt,
+                        table.Error(kCleanName)};
     if (row.note.empty() && transactions)
-        row.note = "baseline: " + std::to_string(static_cast<long>(*transactions)) + " transactions x 5 ms / 8 jobs";
+        row.note = LeastTimeNote(*transactions, "");
     if (time && least)
         row.met = *time <= kApplyRatioGoal * *least;
     table.Add(row);
+
+    // The same apply's least time, from the transactions it makes without loss when that ran.
+    const auto lossyTime = table.Time(kLossyName);
+    const auto lossless = transactions ? transactions : table.Counter(kLossyName, "transactions");
+    const auto lossyLeast = LeastTime(lossless);
+    BenchTable::Row lossy{"Profile apply at 30 % loss: 10 NVs, 100 nodes, 5 ms, 8 jobs",
+                          "ms",
+                          lossyTime,
+                          lossyLeast,
+                          "<= 3",
+                          std::nullopt,
+                          table.Error(kLossyName)};
+    if (lossy.note.empty() && lossless)
+        lossy.note = LeastTimeNote(*lossless, transactions ? " (as without loss)" : "") +
+            "; every node matches after each apply";
+    if (lossyTime && lossyLeast)
+        lossy.met = *lossyTime <= kLossyApplyRatioGoal * *lossyLeast;
+    table.Add(lossy);
 }

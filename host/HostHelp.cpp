@@ -24,7 +24,7 @@ constexpr CommandHelp kCommands[] = {
      "  --registry PATH    the user's store\n"},
     {"open",
      "open [--module MODULE] [--node NODE] [--configure] [--snapshot DIR] [--trace FILE] [--log FILE] "
-     "[--registry PATH]",
+     "[--timeout MS] [--retries N] [--registry PATH]",
      "open the sheet in a window on the node",
      "Shows the host window with the node and the plug-in's control; double-click the control\n"
      "or press \"Configure...\" to open the property sheet. Ctrl+Q quits. Without --node, the\n"
@@ -39,8 +39,12 @@ constexpr CommandHelp kCommands[] = {
      "  --trace FILE       write the node traffic, message boxes and where each dialog\n"
      "                     and its controls lie on the screen to FILE, as JSON Lines\n"
      "  --log FILE         the write log to append each NV write to\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"
      "  --registry PATH    the user's store to find the plug-in in\n"},
-    {"run", "run SCRIPT [--module MODULE] [--node NODE] [--trace FILE] [--pages] [--log FILE] [--registry PATH]",
+    {"run",
+     "run SCRIPT [--module MODULE] [--node NODE] [--trace FILE] [--pages] [--log FILE] [--timeout MS] [--retries N] "
+     "[--registry PATH]",
      "run the sheet headless, driven by SCRIPT",
      "Runs SCRIPT against the sheet on the node, on a virtual clock, and writes a trace of all\n"
      "node traffic as JSON Lines to standard output. A script error names its line and gives\n"
@@ -54,19 +58,26 @@ constexpr CommandHelp kCommands[] = {
      "  --trace FILE       write the trace to FILE instead\n"
      "  --pages            print each dump readably (group, label, value, unit)\n"
      "  --log FILE         the write log to append each NV write to\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"
      "  --registry PATH    the user's store to find the plug-in in\n"},
     {"registry", "registry [--system] [--registry PATH]", "print a registry store as a REGEDIT4-style listing",
      "Prints the user's registry store, or the system store.\n"
      "\n"
      "  --system           the system store\n"
      "  --registry PATH    the user's store to print\n"},
-    {"lon discover", "lon discover [--seconds N] [--to IP]", "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
+    {"lon discover", "lon discover [--seconds N] [--to IP] [--timeout MS] [--retries N]",
+     "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
      "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
      "time: its Neuron ID, program ID, IP address and the plug-in registered for it.\n"
      "\n"
      "  --seconds N        how long to listen (decimals such as 0.5 too; default 3)\n"
-     "  --to IP            ask this device only, where the network does not route multicast\n"},
-    {"lon commission", "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP]",
+     "  --to IP            ask this device only, where the network does not route multicast\n"
+     "  --timeout MS       the wait before the question is asked again, 16 to 3072 ms (doubles\n"
+     "                     each time)\n"
+     "  --retries N        how often it is asked again, 0 to 15\n"},
+    {"lon commission",
+     "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
      "the host's domain and records it by NAME in the network store.\n"
@@ -74,20 +85,33 @@ constexpr CommandHelp kCommands[] = {
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's)\n"
      "  --node N           its node number, 1 to 127 (default: the next free one)\n"
-     "  --to IP            reach it at this IP address\n"},
-    {"lon address", "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived]",
-     "show or set the host's own LonTalk address",
-     "Without options prints the host's LonTalk domain, subnet, node and IP address; with them\n"
-     "sets those given.\n"
+     "  --to IP            reach it at this IP address\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+    {"lon address", "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived] [--timeout MS] [--retries N]",
+     "show or set the host's own LonTalk address and timer",
+     "Without options prints the host's LonTalk domain, subnet, node and IP address, and the\n"
+     "transmit timer and retries of its transactions; with them sets those given.\n"
+     "\n"
+     "A message that is not answered within the transmit timer is sent again, up to the\n"
+     "retries. To a node that has not answered yet, the first wait is the transmit timer and\n"
+     "each further one doubles it (up to 3072 ms), so that a slow node's first answer arrives\n"
+     "in time. A node's answers then show its round trip, and the host waits a few of those\n"
+     "(16 to 3072 ms) for that node, so that a slow node is slow, not dead, and a quick one is\n"
+     "asked again quickly when a datagram was lost. Defaults: 64 ms, 3 retries (up to 960 ms\n"
+     "for a node's first answer).\n"
      "\n"
      "  --domain HEX       the domain ID: 0, 1, 3 or 6 bytes in hex (7F0000)\n"
      "  --subnet S         the host's subnet, 1 to 255\n"
      "  --node N           the host's node number, 1 to 127\n"
-     "  --ip IP|derived    the host's IP address, or derived from domain, subnet and node\n"},
+     "  --ip IP|derived    the host's IP address, or derived from domain, subnet and node\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms\n"
+     "  --retries N        how often a message is repeated, 0 to 15\n"
+     "Every command that reaches nodes also takes --timeout MS and --retries N for one run.\n"},
     {"lon forget", "lon forget NODE", "remove a node from the network store",
      "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
      "its address.\n"},
-    {"lon key", "lon key set HEX | generate | show | push [NODE]... [--all] [--jobs K]",
+    {"lon key", "lon key set HEX | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] [--retries N]",
      "the domain's authentication key",
      "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
      "48-bit key. The host keeps one key in the network store (readable by its owner alone),\n"
@@ -100,28 +124,43 @@ constexpr CommandHelp kCommands[] = {
      "  push NODE...       give the key to nodes commissioned before it was set, and check that\n"
      "                     each still answers\n"
      "  --all              push to every commissioned node\n"
-     "  --jobs K           push to K nodes at once (1 to 256)\n"},
-    {"nodes", "nodes [--check]", "the commissioned nodes",
+     "  --jobs K           push to K nodes at once (1 to 256)\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+    {"nodes", "nodes [--check] [--timeout MS] [--retries N]", "the commissioned nodes",
      "Lists the nodes in the network store: name, Neuron ID, address and IP.\n"
      "\n"
-     "  --check            ask each whether it answers\n",
+     "  --check            ask each whether it answers\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
      "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
      "node that does not answer, 2 bad usage.\n"},
-    {"nv", "nv NODE INDEX [HEX] [--log FILE]", "fetch an NV, or update it (then read it back)",
+    {"nv", "nv NODE INDEX [HEX] [--log FILE] [--timeout MS] [--retries N]",
+     "fetch an NV, or update it (then read it back)",
      "Fetches network variable INDEX (0 to 4095) of NODE and prints its bytes in hex; with HEX\n"
      "(two digits a byte, 00C8) updates it to those bytes and reads it back.\n"
      "\n"
-     "  --log FILE         the write log to append the update to\n"},
-    {"wink", "wink NODE", "make a node show itself", "Sends NODE the wink message.\n"},
-    {"profile save", "profile save (--node NODE | --simulated) [--module MODULE] FILE",
+     "  --log FILE         the write log to append the update to\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+    {"wink", "wink NODE [--timeout MS] [--retries N]", "make a node show itself",
+     "Asks NODE for its status, then sends it the wink message.\n"
+     "\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+    {"profile save", "profile save (--node NODE | --simulated) [--module MODULE] [--timeout MS] [--retries N] FILE",
      "read a node's configuration into FILE",
      "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
      "profile ('-' for standard output).\n"
      "\n"
      "  --node NODE        a commissioned node\n"
      "  --simulated        the built-in simulated node (it lives only as long as the command)\n"
-     "  --module MODULE    this plug-in module instead of the registered one\n"},
-    {"profile diff", "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--module MODULE]",
+     "  --module MODULE    this plug-in module instead of the registered one\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+    {"profile diff",
+     "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--module MODULE] [--timeout MS] "
+     "[--retries N]",
      "compare nodes with a profile",
      "Prints, per node, each field whose bits differ from FILE.\n"
      "\n"
@@ -129,17 +168,20 @@ constexpr CommandHelp kCommands[] = {
      "  --all              every commissioned node\n"
      "  --simulated        the built-in simulated node\n"
      "  --jobs K           work on K nodes at once (1 to 256)\n"
-     "  --module MODULE    this plug-in module instead of the registered one\n",
+     "  --module MODULE    this plug-in module instead of the registered one\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
      "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
      "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
      "says why).\n"},
     {"profile apply",
      "profile apply FILE (--node NODE... | --all | --simulated) [--jobs K] [--dry-run] [--log FILE] "
-     "[--resume] "
-     "[--module MODULE]",
+     "[--resume] [--module MODULE] [--timeout MS] [--retries N]",
      "write a profile's differing NVs to nodes",
      "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
-     "node does not stop the others. Ctrl-C lets each job finish its node, then stops.\n"
+     "node does not stop the others. A call the node leaves unanswered is made again at once\n"
+     "while the node answers its other calls (a datagram was lost), else up to twice more a\n"
+     "second apart. Ctrl-C lets each job finish its node, then stops.\n"
      "\n"
      "  --node NODE        a commissioned node; repeat for more\n"
      "  --all              every commissioned node\n"
@@ -149,7 +191,9 @@ constexpr CommandHelp kCommands[] = {
      "  --log FILE         the write log to append each write to\n"
      "  --resume           skip the nodes the write log shows already brought to this profile,\n"
      "                     when a read finds them still there\n"
-     "  --module MODULE    this plug-in module instead of the registered one\n"},
+     "  --module MODULE    this plug-in module instead of the registered one\n"
+     "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
     {"log", "log [--node NODE] [--since TIME] [--log FILE]", "the write log of every NV write the host made",
      "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
      "~/.local/state/zr3-host/writes.jsonl).\n"

@@ -22,18 +22,20 @@ const std::vector<CommandSyntax>& Commands()
         // Without MODULE, register and unregister take the module installed beside the host.
         {"register", {"a MODULE?"}, {"--system"}},
         {"unregister", {"a MODULE?"}, {"--system"}},
-        {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log"}},
-        {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log"}},
+        {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
+        {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
-        {"lon discover", {}, {"--seconds", "--to"}},
-        {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to"}},
-        {"lon address", {}, {"--domain", "--subnet", "--node", "--ip"}},
+        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
+        {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to", "--timeout", "--retries"}},
+        {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
-        {"lon key", {"an ACTION (set, generate, show or push)", "WORD*?"}, {"--all", "--jobs"}},
-        {"nodes", {}, {"--check"}},
-        {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log"}},
-        {"wink", {"a NODE"}, {}},
+        {"lon key",
+         {"an ACTION (set, generate, show or push)", "WORD*?"},
+         {"--all", "--jobs", "--timeout", "--retries"}},
+        {"nodes", {}, {"--check", "--timeout", "--retries"}},
+        {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
+        {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
     return commands;
 }
@@ -124,6 +126,14 @@ public:
             return Domain(value);
         else if (option == "--jobs")
             return Store(m_options.jobs, Number(value, 1, 256), option, "a number of jobs from 1 to 256");
+        else if (option == "--timeout")
+            return Store(m_options.timeoutMs,
+                         Number(value, static_cast<int>(lon::kShortestTransmitTimer.count()),
+                                static_cast<int>(lon::kLongestTransmitTimer.count())),
+                         option, "a transmit timer in milliseconds from 16 to 3072");
+        else if (option == "--retries")
+            return Store(m_options.retries, Number(value, 0, lon::kMostRetries), option,
+                         "a number of retries from 0 to 15");
         return true;
     }
 
@@ -235,6 +245,12 @@ std::size_t RequiredCount(const CommandSyntax& syntax)
 }
 
 } // namespace
+
+lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, const lon::TransactionSettings& stored)
+{
+    const auto timer = options.timeoutMs ? std::optional(lon::Milliseconds{*options.timeoutMs}) : std::nullopt;
+    return stored.With(timer, options.retries);
+}
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error)
 {

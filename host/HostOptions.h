@@ -1,6 +1,7 @@
 #pragma once
 // zr3-host's command line.
 #include "host/lon/LonTypes.h"
+#include "host/lon/TransactionSettings.h"
 #include "platform/com/WinTypes.h"
 
 #include <optional>
@@ -40,9 +41,16 @@ struct HostOptions {
     bool all = false;               // lon key push --all
     int jobs = 1;                   // lon key push --jobs K
 
+    // --timeout MS and --retries N of the commands that reach nodes (lon address keeps them)
+    std::optional<int> timeoutMs;
+    std::optional<int> retries;
+
     int nvIndex = -1;                         // nv NODE INDEX
     std::optional<std::vector<BYTE>> nvValue; // nv NODE INDEX HEX
 };
+
+// The stored settings with the command line's --timeout and --retries in their place.
+lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, const lon::TransactionSettings& stored);
 
 // Parses argv; on bad usage returns nothing and sets error.
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);

@@ -105,6 +105,7 @@ int PushKey(const HostOptions& options)
     auto source = NetworkNodeSource::Open(options.network, error);
     if (!source)
         return Failure(error);
+    source->OverrideTransactions(options.timeoutMs, options.retries);
     auto store = OpenNetworkStore(options, error);
     const auto host = store ? store->HostAddress() : std::nullopt;
     if (!host)

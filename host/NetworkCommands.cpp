@@ -89,6 +89,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
         return false;
     }
     network.host = *host;
+    network.host.transactions = TransactionSettingsFor(options, host->transactions);
     if (!connect)
         return true;
     network.connection = NetworkConnection::Open(network.host, error);
@@ -168,6 +169,13 @@ std::string UnusableIpProblem(const lon::Ipv4& ip)
     return ip.Text() + " cannot be used here (" + std::strerror(bindError) +
         "): no interface of this machine has that address. Add it first (ip addr add " + ip.Text() +
         "/24 dev IFACE, as root), or give one this machine has, or 'derived'.";
+}
+
+std::string TimerText(const lon::TransactionSettings& settings)
+{
+    return "transmit timer " + std::to_string(settings.transmitTimer.count()) + " ms, " +
+        std::to_string(settings.retries) + (settings.retries == 1 ? " retry" : " retries") +
+        " (each wait doubles until a node's answers show its round trip, which then sets its timer)";
 }
 
 // The address a node is commissioned at: the given one, the host's subnet and the next free
@@ -350,7 +358,15 @@ int HostAddressCommand(const HostOptions& options)
                            (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
         network.host = changed;
     }
+    if (options.timeoutMs || options.retries) {
+        std::string why;
+        const auto outcome = network.store->SetTransactionSettings(network.host.transactions, why);
+        if (outcome != NetworkStore::Outcome::Done)
+            return Failure("the transmit timer and retries were not changed: " +
+                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
+    std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
     return 0;
 }
 

@@ -52,7 +52,8 @@ std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress&
 }
 
 NetworkConnection::NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip)
-    : m_host(host), m_transport(ip, lon::UdpTransport::Options{false}), m_client(m_transport, m_clock, host.Address())
+    : m_host(host), m_transport(ip, lon::UdpTransport::Options{false}),
+      m_client(m_transport, m_clock, host.Address(), host.transactions)
 {
     m_client.SetKey(host.key);
     m_client.ShareTransactionIds(SharedTransactionIds());

@@ -14,11 +14,12 @@ std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, s
     if (!store)
         return nullptr;
     const auto node = FindCommissionedNode(*store, options.node, error);
-    const auto host = node ? store->HostAddress() : std::nullopt;
+    auto host = node ? store->HostAddress() : std::nullopt;
     if (node && !host)
         error = store->LastError();
     if (!host)
         return nullptr;
+    host->transactions = TransactionSettingsFor(options, host->transactions);
     served->m_connection = NetworkConnection::Open(*host, error);
     if (!served->m_connection)
         return nullptr;

@@ -66,6 +66,10 @@ public:
     void ShareTransactionIds(std::shared_ptr<TransactionIdFile> file) { m_transactor.ShareIds(std::move(file)); }
     const LonAddress& Self() const { return m_self; }
     const TransactionSettings& Settings() const { return m_transactor.Settings(); }
+    // The longest the next transaction to peer can take, with what its answers have shown.
+    Milliseconds Timeout(Ipv4 peer) const { return m_transactor.Timeout(peer); }
+    // The transmit timer learned from the peer's answers; empty before it answered a first send.
+    std::optional<Milliseconds> LearnedTimer(Ipv4 peer) const { return m_transactor.LearnedTimer(peer); }
     std::uint64_t Dropped() const { return m_transactor.Dropped(); }
 
     // Query ID to the domain broadcast group, or to one IP for networks without multicast

@@ -2,6 +2,7 @@
 // What the network store keeps: the host's own LonTalk address and the commissioned nodes.
 #include "host/lon/AuthKey.h"
 #include "host/lon/LonTypes.h"
+#include "host/lon/TransactionSettings.h"
 
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct HostLonAddress {
     // The domain's authentication key, when one was set ('lon key set' or 'lon key generate').
     // Kept apart from the address: SetHostAddress leaves it alone.
     std::optional<lon::AuthKey> key;
+    // The transmit timer and retry count of the host's transactions ('lon address --timeout MS
+    // --retries N'); also kept apart from the address.
+    lon::TransactionSettings transactions;
 
     lon::LonAddress Address() const
     {

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -103,6 +104,13 @@ std::string HostAddressProblem(const HostLonAddress& address)
     return {};
 }
 
+std::string TransactionSettingsProblem()
+{
+    return "the transmit timer runs from " + std::to_string(lon::kShortestTransmitTimer.count()) + " to " +
+        std::to_string(lon::kLongestTransmitTimer.count()) + " ms, the retries from 0 to " +
+        std::to_string(lon::kMostRetries) + ".";
+}
+
 std::string NameProblem(const std::string& name)
 {
     if (name.empty())
@@ -173,7 +181,52 @@ HostLonAddress NetworkStore::ReadHostAddress()
     if (!ip.empty())
         address.ip = lon::Ipv4::Parse(ip);
     address.key = ReadDomainKey();
+    address.transactions = ReadTransactionSettings();
     return address;
+}
+
+// Stored as whole numbers in meta; a store without them has the defaults.
+lon::TransactionSettings NetworkStore::ReadTransactionSettings()
+{
+    lon::TransactionSettings settings;
+    if (const auto timer = ReadMetaNumber("transmit_timer_ms"))
+        settings.transmitTimer = lon::Milliseconds{*timer};
+    if (const auto retries = ReadMetaNumber("retries"))
+        settings.retries = static_cast<int>(*retries);
+    if (!settings.Valid())
+        throw SqliteError(SQLITE_CORRUPT, "the transmit timer or retry count is damaged");
+    return settings;
+}
+
+std::optional<long long> NetworkStore::ReadMetaNumber(const char* name)
+{
+    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = ?1");
+    row.Bind(1, std::string(name));
+    if (!row.Step())
+        return std::nullopt;
+    const std::string text = row.ColumnText(0);
+    long long value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size())
+        throw SqliteError(SQLITE_CORRUPT, std::string("the setting '") + name + "' is damaged");
+    return value;
+}
+
+NetworkStore::Outcome NetworkStore::SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why)
+{
+    if (!settings.Valid()) {
+        why = TransactionSettingsProblem();
+        return Outcome::Refused;
+    }
+    return Run(true, [&] {
+        const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
+        SqliteStatement(m_db, sql)
+            .Bind(1, std::string("transmit_timer_ms"))
+            .Bind(2, std::to_string(settings.transmitTimer.count()))
+            .Step();
+        SqliteStatement(m_db, sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
+        return Outcome::Done;
+    });
 }
 
 std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()

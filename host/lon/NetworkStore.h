@@ -47,6 +47,8 @@ public:
 
     // Records the domain's authentication key (the file is readable by its owner alone).
     Outcome SetDomainKey(const lon::AuthKey& key);
+    // Records the transmit timer and retry count; Refused (with why) when out of range.
+    Outcome SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why);
 
     // Sorted by name; null on failure. An address out of range, or an index of the nodes
     // that does not match their records, is a damaged store.
@@ -76,6 +78,8 @@ private:
 
     HostLonAddress ReadHostAddress();
     std::optional<lon::AuthKey> ReadDomainKey();
+    lon::TransactionSettings ReadTransactionSettings();
+    std::optional<long long> ReadMetaNumber(const char* name);
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
     // Throws when an index of the nodes table disagrees with its rows.
     void CheckNodeIndexes();

@@ -44,11 +44,11 @@ void Transactor::Collect(Ipv4 to, LsUdpFrame frame, Milliseconds window, const C
     while (m_clock.Now() < end) {
         Milliseconds next = end;
         if (attempt <= m_settings.retries) {
-            ++attempt;
-            Report(attempt == 1 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt);
+            Report(attempt == 0 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt + 1);
             if (m_transport.Send(to, pending.datagram))
                 m_lastSendFailed = false;
-            next = std::min(end, m_clock.Now() + m_settings.transmitTimer);
+            next = std::min(end, m_clock.Now() + m_settings.WaitAfter(attempt));
+            ++attempt;
         }
         while (auto received = ReceiveUntil(next)) {
             if (IsAnswer(pending, Expect::Response, *received))
@@ -79,26 +79,56 @@ Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat forma
 
 std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
 {
+    PeerTimer& timer = TimerFor(pending.to);
     m_lastSendFailed = true;
-    for (int attempt = 1; attempt <= m_settings.retries + 1; ++attempt) {
-        Report(attempt == 1 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt);
+    for (int attempt = 0; attempt <= m_settings.retries; ++attempt) {
+        Report(attempt == 0 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt + 1);
+        const Milliseconds sent = m_clock.Now();
         if (m_transport.Send(pending.to, pending.datagram))
             m_lastSendFailed = false;
-        const Milliseconds deadline = m_clock.Now() + m_settings.transmitTimer;
-        while (auto received = ReceiveUntil(deadline, true)) {
+        const Milliseconds wait = timer.WaitAfter(attempt, m_settings);
+        while (auto received = ReceiveUntil(sent + wait, true)) {
             if (IsAnswer(pending, expect, *received)) {
-                Report(LonEvent::Kind::Completed, pending, attempt);
+                // A challenge costs a round trip of its own: such an answer times nothing.
+                if (attempt == 0 && !pending.challenged)
+                    timer.AnsweredFirstSend(m_clock.Now() - sent);
+                else
+                    timer.AnsweredAfterRepeats(wait);
+                Report(LonEvent::Kind::Completed, pending, attempt + 1);
                 return std::move(received->frame);
             }
             if (IsChallenge(pending, *received)) {
-                AnswerChallenge(pending, received->frame, attempt);
+                AnswerChallenge(pending, received->frame, attempt + 1);
+                pending.challenged = true;
                 continue;
             }
             Pass(*received);
         }
     }
+    timer.Unanswered();
     Report(LonEvent::Kind::Timeout, pending, m_settings.retries + 1);
     return std::nullopt;
+}
+
+PeerTimer& Transactor::TimerFor(Ipv4 peer)
+{
+    if (peer.IsMulticast()) {
+        m_groupTimer = PeerTimer{};
+        return m_groupTimer;
+    }
+    return m_timers[peer];
+}
+
+Milliseconds Transactor::Timeout(Ipv4 peer) const
+{
+    const auto known = m_timers.find(peer);
+    return known == m_timers.end() ? m_settings.Timeout() : known->second.Timeout(m_settings);
+}
+
+std::optional<Milliseconds> Transactor::LearnedTimer(Ipv4 peer) const
+{
+    const auto known = m_timers.find(peer);
+    return known == m_timers.end() ? std::nullopt : known->second.Learned();
 }
 
 // Port 2541 of the address the message went to (any address for a group), and no other

@@ -1,7 +1,8 @@
 #pragma once
 // The sender's side of LonTalk transactions over one transport: a request waits for its
 // response, an acknowledged message for its acknowledgement, repeating the message with the
-// same transaction id each time the transmit timer runs out, up to the retry count.
+// same transaction id each time the transmit timer runs out, up to the retry count. Each peer
+// has a timer of its own, learned from its answers (PeerTimer).
 //
 // Nothing is taken on faith: an answer counts only when it comes from port 2541 of the address
 // the message went to (any address for a message to a group), carries the transaction's id, is
@@ -13,12 +14,14 @@
 #include "host/lon/Clock.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/LsUdpFrame.h"
+#include "host/lon/PeerTimer.h"
 #include "host/lon/TransactionIds.h"
 #include "host/lon/TransactionSettings.h"
 #include "host/lon/Transport.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace lon {
@@ -45,6 +48,10 @@ public:
     void ShareIds(std::shared_ptr<TransactionIdFile> file) { m_ids.Share(std::move(file)); }
     const TransactionSettings& Settings() const { return m_settings; }
     void SetSettings(TransactionSettings settings) { m_settings = settings; }
+    // The longest the next transaction to peer can take, with the timer it has for the peer.
+    Milliseconds Timeout(Ipv4 peer) const;
+    // The timer learned from the peer's answers; empty before it answered a first send.
+    std::optional<Milliseconds> LearnedTimer(Ipv4 peer) const;
 
     // frame holds the addressing and the APDU; the PDU format, type and transaction id are
     // filled in here. For the subnet/node format, subnet and node name the addressed node (they
@@ -73,6 +80,7 @@ private:
         Milliseconds started{0};
         ResponseCheck check;
         std::optional<AuthKey> key;
+        bool challenged = false;
     };
     struct Received {
         LsUdpFrame frame;
@@ -83,6 +91,8 @@ private:
 
     Pending Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type);
     std::optional<LsUdpFrame> Await(Pending& pending, Expect expect);
+    // The peer's timer; a group's is never kept, since many answer it.
+    PeerTimer& TimerFor(Ipv4 peer);
     bool FromPeer(const Pending& pending, const Received& received) const;
     bool IsAnswer(const Pending& pending, Expect expect, const Received& received) const;
     bool IsChallenge(const Pending& pending, const Received& received) const;
@@ -98,6 +108,8 @@ private:
     const Clock& m_clock;
     TransactionSettings m_settings;
     TransactionIds m_ids;
+    std::map<Ipv4, PeerTimer> m_timers;
+    PeerTimer m_groupTimer;
     std::optional<SourceAddress> m_source;
     std::optional<Domain> m_domain;
     LonObserver* m_observer = nullptr;

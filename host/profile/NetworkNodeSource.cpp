@@ -37,9 +37,13 @@ NodeTarget TargetOf(const CommissionedNode& node)
 }
 } // namespace
 
-std::unique_ptr<NodeSource> OpenNetworkNodes(const std::string& networkPath, std::string& error)
+std::unique_ptr<NodeSource> OpenNetworkNodes(const std::string& networkPath, std::string& error,
+                                             std::optional<int> timeoutMs, std::optional<int> retries)
 {
-    return NetworkNodeSource::Open(networkPath, error);
+    auto source = NetworkNodeSource::Open(networkPath, error);
+    if (source)
+        source->OverrideTransactions(timeoutMs, retries);
+    return source;
 }
 
 std::unique_ptr<NetworkNodeSource> NetworkNodeSource::Open(const std::string& path, std::string& error)
@@ -137,6 +141,13 @@ NetworkConnection* NetworkNodeSource::ConnectionForThisThread(std::string& error
     return m_connections.back().get();
 }
 
+void NetworkNodeSource::OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries)
+{
+    std::lock_guard lock(m_mutex);
+    const auto timer = timeoutMs ? std::optional(lon::Milliseconds{*timeoutMs}) : std::nullopt;
+    m_host.transactions = m_host.transactions.With(timer, retries);
+}
+
 void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
 {
     std::lock_guard lock(m_mutex);
@@ -174,8 +185,9 @@ std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::str
         error = "the host's domain " + m_host.domain.Text() + " derives no IP address for '" + node.name + "'";
         return nullptr;
     }
-    std::unique_ptr<Node> lonNode =
-        std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address, node.name);
+    // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
+    std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address,
+                                                                   node.name, lon::Milliseconds{0});
     if (m_sharedTurn)
         return std::make_unique<TurnTakingNode>(std::move(lonNode), *m_sharedTurn);
     return lonNode;

@@ -32,6 +32,10 @@ public:
         std::function<void(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address)>;
     bool WithClient(const NodeTarget& target, const ClientAction& action, std::string& error);
 
+    // The transmit timer (ms) and retries of the connections opened after this, in place of
+    // the stored ones, where given.
+    void OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries);
+
     // Told of every connection's backend events, on the job's thread (a benchmark counts the
     // transactions).
     void SetObserver(lon::LonObserver* observer);

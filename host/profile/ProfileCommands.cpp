@@ -91,7 +91,7 @@ NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& 
     if (options.simulated)
         owned = std::make_unique<BuiltInNodeSource>();
     else
-        owned = OpenNetworkNodes(options.network, error);
+        owned = OpenNetworkNodes(options.network, error, options.timeoutMs, options.retries);
     return owned.get();
 }
 

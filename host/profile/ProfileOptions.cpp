@@ -1,5 +1,6 @@
 #include "host/profile/ProfileOptions.h"
 
+#include "host/lon/TransactionSettings.h"
 #include "platform/text/MessageText.h"
 
 #include <charconv>
@@ -14,7 +15,8 @@ bool Allows(const std::string& command, const std::string& option)
         return true;
     if (command == "log")
         return option == "--node" || option == "--since" || option == "--log";
-    static const std::set<std::string> common{"--node", "--simulated", "--module", "--registry", "--network"};
+    static const std::set<std::string> common{"--node",     "--simulated", "--module", "--registry",
+                                              "--network",  "--timeout",   "--retries"};
     if (common.count(option))
         return true;
     if (command == "diff")
@@ -40,6 +42,32 @@ bool SetFlag(ProfileOptions& options, const std::string& flag)
     return true;
 }
 
+std::optional<int> NumberFrom(const std::string& text, int min, int max)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool SetTransactionOption(ProfileOptions& options, const std::string& option, const std::string& value,
+                          std::string& error)
+{
+    const bool timer = option == "--timeout";
+    const auto number = timer ? NumberFrom(value, static_cast<int>(lon::kShortestTransmitTimer.count()),
+                                           static_cast<int>(lon::kLongestTransmitTimer.count()))
+                              : NumberFrom(value, 0, lon::kMostRetries);
+    if (!number) {
+        error = timer ? "'--timeout' needs a transmit timer in milliseconds from 16 to 3072, not '"
+                      : "'--retries' needs a number of retries from 0 to 15, not '";
+        error += ShownToken(value) + "'";
+        return false;
+    }
+    (timer ? options.timeoutMs : options.retries) = number;
+    return true;
+}
+
 bool SetValue(ProfileOptions& options, const std::string& option, const std::string& value, std::string& error)
 {
     if (option == "--node") {
@@ -52,6 +80,8 @@ bool SetValue(ProfileOptions& options, const std::string& option, const std::str
             return false;
         }
         options.jobs = jobs;
+    } else if (option == "--timeout" || option == "--retries") {
+        return SetTransactionOption(options, option, value, error);
     } else if (option == "--log") {
         options.log = value;
     } else if (option == "--since") {

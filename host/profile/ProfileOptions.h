@@ -18,6 +18,8 @@ struct ProfileOptions {
     std::string module;             // --module MODULE
     std::string registry;           // --registry PATH
     std::string network;            // --network PATH
+    std::optional<int> timeoutMs;   // --timeout MS: the transmit timer
+    std::optional<int> retries;     // --retries N
     bool help = false;              // --help
 };
 

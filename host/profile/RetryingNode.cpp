@@ -16,11 +16,21 @@ RetryingNode::RetryingNode(Node& node, RetryPolicy policy) : m_node(node), m_pol
 LONG RetryingNode::Retry(const std::function<LONG()>& call)
 {
     LONG rc = call();
-    for (int attempt = 1; rc != 0 && !NodeCallResult::IsLasting(rc) && attempt < m_policy.attempts; ++attempt) {
-        if (m_policy.wait)
-            m_policy.wait(m_policy.pause);
+    int quick = 0;
+    int paused = 1;
+    while (rc != 0 && !NodeCallResult::IsLasting(rc)) {
+        if (m_answering && quick < m_policy.quickAttempts) {
+            ++quick;
+        } else if (paused < m_policy.attempts) {
+            ++paused;
+            if (m_policy.wait)
+                m_policy.wait(m_policy.pause);
+        } else {
+            break;
+        }
         rc = call();
     }
+    m_answering = rc != NodeCallResult::NoAnswer;
     return rc;
 }
 
@@ -34,7 +44,5 @@ LONG RetryingNode::Write(LONG nv, const BYTE* data, LONG count)
     return Retry([&] { return m_node.Write(nv, data, count); });
 }
 
-LONG RetryingNode::ReadName(BYTE* buffer, LONG length, LONG& copied)
-{
-    return Retry([&] { return m_node.ReadName(buffer, length, copied); });
-}
+// The name is the caller's own: it tells nothing of whether the node answers.
+LONG RetryingNode::ReadName(BYTE* buffer, LONG length, LONG& copied) { return m_node.ReadName(buffer, length, copied); }

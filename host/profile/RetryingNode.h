@@ -1,7 +1,11 @@
 #pragma once
-// A node whose failed calls are tried again a few times after a pause, for the profile
-// commands: a lost frame, or a node that was busy for a moment, should not fail a node of a
-// fleet. The sheet does not use it; it shows what the node answers at once.
+// A node whose failed calls are tried again, for the profile commands: a lost frame, or a node
+// that was busy for a moment, should not fail a node of a fleet. The sheet does not use it; it
+// shows what the node answers at once.
+//
+// A call that fails while the node answered the call before it most likely lost its frames on
+// the way: it is tried again at once, a few times. Otherwise (a node that has not answered yet,
+// or stopped answering) each try waits a pause first.
 #include "host/Node.h"
 
 #include <chrono>
@@ -10,6 +14,8 @@
 struct RetryPolicy {
     int attempts = 3;
     std::chrono::milliseconds pause{1000};
+    // The tries at once, beyond the attempts, while the node answered its previous call.
+    int quickAttempts = 3;
     // Waits between attempts; tests pass a fake.
     std::function<void(std::chrono::milliseconds)> wait;
 };
@@ -30,4 +36,5 @@ private:
 
     Node& m_node;
     RetryPolicy m_policy;
+    bool m_answering = false; // the node answered the last call that reached it
 };

@@ -234,8 +234,8 @@ bool IsPlaceholder(const std::string& word) { return !word.empty() && word[0] >=
 std::string Sample(const std::string& placeholder)
 {
     static const std::map<std::string, std::string> samples{
-        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"},           {"HEX", "7F0000"}, {"N", "5"},    {"S", "1"},
-        {"IP", "127.0.0.1"},           {"IP|derived", "derived"}, {"K", "2"},        {"TIME", "2h"}};
+        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"},           {"HEX", "7F0000"}, {"N", "5"},     {"S", "1"},
+        {"IP", "127.0.0.1"},           {"IP|derived", "derived"}, {"K", "2"},        {"TIME", "2h"}, {"MS", "500"}};
     const auto it = samples.find(placeholder);
     return it == samples.end() ? "x" : it->second;
 }

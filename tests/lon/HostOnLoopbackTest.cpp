@@ -366,6 +366,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SlowNode {
+    const char* name;
+    std::uint8_t subnet;
+    int roundTripMs;
+};
+
+void PrintTo(const SlowNode& c, std::ostream* out) { *out << "{name " << ShownValue(c.name) << "}"; }
+
+class HostOnLoopbackSlow : public HostOnLoopback, public ::testing::WithParamInterface<SlowNode> {};
+
+// A node far away (its answers take the round trip) is found, commissioned, checked, read and
+// written with the default timer, each command timing it afresh; the timer and retries in the
+// store and given for one run are the ones used.
+TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
+{
+    const std::uint8_t kSubnet = GetParam().subnet;
+    UseSubnet(kSubnet);
+    auto options = Unconfigured(kSubnet);
+    options.latency = lon::Milliseconds{GetParam().roundTripMs};
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    const std::string ip = "127.0." + std::to_string(kSubnet) + ".2";
+    const std::string nv = std::to_string(NodeNv::Zone1MaintainedLux);
+
+    const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Far"});
+    ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
+    EXPECT_EQ(commissioned.err, "");
+    struct Step {
+        std::vector<std::string> words;
+        int exitStatus;
+        std::string out;
+    };
+    const std::vector<Step> steps{
+        {{"nodes", "--check"}, 0, ip + "  yes\n"},
+        {{"nv", "Far", nv}, 0, "01F4\n"},
+        {{"nv", "Far", nv, "0258"}, 0, "0258\n"},
+        {{"wink", "Far"}, 0, "winked 'Far'"},
+        {{"lon", "address", "--timeout", "16", "--retries", "0"}, 0, "transmit timer 16 ms, 0 retries"},
+        {{"nv", "Far", nv}, 1, ""},
+        {{"nodes", "--check"}, 1, ip + "  no\n"},
+        {{"nv", "Far", nv, "--timeout", "3000"}, 0, "0258\n"},
+        {{"lon", "address"}, 0, "transmit timer 16 ms, 0 retries"},
+        {{"nv", "Far", nv, "--retries", "8"}, 0, "0258\n"},
+    };
+    for (const Step& step : steps) {
+        const HostRun run = Host(step.words);
+        EXPECT_EQ(run.exitStatus, step.exitStatus) << ShownValue(step.words) << ": " << run.err;
+        EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
+    }
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
+        EXPECT_EQ(node.Count().winks, 1u);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(, HostOnLoopbackSlow,
+                         ::testing::Values(SlowNode{"RoundTrip300ms", lonstore::kSlowSubnet, 300},
+                                           SlowNode{"RoundTrip700ms", lonstore::kSlowerSubnet, 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
 {
     constexpr std::uint8_t kSubnet = lonstore::kInUseSubnet;

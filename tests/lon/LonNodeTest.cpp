@@ -117,7 +117,8 @@ TEST_F(LonNodeTest, TickAgainstADeadNodeCostsOneTimeoutThenFailsAtOnce)
 
     network.SetDead(true);
     const std::size_t sent = Sent();
-    EXPECT_EQ(Tick(failures), client.Settings().Timeout()) << "one transaction timeout, not eight";
+    Milliseconds timeout = client.Timeout(node.Address().ip);
+    EXPECT_EQ(Tick(failures), timeout) << "one transaction timeout, not eight";
     EXPECT_EQ(failures, 8);
     EXPECT_EQ(Sent() - sent, 4u) << "the first read and its three retries";
     EXPECT_FALSE(node.Answers());
@@ -129,7 +130,8 @@ TEST_F(LonNodeTest, TickAgainstADeadNodeCostsOneTimeoutThenFailsAtOnce)
 
     // The next tick after the back-off tries once more, and again costs one timeout.
     clock.Advance(LonNode::kDefaultBackOff);
-    EXPECT_EQ(Tick(failures), client.Settings().Timeout());
+    timeout = client.Timeout(node.Address().ip);
+    EXPECT_EQ(Tick(failures), timeout);
     EXPECT_EQ(Sent() - sent, 8u);
 
     // The node is back: the first call after the back-off finds it.

@@ -19,6 +19,7 @@
 //   239      HostOnLoopback.WithoutMulticastOnlyBroadcastDiscoveryIsRefused
 //   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
 //   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
+//   245-246  HostOnLoopbackSlow.NodeIsSlowNotDead (300 ms, 700 ms)
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
 //   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
@@ -44,6 +45,8 @@ inline constexpr std::uint8_t kStuckSubnet = 238;
 inline constexpr std::uint8_t kNoMulticastSubnet = 239;
 inline constexpr std::uint8_t kFleetSubnet = 240;
 inline constexpr std::uint8_t kFleetResumeSubnet = 241;
+inline constexpr std::uint8_t kSlowSubnet = 245;
+inline constexpr std::uint8_t kSlowerSubnet = 246;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 
 } // namespace lonstore

@@ -227,7 +227,7 @@ TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
 TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
     std::string why;
-    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7"), {}};
+    const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7"), {}, {}};
     ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
     Add(Node("Room 2", 2, 200, 20));
     Add(Node("room 1", 1, 200, 10));
@@ -244,6 +244,50 @@ TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
     EXPECT_EQ(found, Node("Room 2", 2, 200, 20));
     ASSERT_TRUE(store->FindNode("Room 3", found));
     EXPECT_FALSE(found);
+}
+
+// The timer lives beside the host's address: setting either keeps the other.
+TEST_F(NetworkStoreTest, TransmitTimerAndRetriesSurviveReopeningAndAnAddressChange)
+{
+    std::string why;
+    const lon::TransactionSettings slow{lon::Milliseconds{700}, 6};
+    ASSERT_EQ(m_store->SetTransactionSettings(slow, why), Outcome::Done) << why << m_store->LastError();
+    HostLonAddress address;
+    address.subnet = 9;
+    ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
+    m_store.reset();
+
+    std::string error;
+    auto store = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(store) << error;
+    const auto host = store->HostAddress();
+    ASSERT_TRUE(host) << store->LastError();
+    EXPECT_EQ(host->transactions, slow);
+    EXPECT_EQ(host->subnet, 9);
+
+    for (const lon::TransactionSettings& bad :
+         {lon::TransactionSettings{lon::Milliseconds{15}, 3}, lon::TransactionSettings{lon::Milliseconds{3073}, 3},
+          lon::TransactionSettings{lon::Milliseconds{64}, 16}}) {
+        EXPECT_EQ(store->SetTransactionSettings(bad, why), Outcome::Refused);
+        EXPECT_NE(why.find("from 16 to 3072 ms"), std::string::npos) << why;
+    }
+    EXPECT_EQ(store->HostAddress()->transactions, slow);
+}
+
+TEST(NetworkStoreOpen, StoreWithADamagedTimerSaysSo)
+{
+    TempFolder folder;
+    const std::string path = folder.File("network.db");
+    std::string error;
+    ASSERT_TRUE(NetworkStore::Open(path, error)) << error;
+    for (const char* sql : {"INSERT OR REPLACE INTO meta VALUES('transmit_timer_ms', '64ms');",
+                            "INSERT OR REPLACE INTO meta VALUES('transmit_timer_ms', '5');"}) {
+        RunSql(path, sql);
+        auto store = NetworkStore::Open(path, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_FALSE(store->HostAddress());
+        EXPECT_NE(store->LastError().find("'" + path + "' is damaged"), std::string::npos) << store->LastError();
+    }
 }
 
 struct RefusedNode {
@@ -328,12 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
     , NetworkStoreRefusesHostAddress,
     ::testing::Values(
         RefusedHostAddress{
-            "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}, {}}, "derives no IP address"},
-        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}, {}}, "not a node address"},
-        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}, {}}, "not a node address"},
-        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}, {}}, "already used by 'Office'"},
+            "SixByteDomainWithoutIp", {*lon::Domain::Parse("010203040506"), 1, 1, {}, {}, {}}, "derives no IP address"},
+        RefusedHostAddress{"SubnetAbove255", {lon::Domain::Loopback(), 256, 1, {}, {}, {}}, "not a node address"},
+        RefusedHostAddress{"NodeZero", {lon::Domain::Loopback(), 1, 0, {}, {}, {}}, "not a node address"},
+        RefusedHostAddress{"AddressOfANode", {lon::Domain::Loopback(), 1, 10, {}, {}, {}}, "already used by 'Office'"},
         RefusedHostAddress{
-            "AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}, {}}, "lon forget"}),
+            "AnotherDomainWhileNodesAreOnThisOne", {*lon::Domain::Parse("0A"), 1, 1, {}, {}, {}}, "lon forget"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)

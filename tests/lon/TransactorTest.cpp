@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(TransactorTest, AnsweredAtOnce)
     EXPECT_EQ(events.kinds, (std::vector<std::string>{"transaction", "completed"}));
 }
 
+// To a node not heard from, each wait doubles the one before.
 TEST_F(TransactorTest, RetriesWithTheSameIdThenSucceeds)
 {
     AnswerSends({3}, {0x33, 0x01, 0x07});
@@ -91,7 +93,8 @@ TEST_F(TransactorTest, RetriesWithTheSameIdThenSucceeds)
     EXPECT_EQ(sent[1].bytes, sent[0].bytes);
     EXPECT_EQ(sent[2].bytes, sent[0].bytes);
     EXPECT_EQ(sent[1].at - sent[0].at, Milliseconds{64});
-    EXPECT_EQ(clock.Now() - start, Milliseconds{128});
+    EXPECT_EQ(sent[2].at - sent[1].at, Milliseconds{128});
+    EXPECT_EQ(clock.Now() - start, Milliseconds{192});
     EXPECT_EQ(events.kinds, (std::vector<std::string>{"transaction", "retry", "retry", "completed"}));
 }
 
@@ -111,7 +114,7 @@ TEST_F(TransactorTest, RetryCountAndTimerAreSettings)
     const Milliseconds start = clock.Now();
     EXPECT_FALSE(transactor.Request(kNode, ToNode()));
     EXPECT_EQ(transport.SentDatagrams().size(), 2u);
-    EXPECT_EQ(clock.Now() - start, Milliseconds{48});
+    EXPECT_EQ(clock.Now() - start, Milliseconds{24 + 48});
 }
 
 // The node answers the first request twice (its answer to our retry crossed with the first);
@@ -138,8 +141,9 @@ TEST_F(TransactorTest, DuplicateAnswerIsIgnoredByTheNextTransaction)
 TEST_F(TransactorTest, LateAnswerToAnOldIdIsIgnored)
 {
     transport.SetResponder([this](const FakeTransport::Sent& sent) {
+        // After the last wait (512 ms) has run out.
         if (IdOf(sent.bytes) == 1 && transport.SentDatagrams().size() == 4)
-            transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0xAA}), Milliseconds{70});
+            transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0xAA}), Milliseconds{520});
         if (IdOf(sent.bytes) == 2)
             transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0xBB}), Milliseconds{20});
     });
@@ -293,6 +297,56 @@ TEST_F(TransactorTest, GarbageWhileWaitingIsDroppedAndCounted)
     });
     EXPECT_TRUE(transactor.Request(kNode, ToNode()));
     EXPECT_EQ(transactor.Dropped(), 1u);
+}
+
+// A node whose answers take a round trip longer than the transmit timer: the first transaction
+// is answered within its retries, as the waits to a node not heard from double; once the node
+// has shown its round trip, a transaction is answered on its first send.
+class TransactorSlowNodeTest : public TransactorTest, public testing::WithParamInterface<Milliseconds> {};
+
+TEST_P(TransactorSlowNodeTest, IsSlowNotDead)
+{
+    const Milliseconds roundTrip = GetParam();
+    transport.SetResponder([this, roundTrip](const FakeTransport::Sent& sent) {
+        transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0x07}), roundTrip);
+    });
+    ASSERT_TRUE(transactor.Request(kNode, ToNode())) << "the first contact";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(transactor.Request(kNode, ToNode()));
+    const std::size_t before = transport.SentDatagrams().size();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(transactor.Request(kNode, ToNode()));
+    EXPECT_EQ(transport.SentDatagrams().size() - before, 5u) << "each answered on its first send";
+    EXPECT_EQ(transactor.Dropped(), before - 4) << "the answers to the repeats, dropped as they came";
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundTrips, TransactorSlowNodeTest, testing::Values(Milliseconds{300}, Milliseconds{700}),
+                         [](const testing::TestParamInfo<Milliseconds>& info) {
+                             return std::to_string(info.param.count()) + "ms";
+                         });
+
+// A node that answers in 5 ms: once it has shown that, a lost datagram is sent again after the
+// shortest transmit timer, a few of its round trips, not after the configured 64 ms.
+TEST_F(TransactorTest, QuickNodeIsAskedAgainSoonAfterALoss)
+{
+    bool loseNext = false;
+    transport.SetResponder([this, &loseNext](const FakeTransport::Sent& sent) {
+        if (!std::exchange(loseNext, false))
+            transport.Deliver(kNode, Answer(sent.bytes, {0x33, 0x01, 0x07}), Milliseconds{5});
+    });
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(transactor.Request(kNode, ToNode()));
+    loseNext = true;
+    const std::size_t before = transport.SentDatagrams().size();
+    ASSERT_TRUE(transactor.Request(kNode, ToNode()));
+    const auto& sent = transport.SentDatagrams();
+    ASSERT_EQ(sent.size() - before, 2u);
+    EXPECT_EQ(sent[before + 1].at - sent[before].at, kShortestTransmitTimer);
+
+    // A second loss in a row is met with the same short wait: losses, not a slow node.
+    loseNext = true;
+    ASSERT_TRUE(transactor.Request(kNode, ToNode()));
+    EXPECT_EQ(sent.back().at - sent[sent.size() - 2].at, kShortestTransmitTimer);
 }
 
 // The device's side of an authenticated update: a challenge for each copy of the message, the

@@ -43,6 +43,18 @@ TEST(ProfileOptionsTest, SimulatedNamesTheBuiltInNode)
     EXPECT_TRUE(options->nodes.empty());
 }
 
+TEST(ProfileOptionsTest, TimerAndRetriesAreForEveryProfileCommand)
+{
+    for (const char* command : {"save", "diff", "apply"}) {
+        std::string error;
+        const auto options =
+            Parse(std::string("profile ") + command + " p.json --node a --timeout 300 --retries 6", error);
+        ASSERT_TRUE(options) << command << ": " << error;
+        EXPECT_EQ(options->timeoutMs, 300);
+        EXPECT_EQ(options->retries, 6);
+    }
+}
+
 struct BadLine {
     const char* line;
     const char* error;
@@ -75,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"profile apply p.json --jobs 0", "'--jobs' needs a number of jobs from 1 to 256, not '0'"},
                     BadLine{"profile apply p.json --jobs x", "'--jobs' needs a number of jobs from 1 to 256, not 'x'"},
                     BadLine{"profile apply p.json --node", "'--node' needs a value"},
+                    BadLine{"profile apply p.json --timeout 8",
+                            "'--timeout' needs a transmit timer in milliseconds from 16 to 3072, not '8'"},
+                    BadLine{"profile diff p.json --retries 99",
+                            "'--retries' needs a number of retries from 0 to 15, not '99'"},
+                    BadLine{"log --timeout 100", "'--timeout' is not an option of 'log'"},
                     BadLine{"log --module m.so", "'--module' is not an option of 'log'"},
                     BadLine{"log extra", "unexpected 'extra' after the command"},
                     BadLine{"profile apply p.json --log ", "'--log' needs a value"},

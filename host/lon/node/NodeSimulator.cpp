@@ -244,7 +244,8 @@ void NodeSimulator::Queue(std::size_t member, Ipv4 to, Bytes bytes)
         m_members[member].transport->Send(to, bytes);
         return;
     }
-    m_outgoing.push_back(Outgoing{m_clock.Now() + m_options.latency, member, to, std::move(bytes)});
+    m_outgoing.push_back(
+        Outgoing{m_clock.Now() + m_options.latency, member, to, std::move(bytes), m_members[member].node->CurrentIp()});
 }
 
 // Empty when no answer waits: then only a datagram or Stop wakes the serving thread.
@@ -259,14 +260,27 @@ void NodeSimulator::FlushDue(bool all)
 {
     const Milliseconds now = m_clock.Now();
     while (!m_outgoing.empty() && (all || m_outgoing.front().due <= now)) {
-        const Outgoing& outgoing = m_outgoing.front();
-        m_members[outgoing.member].transport->Send(outgoing.to, outgoing.bytes);
+        Send(m_outgoing.front());
         m_outgoing.pop_front();
     }
 }
 
+// An answer leaves from where the node was when it made it, also when the node has moved since
+// (the answer to the set node mode that moved it): a socket on the old address, just for it.
+void NodeSimulator::Send(const Outgoing& outgoing)
+{
+    UdpTransport& transport = *m_members[outgoing.member].transport;
+    if (outgoing.from == transport.LocalIp()) {
+        transport.Send(outgoing.to, outgoing.bytes);
+        return;
+    }
+    UdpTransport left(outgoing.from, UdpTransport::Options{false});
+    if (left.Ready())
+        left.Send(outgoing.to, outgoing.bytes);
+}
+
 // A node that was given an address (or lost it) moves its socket there and leaves nothing at
-// the old one. Answers already sent left from the old address; delayed ones leave from the new.
+// the old one. Answers already sent left from the old address; delayed ones leave from there too.
 void NodeSimulator::FollowAddress(std::size_t member)
 {
     SimulatedLonNode& node = *m_members[member].node;

@@ -81,6 +81,7 @@ private:
         std::size_t member = 0;
         Ipv4 to;
         Bytes bytes;
+        Ipv4 from; // where the node was when it answered
     };
     struct SavedState {
         SimulatorState::Nodes nodes;
@@ -99,6 +100,7 @@ private:
     std::optional<Milliseconds> UntilNextAnswer() const;
     void FlushDue(bool all);
     void FollowAddress(std::size_t member);
+    void Send(const Outgoing& outgoing);
     void CatchUpRoom(Member& member);
     bool Lost();
     void SaveState();

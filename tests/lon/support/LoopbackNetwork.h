@@ -20,6 +20,7 @@
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
+//   252  the profile benchmark at 30 % loss (bench/ProfileBench.cpp; 127.J.252.1 likewise)
 //   (the simulator's idle benchmark serves 1,000 nodes at 127.2.K.100-199, K = 0 to 9, which
 //   no subnet derives: bench/SimulatorBench.cpp)
 //

@@ -1,0 +1,103 @@
+// The transmit timer a peer's answers teach.
+#include "host/lon/PeerTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace lon;
+
+const TransactionSettings kSettings{Milliseconds{64}, 3};
+
+std::vector<long long> Waits(const PeerTimer& timer, const TransactionSettings& settings = kSettings)
+{
+    std::vector<long long> waits;
+    for (int attempt = 0; attempt <= settings.retries; ++attempt)
+        waits.push_back(timer.WaitAfter(attempt, settings).count());
+    return waits;
+}
+
+PeerTimer AnsweredIn(Milliseconds roundTrip, int times = 1)
+{
+    PeerTimer timer;
+    for (int i = 0; i < times; ++i)
+        timer.AnsweredFirstSend(roundTrip);
+    return timer;
+}
+
+TEST(PeerTimerTest, PeerNotHeardFromWaitsTheConfiguredTimerDoubledUpToTheLongest)
+{
+    const PeerTimer timer;
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{64, 128, 256, 512}));
+    EXPECT_EQ(timer.Timeout(kSettings), Milliseconds{960});
+    EXPECT_EQ(Waits(timer, TransactionSettings{Milliseconds{1000}, 3}),
+              (std::vector<long long>{1000, 2000, 3072, 3072}));
+    EXPECT_FALSE(timer.Learned());
+}
+
+struct Learning {
+    const char* name;
+    Milliseconds roundTrip;
+    int answers;
+    Milliseconds timer;
+};
+
+class PeerTimerLearningTest : public testing::TestWithParam<Learning> {};
+
+// srtt + 4 * rttvar: three round trips after one answer, little more than one once the round
+// trip holds steady; never below 16 ms nor above 3072 ms.
+TEST_P(PeerTimerLearningTest, GivesAFewRoundTripsWithinTheTimerCodes)
+{
+    const Learning& c = GetParam();
+    const PeerTimer timer = AnsweredIn(c.roundTrip, c.answers);
+    EXPECT_EQ(timer.Learned(), c.timer);
+    EXPECT_EQ(Waits(timer), std::vector<long long>(4, c.timer.count())) << "no back-off once timed";
+}
+
+INSTANTIATE_TEST_SUITE_P(, PeerTimerLearningTest,
+                         testing::Values(Learning{"Quick", Milliseconds{5}, 1, Milliseconds{16}},
+                                         Learning{"Zero", Milliseconds{0}, 20, Milliseconds{16}},
+                                         Learning{"SlowOnce", Milliseconds{700}, 1, Milliseconds{2100}},
+                                         Learning{"SlowSteady", Milliseconds{300}, 20, Milliseconds{303}},
+                                         Learning{"TooSlow", Milliseconds{2500}, 1, Milliseconds{3072}}),
+                         [](const testing::TestParamInfo<Learning>& info) { return info.param.name; });
+
+// Karn's rule: an answer after a repeat may answer either send, so it times nothing.
+TEST(PeerTimerTest, AnswerAfterARepeatLeavesTheLearnedTimer)
+{
+    PeerTimer timer = AnsweredIn(Milliseconds{5}, 8);
+    timer.AnsweredAfterRepeats(Milliseconds{16});
+    EXPECT_EQ(timer.Learned(), Milliseconds{16});
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
+}
+
+// Not timed yet, answered only after repeats: the next transaction starts at the wait the answer
+// came under, until a first send is answered.
+TEST(PeerTimerTest, PeerNotTimedYetStartsWhereItsLastAnswerCame)
+{
+    PeerTimer timer;
+    timer.AnsweredAfterRepeats(Milliseconds{512});
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{512, 1024, 2048, 3072}));
+    timer.AnsweredAfterRepeats(Milliseconds{1024});
+    EXPECT_EQ(timer.WaitAfter(0, kSettings), Milliseconds{1024});
+    timer.AnsweredFirstSend(Milliseconds{700});
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{2100, 2100, 2100, 2100}));
+}
+
+// A transaction left unanswered makes the next back off from the learned timer; a second one
+// in a row forgets it, and the peer is timed afresh.
+TEST(PeerTimerTest, UnansweredTransactionsBackOffThenForget)
+{
+    PeerTimer timer = AnsweredIn(Milliseconds{5}, 8);
+    timer.Unanswered();
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 32, 64, 128}));
+    timer.Unanswered();
+    EXPECT_FALSE(timer.Learned());
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{64, 128, 256, 512}));
+    timer.AnsweredFirstSend(Milliseconds{5});
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
+}
+
+} // namespace
