@@ -489,7 +489,10 @@ int NvCommand(const HostOptions& options)
     if (result != lon::LonResult::Ok)
         return Failure("the update of " + nv +
                        " was acknowledged, but reading it back failed: " + lon::ResultText(result) + ".");
-    if (value != wanted && client.NeedsAuthentication(address, options.nvIndex) == true)
+    const bool authenticated = client.NeedsAuthentication(address, options.nvIndex) == true;
+    if (value != wanted)
+        client.ForgetNvConfig(address, options.nvIndex);
+    if (value != wanted && authenticated)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the NV takes only authenticated updates, and the node's key probably differs from the "
                        "host's. Give it the host's key with 'zr3-host lon key push " +

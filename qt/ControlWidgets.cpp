@@ -5,6 +5,7 @@
 #include "qt/DialogMetrics.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -12,7 +13,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace dialog_metrics;
@@ -20,6 +24,10 @@ using namespace dialog_metrics;
 namespace {
 constexpr DWORD kButtonTypeMask = 0x0F;
 constexpr int kIconSize = 32;
+// QLineEdit keeps this much room between its contents rectangle and its text on either side,
+// and one pixel more beside the text for the cursor.
+constexpr int kLineEditTextMargin = 2;
+constexpr int kLineEditCursorRoom = 1;
 
 bool IsRightAligned(const Window& control)
 {
@@ -39,6 +47,38 @@ QPixmap IconPixmap(const IconResource& icon)
         return QPixmap::fromImage(picture);
     }
     return QPixmap();
+}
+
+// The width the edit needs to show its whole text: the frame as its style draws it, the line
+// edit's own margins, and the text in the edit's font.
+int WidthForWholeText(const QLineEdit& edit)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit) : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit);
+    const QMargins textMargins = edit.textMargins();
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())));
+    return edit.width() - contents.width() + textMargins.left() + textMargins.right() + 2 * kLineEditTextMargin +
+        kLineEditCursorRoom + text;
+}
+
+// The widgets' font is wider than the templates' font, so a value can be wider than its
+// read-only field, which would show it cut off on one side ("Unoccupied" as "Jnoccupied"). Such a
+// field grows just enough for its text, away from the side the text is aligned to, so that the
+// unit beside it stays clear; it has its template's size again as soon as its text fits.
+void FitReadOnlyField(const Window& control, QLineEdit& edit)
+{
+    QRect place = ToPixels(control.rect);
+    edit.setGeometry(place);
+    const int missing = WidthForWholeText(edit) - place.width();
+    if (missing <= 0)
+        return;
+    if (IsRightAligned(control))
+        place.setLeft(place.left() - missing);
+    else
+        place.setRight(place.right() + missing);
+    edit.setGeometry(place);
 }
 } // namespace
 
@@ -152,9 +192,11 @@ void ControlWidgets::ShowText(const Window& control, QWidget& widget)
 {
     const QString text = ToQString(control.text);
     const QSignalBlocker blocker(&widget);
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(&widget))
+        if (control.IsReadOnlyEdit())
+            FitReadOnlyField(control, *edit);
+    } else if (auto* group = qobject_cast<QGroupBox*>(&widget))
         group->setTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(&widget))
         button->setText(text);

@@ -165,6 +165,11 @@ std::optional<bool> LonClient::NeedsAuthentication(const NodeAddress& node, int 
     return cached->second.Authenticated();
 }
 
+void LonClient::ForgetNvConfig(const NodeAddress& node, int index)
+{
+    m_configs.erase(ConfigKey{node.ip, node.subnet, node.node, index});
+}
+
 LonResult LonClient::Wink(const NodeAddress& node)
 {
     return m_transactor.SendUnacknowledged(node.ip, ToNode(node, WinkRequest())) ? LonResult::Ok : LonResult::NotSent;

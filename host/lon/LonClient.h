@@ -89,7 +89,7 @@ public:
     LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
     // value gets at most the bytes the node sent.
     LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
-    // Cached per node and NV for the life of the client.
+    // Cached per node and NV until ForgetNvConfig.
     LonResult QueryNvConfig(const NodeAddress& node, int index, NvConfig& config);
     // Query NV config (cached), then the acknowledged update with its selector, authenticated
     // when the NV's configuration asks for it. Refused, without sending an update, for an
@@ -98,6 +98,10 @@ public:
     // Whether updates of the NV must be authenticated, from its cached configuration; empty
     // before the configuration was asked.
     std::optional<bool> NeedsAuthentication(const NodeAddress& node, int index) const;
+    // Drops the NV's cached configuration, so that the next update asks the node again. The
+    // answer to Query NV config does not name its NV, so when an update's read-back differs,
+    // the configuration it went by may have been another request's answer.
+    void ForgetNvConfig(const NodeAddress& node, int index);
     LonResult Wink(const NodeAddress& node);
 
     void ForgetNvConfigs() { m_configs.clear(); }

@@ -69,7 +69,10 @@ LonResult LonNode::ReadBack(LONG nv, ByteView sent)
     LonResult result = m_client.FetchNv(m_address, nv, value);
     if (result != LonResult::Ok)
         return result;
-    return std::equal(value.begin(), value.end(), sent.begin(), sent.end()) ? LonResult::Ok : LonResult::NotTaken;
+    if (std::equal(value.begin(), value.end(), sent.begin(), sent.end()))
+        return LonResult::Ok;
+    m_client.ForgetNvConfig(m_address, static_cast<int>(nv));
+    return LonResult::NotTaken;
 }
 
 LONG LonNode::ReadName(BYTE* buffer, LONG length, LONG& copied)

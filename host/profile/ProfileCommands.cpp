@@ -1,6 +1,7 @@
 #include "host/profile/ProfileCommands.h"
 
 #include "host/HostHelp.h"
+#include "host/NodeName.h"
 #include "host/PluginLocator.h"
 #include "host/PluginModule.h"
 #include "host/RegistryStores.h"
@@ -27,6 +28,7 @@
 #include <iomanip>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -147,6 +149,14 @@ struct Preparation {
     std::optional<CheckedProfile> profile;
 };
 
+// A node named twice (in any case, as the store takes names) is one node, and two jobs must
+// never work on one node at once.
+void TakeEachNodeOnce(std::vector<NodeTarget>& nodes)
+{
+    std::set<std::string> seen;
+    std::erase_if(nodes, [&seen](const NodeTarget& node) { return !seen.insert(FoldedNodeName(node.name)).second; });
+}
+
 bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
              const char* nothingDone)
 {
@@ -168,6 +178,7 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
         Failure(environment.err, error);
         return false;
     }
+    TakeEachNodeOnce(preparation.nodes);
     if (preparation.nodes.empty()) {
         Failure(environment.err, "there are no nodes to work on; commission some first (zr3-host lon commission)");
         return false;
@@ -296,24 +307,24 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     Preparation preparation;
     if (!Prepare(options, environment, preparation, "no node was read"))
         return kDiffNotCompared;
-    std::vector<NodeDiff> diffs(preparation.nodes.size());
-    std::vector<bool> done(preparation.nodes.size(), false);
+    // Each job writes only its own nodes' entries, each a whole object of its own (the bits of a
+    // vector<bool> share words); empty: the node was not run.
+    std::vector<std::optional<NodeDiff>> diffs(preparation.nodes.size());
     std::optional<InterruptStop> interrupt;
     RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
         diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
-        done[i] = true;
     });
     bool allRead = true;
     bool allMatch = true;
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
-        if (!done[i]) {
+        if (!diffs[i]) {
             environment.out << preparation.nodes[i].Shown() << ": not read (stopped)\n";
             allRead = false;
             continue;
         }
-        PrintDiff(environment.out, preparation.nodes[i], diffs[i]);
-        allRead = allRead && diffs[i].read;
-        allMatch = allMatch && diffs[i].differences.empty();
+        PrintDiff(environment.out, preparation.nodes[i], *diffs[i]);
+        allRead = allRead && diffs[i]->read;
+        allMatch = allMatch && diffs[i]->differences.empty();
     }
     return !allRead ? kDiffNotCompared : allMatch ? kDiffMatches : kDiffDiffers;
 }

@@ -102,6 +102,22 @@ TEST_F(LonClientTest, NvConfigIsAskedOncePerNodeAndNv)
     EXPECT_EQ(Sent() - before, 2u) << "config and update";
 }
 
+TEST_F(LonClientTest, AForgottenNvConfigIsAskedAgainAndOnlyThatOne)
+{
+    const NodeAddress node = Commission(kFirst, 10);
+    const Bytes value{0x00, 0x10};
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir2HoldTime, value), LonResult::Ok);
+    client.ForgetNvConfig(node, NodeNv::Pir1HoldTime);
+    EXPECT_EQ(client.NeedsAuthentication(node, NodeNv::Pir1HoldTime), std::nullopt);
+    std::size_t before = Sent();
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir1HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(Sent() - before, 2u) << "config and update";
+    before = Sent();
+    ASSERT_EQ(client.UpdateNv(node, NodeNv::Pir2HoldTime, value), LonResult::Ok);
+    EXPECT_EQ(Sent() - before, 1u) << "the other NV's configuration is kept";
+}
+
 TEST_F(LonClientTest, OutputNvIsRefusedWithoutSendingAnUpdate)
 {
     const NodeAddress node = Commission(kFirst, 10);

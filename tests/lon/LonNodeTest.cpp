@@ -63,6 +63,18 @@ protected:
     }
 
     std::size_t Sent() const { return network.HostTransport().SentDatagrams().size(); }
+
+    // Query NV config requests among the datagrams sent from the index on, retries included.
+    int ConfigQueriesSince(std::size_t first) const
+    {
+        const auto& sent = network.HostTransport().SentDatagrams();
+        int queries = 0;
+        for (std::size_t i = first; i < sent.size(); ++i) {
+            const auto frame = LsUdpFrame::Decode(sent[i].bytes);
+            queries += frame && !frame->apdu.empty() && frame->apdu[0] == Code::QueryNvConfig;
+        }
+        return queries;
+    }
 };
 
 TEST_F(LonNodeTest, ReadCopiesAtMostTheBufferLength)
@@ -95,6 +107,25 @@ TEST_F(LonNodeTest, WriteUpdatesTheNodeAndRefusesWhatItWouldIgnore)
     EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, nullptr, 2), LonNode::kBadArgument);
     EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, value, 0), LonNode::kBadArgument);
     EXPECT_TRUE(node.Answers());
+}
+
+// The answer to Query NV config does not name its NV: when a read-back shows an update was not
+// taken, the configuration it went by is asked for again before the next update.
+TEST_F(LonNodeTest, AnUpdateTheNodeDidNotTakeHasItsNvConfigAskedAgain)
+{
+    simulated.SetAuthenticatedNvs({NodeNv::Pir1HoldTime});
+    client.SetKey(AuthKey::Parse("010203040506")); // the node holds another key
+    const BYTE value[] = {0x01, 0x2C};
+    const std::size_t start = Sent();
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, value, 2), NodeCallResult::NotTaken);
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, value, 2), NodeCallResult::NotTaken);
+    EXPECT_EQ(ConfigQueriesSince(start), 2);
+
+    // An update that was taken keeps its configuration.
+    const std::size_t taken = Sent();
+    EXPECT_EQ(node.Write(NodeNv::Pir2HoldTime, value, 2), 0);
+    EXPECT_EQ(node.Write(NodeNv::Pir2HoldTime, value, 2), 0);
+    EXPECT_EQ(ConfigQueriesSince(taken), 1);
 }
 
 TEST_F(LonNodeTest, NameComesFromTheCaller)

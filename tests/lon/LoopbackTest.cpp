@@ -20,6 +20,7 @@
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -401,6 +402,8 @@ TEST(LoopbackTest, SimulatorServesAllItsNodesFromOneThread)
 {
     constexpr std::uint8_t kSubnet = 210;
     Host host(kSubnet);
+    // A sanitizer's runtime may start a thread of its own with the process's first thread.
+    std::thread([] {}).join();
     const int before = ThreadsOfThisProcess();
     SimulatorOptions options = Options(kSubnet, 20);
     options.servicePinOnStart = false;

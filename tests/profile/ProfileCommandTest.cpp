@@ -6,8 +6,12 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -376,6 +380,75 @@ TEST_F(ProfileCommandTest, ManyJobsBringEveryNodeToTheProfileAndLogEachWriteOnce
     EXPECT_EQ(results, 20);
     EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
 }
+
+// The first two jobs wait at their nodes until both are in, so that two nodes are surely diffed
+// at once; after that nothing more is shared between them.
+TEST_F(ProfileCommandTest, DiffWithTwoJobsAtWorkAtOnceReportsEveryNode)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-04", 55, "4B");
+    std::mutex mutex;
+    std::condition_variable bothIn;
+    int arrived = 0;
+    std::atomic<bool> met{false};
+    fleet.onOpen = [&](const std::string&) {
+        if (met.load())
+            return;
+        std::unique_lock lock(mutex);
+        if (++arrived == 2) {
+            met.store(true);
+            bothIn.notify_all();
+        }
+        EXPECT_TRUE(bothIn.wait_for(lock, std::chrono::seconds(30), [&] { return met.load(); }));
+    };
+    EXPECT_EQ(Run({"profile", "diff", profile, "--all", "--jobs", "2"}), 1);
+    const std::string text = out.str();
+    for (const char* node : {"room-01", "room-02", "room-03", "room-05"})
+        EXPECT_THAT(text, HasSubstr(std::string(node) + ": matches the profile"));
+    EXPECT_THAT(text, HasSubstr("room-04: 1 field differs"));
+}
+
+struct NamedTwiceCase {
+    const char* first;
+    const char* second;
+};
+
+void PrintTo(const NamedTwiceCase& c, std::ostream* out) { *out << c.first << " and " << c.second; }
+
+class ProfileCommandNamedTwiceTest : public ProfileCommandFixture,
+                                     public testing::WithParamInterface<NamedTwiceCase> {};
+
+// A node named twice, in any case, is one node: one job works on it, once.
+TEST_P(ProfileCommandNamedTwiceTest, IsWorkedOnOnce)
+{
+    const std::string profile = SaveFrom("room-01");
+    SetValue("room-02", 55, "4B");
+    std::mutex mutex;
+    std::map<std::string, int> opened;
+    fleet.onOpen = [&](const std::string& name) {
+        std::lock_guard lock(mutex);
+        ++opened[name];
+    };
+    const Strings twice{"--node", GetParam().first, "--node", GetParam().second, "--jobs", "2"};
+    Strings words{"profile", "apply", profile};
+    words.insert(words.end(), twice.begin(), twice.end());
+    EXPECT_EQ(Run(words), 0) << out.str() << err.str();
+    EXPECT_EQ(opened, (std::map<std::string, int>{{"room-02", 1}}));
+    EXPECT_EQ(fleet.Writes("room-02").size(), 1u);
+    EXPECT_THAT(out.str(), HasSubstr("1 node, 1 changed"));
+
+    words[1] = "diff";
+    EXPECT_EQ(Run(words), 0) << out.str();
+    EXPECT_EQ(opened["room-02"], 2) << "the diff opened it once more";
+    EXPECT_EQ(out.str(), "room-02: matches the profile\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProfileCommandNamedTwiceTest,
+                         testing::Values(NamedTwiceCase{"room-02", "room-02"}, NamedTwiceCase{"room-02", "ROOM-02"}),
+                         [](const testing::TestParamInfo<NamedTwiceCase>& info) {
+                             return std::string(info.param.first == std::string(info.param.second) ? "SameCase"
+                                                                                                   : "OtherCase");
+                         });
 
 TEST_F(ProfileCommandTest, WritesAreLoggedWithTheBytesBeforeAndTheNodesAnswer)
 {

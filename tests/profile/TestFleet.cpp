@@ -1,7 +1,9 @@
 #include "tests/profile/TestFleet.h"
 
+#include "host/NodeName.h"
 #include "host/profile/NodeReference.h"
 
+#include <algorithm>
 #include <cstdio>
 
 TestFleet::TestFleet(int count)
@@ -61,12 +63,13 @@ bool TestFleet::Select(const std::vector<std::string>& names, bool all, std::vec
         for (const auto& [name, member] : m_members)
             chosen.push_back(name);
     for (const std::string& name : chosen) {
-        const auto member = m_members.find(name);
+        const auto member = std::find_if(m_members.begin(), m_members.end(),
+                                         [&name](const auto& entry) { return SameNodeName(entry.first, name); });
         if (member == m_members.end()) {
             error = "no node is named '" + name + "'";
             return false;
         }
-        nodes.push_back(NodeTarget{name, member->second->neuronId, member->second->programId});
+        nodes.push_back(NodeTarget{member->first, member->second->neuronId, member->second->programId});
     }
     return true;
 }
@@ -78,5 +81,7 @@ std::unique_ptr<Node> TestFleet::Open(const NodeTarget& node, std::string& error
         error = "no node is named '" + node.name + "'";
         return nullptr;
     }
+    if (onOpen)
+        onOpen(node.name);
     return std::make_unique<NodeReference>(member->second->front);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Simulated room controllers by name ("room-01", ...) as the profile commands' node source,
-// each with a record of the calls it received and switches for the ways a node can go wrong.
+// found by name in any case as the network store finds them, each with a record of the calls it received and switches for the ways a node can go wrong.
 #include "host/SimulatedNode.h"
 #include "host/profile/NodeSource.h"
 #include "tests/support/TestNode.h"
@@ -35,6 +35,8 @@ public:
 
     // Called with the node's name after each write it takes, on the job's thread.
     std::function<void(const std::string&)> onWrite;
+    // Called with the node's name when a job opens it, on the job's thread.
+    std::function<void(const std::string&)> onOpen;
 
     bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
                 std::string& error) override;

@@ -1,5 +1,6 @@
 // The sheet opened through the control's properties verb, as a real modal dialog on the
 // offscreen platform: tabs, buttons, the missing-node message box and pictures.
+#include "platform/ui/CWnd.h"
 #include "qt/QtWindowSystem.h"
 #include "qt/SheetDialog.h"
 #include "qt/Snapshot.h"
@@ -11,9 +12,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -241,6 +244,79 @@ TEST_F(SheetWindowTest, SnapshotsOfEveryPageAndOfTheAboutBoxAreWritten)
     EXPECT_TRUE(IsPictureOfAWindow(aboutPicture, aboutSize));
     EXPECT_EQ(aboutSize, QSize(260 * 6 / 4, 55 * 13 / 8));
 }
+
+// How many columns of the image, inside area, from the first to the last with a dark pixel.
+int InkWidth(const QImage& image, const QRect& area)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The ink of the text drawn alone in the font, with room all round.
+int InkWidthOfText(const QString& text, const QFont& font)
+{
+    QImage image(400, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(20, 40, text);
+    painter.end();
+    return InkWidth(image, image.rect());
+}
+
+struct ReadOnlyFieldCase {
+    const char* page;
+    int tab;
+    int field;
+    LONG nv;
+};
+
+void PrintTo(const ReadOnlyFieldCase& field, std::ostream* out) { *out << field.page; }
+
+class SheetWindowReadOnlyFieldTest : public SheetWindowTest, public testing::WithParamInterface<ReadOnlyFieldCase> {};
+
+// The widgets' font is wider than the templates' font: "Unoccupied" does not fit a PIR state
+// field of the template's size.
+TEST_P(SheetWindowReadOnlyFieldTest, ShowsAValueWiderThanItsTemplateWholeAndKeepsTheUnitClear)
+{
+    m_node.Set(GetParam().nv, "01");
+    OpenSheet([&](Window& sheet) {
+        SheetWidget(sheet).Tabs().setCurrentIndex(GetParam().tab);
+        Window& control = *Pages(sheet).back()->FindChild(GetParam().field);
+        auto& field = static_cast<QLineEdit&>(Widget(control));
+        ASSERT_EQ(field.text(), "Unoccupied");
+        const QRect place(control.rect.x * 6 / 4, control.rect.y * 13 / 8, control.rect.cx * 6 / 4,
+                          control.rect.cy * 13 / 8);
+
+        const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+        const QRect inside = field.rect().adjusted(frame, frame, -frame, -frame);
+        EXPECT_EQ(InkWidth(field.grab().toImage(), inside), InkWidthOfText("Unoccupied", field.font()));
+        EXPECT_EQ(field.geometry().right(), place.right()) << "the right-aligned value's unit stays where it was";
+        EXPECT_EQ(field.geometry().top(), place.top());
+        EXPECT_EQ(field.height(), place.height());
+        EXPECT_GT(field.width(), place.width());
+        EXPECT_LE(field.width(), place.width() + 10) << "only as wide as the text needs";
+
+        CWnd::FromHandle(&control)->SetWindowText("Occupied");
+        EXPECT_EQ(field.geometry(), place) << "a value that fits: the template's size";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(, SheetWindowReadOnlyFieldTest,
+                         testing::Values(ReadOnlyFieldCase{"Zone1", 3, 210, 10},
+                                         ReadOnlyFieldCase{"Zone2", 4, 224, 11}),
+                         [](const testing::TestParamInfo<ReadOnlyFieldCase>& info) {
+                             return std::string(info.param.page);
+                         });
 
 // Over a host window at the top left of the screen, centring would put the sheet partly off the
 // screen; it opens inside it, and tells where its tabs and the visible page's controls lie.
