@@ -157,10 +157,19 @@ std::string CDevicePage::WhyRefused(const WrittenValue& value, const CString& te
 {
     if (verdict == EntryVerdict::Empty && m_fieldReads.Find(value.controlId, value.nv) == nullptr) {
         const std::optional<LONG> failure = m_fieldReads.LastFailure(value.controlId);
-        return std::string("not written: it was never read from the node") +
-            (failure ? std::string(" (") + NodeCallResult::WhyReadFailed(*failure) + ")" : "");
+        std::string why = "not written: it was never read from the node";
+        if (failure) {
+            why.append(" (");
+            why.append(NodeCallResult::WhyReadFailed(*failure));
+            why.push_back(')');
+        }
+        return why;
     }
-    return "\"" + ShownToken(text.str()) + "\" " + WhyNotTaken(verdict, RowOf(value.kind).range);
+    std::string why(1, '"');
+    why.append(ShownToken(text.str()));
+    why.append("\" ");
+    why.append(WhyNotTaken(verdict, RowOf(value.kind).range));
+    return why;
 }
 
 LONG CDevicePage::BytesToWrite(const WrittenValue& value, double entry, NvBuffer& buffer) const

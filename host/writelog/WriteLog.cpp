@@ -130,8 +130,11 @@ bool WriteLog::Append(WriteLogEntry entry)
             m_problem = error;
         return false;
     }
-    if (!EndsALine(m_fd))
-        line.insert(0, "\n");
+    if (!EndsALine(m_fd)) {
+        std::string fresh(1, '\n');
+        fresh.append(line);
+        line.swap(fresh);
+    }
     if (!WriteAll(m_fd, line)) {
         if (m_problem.empty())
             m_problem = "cannot write to the write log '" + m_path + "': " + std::strerror(errno);
