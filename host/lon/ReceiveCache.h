@@ -15,7 +15,9 @@ namespace lon {
 
 class ReceiveCache {
 public:
-    static constexpr Milliseconds kDefaultReceiveTimer{1024};
+    // Longer than a sender's whole transaction at the longest transmit timer (3072 ms, three
+    // retries): a late retry must still be known as a repeat, or the message acts twice.
+    static constexpr Milliseconds kDefaultReceiveTimer{12288};
 
     explicit ReceiveCache(Milliseconds receiveTimer = kDefaultReceiveTimer);
 
