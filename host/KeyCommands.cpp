@@ -106,21 +106,16 @@ int PushKey(const HostOptions& options)
     if (!source)
         return Failure(error);
     source->OverrideTransactions(options.timeoutMs, options.retries);
-    auto store = OpenNetworkStore(options, error);
-    const auto host = store ? store->HostAddress() : std::nullopt;
-    if (!host)
-        return Failure(store ? store->LastError() : error);
-    if (!host->key)
+    if (!source->Host().key)
         return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set HEX' or "
                        "'zr3-host lon key generate' first.");
     std::vector<NodeTarget> nodes;
     if (!source->Select(options.words, options.all, nodes, error))
         return Failure(error);
     std::vector<NodeOutcome> outcomes(nodes.size());
-    std::optional<InterruptStop> interrupt;
-    interrupt.emplace();
+    InterruptStop interrupt;
     ApplyProgress progress(std::cout, ::isatty(STDOUT_FILENO) != 0, nodes.size());
-    RunOnNodes(nodes.size(), options.jobs, interrupt->Flag(), [&](std::size_t i) {
+    RunOnNodes(nodes.size(), options.jobs, interrupt.Flag(), [&](std::size_t i) {
         std::string problem;
         const bool reached = source->WithClient(
             nodes[i],

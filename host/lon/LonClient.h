@@ -104,8 +104,6 @@ public:
     void ForgetNvConfig(const NodeAddress& node, int index);
     LonResult Wink(const NodeAddress& node);
 
-    void ForgetNvConfigs() { m_configs.clear(); }
-
 private:
     static LsUdpFrame ToNode(const NodeAddress& node, Bytes apdu);
     static LsUdpFrame ToNeuronId(const NeuronId& id, Bytes apdu);

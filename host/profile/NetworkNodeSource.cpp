@@ -156,38 +156,41 @@ void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
         connection->Client().SetObserver(observer);
 }
 
-bool NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action, std::string& error)
+std::optional<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target, std::string& error)
 {
     NetworkConnection* connection = ConnectionForThisThread(error);
     if (connection == nullptr)
-        return false;
+        return std::nullopt;
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address) {
         error = "the host's domain " + m_host.domain.Text() + " derives no IP address for '" + node.name + "'";
-        return false;
+        return std::nullopt;
     }
+    return Reach{connection, &node, *address};
+}
+
+bool NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action, std::string& error)
+{
+    const std::optional<Reach> reach = ReachOf(target, error);
+    if (!reach)
+        return false;
     std::unique_lock<std::mutex> turn;
     if (m_sharedTurn)
         turn = std::unique_lock<std::mutex>(*m_sharedTurn);
-    action(connection->Client(), node, *address);
+    action(reach->connection->Client(), *reach->node, reach->address);
     return true;
 }
 
 std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::string& error)
 {
-    NetworkConnection* connection = ConnectionForThisThread(error);
-    if (connection == nullptr)
+    const std::optional<Reach> reach = ReachOf(target, error);
+    if (!reach)
         return nullptr;
-    const CommissionedNode& node = m_nodes.at(target.name);
-    const auto address = connection->AddressOf(node.subnet, node.node);
-    if (!address) {
-        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for '" + node.name + "'";
-        return nullptr;
-    }
+    NetworkConnection* connection = reach->connection;
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
-    std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address,
-                                                                   node.name, lon::Milliseconds{0});
+    std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(
+        connection->Client(), connection->Clock(), reach->address, reach->node->name, lon::Milliseconds{0});
     if (m_sharedTurn)
         return std::make_unique<TurnTakingNode>(std::move(lonNode), *m_sharedTurn);
     return lonNode;

@@ -36,6 +36,9 @@ public:
     // the stored ones, where given.
     void OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries);
 
+    // The host's address and key, as the store gave them.
+    const HostLonAddress& Host() const { return m_host; }
+
     // Told of every connection's backend events, on the job's thread (a benchmark counts the
     // transactions).
     void SetObserver(lon::LonObserver* observer);
@@ -43,6 +46,13 @@ public:
 private:
     NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host);
 
+    // Where a selected node is reached from the calling thread's connection.
+    struct Reach {
+        NetworkConnection* connection;
+        const CommissionedNode* node;
+        lon::NodeAddress address;
+    };
+    std::optional<Reach> ReachOf(const NodeTarget& target, std::string& error);
     // The calling thread's connection, opened on its first call; null with a message.
     NetworkConnection* ConnectionForThisThread(std::string& error);
     // Where the job with this index sends from; nothing when it must share the first one's.

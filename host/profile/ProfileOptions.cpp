@@ -15,8 +15,8 @@ bool Allows(const std::string& command, const std::string& option)
         return true;
     if (command == "log")
         return option == "--node" || option == "--since" || option == "--log";
-    static const std::set<std::string> common{"--node",     "--simulated", "--module", "--registry",
-                                              "--network",  "--timeout",   "--retries"};
+    static const std::set<std::string> common{"--node",    "--simulated", "--module", "--registry",
+                                              "--network", "--timeout",   "--retries"};
     if (common.count(option))
         return true;
     if (command == "diff")

@@ -192,6 +192,27 @@ std::optional<SqliteFileContent> InspectAsReader(sqlite3* db, const std::string&
     }
 }
 
+// db when the opened file holds the store, as a reader sees it; otherwise db is closed and null
+// returned with error set. With emptyIsStore, a file without the store's tables reads as an
+// empty store held in memory.
+sqlite3* Checked(sqlite3* db, const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
+                 bool emptyIsStore, std::string& error)
+{
+    std::string marker;
+    const auto content = InspectAsReader(db, path, format, wording, marker, error);
+    if (emptyIsStore && (content == SqliteFileContent::Empty || content == SqliteFileContent::NoTables)) {
+        sqlite3_close(db);
+        return OpenEmptySqliteStore(format, error);
+    }
+    if (content)
+        error = ContentProblem(path, *content, marker, format, wording);
+    if (!error.empty()) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
 } // namespace
 
 sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
@@ -222,19 +243,7 @@ sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFile
     sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
     if (!db)
         return nullptr;
-    std::string marker;
-    const auto content = InspectAsReader(db, path, format, wording, marker, error);
-    if (content == SqliteFileContent::Empty || content == SqliteFileContent::NoTables) {
-        sqlite3_close(db);
-        return OpenEmptySqliteStore(format, error);
-    }
-    if (content)
-        error = ContentProblem(path, *content, marker, format, wording);
-    if (!error.empty()) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+    return Checked(db, path, format, wording, true, error);
 }
 
 sqlite3* OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat& format,
@@ -247,15 +256,7 @@ sqlite3* OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat&
     sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READONLY, wording, busyTimeoutMs, error);
     if (!db)
         return nullptr;
-    std::string marker;
-    const auto content = InspectAsReader(db, path, format, wording, marker, error);
-    if (content)
-        error = ContentProblem(path, *content, marker, format, wording);
-    if (!error.empty()) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+    return Checked(db, path, format, wording, false, error);
 }
 
 bool HoldsNoStore(const std::string& path)
