@@ -149,7 +149,7 @@ private:
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, kSubnet, 100}}, i);
             const auto node = static_cast<std::uint8_t>(2 + i);
-            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), kSubnet, node}, true};
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), kSubnet, node}, true, std::nullopt};
             char name[16];
             std::snprintf(name, sizeof name, "room-%03d", i);
             const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, node};
