@@ -15,10 +15,14 @@
 //   206  LoopbackTest.NodeThatMovesLeavesNothingBoundBehind
 //   209  LoopbackTest.StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt
 //   210  LoopbackTest.SimulatorServesAllItsNodesFromOneThread
-//   211-219  free for the protocol library's tests
+//   211  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
+//   212-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
+//   252  the commissioning benchmark (bench/NetworkCommandBench.cpp)
+//   253  the host of the discovery benchmark (bench/NetworkCommandBench.cpp; its 1,000 nodes are
+//        at 127.3.K.100-199, K = 0 to 9, which no subnet derives)
 //   (the simulator's idle benchmark serves 1,000 nodes at 127.2.K.100-199, K = 0 to 9, which
 //   no subnet derives: bench/SimulatorBench.cpp)
 //
