@@ -2,10 +2,10 @@
 //
 // - lon discover on a site of 1,000 unconfigured room controllers (ten simulators of 100 in
 //   this process, at 127.3.K.100 to 127.3.K.199 for K = 0 to 9, which no subnet of domain
-//   7F 00 00 derives), the host at 127.0.253.1 with the plug-in registered: how many of the
+//   7F 00 00 derives), the host at 127.0.254.1 with the plug-in registered: how many of the
 //   1,000 one call lists, and how long the call takes with --seconds 1.
-// - lon commission --to of one unconfigured node after another (100 simulated nodes at
-//   127.0.252.100 to .199, the host at 127.0.252.1): the time per node.
+// - lon commission --to of one unconfigured node after another (20 simulated nodes at
+//   127.0.253.100 to .119, the host at 127.0.253.1): the time per node.
 //
 // Broadcasts reach every process on the machine, so the discovery counts only its own nodes.
 #include "bench/NetworkCommandBench.h"
@@ -28,8 +28,8 @@ namespace {
 
 using namespace lon;
 
-constexpr std::uint8_t kCommissionSubnet = 252;
-constexpr std::uint8_t kDiscoverSubnet = 253;
+constexpr std::uint8_t kCommissionSubnet = 253;
+constexpr std::uint8_t kDiscoverSubnet = 254;
 constexpr int kSimulators = 10;
 constexpr int kNodesEach = 100;
 constexpr int kSite = kSimulators * kNodesEach;

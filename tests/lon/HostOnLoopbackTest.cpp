@@ -476,12 +476,12 @@ TEST_F(HostOnLoopback, NodeThatRefusesItsAddressIsNotRecorded)
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
 
     const HostRun refused = Host(
-        {"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--node", "10", "--to", "127.0.245.100"});
+        {"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--node", "10", "--to", "127.0.248.100"});
 
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err,
-                HasSubstr("did not take its new address subnet 245 node 10 (127.0.245.10): it still answers as "
-                          "unconfigured at 127.0.245.100 (at the new address: no answer; update domain: refused by "
+                HasSubstr("did not take its new address subnet 248 node 10 (127.0.248.10): it still answers as "
+                          "unconfigured at 127.0.248.100 (at the new address: no answer; update domain: refused by "
                           "the node, set node mode: refused by the node). It was not recorded"));
     EXPECT_THAT(Host({"nodes"}).out, HasSubstr("no nodes are commissioned"));
 }

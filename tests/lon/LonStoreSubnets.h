@@ -17,11 +17,11 @@
 //   239      HostOnLoopback.WithoutMulticastOnlyBroadcastDiscoveryIsRefused
 //   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
 //   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
+//            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
 //   242      NodeCommissionerOnLoopback.LossNeverStrandsANodeNorGivesTwoNodesOneAddress
 //   243-244  NodeCommissionerKeptAddress.* (one a row)
-//   245      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
-//            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
+//   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
 //
 // Within a subnet, as there: the host is node 1, simulated nodes start unconfigured at
@@ -46,7 +46,7 @@ inline constexpr std::uint8_t kFleetSubnet = 240;
 inline constexpr std::uint8_t kFleetResumeSubnet = 241;
 inline constexpr std::uint8_t kLossyCommissionSubnet = 242;
 inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
-inline constexpr std::uint8_t kRefusingSubnet = 245;
+inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 
 } // namespace lonstore

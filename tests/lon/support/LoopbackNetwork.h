@@ -20,8 +20,8 @@
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
-//   252  the commissioning benchmark (bench/NetworkCommandBench.cpp)
-//   253  the host of the discovery benchmark (bench/NetworkCommandBench.cpp; its 1,000 nodes are
+//   253  the commissioning benchmark (bench/NetworkCommandBench.cpp)
+//   254  the host of the discovery benchmark (bench/NetworkCommandBench.cpp; its 1,000 nodes are
 //        at 127.3.K.100-199, K = 0 to 9, which no subnet derives)
 //   (the simulator's idle benchmark serves 1,000 nodes at 127.2.K.100-199, K = 0 to 9, which
 //   no subnet derives: bench/SimulatorBench.cpp)
