@@ -102,7 +102,8 @@ void LonClient::QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv
         if (auto identity = ParseQueryIdResponse(frame.apdu))
             heard.Add(*identity, from, false);
     };
-    m_transactor.SetListener([&heard, &answer](const LsUdpFrame& frame, Ipv4 from) {
+    // The listener outlives this call (Discover listens on after the rounds): it keeps its own copy.
+    m_transactor.SetListener([&heard, answer](const LsUdpFrame& frame, Ipv4 from) {
         if (frame.IsSpdu(SpduType::Response))
             answer(frame, from);
         else if (frame.pduFormat == PduFormat::Apdu)
