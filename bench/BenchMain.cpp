@@ -2,6 +2,7 @@
 // their ratio and the goal it is held to.
 #include "bench/BenchTable.h"
 #include "bench/LonBench.h"
+#include "bench/NetworkCommandBench.h"
 #include "bench/PageCaptions.h"
 #include "bench/PeakResidentSize.h"
 #include "bench/ProfileBench.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     AddLonRows(table);
     AddProfileRows(table);
     AddSimulatorRows(table);
+    AddNetworkCommandRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

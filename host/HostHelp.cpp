@@ -80,11 +80,14 @@ constexpr CommandHelp kCommands[] = {
      "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
-     "the host's domain and records it by NAME in the network store.\n"
+     "the host's domain and records it by NAME in the network store. A node that may have taken\n"
+     "the address without answering there is recorded with its commissioning unconfirmed, and no\n"
+     "other node is given the address; commissioning it again under NAME finishes the work.\n"
      "\n"
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's)\n"
-     "  --node N           its node number, 1 to 127 (default: the next free one)\n"
+     "  --node N           its node number, 1 to 127 (default: the next free one, or the one\n"
+     "                     kept for it while its commissioning is unconfirmed)\n"
      "  --to IP            reach it at this IP address\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
@@ -128,7 +131,8 @@ constexpr CommandHelp kCommands[] = {
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
     {"nodes", "nodes [--check] [--timeout MS] [--retries N]", "the commissioned nodes",
-     "Lists the nodes in the network store: name, Neuron ID, address and IP.\n"
+     "Lists the nodes in the network store: name, Neuron ID, address, IP and state\n"
+     "(commissioned, or unconfirmed: the node may hold its address but was not seen there).\n"
      "\n"
      "  --check            ask each whether it answers\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"

@@ -3,6 +3,7 @@
 #include "host/Hex.h"
 #include "host/HostTool.h"
 #include "host/NetworkConnection.h"
+#include "host/NodeCommissioner.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
 #include "host/lon/LonNode.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,6 +51,11 @@ void PrintTable(const Table& rows)
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+const char* StateText(CommissionState state)
+{
+    return state == CommissionState::Unconfirmed ? "unconfirmed" : "commissioned";
+}
 
 std::string AddressText(int subnet, int node)
 {
@@ -178,28 +185,6 @@ std::string TimerText(const lon::TransactionSettings& settings)
         " (each wait doubles until a node's answers show its round trip, which then sets its timer)";
 }
 
-// The address a node is commissioned at: the given one, the host's subnet and the next free
-// node number for what is not given.
-bool ChooseAddress(const HostOptions& options, Network& network, CommissionedNode& node, std::string& error)
-{
-    node.subnet = options.subnet.value_or(network.host.subnet);
-    if (options.nodeNumber) {
-        node.node = *options.nodeNumber;
-        return true;
-    }
-    const auto free = network.store->NextFreeNode(node.subnet);
-    if (!free) {
-        error = network.store->LastError();
-        return false;
-    }
-    if (*free == 0) {
-        error = "subnet " + std::to_string(node.subnet) + " has no free node number; give another with --subnet S.";
-        return false;
-    }
-    node.node = *free;
-    return true;
-}
-
 } // namespace
 
 namespace {
@@ -255,12 +240,17 @@ int DiscoverNodes(const HostOptions& options)
     if (!registryOpen)
         Warn("cannot tell which plug-ins are registered: " + registry.Error());
     Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
+    std::map<lon::ProgramId, std::string> plugIns; // a site has many nodes of few kinds
     for (const lon::DiscoveredNode& node : found) {
+        auto plugIn = plugIns.find(node.identity.programId);
+        if (plugIn == plugIns.end())
+            plugIn = plugIns.emplace(node.identity.programId, PluginFor(options, node.identity.programId, registryOpen))
+                         .first;
         const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
             : node.sentServicePin                                           ? "service pin"
                                                                             : "query ID";
         rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
-                        heard, PluginFor(options, node.identity.programId, registryOpen)});
+                        heard, plugIn->second});
     }
     PrintTable(rows);
     return 0;
@@ -272,64 +262,22 @@ int CommissionNode(const HostOptions& options)
     std::string error;
     if (!OpenNetwork(options, network, error, false, StoreUse::Change))
         return Failure(error);
-    CommissionedNode node;
-    node.name = options.name;
-    node.neuronId = options.neuronId;
-    if (!ChooseAddress(options, network, node, error))
-        return Failure(error);
-    std::string why;
-    const auto checked = network.store->CheckNewNode(node, why);
-    if (checked != NetworkStore::Outcome::Done)
-        return Failure("cannot commission " + Quoted(node.name) + ": " +
-                       (checked == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    NodeCommissioner commissioner(*network.store, network.host);
+    if (!commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to}, error))
+        return Failure(error);
     network.connection = NetworkConnection::Open(network.host, error);
     if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
         return Failure(error);
-    const auto address = network.connection->AddressOf(node.subnet, node.node);
-    if (!address)
-        return Failure("the host's domain " + network.host.domain.Text() + " derives no IP address for a node.");
-
-    lon::LonClient& client = network.connection->Client();
-    const std::string neuronId = lon::PlainHex(node.neuronId.bytes);
-    const auto found = client.Discover(client.Settings().Timeout(), to);
-    const auto it = std::find_if(found.begin(), found.end(),
-                                 [&](const lon::DiscoveredNode& d) { return d.identity.neuronId == node.neuronId; });
-    if (it == found.end())
-        return Failure("no unconfigured node with Neuron ID " + neuronId + " answered" +
-                       (to ? " at " + to->Text() : std::string("")) +
-                       ". Check that it is on the network and not commissioned yet; 'zr3-host lon discover' lists "
-                       "the nodes that answer. Nothing was changed.");
-    node.programId = it->identity.programId;
-    const lon::Ipv4 nodeIp = to.value_or(it->ip);
-
-    const lon::LonAddress newAddress{network.host.domain, static_cast<std::uint8_t>(node.subnet),
-                                     static_cast<std::uint8_t>(node.node)};
-    const lon::LonResult domainResult = client.UpdateDomain(node.neuronId, newAddress, nodeIp);
-    const lon::LonResult modeResult =
-        client.SetNodeMode(node.neuronId, lon::NodeMode::ChangeState, lon::kStateConfigured, nodeIp);
-    lon::NodeStatus status;
-    const lon::LonResult verified = client.QueryStatus(*address, status);
-    if (verified != lon::LonResult::Ok)
-        return Failure("the node " + neuronId + " does not answer at its new address " +
-                       AddressText(node.subnet, node.node) + " (" + address->ip.Text() +
-                       "): " + lon::ResultText(verified) + "; update domain: " + lon::ResultText(domainResult) +
-                       ", set node mode: " + lon::ResultText(modeResult) +
-                       ". It was not recorded; check the node and try again.");
-    if (domainResult != lon::LonResult::Ok)
-        Warn("the node answered update domain with '" + std::string(lon::ResultText(domainResult)) +
-             "', but it answers at its new address.");
-    if (modeResult != lon::LonResult::Ok)
-        Warn("the node answered set node mode with '" + std::string(lon::ResultText(modeResult)) +
-             "', but it answers at its new address.");
-    const auto added = network.store->AddNode(node, why);
-    if (added != NetworkStore::Outcome::Done)
-        return Failure("the node " + neuronId + " now answers at " + AddressText(node.subnet, node.node) +
-                       ", but it could not be recorded: " +
-                       (added == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
-    std::cout << "commissioned " << Quoted(node.name) << ": Neuron ID " << neuronId << ", program ID "
-              << node.programId.Text() << ", " << AddressText(node.subnet, node.node) << " (" << address->ip.Text()
-              << ")\n";
+    const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
+    for (const std::string& warning : outcome.warnings)
+        Warn(warning);
+    if (outcome.result != NodeCommissioner::Result::Commissioned)
+        return Failure(outcome.message);
+    const CommissionedNode& node = outcome.node;
+    std::cout << "commissioned " << Quoted(node.name) << ": Neuron ID " << lon::PlainHex(node.neuronId.bytes)
+              << ", program ID " << node.programId.Text() << ", " << AddressText(node.subnet, node.node) << " ("
+              << outcome.ip.Text() << ")\n";
     return 0;
 }
 
@@ -399,7 +347,7 @@ int ListNodes(const HostOptions& options)
                   << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";
         return 0;
     }
-    Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS"}};
+    Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS", "STATE"}};
     if (options.check)
         rows.front().push_back("ANSWERS");
     std::size_t silent = 0;
@@ -408,7 +356,7 @@ int ListNodes(const HostOptions& options)
                                                        static_cast<std::uint8_t>(node.node));
         rows.push_back({node.name, lon::PlainHex(node.neuronId.bytes), node.programId.Text(),
                         std::to_string(node.subnet) + "/" + std::to_string(node.node),
-                        address ? address->ip.Text() : "-"});
+                        address ? address->ip.Text() : "-", StateText(node.state)});
         if (!options.check)
             continue;
         lon::NodeStatus status;

@@ -40,7 +40,7 @@ std::optional<NodeAddress> NodeAddress::Derived(const Domain& domain, std::uint8
 
 LonClient::LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings,
                      std::optional<std::uint32_t> idSeed)
-    : m_self(std::move(self)), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())
+    : m_self(std::move(self)), m_clock(clock), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())
 {
     m_transactor.SetDomain(m_self.domain);
     if (m_self.DerivedIp() != transport.LocalIp())
@@ -55,23 +55,82 @@ void LonClient::SetObserver(LonObserver* observer)
 
 std::vector<DiscoveredNode> LonClient::Discover(Milliseconds listen, std::optional<Ipv4> to, std::uint8_t selector)
 {
-    std::vector<DiscoveredNode> found;
-    m_transactor.SetListener([&found](const LsUdpFrame& frame, Ipv4 from) {
-        if (frame.pduFormat != PduFormat::Apdu)
-            return;
-        if (auto identity = ParseServicePin(frame.apdu))
-            Hear(found, *identity, from, true);
-    });
-    LsUdpFrame frame;
-    frame.addressFormat = AddressFormat::DomainBroadcast;
-    frame.apdu = QueryIdRequest(selector);
-    m_transactor.Collect(to.value_or(Ipv4::DomainBroadcastGroup()), std::move(frame), listen,
-                         [&found](const LsUdpFrame& response, Ipv4 from) {
-                             if (auto identity = ParseQueryIdResponse(response.apdu))
-                                 Hear(found, *identity, from, false);
-                         });
+    Heard heard;
+    const Milliseconds end = m_clock.Now() + listen;
+    QueryRounds(heard, listen, to, selector, nullptr);
+    const Milliseconds left = end - m_clock.Now();
+    if (left > Milliseconds{0})
+        m_transactor.Listen(left);
     m_transactor.SetListener(nullptr);
-    return found;
+    return std::move(heard.found);
+}
+
+std::optional<DiscoveredNode> LonClient::FindUnconfigured(const NeuronId& id, Milliseconds listen,
+                                                          std::optional<Ipv4> to)
+{
+    if (to) {
+        LsUdpFrame frame;
+        frame.addressFormat = AddressFormat::DomainBroadcast;
+        frame.apdu = QueryIdRequest(kQueryUnconfigured);
+        auto isWanted = [&id](ByteView apdu) {
+            const auto identity = ParseQueryIdResponse(apdu);
+            return identity && identity->neuronId == id;
+        };
+        const auto response = m_transactor.Request(*to, std::move(frame), isWanted);
+        const auto identity = response ? ParseQueryIdResponse(response->apdu) : std::nullopt;
+        if (!identity)
+            return std::nullopt;
+        return DiscoveredNode{*identity, *to, true, false};
+    }
+    Heard heard;
+    QueryRounds(heard, listen, to, kQueryUnconfigured, [&] { return heard.index.count(id) > 0; });
+    m_transactor.SetListener(nullptr);
+    const auto found = heard.index.find(id);
+    if (found == heard.index.end())
+        return std::nullopt;
+    return heard.found[found->second];
+}
+
+// Each round is a transaction of its own; an answer that comes late, in a later round, still
+// counts, as does any service pin heard meanwhile.
+void LonClient::QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv4> to, std::uint8_t selector,
+                            const std::function<bool()>& stop)
+{
+    auto answer = [&heard, to](const LsUdpFrame& frame, Ipv4 from) {
+        if (to && from != *to)
+            return;
+        if (auto identity = ParseQueryIdResponse(frame.apdu))
+            heard.Add(*identity, from, false);
+    };
+    // The listener outlives this call (Discover listens on after the rounds): it keeps its own copy.
+    m_transactor.SetListener([&heard, answer](const LsUdpFrame& frame, Ipv4 from) {
+        if (frame.IsSpdu(SpduType::Response))
+            answer(frame, from);
+        else if (frame.pduFormat == PduFormat::Apdu)
+            if (auto identity = ParseServicePin(frame.apdu))
+                heard.Add(*identity, from, true);
+    });
+    const Milliseconds start = m_clock.Now();
+    const Milliseconds end = start + listen;
+    const int leastRounds = Settings().retries + 1;
+    for (int round = 1; m_clock.Now() < end; ++round) {
+        const std::size_t before = heard.found.size();
+        LsUdpFrame frame;
+        frame.addressFormat = AddressFormat::DomainBroadcast;
+        frame.apdu = QueryIdRequest(selector);
+        const Milliseconds window = std::min(end - m_clock.Now(), Settings().transmitTimer);
+        m_transactor.Collect(to.value_or(Ipv4::DomainBroadcastGroup()), std::move(frame), window, answer);
+        if (stop && stop())
+            return;
+        if (round >= leastRounds && heard.found.size() == before)
+            break;
+    }
+    // A far node's answer to the first round comes as late as a transaction's retries wait for
+    // one; the rounds' listener still takes it.
+    const Milliseconds waited = m_clock.Now() - start;
+    const Milliseconds leastListen = std::min(listen, Settings().Timeout());
+    if (waited < leastListen)
+        m_transactor.Listen(leastListen - waited);
 }
 
 LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to)
@@ -224,13 +283,13 @@ void LonClient::ReportRefused(Ipv4 peer, std::uint8_t code) const
     m_observer->OnLonEvent(event);
 }
 
-void LonClient::Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin)
+void LonClient::Heard::Add(const NodeIdentity& identity, Ipv4 from, bool servicePin)
 {
-    auto known = std::find_if(found.begin(), found.end(),
-                              [&](const DiscoveredNode& node) { return node.identity.neuronId == identity.neuronId; });
-    if (known == found.end())
-        known = found.insert(found.end(), DiscoveredNode{identity, from, false, false});
-    (servicePin ? known->sentServicePin : known->answeredQuery) = true;
+    const auto [entry, added] = index.try_emplace(identity.neuronId, found.size());
+    if (added)
+        found.push_back(DiscoveredNode{identity, from, false, false});
+    DiscoveredNode& node = found[entry->second];
+    (servicePin ? node.sentServicePin : node.answeredQuery) = true;
 }
 
 } // namespace lon

@@ -11,6 +11,7 @@
 #include "host/lon/Transactor.h"
 #include "host/lon/Transport.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -73,12 +74,20 @@ public:
     std::uint64_t Dropped() const { return m_transactor.Dropped(); }
 
     // Query ID to the domain broadcast group, or to one IP for networks without multicast
-    // routing, then listens for the rest of listen for more answers and service-pin
-    // messages (including those that arrived since the transport opened or since the last
-    // Discover: transactions leave broadcasts queued). One entry per Neuron ID, in the order
-    // first heard.
+    // routing, in rounds of one transmit timer: a new query each round, at least as many as a
+    // transaction's sends, and more while a round brings a node not heard before (answers lost
+    // in a crowd come in a later round). Then listens for the rest of listen for more answers
+    // and service-pin messages (including those that arrived since the transport opened or
+    // since the last Discover: transactions leave broadcasts queued). One entry per Neuron ID,
+    // in the order first heard.
     std::vector<DiscoveredNode> Discover(Milliseconds listen, std::optional<Ipv4> to = std::nullopt,
                                          std::uint8_t selector = kQueryUnconfigured);
+    // The unconfigured node with that Neuron ID, asked with Query ID: at one IP, the wait ends
+    // with its answer from that IP (one transaction, repeated on the transmit timer); by
+    // broadcast, at the end of the round in which it answered. Empty when it did not answer
+    // within listen.
+    std::optional<DiscoveredNode> FindUnconfigured(const NeuronId& id, Milliseconds listen,
+                                                   std::optional<Ipv4> to = std::nullopt);
 
     // Addressed by Neuron ID: to the node's IP when known, else to the domain broadcast group.
     // Update domain carries the domain's key when the client has one.
@@ -111,11 +120,20 @@ private:
     LonResult Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const;
     LonResult Missing() const;
     void ReportRefused(Ipv4 peer, std::uint8_t code) const;
-    static void Hear(std::vector<DiscoveredNode>& found, const NodeIdentity& identity, Ipv4 from, bool servicePin);
+    // What a discovery heard so far; index finds a Neuron ID's entry among many.
+    struct Heard {
+        std::vector<DiscoveredNode> found;
+        std::map<NeuronId, std::size_t> index;
+        void Add(const NodeIdentity& identity, Ipv4 from, bool servicePin);
+    };
+    // Query rounds until listen ends, or until stop says so after a round.
+    void QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv4> to, std::uint8_t selector,
+                     const std::function<bool()>& stop);
 
     using ConfigKey = std::tuple<Ipv4, std::uint8_t, std::uint8_t, int>;
 
     LonAddress m_self;
+    const Clock& m_clock;
     Transactor m_transactor;
     LonObserver* m_observer = nullptr;
     std::map<ConfigKey, NvConfig> m_configs;

@@ -31,6 +31,11 @@ struct HostLonAddress {
     bool operator==(const HostLonAddress&) const = default;
 };
 
+// Whether the node was seen to answer at its address. An unconfirmed node may have taken its
+// address without that being seen: the address stays reserved for it until a later commission
+// of the same Neuron ID finishes the work, or the node is forgotten.
+enum class CommissionState { Commissioned, Unconfirmed };
+
 // A node on the host's domain.
 struct CommissionedNode {
     std::string name;
@@ -38,6 +43,7 @@ struct CommissionedNode {
     lon::ProgramId programId;
     int subnet = 0;
     int node = 0;
+    CommissionState state = CommissionState::Commissioned;
 
     bool operator==(const CommissionedNode&) const = default;
 };

@@ -30,7 +30,14 @@ CREATE TABLE nodes(
     subnet INTEGER NOT NULL,
     node INTEGER NOT NULL,
     UNIQUE(subnet, node));
+CREATE TABLE node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL);
 )";
+
+// Stores made before the nodes had states lack the table; it comes with their first
+// unconfirmed node, and until then every node is commissioned.
+const char* const kStateTable =
+    "CREATE TABLE IF NOT EXISTS node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)";
+constexpr const char* kUnconfirmed = "unconfirmed";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -275,7 +282,42 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
                                   StoredAddressText(rows.ColumnInt(3), rows.ColumnInt(4)) + ", not a node address");
         nodes.push_back(std::move(node));
     }
+    ReadStates(nodes);
     return nodes;
+}
+
+bool NetworkStore::HasStateTable()
+{
+    return SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'node_states'").Step();
+}
+
+void NetworkStore::ReadStates(std::vector<CommissionedNode>& nodes)
+{
+    if (nodes.empty() || !HasStateTable())
+        return;
+    SqliteStatement rows(m_db, "SELECT neuron_id FROM node_states WHERE state = ?1");
+    rows.Bind(1, std::string(kUnconfirmed));
+    while (rows.Step()) {
+        const std::string neuronId = rows.ColumnText(0);
+        for (CommissionedNode& node : nodes)
+            if (Hex(node.neuronId.bytes) == neuronId)
+                node.state = CommissionState::Unconfirmed;
+    }
+}
+
+void NetworkStore::WriteState(const CommissionedNode& node)
+{
+    const std::string neuronId = Hex(node.neuronId.bytes);
+    if (node.state == CommissionState::Commissioned) {
+        if (HasStateTable())
+            SqliteStatement(m_db, "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
+        return;
+    }
+    SqliteStatement::Execute(m_db, kStateTable);
+    SqliteStatement(m_db, "INSERT OR REPLACE INTO node_states(neuron_id, state) VALUES(?1, ?2)")
+        .Bind(1, neuronId)
+        .Bind(2, std::string(kUnconfirmed))
+        .Step();
 }
 
 std::optional<HostLonAddress> NetworkStore::HostAddress()
@@ -337,6 +379,17 @@ std::optional<std::vector<CommissionedNode>> NetworkStore::Nodes()
     return nodes;
 }
 
+bool NetworkStore::FindNodeByNeuronId(const lon::NeuronId& neuronId, std::optional<CommissionedNode>& node)
+{
+    node.reset();
+    return Run(false, [&] {
+               auto found = ReadNodes("WHERE neuron_id = ?1", Hex(neuronId.bytes));
+               if (!found.empty())
+                   node = found.front();
+               return Outcome::Done;
+           }) == Outcome::Done;
+}
+
 bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedNode>& node)
 {
     node.reset();
@@ -364,10 +417,15 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
         if (sameName && !sameNeuronId)
             return "the name " + Quoted(other.name) + " is already used by the node with Neuron ID " +
                 Hex(other.neuronId.bytes) + ".";
+        const bool unconfirmed = other.state == CommissionState::Unconfirmed;
+        if (sameNeuronId && !sameName && unconfirmed)
+            return "the node with Neuron ID " + neuronId + " is recorded as " + Quoted(other.name) +
+                " with its commissioning unconfirmed; commission it again under that name to finish it.";
         if (sameNeuronId && !sameName)
             return "the node with Neuron ID " + neuronId + " is already commissioned as " + Quoted(other.name) + ".";
         if (!sameNeuronId && other.subnet == node.subnet && other.node == node.node)
-            return AddressText(node.subnet, node.node) + " is already used by " + Quoted(other.name) + ".";
+            return AddressText(node.subnet, node.node) + " is already used by " + Quoted(other.name) +
+                (unconfirmed ? " (kept for it while its commissioning is unconfirmed)." : ".");
     }
     return {};
 }
@@ -404,6 +462,7 @@ NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::s
             .Bind(4, std::int64_t{node.subnet})
             .Bind(5, std::int64_t{node.node})
             .Step();
+        WriteState(node);
         return Outcome::Done;
     });
 }
@@ -411,6 +470,11 @@ NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::s
 NetworkStore::Outcome NetworkStore::RemoveNode(const std::string& name, std::string& why)
 {
     return Run(true, [&] {
+        if (HasStateTable())
+            SqliteStatement(m_db,
+                            "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+                .Bind(1, name)
+                .Step();
         SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
         if (sqlite3_changes(m_db) > 0)
             return Outcome::Done;

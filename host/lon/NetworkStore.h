@@ -55,18 +55,21 @@ public:
     std::optional<std::vector<CommissionedNode>> Nodes();
     // False on failure; node stays empty when no node has that name. The same damage fails.
     bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
+    // The same by Neuron ID.
+    bool FindNodeByNeuronId(const lon::NeuronId& neuronId, std::optional<CommissionedNode>& node);
 
     // The checks AddNode makes, without writing: Refused (with why) for a bad name or address,
     // a name or an address in use by another node or the host, or a Neuron ID recorded under
     // another name. The same Neuron ID under the same name is a node commissioned again.
     Outcome CheckNewNode(const CommissionedNode& node, std::string& why);
-    // Checks and records the node in one transaction; replaces its earlier record, if any.
+    // Checks and records the node in one transaction, with its state; replaces its earlier
+    // record, if any. An unconfirmed node holds its name and address like any other.
     Outcome AddNode(const CommissionedNode& node, std::string& why);
     // Refused when no node has that name.
     Outcome RemoveNode(const std::string& name, std::string& why);
 
-    // The lowest node number on subnet that neither the host nor a recorded node holds; 0 when
-    // all 127 are taken. Null on failure.
+    // The lowest node number on subnet that neither the host nor a recorded node holds (an
+    // unconfirmed one too); 0 when all 127 are taken. Null on failure.
     std::optional<int> NextFreeNode(int subnet);
 
 private:
@@ -83,6 +86,9 @@ private:
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
     // Throws when an index of the nodes table disagrees with its rows.
     void CheckNodeIndexes();
+    bool HasStateTable();
+    void ReadStates(std::vector<CommissionedNode>& nodes);
+    void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
 
     std::string m_path;

@@ -36,6 +36,15 @@ void Close(int socketFd)
         ::close(socketFd);
 }
 
+// Room for a burst of answers (a thousand nodes answering one broadcast query) while the
+// reader catches up. Best effort: without privilege the system caps it (net.core.rmem_max).
+void EnlargeReceiveBuffer(int socketFd)
+{
+    int bytes = UdpTransport::kReceiveBufferBytes;
+    if (::setsockopt(socketFd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(socketFd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 } // namespace
 
 UdpTransport::UdpTransport(Ipv4 local) : UdpTransport(local, Options{}) {}
@@ -83,6 +92,7 @@ bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
         socketFd = -1;
         return false;
     }
+    EnlargeReceiveBuffer(socketFd);
     in_addr interface = InAddress(local);
     unsigned char loop = 1;
     ::setsockopt(socketFd, IPPROTO_IP, IP_MULTICAST_IF, &interface, sizeof interface);
@@ -108,6 +118,7 @@ bool UdpTransport::OpenGroup()
         Close(socketFd);
         return false;
     }
+    EnlargeReceiveBuffer(socketFd);
     m_groupError.clear();
     m_group = socketFd;
     return true;
@@ -126,6 +137,11 @@ bool UdpTransport::Send(Ipv4 to, ByteView bytes)
 
 std::optional<Datagram> UdpTransport::Receive(Milliseconds timeout)
 {
+    // What is queued already needs no poll: a burst is read at one system call a datagram.
+    for (const int socketFd : {m_unicast.load(), m_group.load()})
+        if (socketFd >= 0)
+            if (auto datagram = ReadFrom(socketFd, socketFd == m_group, false))
+                return datagram;
     using SteadyClock = std::chrono::steady_clock;
     const auto deadline = SteadyClock::now() + timeout;
     for (;;) {

@@ -21,6 +21,8 @@ public:
     struct Options {
         bool joinBroadcastGroup = true;
     };
+    // The receive buffer each socket asks for.
+    static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
     // Check Error() afterwards: empty when the unicast socket is ready. A group that could not
     // be joined leaves the transport ready, with GroupError() set.

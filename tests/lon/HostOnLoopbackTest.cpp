@@ -70,7 +70,7 @@ lon::SimulatedLonNode::Config ConfigOf(lon::NodeSimulator& simulator, int index)
 // some devices in the field do), the other takes its address but never moves to it.
 class QuirkyNode {
 public:
-    enum class Quirk { ReportsFailureButComplies, NeverMoves };
+    enum class Quirk { ReportsFailureButComplies, NeverMoves, RefusesItsAddress };
 
     QuirkyNode(std::uint8_t subnet, Quirk quirk)
         : m_quirk(quirk), m_node(NeuronIdOf(subnet), loopback::Factory(subnet)),
@@ -92,6 +92,10 @@ private:
         while (!m_stop) {
             const auto datagram = m_transport.Receive(lon::Milliseconds{20});
             const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
+            if (frame && m_quirk == Quirk::RefusesItsAddress && GivesAnAddress(*frame)) {
+                m_transport.Send(datagram->from, Refusal(*frame));
+                continue;
+            }
             auto answer =
                 frame ? m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now()) : std::nullopt;
             if (!answer)
@@ -104,6 +108,23 @@ private:
                 m_transport.Rebind(m_node.WantedIp(), error))
                 m_node.SetCurrentIp(m_node.WantedIp());
         }
+    }
+
+    static bool GivesAnAddress(const lon::LsUdpFrame& frame)
+    {
+        return !frame.apdu.empty() &&
+            (frame.apdu.front() == lon::Code::UpdateDomain || frame.apdu.front() == lon::Code::SetNodeMode);
+    }
+
+    static lon::Bytes Refusal(const lon::LsUdpFrame& request)
+    {
+        lon::LsUdpFrame reply;
+        reply.pduFormat = lon::PduFormat::Spdu;
+        reply.pduType = static_cast<std::uint8_t>(lon::SpduType::Response);
+        reply.transactionId = request.transactionId;
+        reply.source = lon::SourceAddress{};
+        reply.apdu = lon::FailureResponse(request.apdu.front());
+        return reply.Encode();
     }
 
     static lon::Bytes WithFailureCode(const lon::Bytes& datagram)
@@ -216,10 +237,10 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     EXPECT_THAT(listed.out,
                 HasSubstr("Room 1  " + NeuronIdText(kSubnet) +
                           "  94 5A 52 33 5F 36 62 2E  228/2"
-                          "        127.0.228.2\n"));
+                          "        127.0.228.2  commissioned\n"));
     const HostRun checked = Host({"nodes", "--check"});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
-    EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  yes\n"));
+    EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  commissioned  yes\n"));
 
     const HostRun fetched = Host({"nv", "room 1", std::to_string(NodeNv::Zone1MaintainedLux)});
     EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;
@@ -274,7 +295,7 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     const std::vector<Step> steps{
         {{"lon", "discover", "--seconds", "0.2", "--to", factory}, NeuronIdText(kSubnet)},
         {{"lon", "commission", NeuronIdText(kSubnet), "--name", "Other", "--to", factory}, "commissioned 'Other'"},
-        {{"nodes", "--check"}, "127.0.239.10  yes\n"},
+        {{"nodes", "--check"}, "127.0.239.10  commissioned  yes\n"},
         {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
         {{"wink", "Room"}, "winked 'Room'"},
         {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
@@ -399,13 +420,13 @@ TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
         std::string out;
     };
     const std::vector<Step> steps{
-        {{"nodes", "--check"}, 0, ip + "  yes\n"},
+        {{"nodes", "--check"}, 0, ip + "  commissioned  yes\n"},
         {{"nv", "Far", nv}, 0, "01F4\n"},
         {{"nv", "Far", nv, "0258"}, 0, "0258\n"},
         {{"wink", "Far"}, 0, "winked 'Far'"},
         {{"lon", "address", "--timeout", "16", "--retries", "0"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv}, 1, ""},
-        {{"nodes", "--check"}, 1, ip + "  no\n"},
+        {{"nodes", "--check"}, 1, ip + "  commissioned  no\n"},
         {{"nv", "Far", nv, "--timeout", "3000"}, 0, "0258\n"},
         {{"lon", "address"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv, "--retries", "8"}, 0, "0258\n"},
@@ -475,21 +496,55 @@ TEST_F(HostOnLoopback, NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommiss
     EXPECT_THAT(Host({"nodes"}).out, HasSubstr("Quirky"));
 }
 
-TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsNotRecorded)
+// A node that takes its address but never answers there may hold it: it is recorded as
+// unconfirmed, its address kept from every other node, and a later commission tries again.
+TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed)
 {
     constexpr std::uint8_t kSubnet = lonstore::kStuckSubnet;
     UseSubnet(kSubnet);
-    const std::string storeBefore = FileText(StoreFile());
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::NeverMoves);
+    const std::vector<std::string> commission{"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node",
+                                              "10",  "--to",       "127.0.238.100"};
 
-    const HostRun refused =
-        Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node", "10", "--to", "127.0.238.100"});
+    const HostRun first = Host(commission);
+    const HostRun again = Host(commission);
+    const HostRun other = Host({"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "Other", "--node", "10"});
+    const HostRun listed = Host({"nodes"});
+
+    for (const HostRun* run : {&first, &again}) {
+        EXPECT_EQ(run->exitStatus, 1);
+        EXPECT_THAT(run->err,
+                    HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
+                              "answer; update domain: "));
+        EXPECT_THAT(run->err,
+                    HasSubstr("It may have taken that address, so it is recorded as 'Stuck' with its "
+                              "commissioning unconfirmed, and no other node is given the address."));
+    }
+    EXPECT_THAT(first.err, HasSubstr("update domain: ok, set node mode: ok."));
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_THAT(other.err,
+                HasSubstr("subnet 238 node 10 is already used by 'Stuck' (kept for it while its "
+                          "commissioning is unconfirmed)."));
+    EXPECT_THAT(listed.out, HasSubstr("238/10       127.0.238.10  unconfirmed\n"));
+}
+
+// A node that refuses its address and still answers Query ID where it was never took it: its
+// record goes again.
+TEST_F(HostOnLoopback, NodeThatRefusesItsAddressIsNotRecorded)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kRefusingSubnet;
+    UseSubnet(kSubnet);
+    QuirkyNode node(kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
+
+    const HostRun refused = Host(
+        {"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--node", "10", "--to", "127.0.248.100"});
 
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err,
-                HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
-                          "answer; update domain: ok, set node mode: ok. It was not recorded"));
-    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+                HasSubstr("did not take its new address subnet 248 node 10 (127.0.248.10): it still answers as "
+                          "unconfigured at 127.0.248.100 (at the new address: no answer; update domain: refused by "
+                          "the node, set node mode: refused by the node). It was not recorded"));
+    EXPECT_THAT(Host({"nodes"}).out, HasSubstr("no nodes are commissioned"));
 }
 
 TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
@@ -509,7 +564,7 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_EQ(wink.exitStatus, 1);
     EXPECT_THAT(wink.err, HasSubstr("'Ghost' (127.0.230.10) does not answer."));
     EXPECT_EQ(checked.exitStatus, 1) << "a script can tell that a node does not answer";
-    EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  no\n"));
+    EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  commissioned  no\n"));
     EXPECT_THAT(checked.err, HasSubstr("1 of 1 node(s) did not answer"));
     EXPECT_EQ(commission.exitStatus, 1);
     EXPECT_THAT(commission.err,

@@ -198,6 +198,77 @@ TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
     }
 }
 
+// Eight nodes whose answers are lost in the crowd until the host has asked enough times: node k
+// is heard from the (k+1)th query on. Discovery asks again while a round brings someone new.
+TEST(LonClientDiscoverTest, AsksAgainWhileNewNodesAnswer)
+{
+    constexpr int kNodes = 8;
+    FakeClock clock;
+    FakeTransport transport(clock, kHost);
+    std::vector<std::unique_ptr<SimulatedLonNode>> nodes;
+    for (int k = 0; k < kNodes; ++k)
+        nodes.push_back(
+            std::make_unique<SimulatedLonNode>(NeuronId{{0x05, 0x33, 0, 0, 10, static_cast<std::uint8_t>(k)}},
+                                               Ipv4{{127, 0, 0, static_cast<std::uint8_t>(10 + k)}}));
+    int queries = 0;
+    transport.SetResponder([&](const FakeTransport::Sent& sent) {
+        const auto frame = LsUdpFrame::Decode(sent.bytes);
+        ++queries;
+        for (int k = 0; k < kNodes && k < queries; ++k)
+            if (auto answer = nodes[k]->Handle(*frame, kHost, true, clock.Now()))
+                transport.Deliver(nodes[k]->CurrentIp(), *answer, Milliseconds{2});
+    });
+    LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);
+
+    const std::vector<DiscoveredNode> found = client.Discover(Milliseconds{3000});
+
+    EXPECT_EQ(found.size(), static_cast<std::size_t>(kNodes));
+    EXPECT_EQ(queries, kNodes + 1) << "until a round brought nobody new";
+}
+
+// Looking for one unconfigured node at its IP address: only its own answer, from there, ends
+// the search; anything else leaves it waiting to the end of the transaction.
+struct FindCase {
+    const char* name;
+    Ipv4 answerFrom;
+    NeuronId answerId;
+    bool found;
+};
+
+TEST(LonClientFindTest, OnlyTheWantedNodeFromTheAskedAddressEndsTheSearch)
+{
+    const Ipv4 asked{{127, 0, 0, 10}};
+    const NeuronId wanted{{0x05, 0x33, 0, 0, 10, 0}};
+    const FindCase cases[] = {
+        {"the node itself", asked, wanted, true},
+        {"another address", Ipv4{{127, 0, 0, 99}}, wanted, false},
+        {"another node", asked, NeuronId{{0x05, 0x33, 0, 0, 10, 1}}, false},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        FakeTransport transport(clock, kHost);
+        SimulatedLonNode node(c.answerId, c.answerFrom);
+        transport.SetResponder([&](const FakeTransport::Sent& sent) {
+            if (auto answer = node.Handle(*LsUdpFrame::Decode(sent.bytes), kHost, false, clock.Now()))
+                transport.Deliver(c.answerFrom, *answer, Milliseconds{2});
+        });
+        LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);
+        const Milliseconds start = clock.Now();
+
+        const auto found = client.FindUnconfigured(wanted, Milliseconds{3000}, asked);
+
+        ASSERT_EQ(found.has_value(), c.found);
+        if (c.found) {
+            EXPECT_EQ(found->ip, asked);
+            EXPECT_EQ(found->identity.neuronId, wanted);
+            EXPECT_EQ(clock.Now() - start, Milliseconds{2});
+        } else {
+            EXPECT_EQ(clock.Now() - start, client.Settings().Timeout());
+        }
+    }
+}
+
 TEST(LonClientSourceTest, HostAwayFromItsDerivedAddressSendsItsSource)
 {
     FakeClock clock;

@@ -15,13 +15,16 @@
 //   233      HostRunsOnNode.RunShowsThePagesWithTheStoresNameAndTracesTheBackend
 //   234-236  HostOnLoopbackNv.* (one a row)
 //   237      HostOnLoopback.NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommissionedWithAWarning
-//   238      HostOnLoopback.NodeThatDoesNotMoveToItsNewAddressIsNotRecorded
+//   238      HostOnLoopback.NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
 //   239      HostOnLoopback.WithoutMulticastOnlyBroadcastDiscoveryIsRefused
 //   240      FleetOverLon.ApplyWithEightJobsBringsALossyFleetToTheProfile (tests/profile)
 //   241      FleetOverLon.AnInterruptedApplyResumesWithoutTouchingTheNodesDone (tests/profile)
 //   245-246  HostOnLoopbackSlow.NodeIsSlowNotDead (300 ms, 700 ms)
-//   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //            (their extra jobs send from 127.J.S.1, J = 1 to 7, which no subnet derives)
+//   242      NodeCommissionerOnLoopback.LossNeverStrandsANodeNorGivesTwoNodesOneAddress
+//   243-244  NodeCommissionerKeptAddress.* (one a row)
+//   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
+//   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
 //
 // Within a subnet, as there: the host is node 1, simulated nodes start unconfigured at
@@ -47,6 +50,9 @@ inline constexpr std::uint8_t kFleetSubnet = 240;
 inline constexpr std::uint8_t kFleetResumeSubnet = 241;
 inline constexpr std::uint8_t kSlowSubnet = 245;
 inline constexpr std::uint8_t kSlowerSubnet = 246;
+inline constexpr std::uint8_t kLossyCommissionSubnet = 242;
+inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
+inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 
 } // namespace lonstore

@@ -93,6 +93,15 @@ public:
     HeldAddress& operator=(const HeldAddress&) = delete;
 
     bool Held() const { return m_socket >= 0; }
+    bool Send(Ipv4 to, ByteView bytes) const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        address.sin_addr.s_addr = htonl(to.HostOrder());
+        return ::sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                        sizeof address) == static_cast<ssize_t>(bytes.size());
+    }
 
 private:
     int m_socket;
@@ -420,6 +429,30 @@ TEST(LoopbackTest, SimulatorServesAllItsNodesFromOneThread)
         EXPECT_TRUE(node->sentServicePin) << i;
         EXPECT_TRUE(node->answeredQuery) << i;
     }
+}
+
+// A thousand nodes answering one broadcast query: the answers wait in the host's socket until
+// it reads them, none dropped for want of room.
+TEST(LoopbackUdpTransportTest, ABurstOfAThousandAnswersIsKeptWhole)
+{
+    constexpr int kAnswers = 1000;
+    const Ipv4 host{{127, 0, 212, 1}};
+    UdpTransport transport(host, UdpTransport::Options{false});
+    ASSERT_TRUE(transport.Ready()) << transport.Error();
+    long most = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> most;
+    if (::geteuid() != 0 && most < UdpTransport::kReceiveBufferBytes)
+        GTEST_SKIP() << "the system grants a receive buffer of " << most << " bytes at most (net.core.rmem_max)";
+    HeldAddress sender(Ipv4{{127, 0, 212, 2}});
+    const Bytes answer = *ParseHex("00 01 20 21 05 33 00 00 0A 00 94 5A 52 33 5F 36 62 2E");
+    for (int i = 0; i < kAnswers; ++i)
+        ASSERT_TRUE(sender.Send(host, answer));
+
+    int received = 0;
+    while (transport.Receive(Milliseconds{0}))
+        ++received;
+
+    EXPECT_EQ(received, kAnswers);
 }
 
 TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)

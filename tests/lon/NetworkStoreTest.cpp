@@ -408,6 +408,58 @@ TEST_F(NetworkStoreTest, RemoveNodeFreesItsNameAndAddress)
     EXPECT_EQ(m_store->CheckNewNode(Node("Office", 2, 1, 10), why), Outcome::Done) << why;
 }
 
+CommissionedNode Unconfirmed(CommissionedNode node)
+{
+    node.state = CommissionState::Unconfirmed;
+    return node;
+}
+
+// A node whose commissioning is unconfirmed keeps its address from every other node until it is
+// commissioned again (or forgotten), and its state survives reopening.
+TEST_F(NetworkStoreTest, UnconfirmedNodeKeepsItsAddressUntilCommissioned)
+{
+    Add(Unconfirmed(Node("Office", 1, 1, 2)));
+    std::string why;
+
+    EXPECT_EQ(m_store->NextFreeNode(1), 3);
+    EXPECT_EQ(m_store->CheckNewNode(Node("Hall", 2, 1, 2), why), Outcome::Refused);
+    EXPECT_NE(why.find("already used by 'Office' (kept for it while its commissioning is unconfirmed)"),
+              std::string::npos)
+        << why;
+    EXPECT_EQ(m_store->CheckNewNode(Node("Hall", 1, 1, 3), why), Outcome::Refused);
+    EXPECT_NE(why.find("is recorded as 'Office' with its commissioning unconfirmed"), std::string::npos) << why;
+    m_store.reset();
+    std::string error;
+    m_store = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(m_store) << error;
+    std::optional<CommissionedNode> found;
+    ASSERT_TRUE(m_store->FindNodeByNeuronId(Node("", 1, 0, 0).neuronId, found));
+    EXPECT_EQ(found, Unconfirmed(Node("Office", 1, 1, 2)));
+
+    Add(Node("Office", 1, 1, 2));
+
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)});
+    EXPECT_EQ(m_store->RemoveNode("Office", why), Outcome::Done) << why;
+    Add(Node("Office", 1, 1, 2));
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)}) << "forgetting it forgets its state";
+}
+
+// A store written before nodes had a state: its nodes read as commissioned, and the first
+// unconfirmed one brings the table of states.
+TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
+{
+    Add(Node("Office", 1, 1, 10));
+    m_store.reset();
+    RunSql(Path(), "DROP TABLE node_states");
+    std::string error;
+    m_store = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(m_store) << error;
+
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+    Add(Unconfirmed(Node("Hall", 2, 1, 11)));
+    EXPECT_EQ(Nodes(), (std::vector<CommissionedNode>{Unconfirmed(Node("Hall", 2, 1, 11)), Node("Office", 1, 1, 10)}));
+}
+
 TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
 {
     std::string error;

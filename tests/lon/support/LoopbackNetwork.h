@@ -16,11 +16,15 @@
 //   209  LoopbackTest.StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt
 //   210  LoopbackTest.SimulatorServesAllItsNodesFromOneThread
 //   211  LoopbackTest.AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey
-//   212-219  free for the protocol library's tests
+//   212  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
+//   213-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)
 //   252  the profile benchmark at 30 % loss (bench/ProfileBench.cpp; 127.J.252.1 likewise)
+//   253  the commissioning benchmark (bench/NetworkCommandBench.cpp)
+//   254  the host of the discovery benchmark (bench/NetworkCommandBench.cpp; its 1,000 nodes are
+//        at 127.3.K.100-199, K = 0 to 9, which no subnet derives)
 //   (the simulator's idle benchmark serves 1,000 nodes at 127.2.K.100-199, K = 0 to 9, which
 //   no subnet derives: bench/SimulatorBench.cpp)
 //

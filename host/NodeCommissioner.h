@@ -1,0 +1,93 @@
+#pragma once
+// Gives a node its address on the host's domain and records it in the network store, so that
+// no device is ever left holding an address the store does not know of:
+//
+// - The node is recorded, its commissioning unconfirmed and its address reserved, before
+//   anything is sent to it: a lost answer or a killed host cannot leave it unrecorded.
+// - Update domain and Set node mode go to it by Neuron ID (which every node takes, whatever
+//   its state), at the IP it answered Query ID from, or at the broadcast group when it does
+//   not answer there and the host hears the group. Then it must answer Query status at its new
+//   address; until it does, the check is repeated, and a step it did not answer is sent again,
+//   within the verification window.
+// - Seen at its new address, the node is recorded as commissioned. Not seen there, it stays
+//   recorded as unconfirmed, its address kept from every other node, unless it still answers
+//   Query ID where it was: then it never took the address, and its record goes.
+// - A later commission of a node recorded as unconfirmed finishes the work at the address kept
+//   for it: found unconfigured, it is commissioned afresh; else the steps go to that address
+//   (where it may already be) or to the broadcast group.
+#include "host/lon/Clock.h"
+#include "host/lon/LonClient.h"
+#include "host/lon/NetworkRecords.h"
+#include "host/lon/NetworkStore.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NodeCommissioner {
+public:
+    // The verification window, in transactions of the client's settings (first send and retries).
+    static constexpr int kVerifyTransactions = 8;
+
+    struct Request {
+        std::string name;
+        lon::NeuronId neuronId;
+        std::optional<int> subnet;   // else the address kept for the node, else the host's subnet
+        std::optional<int> node;     // else the address kept for the node, else the next free one
+        std::optional<lon::Ipv4> to; // where the node is asked for; else the broadcast group
+    };
+
+    enum class Result {
+        Commissioned, // it answers at its new address, and is recorded so
+        Unconfirmed,  // it may hold its new address: recorded as unconfirmed, the address kept for it
+        NotFound,     // no unconfigured node with the Neuron ID answered: nothing was changed
+        NotTaken,     // it stayed unconfigured where it was: not recorded
+        Failed,       // the store refused or failed; the message says which
+    };
+
+    struct Outcome {
+        Result result = Result::Failed;
+        CommissionedNode node;
+        lon::Ipv4 ip;        // the node's new IP address
+        std::string message; // what happened, for every result but Commissioned
+        std::vector<std::string> warnings;
+    };
+
+    NodeCommissioner(NetworkStore& store, const HostLonAddress& host);
+
+    // Chooses the node's address and checks it with the store, without the network: false with
+    // a message when the store refuses it or fails.
+    bool Plan(const Request& request, std::string& error);
+    // Commissions the planned node. The steps fall back to the broadcast group only when the
+    // request named no IP to ask at.
+    Outcome Commission(lon::LonClient& client, const lon::Clock& clock);
+
+private:
+    // The answers to the two steps; empty until sent.
+    struct Steps {
+        std::optional<lon::LonResult> domain;
+        std::optional<lon::LonResult> mode;
+    };
+
+    bool ChooseAddress(std::string& error);
+    std::string NeuronIdText() const;
+    std::string NewAddressText() const;
+    // Sends again each step the node has not taken yet.
+    void SendSteps(lon::LonClient& client, Steps& steps);
+    // One step to the node's IP, then to the broadcast group when it did not answer there.
+    lon::LonResult ByNeuronId(const std::function<lon::LonResult(lon::Ipv4)>& step) const;
+    bool Verified(lon::LonClient& client, const lon::Clock& clock, Steps& steps);
+    Outcome Confirmed(const Steps& steps);
+    Outcome NotConfirmed(lon::LonClient& client, const Steps& steps);
+
+    NetworkStore& m_store;
+    HostLonAddress m_host;
+    Request m_request;
+    CommissionedNode m_node;
+    std::optional<CommissionedNode> m_kept; // the node's unconfirmed record, if any
+    lon::NodeAddress m_address;
+    lon::Ipv4 m_peer;                      // where the steps go
+    std::optional<lon::Ipv4> m_answeredAt; // where it answered Query ID
+    lon::LonResult m_lastCheck = lon::LonResult::NotSent;
+};

@@ -1,0 +1,254 @@
+// Commissioning in this process: on loopback against simulated nodes (each test on its own
+// subnet, LonStoreSubnets.h), and on an in-memory network on a fake clock.
+#include "host/NodeCommissioner.h"
+#include "host/lon/SteadyClock.h"
+#include "host/lon/UdpTransport.h"
+#include "host/lon/node/SimulatorState.h"
+#include "tests/lon/LonStoreSubnets.h"
+#include "tests/lon/support/InMemoryNetwork.h"
+#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/registry/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using ::testing::HasSubstr;
+using Result = NodeCommissioner::Result;
+
+const lon::ProgramId kProgramId = *lon::ProgramId::Parse("945A52335F36622E");
+
+lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index)
+{
+    return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
+}
+
+// A network store of the test's own whose host is node 1 of subnet.
+class TestStore {
+public:
+    explicit TestStore(std::uint8_t subnet)
+    {
+        std::string error;
+        store = NetworkStore::Open(m_folder.File("network.db"), error);
+        EXPECT_TRUE(store) << error;
+        host.subnet = subnet;
+        EXPECT_EQ(store->SetHostAddress(host, error), NetworkStore::Outcome::Done) << error;
+    }
+
+    std::map<lon::NeuronId, CommissionedNode> Nodes()
+    {
+        std::map<lon::NeuronId, CommissionedNode> byNeuronId;
+        const auto nodes = store->Nodes();
+        EXPECT_TRUE(nodes) << store->LastError();
+        for (const CommissionedNode& node : nodes.value_or(std::vector<CommissionedNode>{}))
+            byNeuronId.emplace(node.neuronId, node);
+        return byNeuronId;
+    }
+
+    std::string Folder() const { return m_folder.Path(); }
+
+    TempFolder m_folder;
+    HostLonAddress host;
+    std::unique_ptr<NetworkStore> store;
+};
+
+// The host on loopback at 127.0.S.1 with quick timers, asking nodes by their IP address.
+struct LoopbackHost {
+    explicit LoopbackHost(std::uint8_t subnet)
+        : transport(loopback::Host(subnet), lon::UdpTransport::Options{false}),
+          client(transport, clock, loopback::HostAddress(subnet), lon::TransactionSettings{lon::Milliseconds{10}, 3},
+                 subnet)
+    {
+        EXPECT_TRUE(transport.Ready()) << transport.Error();
+    }
+
+    NodeCommissioner::Outcome Commission(TestStore& store, const NodeCommissioner::Request& request)
+    {
+        NodeCommissioner commissioner(*store.store, store.host);
+        std::string error;
+        if (!commissioner.Plan(request, error)) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        return commissioner.Commission(client, clock);
+    }
+
+    lon::SteadyClock clock;
+    lon::UdpTransport transport;
+    lon::LonClient client;
+};
+
+lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count)
+{
+    lon::SimulatorOptions options;
+    options.firstIp = loopback::Factory(subnet);
+    options.count = count;
+    options.liveRoom = false;
+    options.servicePinOnStart = false;
+    options.seed = subnet;
+    return options;
+}
+
+// Every node that took an address is recorded at it, and no two nodes share one.
+void ExpectNoNodeStranded(lon::NodeSimulator& simulator, TestStore& store, std::uint8_t subnet, const char* when)
+{
+    const auto recorded = store.Nodes();
+    std::set<std::pair<int, int>> taken;
+    for (int i = 0; i < simulator.Count(); ++i) {
+        lon::SimulatedLonNode::Config config;
+        simulator.WithNode(i, [&](lon::SimulatedLonNode& node) { config = node.Configuration(); });
+        if (!config.configured)
+            continue;
+        const auto record = recorded.find(NeuronIdOf(subnet, i));
+        ASSERT_TRUE(record != recorded.end())
+            << "node " << i << " holds " << config.address->Text() << " but is not recorded, " << when;
+        EXPECT_EQ(record->second.subnet, config.address->subnet) << "node " << i << ", " << when;
+        EXPECT_EQ(record->second.node, config.address->node) << "node " << i << ", " << when;
+        EXPECT_TRUE(taken.emplace(config.address->subnet, config.address->node).second)
+            << "two nodes at " << config.address->Text() << ", " << when;
+    }
+}
+
+// 50 commissions, one after another, through a network that loses 30 % of the datagrams each
+// way; a commission that did not end commissioned is tried again, as a user would.
+TEST(NodeCommissionerOnLoopback, LossNeverStrandsANodeNorGivesTwoNodesOneAddress)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kLossyCommissionSubnet;
+    constexpr int kNodes = 50;
+    constexpr int kMostAttempts = 10;
+    TestStore store(kSubnet);
+    LoopbackHost host(kSubnet);
+    auto options = Unconfigured(kSubnet, kNodes);
+    options.lossPercent = 30;
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+
+    for (int i = 0; i < kNodes; ++i) {
+        const NodeCommissioner::Request request{"room-" + std::to_string(i), NeuronIdOf(kSubnet, i), std::nullopt,
+                                                std::nullopt, loopback::Factory(kSubnet, i)};
+        Result result = Result::Failed;
+        for (int attempt = 1; attempt <= kMostAttempts && result != Result::Commissioned; ++attempt) {
+            const auto outcome = host.Commission(store, request);
+            result = outcome.result;
+            const std::string when =
+                "after attempt " + std::to_string(attempt) + " at node " + std::to_string(i) + ": " + outcome.message;
+            ExpectNoNodeStranded(*simulator, store, kSubnet, when.c_str());
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(result, Result::Commissioned) << "node " << i;
+    }
+
+    const auto recorded = store.Nodes();
+    EXPECT_EQ(recorded.size(), static_cast<std::size_t>(kNodes));
+    EXPECT_TRUE(std::all_of(recorded.begin(), recorded.end(),
+                            [](const auto& entry) { return entry.second.state == CommissionState::Commissioned; }));
+}
+
+struct KeptAddressCase {
+    const char* name;
+    std::uint8_t subnet;
+    bool tookTheAddress; // the node holds the address kept for it
+};
+
+class NodeCommissionerKeptAddress : public testing::TestWithParam<KeptAddressCase> {};
+
+// A node left unconfirmed at 127.0.S.10: commissioned again, it ends commissioned there, whether
+// it took that address (it is found there, not by Query ID) or never did (it is still unconfigured).
+TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
+{
+    const KeptAddressCase& row = GetParam();
+    TestStore store(row.subnet);
+    std::string why;
+    CommissionedNode kept{"Room", NeuronIdOf(row.subnet, 0), kProgramId, row.subnet, 10, CommissionState::Unconfirmed};
+    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    auto options = Unconfigured(row.subnet, 1);
+    if (row.tookTheAddress) {
+        options.stateFile = store.Folder() + "/state";
+        std::string error;
+        ASSERT_TRUE(lon::SimulatorState::Save(
+            options.stateFile,
+            {{kept.neuronId, {lon::LonAddress{lon::Domain::Loopback(), row.subnet, 10}, true, std::nullopt}}}, error))
+            << error;
+    }
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    LoopbackHost host(row.subnet);
+
+    const auto outcome =
+        host.Commission(store, {"Room", kept.neuronId, std::nullopt, std::nullopt, loopback::Factory(row.subnet)});
+
+    EXPECT_EQ(outcome.result, Result::Commissioned) << outcome.message;
+    kept.state = CommissionState::Commissioned;
+    EXPECT_EQ(store.Nodes(), (std::map<lon::NeuronId, CommissionedNode>{{kept.neuronId, kept}}));
+    simulator->WithNode(0, [&](lon::SimulatedLonNode& node) {
+        EXPECT_TRUE(node.Configuration().configured);
+        EXPECT_EQ(node.Configuration().address, (lon::LonAddress{lon::Domain::Loopback(), row.subnet, 10}));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(, NodeCommissionerKeptAddress,
+                         testing::Values(KeptAddressCase{"TookIt", lonstore::kKeptAddressFirstSubnet, true},
+                                         KeptAddressCase{"NeverTookIt", lonstore::kKeptAddressFirstSubnet + 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
+{
+    TestStore store(1);
+    std::string why;
+    const CommissionedNode kept{"Room", NeuronIdOf(1, 0), kProgramId, 1, 10, CommissionState::Unconfirmed};
+    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    struct Row {
+        NodeCommissioner::Request request;
+        const char* error;
+    };
+    const Row rows[] = {
+        {{"Room", kept.neuronId, std::nullopt, 11, std::nullopt},
+         "is recorded as 'Room' at subnet 1 node 10 with its commissioning unconfirmed, and may hold that address"},
+        {{"Room", kept.neuronId, 2, std::nullopt, std::nullopt}, "Commission it again without --subnet and --node"},
+        {{"Hall", kept.neuronId, std::nullopt, std::nullopt, std::nullopt},
+         "commission it again under that name to finish it"},
+        {{"Hall", NeuronIdOf(1, 1), 1, 10, std::nullopt},
+         "subnet 1 node 10 is already used by 'Room' (kept for it while its commissioning is unconfirmed)"},
+    };
+    for (const Row& row : rows) {
+        NodeCommissioner commissioner(*store.store, store.host);
+        std::string error;
+        EXPECT_FALSE(commissioner.Plan(row.request, error)) << row.error;
+        EXPECT_THAT(error, HasSubstr(row.error));
+    }
+}
+
+// Asked at its IP address, the node's answer to Query ID ends the search: the commission takes
+// the four transactions' round trips, not a discovery window.
+TEST(NodeCommissionerOnAFakeNetwork, AskedAtItsAddressTheNodesAnswerEndsTheSearch)
+{
+    FakeClock clock;
+    InMemoryNetwork network(clock, lon::Ipv4{{127, 0, 1, 1}});
+    const lon::NeuronId id{{0x05, 0x33, 0, 0, 10, 0}};
+    network.AddNode(id, lon::Ipv4{{127, 0, 0, 10}});
+    network.AddNode(lon::NeuronId{{0x05, 0x33, 0, 0, 10, 1}}, lon::Ipv4{{127, 0, 0, 11}});
+    lon::LonClient client(network.HostTransport(), clock, lon::LonAddress{lon::Domain::Loopback(), 1, 1},
+                          lon::TransactionSettings{}, 0);
+    TestStore store(1);
+    NodeCommissioner commissioner(*store.store, store.host);
+    std::string error;
+    ASSERT_TRUE(commissioner.Plan({"Room", id, std::nullopt, std::nullopt, lon::Ipv4{{127, 0, 0, 10}}}, error))
+        << error;
+    const lon::Milliseconds start = clock.Now();
+
+    const auto outcome = commissioner.Commission(client, clock);
+
+    EXPECT_EQ(outcome.result, Result::Commissioned) << outcome.message;
+    EXPECT_EQ(clock.Now() - start, 4 * network.answerDelay);
+    const auto& sent = network.HostTransport().SentDatagrams();
+    EXPECT_EQ(sent.size(), 4u) << "query ID, update domain, set node mode, query status";
+}
+
+} // namespace
