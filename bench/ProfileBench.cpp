@@ -160,7 +160,7 @@ private:
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, m_subnet, 100}}, i);
             const auto node = static_cast<std::uint8_t>(2 + i);
-            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), m_subnet, node}, true};
+            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), m_subnet, node}, true, std::nullopt};
             char name[16];
             std::snprintf(name, sizeof name, "room-%03d", i);
             const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), m_subnet, node};
