@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -52,6 +53,8 @@ struct RetryCase {
     int attempts;
     int pauses;
 };
+
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.name; }
 
 class RetryingNodeTest : public testing::TestWithParam<RetryCase> {};
 
