@@ -261,7 +261,7 @@ void AddProfileRows(BenchTable& table)
     const auto lossyTime = table.Time(kLossyName);
     const auto lossless = transactions ? transactions : table.Counter(kLossyName, "transactions");
     const auto lossyLeast = LeastTime(lossless);
-    BenchTable::Row lossy{"Profile apply at 30 % loss: 10 NVs, 100 nodes, 5 ms, 8 jobs",
+    BenchTable::Row lossy{"Profile apply at 30 % loss: 10 NVs, 100 nodes",
                           "ms",
                           lossyTime,
                           lossyLeast,

@@ -7,8 +7,11 @@ namespace lon {
 
 Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settings) const
 {
-    const std::optional<Milliseconds> start = BackOffStart(settings);
-    return start ? Doubled(*start, attempt) : *Learned();
+    if (m_measured)
+        return *Learned();
+    if (m_bound)
+        return *m_bound;
+    return settings.WaitAfter(attempt);
 }
 
 Milliseconds PeerTimer::Timeout(const TransactionSettings& settings) const
@@ -17,17 +20,6 @@ Milliseconds PeerTimer::Timeout(const TransactionSettings& settings) const
     for (int attempt = 0; attempt <= settings.retries; ++attempt)
         total += WaitAfter(attempt, settings);
     return total;
-}
-
-std::optional<Milliseconds> PeerTimer::BackOffStart(const TransactionSettings& settings) const
-{
-    if (m_carried)
-        return m_carried;
-    if (!m_measured)
-        return settings.transmitTimer;
-    if (m_unanswered > 0)
-        return Learned();
-    return std::nullopt;
 }
 
 std::optional<Milliseconds> PeerTimer::Learned() const
@@ -49,22 +41,24 @@ void PeerTimer::AnsweredFirstSend(Milliseconds roundTrip)
         m_smoothed = 0.875 * m_smoothed + 0.125 * sample;
     }
     m_measured = true;
-    m_carried.reset();
+    m_bound.reset();
     m_unanswered = 0;
 }
 
-void PeerTimer::AnsweredAfterRepeats(Milliseconds wait)
+void PeerTimer::AnsweredAfterRepeats(Milliseconds sinceFirstSend)
 {
-    // Without backing off the wait is the learned timer: nothing new to carry.
-    if (!m_measured || m_carried || m_unanswered > 0)
-        m_carried = std::max(wait, m_carried.value_or(Milliseconds{0}));
+    // Of the bounds the answers gave, the least holds: a later answer may have waited for a
+    // lost first send.
+    const Milliseconds bound = std::clamp(sinceFirstSend * 3 / 2, kShortestTransmitTimer, kLongestTransmitTimer);
+    if (!m_measured)
+        m_bound = std::min(bound, m_bound.value_or(kLongestTransmitTimer));
     m_unanswered = 0;
 }
 
 void PeerTimer::Unanswered()
 {
-    m_carried.reset();
-    if (++m_unanswered >= 2)
+    m_bound.reset();
+    if (++m_unanswered >= 3)
         m_measured = false;
 }
 

@@ -3,14 +3,16 @@
 // a smoothed round trip and its mean deviation, taken only from transactions answered on their
 // first send (an answer after a repeat could answer either send), give the timer srtt + 4 *
 // rttvar, within the protocol's 16 ms to 3072 ms. A peer timed so is repeated at its timer
-// without backing off, since a lost datagram, not a slow peer, is what it most likely waits for.
+// without backing off: a lost datagram, not a slow peer, is what it most likely waits for.
 //
 // A peer not timed yet starts at the configured timer and doubles the wait on each repeat, so
-// that a slow peer's answer still arrives within the retries. When an answer comes only after
-// repeats, the wait it came under is where the next transaction starts, until a first send is
-// answered. A transaction left unanswered makes the next one back off from the learned timer;
-// a second one in a row forgets what was learned (the peer may have moved behind a slower
-// path), and the peer is timed afresh from the configured timer.
+// that a slow peer's answer still arrives within the retries. An answer that comes only after
+// repeats shows that the round trip is at most the time since the first send: until a first
+// send is answered, the peer's waits are half as long again as the least such bound, so that
+// the next first send is answered in time and times the peer. A transaction left unanswered
+// drops that bound; three in a row forget what was learned (the peer may now lie behind a
+// slower path), and the peer is timed afresh from the configured timer. Fewer would not do: on
+// a lossy path every datagram of a transaction is lost now and then.
 #include "host/lon/Clock.h"
 #include "host/lon/TransactionSettings.h"
 
@@ -27,22 +29,19 @@ public:
 
     // The transaction was answered on its first send after roundTrip.
     void AnsweredFirstSend(Milliseconds roundTrip);
-    // The transaction was answered after repeats, while waiting wait after the last one.
-    void AnsweredAfterRepeats(Milliseconds wait);
+    // The transaction was answered after repeats, sinceFirstSend after its first send.
+    void AnsweredAfterRepeats(Milliseconds sinceFirstSend);
     void Unanswered();
 
     // Empty until a first send was answered.
     std::optional<Milliseconds> Learned() const;
 
 private:
-    // Where the waits of a transaction that backs off start; empty for one that does not.
-    std::optional<Milliseconds> BackOffStart(const TransactionSettings& settings) const;
-
     bool m_measured = false;
-    double m_smoothed = 0;                 // ms
-    double m_deviation = 0;                // ms
-    std::optional<Milliseconds> m_carried; // the wait an answer after repeats came under
-    int m_unanswered = 0;                  // transactions in a row without an answer
+    double m_smoothed = 0;               // ms
+    double m_deviation = 0;              // ms
+    std::optional<Milliseconds> m_bound; // the wait of a peer not timed yet, from answers after repeats
+    int m_unanswered = 0;                // transactions in a row without an answer
 };
 
 } // namespace lon

@@ -80,6 +80,7 @@ Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat forma
 std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
 {
     PeerTimer& timer = TimerFor(pending.to);
+    const Milliseconds firstSent = m_clock.Now();
     m_lastSendFailed = true;
     for (int attempt = 0; attempt <= m_settings.retries; ++attempt) {
         Report(attempt == 0 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt + 1);
@@ -93,7 +94,7 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
                 if (attempt == 0 && !pending.challenged)
                     timer.AnsweredFirstSend(m_clock.Now() - sent);
                 else
-                    timer.AnsweredAfterRepeats(wait);
+                    timer.AnsweredAfterRepeats(m_clock.Now() - firstSent);
                 Report(LonEvent::Kind::Completed, pending, attempt + 1);
                 return std::move(received->frame);
             }

@@ -19,7 +19,7 @@ LONG RetryingNode::Retry(const std::function<LONG()>& call)
     int quick = 0;
     int paused = 1;
     while (rc != 0 && !NodeCallResult::IsLasting(rc)) {
-        if (m_answering && quick < m_policy.quickAttempts) {
+        if (quick < QuickAttempts()) {
             ++quick;
         } else if (paused < m_policy.attempts) {
             ++paused;
@@ -30,8 +30,18 @@ LONG RetryingNode::Retry(const std::function<LONG()>& call)
         }
         rc = call();
     }
-    m_answering = rc != NodeCallResult::NoAnswer;
+    m_heard = rc == NodeCallResult::NoAnswer ? Heard::Silent : Heard::Answering;
     return rc;
+}
+
+int RetryingNode::QuickAttempts() const
+{
+    switch (m_heard) {
+    case Heard::NotYet: return m_policy.firstCallQuickAttempts;
+    case Heard::Answering: return m_policy.quickAttempts;
+    case Heard::Silent: break;
+    }
+    return 0;
 }
 
 LONG RetryingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)

@@ -4,8 +4,9 @@
 // shows what the node answers at once.
 //
 // A call that fails while the node answered the call before it most likely lost its frames on
-// the way: it is tried again at once, a few times. Otherwise (a node that has not answered yet,
-// or stopped answering) each try waits a pause first.
+// the way: it is tried again at once, a few times. A node's first call, which cannot tell yet,
+// is tried again at once once. Otherwise (after those, or for a node that stopped answering)
+// each try waits a pause first.
 #include "host/Node.h"
 
 #include <chrono>
@@ -16,6 +17,8 @@ struct RetryPolicy {
     std::chrono::milliseconds pause{1000};
     // The tries at once, beyond the attempts, while the node answered its previous call.
     int quickAttempts = 3;
+    // The same before the node was heard from.
+    int firstCallQuickAttempts = 1;
     // Waits between attempts; tests pass a fake.
     std::function<void(std::chrono::milliseconds)> wait;
 };
@@ -32,9 +35,12 @@ public:
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
 private:
+    enum class Heard { NotYet, Answering, Silent };
+
     LONG Retry(const std::function<LONG()>& call);
+    int QuickAttempts() const;
 
     Node& m_node;
     RetryPolicy m_policy;
-    bool m_answering = false; // the node answered the last call that reached it
+    Heard m_heard = Heard::NotYet; // whether the node answered the last call
 };

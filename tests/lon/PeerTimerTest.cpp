@@ -68,31 +68,44 @@ INSTANTIATE_TEST_SUITE_P(, PeerTimerLearningTest,
 TEST(PeerTimerTest, AnswerAfterARepeatLeavesTheLearnedTimer)
 {
     PeerTimer timer = AnsweredIn(Milliseconds{5}, 8);
-    timer.AnsweredAfterRepeats(Milliseconds{16});
+    timer.AnsweredAfterRepeats(Milliseconds{21});
     EXPECT_EQ(timer.Learned(), Milliseconds{16});
     EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
 }
 
-// Not timed yet, answered only after repeats: the next transaction starts at the wait the answer
-// came under, until a first send is answered.
-TEST(PeerTimerTest, PeerNotTimedYetStartsWhereItsLastAnswerCame)
+// Not timed yet, answered only after repeats: the round trip is at most the time since the
+// first send, so until a first send is answered the peer waits half as much again, the least
+// such bound; an unanswered transaction drops it.
+TEST(PeerTimerTest, PeerNotTimedYetWaitsLongerThanItsAnswersTook)
 {
     PeerTimer timer;
-    timer.AnsweredAfterRepeats(Milliseconds{512});
-    EXPECT_EQ(Waits(timer), (std::vector<long long>{512, 1024, 2048, 3072}));
-    timer.AnsweredAfterRepeats(Milliseconds{1024});
-    EXPECT_EQ(timer.WaitAfter(0, kSettings), Milliseconds{1024});
+    timer.AnsweredAfterRepeats(Milliseconds{700});
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{1050, 1050, 1050, 1050}));
+    timer.AnsweredAfterRepeats(Milliseconds{1060});
+    EXPECT_EQ(timer.WaitAfter(0, kSettings), Milliseconds{1050});
+    EXPECT_FALSE(timer.Learned());
     timer.AnsweredFirstSend(Milliseconds{700});
     EXPECT_EQ(Waits(timer), (std::vector<long long>{2100, 2100, 2100, 2100}));
+
+    PeerTimer unanswered;
+    unanswered.AnsweredAfterRepeats(Milliseconds{69});
+    EXPECT_EQ(Waits(unanswered), (std::vector<long long>{103, 103, 103, 103}));
+    unanswered.Unanswered();
+    EXPECT_EQ(Waits(unanswered), (std::vector<long long>{64, 128, 256, 512}));
 }
 
-// A transaction left unanswered makes the next back off from the learned timer; a second one
-// in a row forgets it, and the peer is timed afresh.
-TEST(PeerTimerTest, UnansweredTransactionsBackOffThenForget)
+// On a lossy path a transaction's every datagram is lost now and then: the learned timer
+// holds. Three unanswered in a row forget it: the peer may now be slower.
+TEST(PeerTimerTest, ThreeUnansweredTransactionsInARowForgetTheLearnedTimer)
 {
     PeerTimer timer = AnsweredIn(Milliseconds{5}, 8);
     timer.Unanswered();
-    EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 32, 64, 128}));
+    timer.Unanswered();
+    EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
+    timer.AnsweredAfterRepeats(Milliseconds{21});
+    timer.Unanswered();
+    timer.Unanswered();
+    EXPECT_EQ(timer.Learned(), Milliseconds{16}) << "an answer in between starts the count again";
     timer.Unanswered();
     EXPECT_FALSE(timer.Learned());
     EXPECT_EQ(Waits(timer), (std::vector<long long>{64, 128, 256, 512}));

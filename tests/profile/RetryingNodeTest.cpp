@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -53,6 +54,8 @@ struct RetryCase {
     int pauses;
 };
 
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.name; }
+
 class RetryingNodeTest : public testing::TestWithParam<RetryCase> {};
 
 TEST_P(RetryingNodeTest, TriesAgainAtOnceOnlyWhileTheNodeAnswers)
@@ -84,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RetryCase{"AnsweringNodeLosesThree", {kOk}, {kNoAnswer, kNoAnswer, kNoAnswer, kOk}, kOk, 4, 0},
                     RetryCase{"AnsweringNodeFallsSilent", {kOk}, std::vector<LONG>(6, kNoAnswer), kNoAnswer, 6, 2},
                     RetryCase{"RefusingNodeAnswers", {kRefused}, {kNoAnswer, kOk}, kOk, 2, 0},
-                    RetryCase{"NodeNotHeardYet", {}, {kNoAnswer, kOk}, kOk, 2, 1},
+                    RetryCase{"NodeNotHeardYet", {}, {kNoAnswer, kOk}, kOk, 2, 0},
+                    RetryCase{
+                        "NodeNotHeardYetIsSilent", {}, {kNoAnswer, kNoAnswer, kNoAnswer, kNoAnswer}, kNoAnswer, 4, 2},
                     RetryCase{"SilentNode", {kNoAnswer}, {kNoAnswer, kNoAnswer, kNoAnswer}, kNoAnswer, 3, 2},
                     RetryCase{"RefusalIsNotRepeated", {kOk}, {kRefused}, kRefused, 1, 0}),
     [](const testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
