@@ -4,52 +4,83 @@
 # sheet "ZR3" on it. With a display it opens the host's window; without one (or with
 # --headless) it renders every page to PNG files and prints what each page shows. It stops the
 # simulator when it ends. Its registry, network store and logs are in out/ and start afresh
-# each run.
+# each run; the build's output goes to out/build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
 
 host=build/zr3-host
 node_ip=127.0.0.10   # where the simulated node waits, unconfigured
 name="Office 2.14 room controller"
 
+step() { echo "run: $*"; }
+fail() {
+  echo "run: $*" >&2
+  exit 1
+}
+# Qt's notes that change nothing here: no runtime folder set, and the offscreen platform's
+# missing window-manager hints.
+quiet_qt() { grep -v -e 'XDG_RUNTIME_DIR not set' -e 'does not support propagateSizeHints' >&2 || true; }
+
 mkdir -p out
 rm -f out/registry.db out/network.db
+
+step "installing what is missing from Debian's packages"
+bash scripts/setup.sh
+step "building (output in out/build.log)"
+if ! bash scripts/build.sh build >out/build.log 2>&1; then
+  tail -n 20 out/build.log >&2
+  fail "the build failed; its whole output is in out/build.log."
+fi
+
 export ZR3_REGISTRY=$PWD/out/registry.db
 export ZR3_NETWORK=$PWD/out/network.db
-"$host" register build/ZR3_6a.so
+"$host" register build/ZR3_6a.so >/dev/null
+step "registered the plug-in build/ZR3_6a.so in out/registry.db"
 
 build/zr3-node --ip "$node_ip" >out/zr3-node.log 2>&1 &
 node_pid=$!
-trap 'kill "$node_pid" 2>/dev/null || true; wait "$node_pid" 2>/dev/null || true' EXIT
+stop_node() {
+  if kill "$node_pid" 2>/dev/null; then
+    wait "$node_pid" 2>/dev/null || true
+    step "stopped the simulated room controller"
+  fi
+}
+trap stop_node EXIT
 for _ in $(seq 50); do
   grep -q "Neuron ID" out/zr3-node.log && break
-  kill -0 "$node_pid" 2>/dev/null || { cat out/zr3-node.log >&2; exit 1; }
+  kill -0 "$node_pid" 2>/dev/null || { cat out/zr3-node.log >&2; fail "zr3-node did not start; see above."; }
   sleep 0.1
 done
+step "started a simulated room controller at $node_ip (zr3-node, log in out/zr3-node.log)"
 
-echo
-echo "Room controllers that answer on the LON/IP network (domain 7F 00 00, on loopback):"
-"$host" lon discover --seconds 1 | tee out/discovered.txt
+"$host" lon discover --seconds 1 >out/discovered.txt
 neuron_id=$(awk -v ip="$node_ip" '$10 == ip { print $1 }' out/discovered.txt)
-if [ -z "$neuron_id" ]; then
-  echo "run: the simulated node at $node_ip did not answer; see out/zr3-node.log." >&2
-  exit 1
-fi
-"$host" lon commission "$neuron_id" --name "$name" --to "$node_ip"
-"$host" nodes --check
+[ -n "$neuron_id" ] || fail "the simulated node at $node_ip did not answer; see out/zr3-node.log."
+step "discovered it on the LON/IP network (domain 7F 00 00): Neuron ID $neuron_id"
+
+"$host" lon commission "$neuron_id" --name "$name" --to "$node_ip" >out/commission.txt
+"$host" nodes --check >out/nodes.txt
+step "commissioned it as '$name'; $(awk 'NR == 2 { print "subnet/node " $(NF - 3) " at " $(NF - 2) ", answers: " $NF }' out/nodes.txt)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; then
-  "$host" open --node "$name" --configure
-  exit
+  step "opening the sheet \"ZR3\" on it (close the window to end)"
+  "$host" open --node "$name" --configure 2> >(quiet_qt)
+else
+  if QT_QPA_PLATFORM=offscreen "$host" open --node "$name" --snapshot out/snapshots >/dev/null 2> >(quiet_qt); then
+    step "no display: rendered the host window and every page to out/snapshots/*.png"
+  else
+    step "no display, and this build renders no snapshots"
+  fi
+  step "what each page shows on the node (scripts/demo.zr3):"
+  "$host" run scripts/demo.zr3 --node "$name" --pages
 fi
 
-echo
-echo "No display: rendering the host window and every page to out/snapshots instead."
-if ! QT_QPA_PLATFORM=offscreen "$host" open --node "$name" --snapshot out/snapshots; then
-  echo "(snapshots unavailable in this build)"
-fi
-echo
-echo "What each page shows on the node (scripts/demo.zr3):"
-"$host" run scripts/demo.zr3 --node "$name" --pages
+stop_node
+trap - EXIT
+cat <<EOF
+
+Done: the plug-in configured a simulated room controller over LON/IP. Three things to try next:
+  build/zr3-host help                                      every command and its options
+  build/zr3-node --count 8 & build/zr3-host lon discover   eight more rooms on the network
+  build/zr3-host profile save --simulated room.json        a room's configuration, to apply to others
+EOF
