@@ -191,7 +191,12 @@ const int Registered = RegisterNetworkCommandBenchmarks();
 void AddNetworkCommandRows(BenchTable& table)
 {
     const auto found = table.Counter(kDiscoverName, "found");
-    BenchTable::Row foundRow{"Discover 1,000 nodes: found per call", "nodes", found, kSite, ">= 1000", std::nullopt,
+    BenchTable::Row foundRow{"Discover 1,000 nodes: found per call",
+                             "nodes",
+                             found,
+                             kSite,
+                             ">= 1000",
+                             std::nullopt,
                              table.Error(kDiscoverName)};
     if (foundRow.note.empty())
         foundRow.note = "ten simulators of 100 nodes in one process; baseline: the nodes there";

@@ -142,7 +142,8 @@ constexpr CommandHelp kCommands[] = {
     {"nv", "nv NODE INDEX [HEX] [--log FILE] [--timeout MS] [--retries N]",
      "fetch an NV, or update it (then read it back)",
      "Fetches network variable INDEX (0 to 4095) of NODE and prints its bytes in hex; with HEX\n"
-     "(two digits a byte, 00C8) updates it to those bytes and reads it back.\n"
+     "(two digits a byte: 00C8, or in pairs \"00 C8\") updates it to those bytes and reads it\n"
+     "back.\n"
      "\n"
      "  --log FILE         the write log to append the update to\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"

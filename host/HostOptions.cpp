@@ -1,6 +1,5 @@
 #include "host/HostOptions.h"
 
-#include "host/Hex.h"
 #include "host/HostHelp.h"
 #include "platform/text/MessageText.h"
 
@@ -162,9 +161,11 @@ public:
             m_options.nvIndex = *nv;
             return true;
         }
-        m_options.nvValue = BytesFromHex(value);
-        if (!m_options.nvValue || m_options.nvValue->empty())
-            return Fail("'" + value + "' is not an NV value: give its bytes as hex digits, two a byte (00C8)");
+        const auto bytes = lon::ParseHex(value);
+        if (!bytes || bytes->empty())
+            return Fail("'" + value +
+                        "' is not an NV value: give its bytes as hex digits, two a byte (00C8, or \"00 C8\")");
+        m_options.nvValue = std::vector<BYTE>(bytes->begin(), bytes->end());
         return true;
     }
 
