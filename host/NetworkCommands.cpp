@@ -266,6 +266,8 @@ int CommissionNode(const HostOptions& options)
     NodeCommissioner commissioner(*network.store, network.host);
     if (!commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to}, error))
         return Failure(error);
+    if (!commissioner.AddressNote().empty())
+        std::cout << commissioner.AddressNote() << "\n";
     network.connection = NetworkConnection::Open(network.host, error);
     if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
         return Failure(error);

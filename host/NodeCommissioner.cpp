@@ -31,6 +31,7 @@ bool NodeCommissioner::Plan(const Request& request, std::string& error)
         return false;
     }
     m_kept.reset();
+    m_addressNote.clear();
     if (recorded && recorded->state == CommissionState::Unconfirmed)
         m_kept = recorded;
     if (!ChooseAddress(error))
@@ -75,17 +76,28 @@ bool NodeCommissioner::ChooseAddress(std::string& error)
         m_node.node = *m_request.node;
         return true;
     }
-    const auto free = m_store.NextFreeNode(m_node.subnet);
-    if (!free) {
-        error = m_store.LastError();
-        return false;
+    // Without --subnet, a full subnet hands on to the next one with room.
+    const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
+    for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
+        const auto free = m_store.NextFreeNode(subnet);
+        if (!free) {
+            error = m_store.LastError();
+            return false;
+        }
+        if (*free != 0) {
+            if (subnet != m_node.subnet)
+                m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) + " goes to subnet " +
+                    std::to_string(subnet) + ".";
+            m_node.subnet = subnet;
+            m_node.node = *free;
+            return true;
+        }
     }
-    if (*free == 0) {
-        error = "subnet " + std::to_string(m_node.subnet) + " has no free node number; give another with --subnet S.";
-        return false;
-    }
-    m_node.node = *free;
-    return true;
+    error = m_request.subnet ? "subnet " + std::to_string(m_node.subnet) +
+            " has no free node number; give another with --subnet S."
+                             : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+            " have no free node number; give a lower subnet with --subnet S.";
+    return false;
 }
 
 NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, const lon::Clock& clock)

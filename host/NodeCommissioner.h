@@ -29,6 +29,7 @@ class NodeCommissioner {
 public:
     // The verification window, in transactions of the client's settings (first send and retries).
     static constexpr int kVerifyTransactions = 8;
+    static constexpr int kLastSubnet = 255;
 
     struct Request {
         std::string name;
@@ -59,6 +60,8 @@ public:
     // Chooses the node's address and checks it with the store, without the network: false with
     // a message when the store refuses it or fails.
     bool Plan(const Request& request, std::string& error);
+    // Why the planned address is not on the subnet asked for (the host's was full); else empty.
+    const std::string& AddressNote() const { return m_addressNote; }
     // Commissions the planned node. The steps fall back to the broadcast group only when the
     // request named no IP to ask at.
     Outcome Commission(lon::LonClient& client, const lon::Clock& clock);
@@ -86,6 +89,7 @@ private:
     Request m_request;
     CommissionedNode m_node;
     std::optional<CommissionedNode> m_kept; // the node's unconfirmed record, if any
+    std::string m_addressNote;
     lon::NodeAddress m_address;
     lon::Ipv4 m_peer;                      // where the steps go
     std::optional<lon::Ipv4> m_answeredAt; // where it answered Query ID

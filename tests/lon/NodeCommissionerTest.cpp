@@ -225,6 +225,35 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
     }
 }
 
+// A full subnet: without --subnet the next subnet with room takes the node, and the plan says
+// so; a subnet given explicitly stays the one asked for.
+TEST(NodeCommissionerPlan, AFullSubnetHandsOnToTheNextOneWithRoom)
+{
+    TestStore store(1);
+    std::string why;
+    for (int node = 2; node <= 127; ++node) {
+        const CommissionedNode full{"room-" + std::to_string(node), NeuronIdOf(1, node), kProgramId, 1, node,
+                                    CommissionState::Commissioned};
+        ASSERT_EQ(store.store->AddNode(full, why), NetworkStore::Outcome::Done) << why;
+    }
+    ASSERT_EQ(store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned}, why),
+              NetworkStore::Outcome::Done)
+        << why;
+
+    NodeCommissioner handedOn(*store.store, store.host);
+    std::string error;
+    ASSERT_TRUE(handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt}, error)) << error;
+    EXPECT_EQ(handedOn.AddressNote(), "subnet 1 is full; 'Hall' goes to subnet 2.");
+
+    NodeCommissioner asked(*store.store, store.host);
+    EXPECT_FALSE(asked.Plan({"Hall", NeuronIdOf(3, 0), 1, std::nullopt, std::nullopt}, error));
+    EXPECT_THAT(error, HasSubstr("subnet 1 has no free node number"));
+
+    NodeCommissioner roomy(*store.store, store.host);
+    ASSERT_TRUE(roomy.Plan({"Hall", NeuronIdOf(3, 0), 2, std::nullopt, std::nullopt}, error)) << error;
+    EXPECT_EQ(roomy.AddressNote(), "");
+}
+
 // Asked at its IP address, the node's answer to Query ID ends the search: the commission takes
 // the four transactions' round trips, not a discovery window.
 TEST(NodeCommissionerOnAFakeNetwork, AskedAtItsAddressTheNodesAnswerEndsTheSearch)
