@@ -77,13 +77,25 @@ constexpr CommandHelp kCommands[] = {
      "                     each time)\n"
      "  --retries N        how often it is asked again, 0 to 15\n"},
     {"lon commission",
-     "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
+     "lon commission (NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] | --plan FILE [--dry-run] "
+     "[--seconds N]) [--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
      "the host's domain and records it by NAME in the network store. A node that may have taken\n"
      "the address without answering there is recorded with its commissioning unconfirmed, and no\n"
      "other node is given the address; commissioning it again under NAME finishes the work.\n"
      "\n"
+     "With --plan FILE it commissions a site's devices from a CSV file: a header\n"
+     "name,neuron_id[,subnet,node], then a row a device (subnet and node both given, or both\n"
+     "empty for the next free address; # starts a comment line). The whole plan is checked\n"
+     "first: names, Neuron IDs and addresses given twice, names and addresses in use, devices\n"
+     "that do not answer discovery. Every problem is reported, and then no device is changed.\n"
+     "Rows already commissioned as the plan says are left alone, so a plan can be run again\n"
+     "after a failure. 'zr3-host nodes --csv' writes a store's nodes in the same form.\n"
+     "\n"
+     "  --plan FILE        the site plan to commission\n"
+     "  --dry-run          check the plan and say what would be done, changing nothing\n"
+     "  --seconds N        how long discovery listens for the plan's devices (default 3)\n"
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's, or when that is full the next\n"
      "                     one with room, which the command names)\n"

@@ -25,7 +25,9 @@ const std::vector<CommandSyntax>& Commands()
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
         {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
-        {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to", "--timeout", "--retries"}},
+        {"lon commission",
+         {"a NEURON_ID?"},
+         {"--name", "--subnet", "--node", "--to", "--plan", "--dry-run", "--seconds", "--timeout", "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
@@ -42,7 +44,7 @@ const std::vector<CommandSyntax>& Commands()
 bool IsFlag(const std::string& option)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all";
+        option == "--all" || option == "--dry-run";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -55,6 +57,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.system;
     if (flag == "--all")
         return options.all;
+    if (flag == "--dry-run")
+        return options.dryRun;
     return options.configure;
 }
 
@@ -108,6 +112,8 @@ public:
             m_options.log = value;
         else if (option == "--name")
             m_options.name = value;
+        else if (option == "--plan")
+            m_options.plan = value;
         else if (option == "--node" && (command == "open" || command == "run"))
             m_options.node = value;
         else if (option == "--node")
@@ -245,6 +251,24 @@ std::size_t RequiredCount(const CommandSyntax& syntax)
                                                   [](const char* p) { return std::string(p).back() != '?'; }));
 }
 
+// One device by its Neuron ID and name, or a whole plan; empty when the words make sense.
+std::string CommissionUsageProblem(const HostOptions& options, bool hasNeuronId)
+{
+    if (!options.plan.empty()) {
+        if (hasNeuronId || !options.name.empty() || options.subnet || options.nodeNumber || !options.to.empty())
+            return "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --name, "
+                   "--subnet, --node or --to beside it";
+        return {};
+    }
+    if (options.dryRun)
+        return "'lon commission --dry-run' goes with --plan FILE";
+    if (!hasNeuronId)
+        return "'lon commission' needs a NEURON_ID (or --plan FILE)";
+    if (options.name.empty())
+        return "'lon commission' needs --name NAME";
+    return {};
+}
+
 } // namespace
 
 lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, const lon::TransactionSettings& stored)
@@ -324,8 +348,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
         return std::nullopt;
     }
-    if (options.command == "lon commission" && options.name.empty()) {
-        error = "'lon commission' needs --name NAME";
+    if (options.command == "lon commission" && !CommissionUsageProblem(options, positionals > 0).empty()) {
+        error = CommissionUsageProblem(options, positionals > 0);
         return std::nullopt;
     }
     return options;

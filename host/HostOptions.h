@@ -37,6 +37,9 @@ struct HostOptions {
     std::optional<lon::Domain> domain; // lon address --domain HEX
     std::optional<std::string> ip;     // lon address --ip ADDRESS ("" for --ip derived)
 
+    std::string plan;    // lon commission --plan FILE
+    bool dryRun = false; // lon commission --plan FILE --dry-run
+
     std::vector<std::string> words; // lon key ACTION WORD...: the key's pairs or the nodes
     bool all = false;               // lon key push --all
     int jobs = 1;                   // lon key push --jobs K

@@ -4,6 +4,7 @@
 #include "host/HostTool.h"
 #include "host/NetworkConnection.h"
 #include "host/NodeCommissioner.h"
+#include "host/PlanCommands.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
 #include "host/lon/LonNode.h"
@@ -258,6 +259,8 @@ int DiscoverNodes(const HostOptions& options)
 
 int CommissionNode(const HostOptions& options)
 {
+    if (!options.plan.empty())
+        return CommissionPlan(options);
     Network network;
     std::string error;
     if (!OpenNetwork(options, network, error, false, StoreUse::Change))

@@ -86,16 +86,16 @@ bool NodeCommissioner::ChooseAddress(std::string& error)
         }
         if (*free != 0) {
             if (subnet != m_node.subnet)
-                m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) + " goes to subnet " +
-                    std::to_string(subnet) + ".";
+                m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
+                    " goes to subnet " + std::to_string(subnet) + ".";
             m_node.subnet = subnet;
             m_node.node = *free;
             return true;
         }
     }
-    error = m_request.subnet ? "subnet " + std::to_string(m_node.subnet) +
-            " has no free node number; give another with --subnet S."
-                             : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+    error = m_request.subnet
+        ? "subnet " + std::to_string(m_node.subnet) + " has no free node number; give another with --subnet S."
+        : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
             " have no free node number; give a lower subnet with --subnet S.";
     return false;
 }

@@ -207,7 +207,7 @@ TEST(HostCommandLineUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
 {
     Argv network({"--network", "n.db", "lon", "commission", "--name"});
     EXPECT_EQ(CommandNamed(network.Count(), network.Values()), "lon commission");
-    EXPECT_THAT(UsageHint("lon commission"), StartsWith("usage: zr3-host lon commission NEURON_ID --name NAME"));
+    EXPECT_THAT(UsageHint("lon commission"), StartsWith("usage: zr3-host lon commission (NEURON_ID --name NAME"));
     Argv unknown({"lon", "scan"});
     EXPECT_EQ(CommandNamed(unknown.Count(), unknown.Values()), "");
     EXPECT_EQ(UsageHint(""), "Try 'zr3-host --help' for the commands.\n");
@@ -245,8 +245,14 @@ std::string Sample(const std::string& placeholder)
 // parentheses the alternative that holds option (the first when none does).
 std::vector<std::string> RequiredWords(const std::string& synopsis, const std::string& option)
 {
+    // Each alternative of the open parenthesis: the words it asks for, and whether it names
+    // option (also in brackets).
+    struct Alternative {
+        std::vector<std::string> words;
+        bool namesOption = false;
+    };
     std::vector<std::string> words;
-    std::vector<std::vector<std::string>> choice; // the alternatives of the open parenthesis
+    std::vector<Alternative> choice;
     std::istringstream in(synopsis);
     int depth = 0;
     for (std::string word; in >> word;) {
@@ -255,26 +261,31 @@ std::vector<std::string> RequiredWords(const std::string& synopsis, const std::s
         const bool closes = word.back() == ')';
         std::erase(word, '(');
         std::erase(word, ')');
+        if (opens && depth == 0)
+            choice = {Alternative{}};
+        std::string bare = word;
+        std::erase(bare, '[');
+        std::erase(bare, ']');
+        if (!choice.empty() && !option.empty() && bare == option)
+            choice.back().namesOption = true;
         if (depth == 0) {
-            if (opens)
-                choice = {{}};
             const std::string taken = IsPlaceholder(word) ? Sample(word) : word;
             if (choice.empty())
                 words.push_back(taken);
             else if (word == "|")
                 choice.emplace_back();
             else
-                choice.back().push_back(taken);
-            if (closes) {
-                const auto holding = std::find_if(choice.begin(), choice.end(), [&](const auto& alternative) {
-                    return std::find(alternative.begin(), alternative.end(), option) != alternative.end();
-                });
-                const auto& chosen = holding == choice.end() ? choice.front() : *holding;
-                words.insert(words.end(), chosen.begin(), chosen.end());
-                choice.clear();
-            }
+                choice.back().words.push_back(taken);
         }
         depth -= static_cast<int>(std::count(word.begin(), word.end(), ']'));
+        // A choice may end with an optional part: "| --plan FILE [--dry-run])".
+        if (closes && depth == 0 && !choice.empty()) {
+            const auto holding = std::find_if(choice.begin(), choice.end(),
+                                              [](const Alternative& alternative) { return alternative.namesOption; });
+            const auto& chosen = holding == choice.end() ? choice.front() : *holding;
+            words.insert(words.end(), chosen.words.begin(), chosen.words.end());
+            choice.clear();
+        }
     }
     return words;
 }

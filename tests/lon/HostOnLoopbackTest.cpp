@@ -857,3 +857,85 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
 }
 
 } // namespace
+
+// A site plan is checked whole before anything is changed: a duplicate address, a device that
+// does not answer discovery and a name in use are all reported, and no device is given an
+// address.
+TEST_F(HostOnLoopback, PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kPlanRefusedSubnet;
+    UseSubnet(kSubnet);
+    Record("Lobby", NeuronIdOf(kSubnet, 9), kSubnet, 20);
+    LoopbackSimulator simulator(Unconfigured(kSubnet, 3));
+    ASSERT_TRUE(simulator.Opened());
+    const std::string subnet = std::to_string(kSubnet);
+    const std::string plan = m_folder.File("site.csv");
+    std::ofstream(plan) << "name,neuron_id,subnet,node\n"
+                        << "room-a," << NeuronIdText(kSubnet, 0) << "," << subnet << ",30\n"
+                        << "room-b," << NeuronIdText(kSubnet, 1) << "," << subnet << ",30\n"
+                        << "lobby," << NeuronIdText(kSubnet, 2) << ",,\n"
+                        << "room-x,0533DEADBEEF,,\n";
+
+    const HostRun run = Host({"lon", "commission", "--plan", plan, "--seconds", "0.5"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_THAT(run.err,
+                AllOf(HasSubstr("lines 2 and 3 give the same address, subnet " + subnet + " node 30"),
+                      HasSubstr("line 4: "), HasSubstr("'Lobby'"),
+                      HasSubstr("line 5: no unconfigured device with Neuron ID 0533DEADBEEF answered"),
+                      HasSubstr("no device was changed")));
+    for (int i = 0; i < 3; ++i)
+        simulator->WithNode(i, [](lon::SimulatedLonNode& node) {
+            EXPECT_EQ(node.Configuration(), lon::SimulatedLonNode::Config{}) << "the plan changed a device";
+        });
+    const HostRun nodes = Host({"nodes"});
+    EXPECT_THAT(nodes.out, Not(HasSubstr("room-")));
+}
+
+// Rows in an order other than their Neuron IDs, with and without addresses: each device ends
+// under its own name; a dry run first changes nothing, and a second run finds every row done.
+TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kPlanSubnet;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(Unconfigured(kSubnet, 4));
+    ASSERT_TRUE(simulator.Opened());
+    const std::string subnet = std::to_string(kSubnet);
+    const std::string plan = m_folder.File("site.csv");
+    std::ofstream(plan) << "# floor 1\n"
+                        << "name,neuron_id,subnet,node\n"
+                        << "room 1.04," << NeuronIdText(kSubnet, 3) << ",,\n"
+                        << "room 1.01," << NeuronIdText(kSubnet, 1) << "," << subnet << ",2\n"
+                        << "\"room 1,03\"," << NeuronIdText(kSubnet, 0) << ",,\n"
+                        << "room 1.02," << NeuronIdText(kSubnet, 2) << "," << subnet << ",40\n";
+
+    const HostRun dry = Host({"lon", "commission", "--plan", plan, "--dry-run", "--seconds", "0.5"});
+    EXPECT_EQ(dry.exitStatus, 0) << dry.err;
+    EXPECT_THAT(dry.out,
+                HasSubstr("'room 1.01' (Neuron ID " + NeuronIdText(kSubnet, 1) + "): would be commissioned at subnet " +
+                          subnet + " node 2"));
+    EXPECT_THAT(Host({"nodes"}).out, Not(HasSubstr("room")));
+
+    const HostRun first = Host({"lon", "commission", "--plan", plan, "--seconds", "0.5"});
+    EXPECT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("4 commissioned, 0 already commissioned, 0 failed."));
+    std::string error;
+    auto store = NetworkStore::Open(StoreFile(), error);
+    ASSERT_TRUE(store) << error;
+    const std::map<std::string, std::pair<int, int>> expected{
+        {"room 1.04", {3, 0}}, {"room 1.01", {1, 2}}, {"room 1,03", {0, 0}}, {"room 1.02", {2, 40}}};
+    for (const auto& [name, want] : expected) {
+        std::optional<CommissionedNode> node;
+        ASSERT_TRUE(store->FindNode(name, node)) << store->LastError();
+        ASSERT_TRUE(node) << name;
+        EXPECT_EQ(node->neuronId, NeuronIdOf(kSubnet, want.first)) << name;
+        EXPECT_EQ(node->state, CommissionState::Commissioned) << name;
+        if (want.second != 0) {
+            EXPECT_EQ(node->node, want.second) << name;
+        }
+    }
+
+    const HostRun again = Host({"lon", "commission", "--plan", plan, "--seconds", "0.5"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("0 commissioned, 4 already commissioned, 0 failed."));
+}

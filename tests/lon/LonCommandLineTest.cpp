@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(, LonCommandLineAccepts,
                                                         EXPECT_EQ(o.to, "10.0.0.9");
                                                         EXPECT_EQ(o.node, "");
                                                     }},
+                                           Accepted{"CommissionAPlan",
+                                                    {"lon", "commission", "--plan", "site.csv", "--dry-run"},
+                                                    [](const HostOptions& o) {
+                                                        EXPECT_EQ(o.plan, "site.csv");
+                                                        EXPECT_TRUE(o.dryRun);
+                                                    }},
                                            Accepted{"AddressShown",
                                                     {"lon", "address"},
                                                     [](const HostOptions& o) {
@@ -218,6 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"DiscoverTakesNoArgument", {"lon", "discover", "now"}, "unexpected argument 'now'"},
         Refused{"CommissionWithoutNeuronId", {"lon", "commission", "--name", "R"}, "needs a NEURON_ID"},
         Refused{"CommissionWithoutName", {"lon", "commission", "02FC00000001"}, "needs --name NAME"},
+        Refused{"PlanBesideANeuronId",
+                {"lon", "commission", "02FC00000001", "--plan", "site.csv"},
+                "takes every device from the plan"},
+        Refused{"PlanWithAnAddress",
+                {"lon", "commission", "--plan", "site.csv", "--subnet", "2"},
+                "takes every device from the plan"},
+        Refused{"DryRunWithoutPlan",
+                {"lon", "commission", "02FC00000001", "--name", "R", "--dry-run"},
+                "goes with --plan FILE"},
         Refused{"NeuronIdTooShort", {"lon", "commission", "02FC0000", "--name", "R"}, "is not a Neuron ID"},
         Refused{"NeuronIdNotHex", {"lon", "commission", "02FC0000000G", "--name", "R"}, "is not a Neuron ID"},
         Refused{"SubnetZero", {"lon", "commission", "02FC00000001", "--name", "R", "--subnet", "0"}, "from 1 to 255"},

@@ -5,6 +5,8 @@
 //
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
+//   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
+//   199      HostOnLoopback.PlanCommissionsEveryRowAndASecondRunFindsThemDone
 //   220-226  SheetOverLon.* (one a page, in the table's order)
 //   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink
@@ -34,6 +36,8 @@
 namespace lonstore {
 
 inline constexpr std::uint8_t kAuthFirstSubnet = 180;
+inline constexpr std::uint8_t kPlanRefusedSubnet = 198;
+inline constexpr std::uint8_t kPlanSubnet = 199;
 inline constexpr std::uint8_t kSheetFirstSubnet = 220;
 inline constexpr std::uint8_t kDiscoverSubnet = 227;
 inline constexpr std::uint8_t kCommissionSubnet = 228;
