@@ -77,20 +77,36 @@ constexpr CommandHelp kCommands[] = {
      "                     each time)\n"
      "  --retries N        how often it is asked again, 0 to 15\n"},
     {"lon commission",
-     "lon commission NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
+     "lon commission NEURON_ID --name NAME | --service-pin (--name NAME | --names FILE) [--program-id ID] "
+     "[--seconds N] [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
      "the host's domain and records it by NAME in the network store. A node that may have taken\n"
      "the address without answering there is recorded with its commissioning unconfirmed, and no\n"
      "other node is given the address; commissioning it again under NAME finishes the work.\n"
      "\n"
+     "With --service-pin it waits, with a countdown, for the next service-pin message of an\n"
+     "unconfigured device whose program ID has a registered plug-in (or is --program-id), and\n"
+     "commissions that device as NAME. With --names FILE (one name a line; blank lines and lines\n"
+     "starting with # are skipped) it goes on: each next service pin is commissioned under the\n"
+     "next name, and each is printed as it happens, so that one person walks the floor pressing\n"
+     "pins. A pin of a configured device, of another domain or of another kind is heard and\n"
+     "said so, but not taken. Ctrl-C stops the wait; a commission under way finishes first.\n"
+     "\n"
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
+     "  --service-pin      commission the device whose service pin is pressed next\n"
+     "  --names FILE       with --service-pin: a name for each next device, one a line\n"
+     "  --program-id ID    with --service-pin: take devices of this program ID (16 hex digits)\n"
+     "                     instead of those with a registered plug-in\n"
+     "  --seconds N        with --service-pin: how long to wait for each pin (default 120)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's)\n"
      "  --node N           its node number, 1 to 127 (default: the next free one, or the one\n"
      "                     kept for it while its commissioning is unconfirmed)\n"
      "  --to IP            reach it at this IP address\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
-     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
+     "Exit status: 0 when every name was commissioned, 1 when a commission failed or the wait\n"
+     "ended without a pin, 2 bad usage.\n"},
     {"lon address", "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived] [--timeout MS] [--retries N]",
      "show or set the host's own LonTalk address and timer",
      "Without options prints the host's LonTalk domain, subnet, node and IP address, and the\n"
@@ -234,7 +250,8 @@ constexpr const char* kStores = "Registry stores:\n"
                                 "  registration wins.\n";
 
 constexpr const char* kExitStatus = "Exit status: 0 success, 1 failure, 2 bad usage.\n";
-constexpr const char* kOwnExitStatus = "'profile diff' and 'nodes --check' say more; see their help.\n";
+constexpr const char* kOwnExitStatus =
+    "'profile diff', 'nodes --check' and 'lon commission' say more; see their help.\n";
 
 bool IsHelpFlag(const char* argument)
 {

@@ -26,7 +26,11 @@ const std::vector<CommandSyntax>& Commands()
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
         {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
-        {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to", "--timeout", "--retries"}},
+        // Without NEURON_ID, --service-pin names the device to commission.
+        {"lon commission",
+         {"a NEURON_ID?"},
+         {"--name", "--names", "--service-pin", "--program-id", "--seconds", "--subnet", "--node", "--to", "--timeout",
+          "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
@@ -43,7 +47,7 @@ const std::vector<CommandSyntax>& Commands()
 bool IsFlag(const std::string& option)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all";
+        option == "--all" || option == "--service-pin";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -56,6 +60,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.system;
     if (flag == "--all")
         return options.all;
+    if (flag == "--service-pin")
+        return options.servicePin;
     return options.configure;
 }
 
@@ -109,6 +115,11 @@ public:
             m_options.log = value;
         else if (option == "--name")
             m_options.name = value;
+        else if (option == "--names")
+            m_options.namesFile = value;
+        else if (option == "--program-id")
+            return (m_options.programId = lon::ProgramId::Parse(value)) ? true
+                                                                        : Bad(option, "a program ID of 16 hex digits");
         else if (option == "--node" && (command == "open" || command == "run"))
             m_options.node = value;
         else if (option == "--node")
@@ -238,6 +249,37 @@ std::string PositionalName(const char* name)
     return shown;
 }
 
+// lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
+bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error)
+{
+    if (!options.servicePin) {
+        const char* pinOnly = !options.namesFile.empty() ? "--names"
+            : options.programId                          ? "--program-id"
+            : secondsGiven                               ? "--seconds"
+                                                         : nullptr;
+        if (options.argument.empty())
+            error = "'lon commission' needs a NEURON_ID, or --service-pin to take the device whose service pin is "
+                    "pressed next";
+        else if (pinOnly)
+            error = std::string("'") + pinOnly + "' goes with --service-pin, not with a NEURON_ID";
+        else if (options.name.empty())
+            error = "'lon commission' needs --name NAME";
+        return error.empty();
+    }
+    if (!secondsGiven)
+        options.listenMs = 120 * 1000;
+    if (!options.argument.empty())
+        error = "'lon commission' takes a NEURON_ID or --service-pin, not both";
+    else if (!options.name.empty() && !options.namesFile.empty())
+        error = "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
+    else if (options.name.empty() && options.namesFile.empty())
+        error = "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
+    else if (!options.namesFile.empty() && options.nodeNumber)
+        error = "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
+                "next free node";
+    return error.empty();
+}
+
 std::size_t RequiredCount(const CommandSyntax& syntax)
 {
     return static_cast<std::size_t>(std::count_if(syntax.positionals.begin(), syntax.positionals.end(),
@@ -278,6 +320,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         return std::nullopt;
     options.command = syntax->name;
     std::size_t positionals = 0;
+    bool secondsGiven = false;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.empty()) {
@@ -318,14 +361,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         }
         if (!parser.Option(word, value))
             return std::nullopt;
+        secondsGiven = secondsGiven || word == "--seconds";
     }
     if (positionals < RequiredCount(*syntax)) {
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
         return std::nullopt;
     }
-    if (options.command == "lon commission" && options.name.empty()) {
-        error = "'lon commission' needs --name NAME";
+    if (options.command == "lon commission" && !CheckCommission(options, secondsGiven, error))
         return std::nullopt;
-    }
     return options;
 }

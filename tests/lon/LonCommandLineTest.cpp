@@ -171,6 +171,25 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(o.network, "/n.db");
                             EXPECT_EQ(o.registry, "/r.db");
                         }},
+               Accepted{"ServicePinWaitsTwoMinutesByDefault",
+                        {"lon", "commission", "--service-pin", "--name", "room 2.14"},
+                        [](const HostOptions& o) {
+                            EXPECT_TRUE(o.servicePin);
+                            EXPECT_EQ(o.name, "room 2.14");
+                            EXPECT_EQ(o.argument, "");
+                            EXPECT_EQ(o.listenMs, 120000);
+                            EXPECT_FALSE(o.programId);
+                        }},
+               Accepted{"ServicePinsWithANamesFile",
+                        {"lon", "commission", "--names", "floor2.txt", "--service-pin", "--seconds", "2.5",
+                         "--program-id", "9FFFFF05000A04B8", "--subnet", "20"},
+                        [](const HostOptions& o) {
+                            EXPECT_TRUE(o.servicePin);
+                            EXPECT_EQ(o.namesFile, "floor2.txt");
+                            EXPECT_EQ(o.listenMs, 2500);
+                            EXPECT_EQ(o.programId, lon::ProgramId::Parse("9FFFFF05000A04B8"));
+                            EXPECT_EQ(o.subnet, 20);
+                        }},
                Accepted{"Help", {"--help"}, [](const HostOptions& o) { EXPECT_EQ(o.command, "help"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -216,6 +235,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{
             "NodeNotANumber", {"lon", "commission", "02FC00000001", "--name", "R", "--node", "Room"}, "from 1 to 127"},
         Refused{"NameWithoutValue", {"lon", "commission", "02FC00000001", "--name"}, "'--name' needs a value"},
+        Refused{"ServicePinWithoutAName", {"lon", "commission", "--service-pin"}, "needs --name NAME (one device)"},
+        Refused{"ServicePinWithNameAndNames",
+                {"lon", "commission", "--service-pin", "--name", "R", "--names", "f.txt"},
+                "--name NAME or --names FILE, not both"},
+        Refused{"ServicePinAndANeuronId",
+                {"lon", "commission", "02FC00000001", "--service-pin", "--name", "R"},
+                "a NEURON_ID or --service-pin, not both"},
+        Refused{"NamesWithoutServicePin",
+                {"lon", "commission", "02FC00000001", "--names", "f.txt"},
+                "'--names' goes with --service-pin"},
+        Refused{"SecondsWithoutServicePin",
+                {"lon", "commission", "02FC00000001", "--name", "R", "--seconds", "5"},
+                "'--seconds' goes with --service-pin"},
+        Refused{"NamesWithOneNodeNumber",
+                {"lon", "commission", "--service-pin", "--names", "f.txt", "--node", "5"},
+                "with --names, leave it out"},
+        Refused{"ProgramIdTooShort",
+                {"lon", "commission", "--service-pin", "--name", "R", "--program-id", "9FFF"},
+                "'--program-id' needs a program ID"},
         Refused{"DomainOfTwoBytes", {"lon", "address", "--domain", "7F00"}, "0, 1, 3 or 6 bytes"},
         Refused{"IpNotAnAddress", {"lon", "address", "--ip", "10.1"}, "'--ip' needs an IPv4 address"},
         Refused{"ForgetWithoutNode", {"lon", "forget"}, "needs a NODE"},

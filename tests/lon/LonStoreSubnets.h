@@ -5,6 +5,9 @@
 //
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
+//   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
+//   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
+//   186-199  free (taken from the bottom and from the top)
 //   220-226  SheetOverLon.* (one a page, in the table's order)
 //   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink
@@ -34,6 +37,8 @@
 namespace lonstore {
 
 inline constexpr std::uint8_t kAuthFirstSubnet = 180;
+inline constexpr std::uint8_t kServicePinSubnet = 184;
+inline constexpr std::uint8_t kPinNotTakenSubnet = 185;
 inline constexpr std::uint8_t kSheetFirstSubnet = 220;
 inline constexpr std::uint8_t kDiscoverSubnet = 227;
 inline constexpr std::uint8_t kCommissionSubnet = 228;
