@@ -77,7 +77,7 @@ constexpr CommandHelp kCommands[] = {
      "                     each time)\n"
      "  --retries N        how often it is asked again, 0 to 15\n"},
     {"lon commission",
-     "lon commission NEURON_ID --name NAME | --service-pin (--name NAME | --names FILE) [--program-id ID] "
+     "lon commission (--service-pin | NEURON_ID) (--name NAME | --names FILE) [--program-id PROGRAM_ID] "
      "[--seconds N] [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
@@ -87,16 +87,18 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "With --service-pin it waits, with a countdown, for the next service-pin message of an\n"
      "unconfigured device whose program ID has a registered plug-in (or is --program-id), and\n"
-     "commissions that device as NAME. With --names FILE (one name a line; blank lines and lines\n"
-     "starting with # are skipped) it goes on: each next service pin is commissioned under the\n"
-     "next name, and each is printed as it happens, so that one person walks the floor pressing\n"
-     "pins. A pin of a configured device, of another domain or of another kind is heard and\n"
-     "said so, but not taken. Ctrl-C stops the wait; a commission under way finishes first.\n"
+     "commissions that device as NAME (a NEURON_ID takes --name only). With --names FILE (one\n"
+     "name a line; blank lines and lines starting with # are skipped) it goes on: each next\n"
+     "service pin is commissioned under the next name, and each is printed as it happens, so\n"
+     "that one person walks the floor pressing pins. A pin of a configured device, of another\n"
+     "domain or of another kind is heard and said so, but not taken. Ctrl-C stops the wait; a\n"
+     "commission under way finishes first.\n"
      "\n"
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
      "  --service-pin      commission the device whose service pin is pressed next\n"
      "  --names FILE       with --service-pin: a name for each next device, one a line\n"
-     "  --program-id ID    with --service-pin: take devices of this program ID (16 hex digits)\n"
+     "  --program-id PROGRAM_ID\n"
+     "                     with --service-pin: take devices of this program ID (16 hex digits)\n"
      "                     instead of those with a registered plug-in\n"
      "  --seconds N        with --service-pin: how long to wait for each pin (default 120)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's)\n"

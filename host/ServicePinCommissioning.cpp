@@ -31,6 +31,18 @@ std::string Folded(std::string text)
 
 long long SecondsLeft(lon::Milliseconds left) { return (left.count() + 999) / 1000; }
 
+// "120 s", "1.5 s"
+std::string SecondsText(lon::Milliseconds wait)
+{
+    std::string text = std::to_string(wait.count() / 1000);
+    if (wait.count() % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + wait.count() % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
 std::string PinText(const lon::HeardServicePin& pin)
 {
     return "the service pin of " + lon::PlainHex(pin.identity.neuronId.bytes) + " (program ID " +
@@ -73,8 +85,9 @@ bool ServicePinCommissioning::ReadNames(const std::string& path, std::vector<std
         return false;
     }
     if (names.empty()) {
-        error = "the names file " + path + " holds no name: give one name a line, in the order the pins will be "
-                                           "pressed.";
+        error = "the names file " + path +
+            " holds no name: give one name a line, in the order the pins will be "
+            "pressed.";
         return false;
     }
     return true;
@@ -118,9 +131,8 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
             return 1;
         }
         if (end == WaitEnd::TimedOut) {
-            Fail("no service pin for " + Quoted(names[next]) + " was heard within " +
-                 std::to_string(SecondsLeft(m_settings.wait)) +
-                 " s. Check that the device is powered and on the network, press its service pin within the wait "
+            Fail("no service pin for " + Quoted(names[next]) + " was heard within " + SecondsText(m_settings.wait) +
+                 ". Check that the device is powered and on the network, press its service pin within the wait "
                  "(--seconds N waits longer), and run this again. " +
                  std::to_string(commissioned) + " of " + std::to_string(names.size()) + " commissioned." +
                  NamesLeftText(next));
@@ -141,15 +153,14 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
     return failed ? 1 : 0;
 }
 
-std::optional<lon::HeardServicePin> ServicePinCommissioning::WaitForPin(lon::LonClient& client,
-                                                                        const lon::Clock& clock,
+std::optional<lon::HeardServicePin> ServicePinCommissioning::WaitForPin(lon::LonClient& client, const lon::Clock& clock,
                                                                         const std::atomic<bool>& stop,
                                                                         const std::string& name, WaitEnd& end)
 {
     const lon::Milliseconds deadline = clock.Now() + m_settings.wait;
     if (!m_terminal)
-        Say("waiting for a service pin for " + Quoted(name) + " (up to " +
-            std::to_string(SecondsLeft(m_settings.wait)) + " s; Ctrl-C stops)");
+        Say("waiting for a service pin for " + Quoted(name) + " (up to " + SecondsText(m_settings.wait) +
+            "; Ctrl-C stops)");
     for (;;) {
         const lon::Milliseconds left = deadline - clock.Now();
         end = stop ? WaitEnd::Stopped : left <= lon::Milliseconds{0} ? WaitEnd::TimedOut : WaitEnd::Heard;
@@ -186,8 +197,9 @@ std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin)
             " with its commissioning unconfirmed; finish that with 'zr3-host lon commission " +
             lon::PlainHex(pin.identity.neuronId.bytes) + " --name " + Quoted(recorded->name) + "'.";
     if (recorded)
-        return "it is recorded as " + Quoted(recorded->name) + " although it says it is unconfigured; if it was "
-                                                                "reset, 'zr3-host lon forget " +
+        return "it is recorded as " + Quoted(recorded->name) +
+            " although it says it is unconfigured; if it was "
+            "reset, 'zr3-host lon forget " +
             recorded->name + "' first.";
     return {};
 }

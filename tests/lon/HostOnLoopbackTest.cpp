@@ -903,14 +903,15 @@ private:
     std::thread m_thread;
 };
 
-// A program ID of the pin tests' own devices: room controllers of other tests, which may send
-// their pins meanwhile, are of another kind and never taken.
-constexpr const char* kPinTestProgramId = "9FFFFF05000A04B8";
+// Program IDs of each pin test's own devices: service pins are broadcasts that every test hears,
+// and devices of other tests, which may send theirs meanwhile, are of another kind, never taken.
+constexpr const char* kWalkProgramId = "9FFFFF05000A04B8";
+constexpr const char* kNotTakenProgramId = "9FFFFF05000A04B7";
 
-lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count)
+lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count, const char* programId)
 {
     auto options = Unconfigured(subnet, count);
-    options.programId = lon::ProgramId::Parse(kPinTestProgramId);
+    options.programId = lon::ProgramId::Parse(programId);
     return options;
 }
 
@@ -921,7 +922,7 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
     constexpr std::uint8_t kSubnet = lonstore::kServicePinSubnet;
     constexpr int kDevices = 30;
     UseSubnet(kSubnet);
-    LoopbackSimulator simulator(PinTestDevices(kSubnet, kDevices));
+    LoopbackSimulator simulator(PinTestDevices(kSubnet, kDevices, kWalkProgramId));
     ASSERT_TRUE(simulator.Opened());
     std::vector<int> pressed; // the device pressed at each turn
     std::vector<std::string> names;
@@ -936,7 +937,7 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
     const std::string out = m_folder.File("host.out");
 
     HostInBackground host([&] {
-        return Host({"lon", "commission", "--service-pin", "--names", namesFile, "--program-id", kPinTestProgramId,
+        return Host({"lon", "commission", "--service-pin", "--names", namesFile, "--program-id", kWalkProgramId,
                      "--seconds", "60"});
     });
     for (int turn = 0; turn < kDevices; ++turn) {
@@ -987,7 +988,7 @@ TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
         state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
         error))
         << error;
-    auto options = PinTestDevices(kSubnet, 2); // 0 unconfigured, 1 configured
+    auto options = PinTestDevices(kSubnet, 2, kNotTakenProgramId); // 0 unconfigured, 1 configured
     options.stateFile = state;
     LoopbackSimulator ours(options);
     ASSERT_TRUE(ours.Opened());
@@ -999,7 +1000,7 @@ TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
     const std::string out = m_folder.File("host.out");
 
     HostInBackground host([&] {
-        return Host({"lon", "commission", "--service-pin", "--name", "Room", "--program-id", kPinTestProgramId,
+        return Host({"lon", "commission", "--service-pin", "--name", "Room", "--program-id", kNotTakenProgramId,
                      "--seconds", "1"});
     });
     ASSERT_TRUE(host.Printed(out, "waiting for a service pin for 'Room'"));

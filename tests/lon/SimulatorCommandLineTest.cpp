@@ -1,8 +1,8 @@
 // zr3-node's command line: what each option sets, and what it refuses as bad usage; where its
 // nodes live, and the pin file that presses one node's service pin.
+#include "host/lon/node/SimulatorCommandLine.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/node/PinFile.h"
-#include "host/lon/node/SimulatorCommandLine.h"
 #include "tests/registry/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,8 @@ using namespace lon;
 
 TEST(SimulatorCommandLineTest, OptionsSetWhatTheySay)
 {
-    const auto line = SimulatorCommandLine::Parse(
-        {"--ip", "127.0.5.20", "--count", "3", "--state", "s.txt", "--reset", "--latency", "40", "--loss", "10",
-         "--pin-file", "pins"});
+    const auto line = SimulatorCommandLine::Parse({"--ip", "127.0.5.20", "--count", "3", "--state", "s.txt", "--reset",
+                                                   "--latency", "40", "--loss", "10", "--pin-file", "pins"});
     ASSERT_EQ(line.action, SimulatorCommandLine::Action::Run) << line.error;
     EXPECT_EQ(line.options.firstIp, (Ipv4{{127, 0, 5, 20}}));
     EXPECT_EQ(line.options.count, 3);
@@ -42,9 +41,13 @@ TEST(SimulatorCommandLineTest, HelpTellsOfReset)
 
 TEST(SimulatorCommandLineTest, BadUsage)
 {
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"--count", "0"}, {"--count", "4097"}, {"--ip", "nowhere"}, {"--loss", "101"}, {"--state"}, {"--resets"},
-             {"--pin-file"}}) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{{"--count", "0"},
+                                                                                       {"--count", "4097"},
+                                                                                       {"--ip", "nowhere"},
+                                                                                       {"--loss", "101"},
+                                                                                       {"--state"},
+                                                                                       {"--resets"},
+                                                                                       {"--pin-file"}}) {
         const auto line = SimulatorCommandLine::Parse(words);
         EXPECT_EQ(line.action, SimulatorCommandLine::Action::UsageError) << words[0];
         EXPECT_FALSE(line.error.empty());

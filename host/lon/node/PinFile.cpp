@@ -45,8 +45,9 @@ std::vector<int> PinFile::TakePresses(const std::vector<NeuronId>& nodes, std::v
             continue;
         const int index = IndexNamed(named, nodes);
         if (index < 0)
-            problems.push_back("the pin file " + m_path + " names no node here: '" + named + "' (give a node number 1 to " +
-                               std::to_string(nodes.size()) + " or a Neuron ID zr3-node listed)");
+            problems.push_back("the pin file " + m_path + " names no node here: '" + named +
+                               "' (give a node number 1 to " + std::to_string(nodes.size()) +
+                               " or a Neuron ID zr3-node listed)");
         else
             presses.push_back(index);
     }
