@@ -77,13 +77,23 @@ constexpr CommandHelp kCommands[] = {
      "                     each time)\n"
      "  --retries N        how often it is asked again, 0 to 15\n"},
     {"lon commission",
-     "lon commission (NEURON_ID --name NAME [--subnet S] [--node N] [--to IP] | --plan FILE [--dry-run] "
-     "[--seconds N]) [--timeout MS] [--retries N]",
+     "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--program-id PROGRAM_ID] [--seconds N] "
+     "| --service-pin --names FILE | --plan FILE [--dry-run]) [--subnet S] [--node N] [--to IP] [--timeout MS] "
+     "[--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
      "the host's domain and records it by NAME in the network store. A node that may have taken\n"
      "the address without answering there is recorded with its commissioning unconfirmed, and no\n"
      "other node is given the address; commissioning it again under NAME finishes the work.\n"
+     "\n"
+     "With --service-pin it waits, with a countdown, for the next service-pin message of an\n"
+     "unconfigured device whose program ID has a registered plug-in (or is --program-id), and\n"
+     "commissions that device as NAME (a NEURON_ID takes --name only). With --names FILE (one\n"
+     "name a line; blank lines and lines starting with # are skipped) it goes on: each next\n"
+     "service pin is commissioned under the next name, and each is printed as it happens, so\n"
+     "that one person walks the floor pressing pins. A pin of a configured device, of another\n"
+     "domain or of another kind is heard and said so, but not taken. Ctrl-C stops the wait; a\n"
+     "commission under way finishes first.\n"
      "\n"
      "With --plan FILE it commissions a site's devices from a CSV file: a header\n"
      "name,neuron_id[,subnet,node], then a row a device (subnet and node both given, or both\n"
@@ -93,17 +103,25 @@ constexpr CommandHelp kCommands[] = {
      "Rows already commissioned as the plan says are left alone, so a plan can be run again\n"
      "after a failure. 'zr3-host nodes --csv' writes a store's nodes in the same form.\n"
      "\n"
-     "  --plan FILE        the site plan to commission\n"
-     "  --dry-run          check the plan and say what would be done, changing nothing\n"
-     "  --seconds N        how long discovery listens for the plan's devices (default 3)\n"
      "  --name NAME        the name to reach the node by (open --node, nv, wink)\n"
+     "  --service-pin      commission the device whose service pin is pressed next\n"
+     "  --names FILE       with --service-pin: a name for each next device, one a line\n"
+     "  --program-id PROGRAM_ID\n"
+     "                     with --service-pin: take devices of this program ID (16 hex digits)\n"
+     "                     instead of those with a registered plug-in\n"
+     "  --seconds N        with --service-pin: how long to wait for each pin (default 120); with\n"
+     "                     --plan: how long discovery listens for the plan's devices (default 3)\n"
+     "  --plan FILE        the site plan to commission\n"
+     "  --dry-run          with --plan: check the plan and say what would be done, changing nothing\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's, or when that is full the next\n"
      "                     one with room, which the command names)\n"
      "  --node N           its node number, 1 to 127 (default: the next free one, or the one\n"
      "                     kept for it while its commissioning is unconfirmed)\n"
      "  --to IP            reach it at this IP address\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
-     "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
+     "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
+     "Exit status: 0 when every name or plan row was commissioned, 1 when a commission failed,\n"
+     "the plan was refused or the wait ended without a pin, 2 bad usage.\n"},
     {"lon address", "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived] [--timeout MS] [--retries N]",
      "show or set the host's own LonTalk address and timer",
      "Without options prints the host's LonTalk domain, subnet, node and IP address, and the\n"
@@ -248,7 +266,8 @@ constexpr const char* kStores = "Registry stores:\n"
                                 "  registration wins.\n";
 
 constexpr const char* kExitStatus = "Exit status: 0 success, 1 failure, 2 bad usage.\n";
-constexpr const char* kOwnExitStatus = "'profile diff' and 'nodes --check' say more; see their help.\n";
+constexpr const char* kOwnExitStatus =
+    "'profile diff', 'nodes --check' and 'lon commission' say more; see their help.\n";
 
 bool IsHelpFlag(const char* argument)
 {

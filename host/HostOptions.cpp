@@ -25,9 +25,11 @@ const std::vector<CommandSyntax>& Commands()
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
         {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
+        // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
         {"lon commission",
          {"a NEURON_ID?"},
-         {"--name", "--subnet", "--node", "--to", "--plan", "--dry-run", "--seconds", "--timeout", "--retries"}},
+         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--seconds", "--subnet", "--node",
+          "--to", "--timeout", "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
@@ -44,7 +46,7 @@ const std::vector<CommandSyntax>& Commands()
 bool IsFlag(const std::string& option)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all" || option == "--dry-run";
+        option == "--all" || option == "--service-pin" || option == "--dry-run";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -57,6 +59,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.system;
     if (flag == "--all")
         return options.all;
+    if (flag == "--service-pin")
+        return options.servicePin;
     if (flag == "--dry-run")
         return options.dryRun;
     return options.configure;
@@ -114,6 +118,11 @@ public:
             m_options.name = value;
         else if (option == "--plan")
             m_options.plan = value;
+        else if (option == "--names")
+            m_options.namesFile = value;
+        else if (option == "--program-id")
+            return (m_options.programId = lon::ProgramId::Parse(value)) ? true
+                                                                        : Bad(option, "a program ID of 16 hex digits");
         else if (option == "--node" && (command == "open" || command == "run"))
             m_options.node = value;
         else if (option == "--node")
@@ -245,28 +254,56 @@ std::string PositionalName(const char* name)
     return shown;
 }
 
+// lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
+bool CheckPlan(const HostOptions& options, std::string& error)
+{
+    if (!options.argument.empty() || options.servicePin || !options.name.empty() || !options.namesFile.empty() ||
+        options.programId || options.subnet || options.nodeNumber || !options.to.empty())
+        error = "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --service-pin, "
+                "--name, --names, --program-id, --subnet, --node or --to beside it";
+    return error.empty();
+}
+
+bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error)
+{
+    if (!options.plan.empty())
+        return CheckPlan(options, error);
+    if (options.dryRun) {
+        error = "'lon commission --dry-run' goes with --plan FILE";
+        return false;
+    }
+    if (!options.servicePin) {
+        const char* pinOnly = !options.namesFile.empty() ? "--names"
+            : options.programId                          ? "--program-id"
+            : secondsGiven                               ? "--seconds"
+                                                         : nullptr;
+        if (options.argument.empty())
+            error = "'lon commission' needs a NEURON_ID, --service-pin to take the device whose service pin is "
+                    "pressed next, or --plan FILE";
+        else if (pinOnly)
+            error = std::string("'") + pinOnly + "' goes with --service-pin, not with a NEURON_ID";
+        else if (options.name.empty())
+            error = "'lon commission' needs --name NAME";
+        return error.empty();
+    }
+    if (!secondsGiven)
+        options.listenMs = 120 * 1000;
+    if (!options.argument.empty())
+        error = "'lon commission' takes a NEURON_ID or --service-pin, not both";
+    else if (!options.name.empty() && !options.namesFile.empty())
+        error = "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
+    else if (options.name.empty() && options.namesFile.empty())
+        error = "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
+    else if (!options.namesFile.empty() && options.nodeNumber)
+        error = "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
+                "next free node";
+    return error.empty();
+}
+
 std::size_t RequiredCount(const CommandSyntax& syntax)
 {
     return static_cast<std::size_t>(std::count_if(syntax.positionals.begin(), syntax.positionals.end(),
                                                   [](const char* p) { return std::string(p).back() != '?'; }));
-}
-
-// One device by its Neuron ID and name, or a whole plan; empty when the words make sense.
-std::string CommissionUsageProblem(const HostOptions& options, bool hasNeuronId)
-{
-    if (!options.plan.empty()) {
-        if (hasNeuronId || !options.name.empty() || options.subnet || options.nodeNumber || !options.to.empty())
-            return "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --name, "
-                   "--subnet, --node or --to beside it";
-        return {};
-    }
-    if (options.dryRun)
-        return "'lon commission --dry-run' goes with --plan FILE";
-    if (!hasNeuronId)
-        return "'lon commission' needs a NEURON_ID (or --plan FILE)";
-    if (options.name.empty())
-        return "'lon commission' needs --name NAME";
-    return {};
 }
 
 } // namespace
@@ -303,6 +340,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         return std::nullopt;
     options.command = syntax->name;
     std::size_t positionals = 0;
+    bool secondsGiven = false;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.empty()) {
@@ -343,14 +381,13 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         }
         if (!parser.Option(word, value))
             return std::nullopt;
+        secondsGiven = secondsGiven || word == "--seconds";
     }
     if (positionals < RequiredCount(*syntax)) {
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
         return std::nullopt;
     }
-    if (options.command == "lon commission" && !CommissionUsageProblem(options, positionals > 0).empty()) {
-        error = CommissionUsageProblem(options, positionals > 0);
+    if (options.command == "lon commission" && !CheckCommission(options, secondsGiven, error))
         return std::nullopt;
-    }
     return options;
 }

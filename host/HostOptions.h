@@ -31,6 +31,12 @@ struct HostOptions {
     int listenMs = 3000; // lon discover --seconds N, in milliseconds
     std::string to;      // lon discover/commission --to IP
     std::string name;    // lon commission --name
+    // lon commission --service-pin: the next device whose service pin is pressed, named by
+    // --name NAME or, one after another, by the lines of --names FILE; waiting --seconds each
+    // (listenMs, default 120 s) for a device of a registered plug-in or of --program-id
+    bool servicePin = false;
+    std::string namesFile;
+    std::optional<lon::ProgramId> programId;
     // lon commission and lon address: --subnet S, --node N (a number there)
     std::optional<int> subnet;
     std::optional<int> nodeNumber;

@@ -7,8 +7,10 @@
 #include "host/PlanCommands.h"
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
+#include "host/ServicePinCommissioning.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkLocation.h"
+#include "host/profile/InterruptStop.h"
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
@@ -257,10 +259,73 @@ int DiscoverNodes(const HostOptions& options)
     return 0;
 }
 
+namespace {
+// Which kinds of device a service-pin commission takes: the program ID given, else those with
+// a registered plug-in (looked up once for each program ID heard).
+bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check, std::string& error)
+{
+    if (options.programId) {
+        check = [wanted = *options.programId](const lon::ProgramId& programId) {
+            return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
+        };
+        return true;
+    }
+    const auto registry = OpenRegistryToRead(options);
+    if (!registry.HasValue()) {
+        error = "cannot tell which plug-ins are registered: " + registry.Error() +
+            " Give --program-id ID to take the devices of one program ID.";
+        return false;
+    }
+    auto known = std::make_shared<std::map<lon::ProgramId, std::string>>();
+    check = [&options, known](const lon::ProgramId& programId) {
+        auto found = known->find(programId);
+        if (found == known->end()) {
+            const bool registered = FindPluginInStores(options, programId.Text()).HasValue();
+            const std::string why = registered ? std::string()
+                                               : "no plug-in is registered for its program ID; register one, or "
+                                                 "give --program-id " +
+                    lon::PlainHex(programId.bytes) + ".";
+            found = known->emplace(programId, why).first;
+        }
+        return found->second;
+    };
+    return true;
+}
+
+int CommissionByServicePin(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    ServicePinCommissioning::Settings settings;
+    if (options.namesFile.empty())
+        settings.names.push_back(options.name);
+    else if (!ServicePinCommissioning::ReadNames(options.namesFile, settings.names, error))
+        return Failure(error);
+    settings.subnet = options.subnet;
+    settings.node = options.nodeNumber;
+    settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    settings.wait = lon::Milliseconds{options.listenMs};
+    if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
+        return Failure(error);
+    ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
+                                          isatty(STDOUT_FILENO) == 1);
+    if (!commissioning.NamesFree(error))
+        return Failure(error);
+    // Service pins are broadcasts: only the group hears them.
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection || !network.connection->JoinBroadcastGroup(error))
+        return Failure(error);
+    const InterruptStop stop;
+    return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
+}
+} // namespace
+
 int CommissionNode(const HostOptions& options)
 {
     if (!options.plan.empty())
         return CommissionPlan(options);
+    if (options.servicePin)
+        return CommissionByServicePin(options);
     Network network;
     std::string error;
     if (!OpenNetwork(options, network, error, false, StoreUse::Change))

@@ -7,6 +7,8 @@ namespace lon {
 namespace {
 
 constexpr std::array<std::uint8_t, 6> kNoKey{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// Service pins kept for NextServicePin: far more than one person presses while a node is found.
+constexpr std::size_t kMostServicePinsKept = 256;
 
 std::uint32_t RandomSeed()
 {
@@ -103,12 +105,14 @@ void LonClient::QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv
             heard.Add(*identity, from, false);
     };
     // The listener outlives this call (Discover listens on after the rounds): it keeps its own copy.
-    m_transactor.SetListener([&heard, answer](const LsUdpFrame& frame, Ipv4 from) {
+    m_transactor.SetListener([this, &heard, answer](const LsUdpFrame& frame, Ipv4 from) {
         if (frame.IsSpdu(SpduType::Response))
             answer(frame, from);
         else if (frame.pduFormat == PduFormat::Apdu)
-            if (auto identity = ParseServicePin(frame.apdu))
+            if (auto identity = ParseServicePin(frame.apdu)) {
                 heard.Add(*identity, from, true);
+                KeepServicePin(*identity, frame, from);
+            }
     });
     const Milliseconds start = m_clock.Now();
     const Milliseconds end = start + listen;
@@ -131,6 +135,31 @@ void LonClient::QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv
     const Milliseconds leastListen = std::min(listen, Settings().Timeout());
     if (waited < leastListen)
         m_transactor.Listen(leastListen - waited);
+}
+
+std::optional<HeardServicePin> LonClient::NextServicePin(Milliseconds listen)
+{
+    if (m_servicePins.empty()) {
+        m_transactor.SetListener([this](const LsUdpFrame& frame, Ipv4 from) {
+            if (frame.pduFormat == PduFormat::Apdu)
+                if (auto identity = ParseServicePin(frame.apdu))
+                    KeepServicePin(*identity, frame, from);
+        });
+        m_transactor.Listen(listen, [this] { return !m_servicePins.empty(); });
+        m_transactor.SetListener(nullptr);
+    }
+    if (m_servicePins.empty())
+        return std::nullopt;
+    HeardServicePin next = std::move(m_servicePins.front());
+    m_servicePins.pop_front();
+    return next;
+}
+
+void LonClient::KeepServicePin(const NodeIdentity& identity, const LsUdpFrame& frame, Ipv4 from)
+{
+    if (m_servicePins.size() >= kMostServicePinsKept)
+        m_servicePins.pop_front();
+    m_servicePins.push_back(HeardServicePin{identity, from, frame.source});
 }
 
 LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to)

@@ -11,6 +11,7 @@
 #include "host/lon/Transactor.h"
 #include "host/lon/Transport.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,6 +52,16 @@ struct DiscoveredNode {
     bool sentServicePin = false; // a service-pin message was heard
 };
 
+// A service-pin message as heard: the node's identity, where it came from and the source
+// address its packet carried (an unconfigured node's is subnet 0, node 0, without a domain).
+struct HeardServicePin {
+    NodeIdentity identity;
+    Ipv4 from;
+    std::optional<SourceAddress> source;
+
+    bool FromUnconfiguredNode() const { return source && source->subnet == 0 && source->node == 0 && !source->domain; }
+};
+
 class LonClient {
 public:
     // self is the host's own address; when the transport's IP is not its derived address, the
@@ -88,6 +99,10 @@ public:
     // within listen.
     std::optional<DiscoveredNode> FindUnconfigured(const NeuronId& id, Milliseconds listen,
                                                    std::optional<Ipv4> to = std::nullopt);
+
+    // The next service-pin message: one heard earlier and not taken yet (while discovering or
+    // finding a node) first, else the first to come within listen. Needs the broadcast group.
+    std::optional<HeardServicePin> NextServicePin(Milliseconds listen);
 
     // Addressed by Neuron ID: to the node's IP when known, else to the domain broadcast group.
     // Update domain carries the domain's key when the client has one.
@@ -130,6 +145,9 @@ private:
     void QueryRounds(Heard& heard, Milliseconds listen, std::optional<Ipv4> to, std::uint8_t selector,
                      const std::function<bool()>& stop);
 
+    // Keeps a service pin heard for NextServicePin; the oldest go when too many wait.
+    void KeepServicePin(const NodeIdentity& identity, const LsUdpFrame& frame, Ipv4 from);
+
     using ConfigKey = std::tuple<Ipv4, std::uint8_t, std::uint8_t, int>;
 
     LonAddress m_self;
@@ -138,6 +156,7 @@ private:
     LonObserver* m_observer = nullptr;
     std::map<ConfigKey, NvConfig> m_configs;
     std::optional<AuthKey> m_key;
+    std::deque<HeardServicePin> m_servicePins;
 };
 
 } // namespace lon

@@ -59,11 +59,14 @@ void Transactor::Collect(Ipv4 to, LsUdpFrame frame, Milliseconds window, const C
     }
 }
 
-void Transactor::Listen(Milliseconds duration)
+void Transactor::Listen(Milliseconds duration, const std::function<bool()>& stop)
 {
     const Milliseconds end = m_clock.Now() + duration;
-    while (auto received = ReceiveUntil(end))
+    while (auto received = ReceiveUntil(end)) {
         Pass(*received);
+        if (stop && stop())
+            return;
+    }
 }
 
 Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type)

@@ -65,8 +65,9 @@ public:
     // A request to many nodes: sent like Request, but every response during window goes to
     // collector, and the request is repeated on the transmit timer while retries remain.
     void Collect(Ipv4 to, LsUdpFrame frame, Milliseconds window, const Collector& collector);
-    // Hands whatever arrives during duration to the listener.
-    void Listen(Milliseconds duration);
+    // Hands whatever arrives during duration to the listener; ends early once stop says so
+    // after a frame.
+    void Listen(Milliseconds duration, const std::function<bool()>& stop = nullptr);
 
     std::uint64_t Dropped() const { return m_dropped; }
     // True when the last transaction could not hand a single datagram to the transport.

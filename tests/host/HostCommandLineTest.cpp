@@ -207,7 +207,8 @@ TEST(HostCommandLineUsageHint, GivesTheCommandsSynopsisOrPointsToTheOverview)
 {
     Argv network({"--network", "n.db", "lon", "commission", "--name"});
     EXPECT_EQ(CommandNamed(network.Count(), network.Values()), "lon commission");
-    EXPECT_THAT(UsageHint("lon commission"), StartsWith("usage: zr3-host lon commission (NEURON_ID --name NAME"));
+    EXPECT_THAT(UsageHint("lon commission"),
+                StartsWith("usage: zr3-host lon commission (NEURON_ID --name NAME | --service-pin --name NAME"));
     Argv unknown({"lon", "scan"});
     EXPECT_EQ(CommandNamed(unknown.Count(), unknown.Values()), "");
     EXPECT_EQ(UsageHint(""), "Try 'zr3-host --help' for the commands.\n");
@@ -233,9 +234,17 @@ bool IsPlaceholder(const std::string& word) { return !word.empty() && word[0] >=
 // A value the parser takes for a placeholder of the usage texts.
 std::string Sample(const std::string& placeholder)
 {
-    static const std::map<std::string, std::string> samples{
-        {"NEURON_ID", "02FC00000001"}, {"INDEX", "24"},           {"HEX", "7F0000"}, {"N", "5"},     {"S", "1"},
-        {"IP", "127.0.0.1"},           {"IP|derived", "derived"}, {"K", "2"},        {"TIME", "2h"}, {"MS", "500"}};
+    static const std::map<std::string, std::string> samples{{"NEURON_ID", "02FC00000001"},
+                                                            {"INDEX", "24"},
+                                                            {"HEX", "7F0000"},
+                                                            {"N", "5"},
+                                                            {"S", "1"},
+                                                            {"IP", "127.0.0.1"},
+                                                            {"IP|derived", "derived"},
+                                                            {"K", "2"},
+                                                            {"TIME", "2h"},
+                                                            {"MS", "500"},
+                                                            {"PROGRAM_ID", "9FFFFF05000A04B8"}};
     const auto it = samples.find(placeholder);
     return it == samples.end() ? "x" : it->second;
 }

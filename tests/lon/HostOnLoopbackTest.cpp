@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -30,6 +32,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index = 0)
 {
@@ -855,6 +858,218 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
     EXPECT_EQ(written.exitStatus, 0) << written.err;
     EXPECT_EQ(written.out, "0258\n");
 }
+
+// zr3-host run in a thread of its own, for a command that waits for what the test does meanwhile;
+// the test follows its standard output in the file it goes to.
+class HostInBackground {
+public:
+    explicit HostInBackground(std::function<HostRun()> run)
+        : m_thread([this, run = std::move(run)] {
+              m_run = run();
+              m_done = true;
+          })
+    {
+    }
+    ~HostInBackground()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Whether out came to hold text before the host ended (or a generous while passed).
+    bool Printed(const std::string& out, const std::string& text) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            const bool done = m_done;
+            if (FileText(out).find(text) != std::string::npos)
+                return true;
+            if (done)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    HostRun Finish()
+    {
+        m_thread.join();
+        return m_run;
+    }
+
+private:
+    HostRun m_run;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Program IDs of each pin test's own devices: service pins are broadcasts that every test hears,
+// and devices of other tests, which may send theirs meanwhile, are of another kind, never taken.
+constexpr const char* kWalkProgramId = "9FFFFF05000A04B8";
+constexpr const char* kNotTakenProgramId = "9FFFFF05000A04B7";
+
+lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count, const char* programId)
+{
+    auto options = Unconfigured(subnet, count);
+    options.programId = lon::ProgramId::Parse(programId);
+    return options;
+}
+
+// One person walks the floor with a names file and presses the pins one by one, in an order of
+// their own: each device ends up under the name of its turn, whatever its Neuron ID.
+TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kServicePinSubnet;
+    constexpr int kDevices = 30;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(PinTestDevices(kSubnet, kDevices, kWalkProgramId));
+    ASSERT_TRUE(simulator.Opened());
+    std::vector<int> pressed; // the device pressed at each turn
+    std::vector<std::string> names;
+    std::string namesText = "# floor 2, in the order of the walk\n";
+    for (int turn = 0; turn < kDevices; ++turn) {
+        pressed.push_back((turn * 7 + 3) % kDevices);
+        names.push_back("room 2." + std::to_string(turn + 10));
+        namesText += names.back() + (turn == 4 ? "\n\n" : "\n");
+    }
+    const std::string namesFile = m_folder.File("names.txt");
+    std::ofstream(namesFile) << namesText;
+    const std::string out = m_folder.File("host.out");
+
+    HostInBackground host([&] {
+        return Host({"lon", "commission", "--service-pin", "--names", namesFile, "--program-id", kWalkProgramId,
+                     "--seconds", "60"});
+    });
+    for (int turn = 0; turn < kDevices; ++turn) {
+        ASSERT_TRUE(host.Printed(out, "waiting for a service pin for '" + names[turn] + "'")) << FileText(out);
+        simulator->SendServicePin(pressed[turn]);
+    }
+    const HostRun run = host.Finish();
+
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("commissioned 30 of 30 names."));
+    std::string error;
+    auto store = NetworkStore::Open(StoreFile(), error);
+    ASSERT_TRUE(store) << error;
+    for (int turn = 0; turn < kDevices; ++turn) {
+        std::optional<CommissionedNode> node;
+        ASSERT_TRUE(store->FindNode(names[turn], node)) << store->LastError();
+        ASSERT_TRUE(node) << names[turn];
+        EXPECT_EQ(node->neuronId, NeuronIdOf(kSubnet, pressed[turn])) << names[turn];
+        EXPECT_EQ(node->state, CommissionState::Commissioned) << names[turn];
+        const auto config = ConfigOf(*simulator, pressed[turn]);
+        EXPECT_TRUE(config.configured) << names[turn];
+        EXPECT_EQ(config.address,
+                  (lon::LonAddress{lon::Domain::Loopback(), kSubnet, static_cast<std::uint8_t>(node->node)}))
+            << names[turn];
+        EXPECT_THAT(run.out,
+                    HasSubstr("commissioned '" + names[turn] + "': Neuron ID " + NeuronIdText(kSubnet, pressed[turn])));
+    }
+
+    // The simulated node that is winked says so.
+    ASSERT_EQ(Host({"wink", names[4]}).exitStatus, 0);
+    std::vector<int> winked;
+    for (int look = 0; look < 2000 && winked.empty(); ++look) {
+        winked = simulator->TakeWinks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(winked, std::vector<int>{pressed[4]});
+}
+
+// Pins of a configured device and of a device of another kind are heard and said so, but not
+// taken; a wait that ends without a pin says what to do.
+TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kPinNotTakenSubnet;
+    UseSubnet(kSubnet);
+    const std::string state = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
+        error))
+        << error;
+    auto options = PinTestDevices(kSubnet, 2, kNotTakenProgramId); // 0 unconfigured, 1 configured
+    options.stateFile = state;
+    LoopbackSimulator ours(options);
+    ASSERT_TRUE(ours.Opened());
+    auto otherKind = Unconfigured(kSubnet);
+    otherKind.firstIp = loopback::Factory(kSubnet, 50);
+    otherKind.programId = lon::ProgramId::Parse("9FFFFF05000A04B9");
+    LoopbackSimulator other(otherKind);
+    ASSERT_TRUE(other.Opened());
+    const std::string out = m_folder.File("host.out");
+
+    HostInBackground host([&] {
+        return Host({"lon", "commission", "--service-pin", "--name", "Room", "--program-id", kNotTakenProgramId,
+                     "--seconds", "1"});
+    });
+    ASSERT_TRUE(host.Printed(out, "waiting for a service pin for 'Room'"));
+    ours->SendServicePin(1);
+    other->SendServicePin(0);
+    ASSERT_TRUE(host.Printed(out, lon::PlainHex(NeuronIdOf(kSubnet, 1).bytes)));
+    const HostRun run = host.Finish();
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_THAT(Row(run.out, "heard the service pin of " + NeuronIdText(kSubnet, 1)),
+                HasSubstr("not taken: the device is configured already"))
+        << run.out;
+    EXPECT_THAT(Row(run.out,
+                    "heard the service pin of " +
+                        lon::PlainHex(lon::SimulatedLonNode::NeuronIdFor(otherKind.firstIp, 0).bytes)),
+                HasSubstr("not taken: its program ID is not"))
+        << run.out;
+    EXPECT_THAT(run.err,
+                AllOf(HasSubstr("no service pin for 'Room' was heard within 1 s"),
+                      HasSubstr("press its service pin within the wait")));
+    EXPECT_FALSE(ConfigOf(*ours, 0).configured);
+}
+
+struct PinRefusal {
+    const char* name;
+    std::optional<std::string> namesText; // none: no names file at all
+    std::vector<std::string> words;       // after "lon commission --service-pin"
+    std::string error;
+};
+
+void PrintTo(const PinRefusal& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
+         << "}";
+}
+
+class HostRefusesServicePin : public HostOnLoopback, public ::testing::WithParamInterface<PinRefusal> {};
+
+// Refused before anything is sent (or a socket opened): the store holds "Room 1" already.
+TEST_P(HostRefusesServicePin, BeforeWaiting)
+{
+    const PinRefusal& c = GetParam();
+    Record("Room 1", NeuronIdOf(231, 5), 231, 10);
+    const std::string namesFile = m_folder.File("names.txt");
+    if (c.namesText)
+        std::ofstream(namesFile) << *c.namesText;
+    std::vector<std::string> words{"lon", "commission", "--service-pin"};
+    for (const std::string& word : c.words)
+        words.push_back(word == "FILE" ? namesFile : word);
+
+    const HostRun run = Host(words);
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_THAT(run.err, HasSubstr(c.error));
+    EXPECT_THAT(run.out, Not(HasSubstr("waiting")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostRefusesServicePin,
+    ::testing::Values(
+        PinRefusal{"UnreadableNamesFile", std::nullopt, {"--names", "FILE"}, "cannot read the names file"},
+        PinRefusal{"EmptyNamesFile", "# nobody yet\n\n", {"--names", "FILE"}, "holds no name"},
+        PinRefusal{"NameTwiceInTheFile",
+                   "room 1\nroom 2\n ROOM 1 \n",
+                   {"--names", "FILE"},
+                   "names 'ROOM 1' twice (lines 1 and 3)"},
+        PinRefusal{"NamesInUse", "room 0\nroom 1\nroom 2\n", {"--names", "FILE"}, "already holds 'Room 1'"},
+        PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

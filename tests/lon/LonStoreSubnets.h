@@ -5,6 +5,9 @@
 //
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
+//   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
+//   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
+//   186-197  free (taken from the bottom and from the top)
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
 //   199      HostOnLoopback.PlanCommissionsEveryRowAndASecondRunFindsThemDone
 //   220-226  SheetOverLon.* (one a page, in the table's order)
@@ -36,6 +39,8 @@
 namespace lonstore {
 
 inline constexpr std::uint8_t kAuthFirstSubnet = 180;
+inline constexpr std::uint8_t kServicePinSubnet = 184;
+inline constexpr std::uint8_t kPinNotTakenSubnet = 185;
 inline constexpr std::uint8_t kPlanRefusedSubnet = 198;
 inline constexpr std::uint8_t kPlanSubnet = 199;
 inline constexpr std::uint8_t kSheetFirstSubnet = 220;

@@ -34,11 +34,6 @@ void VaryStartingValues(SimulatedNode& room, int index)
     setWord(NodeNv::Zone1Light1RunHours, 300 + step * 111 % 5000);
 }
 
-Ipv4 Offset(Ipv4 first, int index)
-{
-    return Ipv4::FromHostOrder(first.HostOrder() + static_cast<std::uint32_t>(index));
-}
-
 } // namespace
 
 NodeSimulator::NodeSimulator(SimulatorOptions options, const Clock& clock)
@@ -48,15 +43,34 @@ NodeSimulator::NodeSimulator(SimulatorOptions options, const Clock& clock)
 
 NodeSimulator::~NodeSimulator() { Stop(); }
 
+std::optional<Ipv4> NodeSimulator::FactoryIp(Ipv4 first, int index)
+{
+    if (first.octets[3] == 0 || first.octets[3] == 255 || index < 0)
+        return std::nullopt;
+    const int position = first.octets[3] - 1 + index;
+    const int subnet = first.octets[2] + position / 254;
+    if (subnet > 255)
+        return std::nullopt;
+    return Ipv4{{first.octets[0], first.octets[1], static_cast<std::uint8_t>(subnet),
+                 static_cast<std::uint8_t>(position % 254 + 1)}};
+}
+
 bool NodeSimulator::Open(std::string& error)
 {
     if (m_options.count < 1 || m_options.count > kMaxCount) {
         error = "the node count must be 1 to " + std::to_string(kMaxCount);
         return false;
     }
-    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] + m_options.count - 1 > 254) {
-        error = "the addresses from " + m_options.firstIp.Text() + " for " + std::to_string(m_options.count) +
-            " nodes must stay within x.x.x.1 to x.x.x.254";
+    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] == 255) {
+        error = "the first address " + m_options.firstIp.Text() + " must be x.x.x.1 to x.x.x.254";
+        return false;
+    }
+    if (!FactoryIp(m_options.firstIp, m_options.count - 1)) {
+        const std::string base =
+            std::to_string(m_options.firstIp.octets[0]) + "." + std::to_string(m_options.firstIp.octets[1]) + ".";
+        error = std::to_string(m_options.count) + " nodes from " + m_options.firstIp.Text() + " run past " + base +
+            "255.254 (each subnet holds 254 nodes, .1 to .254): give fewer nodes with --count, or an earlier "
+            "first address with --ip";
         return false;
     }
     if (!m_poller.Error().empty()) {
@@ -70,10 +84,12 @@ bool NodeSimulator::Open(std::string& error)
     std::vector<Member> members;
     for (int i = 0; i < m_options.count; ++i) {
         const NeuronId id = SimulatedLonNode::NeuronIdFor(m_options.firstIp, i);
-        auto node = std::make_unique<SimulatedLonNode>(id, Offset(m_options.firstIp, i));
+        auto node = std::make_unique<SimulatedLonNode>(id, *FactoryIp(m_options.firstIp, i));
         if (auto state = saved.nodes.find(id); state != saved.nodes.end())
             node->Restore(state->second);
         node->SetAuthenticatedNvs(m_options.authenticatedNvs);
+        if (m_options.programId)
+            node->SetProgramId(*m_options.programId);
         if (i > 0)
             VaryStartingValues(node->Room(), i);
         auto transport = OpenTransport(*node, i == 0, error);
@@ -205,6 +221,22 @@ void NodeSimulator::SendServicePins()
     m_poller.Wake(); // the delayed ones change when the serving thread must wake
 }
 
+void NodeSimulator::SendServicePin(int index)
+{
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= Count())
+        return;
+    const auto member = static_cast<std::size_t>(index);
+    Queue(member, Ipv4::DomainBroadcastGroup(), m_members[member].node->ServicePinDatagram());
+    m_poller.Wake();
+}
+
+std::vector<int> NodeSimulator::TakeWinks()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_winks, {});
+}
+
 void NodeSimulator::Serve(std::size_t member, const Datagram& datagram)
 {
     if (Lost())
@@ -228,8 +260,11 @@ void NodeSimulator::Dispatch(std::size_t member, const LsUdpFrame& frame, const 
 {
     SimulatedLonNode& node = *m_members[member].node;
     const SimulatedLonNode::Config before = node.Configuration();
+    const std::uint64_t winks = node.Count().winks;
     if (auto answer = node.Handle(frame, datagram.from, datagram.viaGroup, m_clock.Now()))
         Queue(member, datagram.from, std::move(*answer));
+    if (node.Count().winks != winks)
+        m_winks.push_back(static_cast<int>(member));
     if (node.Configuration() != before) {
         FollowAddress(member);
         SaveState();

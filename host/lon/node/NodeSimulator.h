@@ -1,7 +1,7 @@
 #pragma once
 // One or many simulated room controllers on LON/IP, as zr3-node serves them and as tests start
-// them in-process: node i starts at the factory address firstIp + i, is given its address by
-// commissioning and keeps it in the state file. Latency and loss make the network slow and
+// them in-process: node i starts at the i-th factory address from firstIp (past x.x.S.254 the
+// next is x.x.S+1.1), is given its address by commissioning and keeps it in the state file. Latency and loss make the network slow and
 // lossy on purpose: each datagram in or out is lost with the given odds, and answers leave
 // after the given delay.
 //
@@ -39,13 +39,18 @@ struct SimulatorOptions {
     int lossPercent = 0;
     bool liveRoom = true; // let the rooms' values change with time
     bool servicePinOnStart = true;
-    std::uint32_t seed = 1;         // loss and the rooms' randomness
-    std::set<int> authenticatedNvs; // NVs that take only authenticated updates
+    std::uint32_t seed = 1;             // loss and the rooms' randomness
+    std::set<int> authenticatedNvs;     // NVs that take only authenticated updates
+    std::optional<ProgramId> programId; // else the room controller's
 };
 
 class NodeSimulator {
 public:
-    static constexpr int kMaxCount = 100;
+    static constexpr int kMaxCount = 4096;
+
+    // The factory address of node index: from first on, skipping the x.x.x.0 and x.x.x.255 of
+    // each subnet. Empty past x.x.255.254.
+    static std::optional<Ipv4> FactoryIp(Ipv4 first, int index);
 
     NodeSimulator(SimulatorOptions options, const Clock& clock);
     ~NodeSimulator();
@@ -59,6 +64,8 @@ public:
     void Start();
     void Stop();
     void SendServicePins();
+    // Presses the service pin of node index only.
+    void SendServicePin(int index);
 
     int Count() const { return static_cast<int>(m_members.size()); }
     // Runs action on node index with the simulator's lock held.
@@ -67,6 +74,8 @@ public:
     // state file that could not be written, an address that could not be bound); taken and
     // cleared.
     std::vector<std::string> TakeWarnings();
+    // The nodes winked since the last call, by index, in the order they were; taken and cleared.
+    std::vector<int> TakeWinks();
     // Datagrams that were not LS/UDP packets this simulator reads.
     std::uint64_t Dropped() const { return m_dropped; }
 
@@ -111,6 +120,7 @@ private:
     std::deque<Outgoing> m_outgoing;
     std::mt19937 m_random;
     std::vector<std::string> m_warnings;
+    std::vector<int> m_winks;
     std::atomic<std::uint64_t> m_dropped{0};
     std::mutex m_mutex;
     SocketPoller m_poller;

@@ -54,8 +54,9 @@ SimulatedLonNode::SimulatedLonNode(const NeuronId& id, Ipv4 factoryIp)
 
 NeuronId SimulatedLonNode::NeuronIdFor(Ipv4 firstIp, int index)
 {
-    return NeuronId{
-        {0x05, 0x33, firstIp.octets[1], firstIp.octets[2], firstIp.octets[3], static_cast<std::uint8_t>(index)}};
+    // The second byte counts the hundreds of 256, so that thousands of nodes keep IDs of their own.
+    return NeuronId{{0x05, static_cast<std::uint8_t>(0x33 + index / 256), firstIp.octets[1], firstIp.octets[2],
+                     firstIp.octets[3], static_cast<std::uint8_t>(index % 256)}};
 }
 
 bool SimulatedLonNode::IsOutput(int index)

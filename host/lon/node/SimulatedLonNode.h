@@ -42,6 +42,8 @@ public:
     static NeuronId NeuronIdFor(Ipv4 firstIp, int index);
 
     const NodeIdentity& Identity() const { return m_identity; }
+    // A device of another kind, for a network where more than one kind lives.
+    void SetProgramId(const ProgramId& programId) { m_identity.programId = programId; }
     SimulatedNode& Room() { return m_room; }
     const SimulatedNode& Room() const { return m_room; }
     const Config& Configuration() const { return m_config; }

@@ -46,15 +46,16 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
 std::string SimulatorCommandLine::Usage()
 {
     return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
-           "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST]\n"
+           "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
            "\n"
            "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
            "until it is stopped (Ctrl-C, SIGTERM).\n"
            "\n"
            "  --ip ADDRESS     where the first node lives until it is commissioned (default 127.0.0.10);\n"
-           "                   node i lives at ADDRESS + i. A commissioned node moves to the address its\n"
-           "                   LonTalk address derives (domain 7F 00 00: 127.0.SUBNET.NODE).\n"
-           "  --count N        how many nodes to serve, 1 to 100 (default 1)\n"
+           "                   the next ones follow it, from x.x.S.254 on to x.x.S+1.1. A commissioned\n"
+           "                   node moves to the address its LonTalk address derives (domain 7F 00 00:\n"
+           "                   127.0.SUBNET.NODE).\n"
+           "  --count N        how many nodes to serve, 1 to 4096 (default 1)\n"
            "  --state FILE     keeps the nodes' commissioning there across runs; without it every run\n"
            "                   starts with unconfigured nodes. Like a device, a node takes network\n"
            "                   management from anyone, and keeps what it was given.\n"
@@ -67,10 +68,14 @@ std::string SimulatorCommandLine::Usage()
            "                   24,41,54-55, or all-config for every input NV. The node challenges each\n"
            "                   authenticated update, acts on it only when the reply proves the domain's\n"
            "                   key (the one update domain gave it), and acknowledges it either way\n"
+           "  --pin-file FILE  presses one node's service pin: write the node's number (1 for the first\n"
+           "                   node listed) or its Neuron ID to FILE, one a line (echo 3 > FILE);\n"
+           "                   zr3-node takes the file away within 0.2 s and presses those pins\n"
            "  --help           prints this help\n"
            "  --version        prints the version\n"
            "\n"
-           "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1.\n"
+           "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1 (all of\n"
+           "them), or when the pin file names it. A node that is winked says so on standard output.\n"
            "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";
 }
 
@@ -97,7 +102,7 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             continue;
         }
         if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
-            option != "--loss" && option != "--auth-nvs")
+            option != "--loss" && option != "--auth-nvs" && option != "--pin-file")
             return fail("unknown argument " + option);
         if (i + 1 >= arguments.size())
             return fail(option + " needs a value");
@@ -116,6 +121,10 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             if (value.empty())
                 return fail("--state needs a file name");
             line.options.stateFile = value;
+        } else if (option == "--pin-file") {
+            if (value.empty())
+                return fail("--pin-file needs a file name");
+            line.pinFile = value;
         } else if (option == "--latency") {
             auto latency = Number(value, 0, 60000);
             if (!latency)

@@ -1,6 +1,7 @@
 #pragma once
 // zr3-node's command line:
 //   zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]] [--latency MS] [--loss PERCENT]
+//            [--auth-nvs LIST] [--pin-file FILE]
 //   zr3-node --help | --version
 #include "host/lon/node/NodeSimulator.h"
 
@@ -18,7 +19,8 @@ public:
 
     Action action = Action::Run;
     SimulatorOptions options;
-    std::string error; // for UsageError
+    std::string pinFile; // --pin-file: presses one node's service pin; none when empty
+    std::string error;   // for UsageError
 };
 
 } // namespace lon

@@ -1,23 +1,28 @@
 // zr3-node: simulated room controllers on LON/IP.
 #include "host/lon/SteadyClock.h"
 #include "host/lon/node/NodeSimulator.h"
+#include "host/lon/node/PinFile.h"
 #include "host/lon/node/SimulatorCommandLine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
 void PrintNodes(lon::NodeSimulator& simulator)
 {
     for (int i = 0; i < simulator.Count(); ++i) {
-        simulator.WithNode(i, [](lon::SimulatedLonNode& node) {
+        simulator.WithNode(i, [i](lon::SimulatedLonNode& node) {
             const auto& config = node.Configuration();
-            std::cout << "zr3-node: Neuron ID " << node.Identity().neuronId.Text() << ", program ID "
-                      << node.Identity().programId.Text() << ", at " << node.CurrentIp().Text() << ", "
+            std::cout << "zr3-node: node " << i + 1 << ", Neuron ID " << node.Identity().neuronId.Text()
+                      << ", program ID " << node.Identity().programId.Text() << ", at " << node.CurrentIp().Text()
+                      << ", "
                       << (config.configured && config.address ? "configured as " + config.address->Text()
                                                               : std::string("unconfigured"))
                       << "\n";
@@ -30,6 +35,46 @@ void PrintWarnings(lon::NodeSimulator& simulator)
 {
     for (const std::string& warning : simulator.TakeWarnings())
         std::cerr << "zr3-node: warning: " << warning << "\n";
+}
+
+std::vector<lon::NeuronId> NeuronIds(lon::NodeSimulator& simulator)
+{
+    std::vector<lon::NeuronId> ids;
+    for (int i = 0; i < simulator.Count(); ++i)
+        simulator.WithNode(i, [&ids](lon::SimulatedLonNode& node) { ids.push_back(node.Identity().neuronId); });
+    return ids;
+}
+
+std::string NodeText(int index, const std::vector<lon::NeuronId>& ids)
+{
+    return "node " + std::to_string(index + 1) + " (Neuron ID " + ids[static_cast<std::size_t>(index)].Text() + ")";
+}
+
+// The pins the pin file asks for, and the winks the nodes were given since the last look.
+void ServePinsAndWinks(lon::NodeSimulator& simulator, const lon::PinFile* pinFile,
+                       const std::vector<lon::NeuronId>& ids)
+{
+    std::vector<std::string> problems;
+    for (int index : pinFile ? pinFile->TakePresses(ids, problems) : std::vector<int>{}) {
+        simulator.SendServicePin(index);
+        std::cout << "zr3-node: " << NodeText(index, ids) << " sends its service pin\n";
+    }
+    for (const std::string& problem : problems)
+        std::cerr << "zr3-node: " << problem << "\n";
+    for (int index : simulator.TakeWinks())
+        std::cout << "zr3-node: " << NodeText(index, ids) << " winks\n";
+    std::cout.flush();
+}
+
+// Every node has a socket of its own: a few thousand need more than the usual soft limit.
+void AllowOpenFilesFor(int count)
+{
+    rlimit limit{};
+    const rlim_t wanted = static_cast<rlim_t>(count) + 64;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 // The signals this program acts on, blocked in every thread and taken by the main one.
@@ -65,6 +110,7 @@ int main(int argc, char** argv)
 
     lon::SimulatorOptions options = line.options;
     options.seed = std::random_device{}();
+    AllowOpenFilesFor(options.count);
     lon::SteadyClock clock;
     lon::NodeSimulator simulator(options, clock);
     std::string error;
@@ -73,11 +119,15 @@ int main(int argc, char** argv)
         return 1;
     }
     PrintNodes(simulator);
+    const std::vector<lon::NeuronId> ids = NeuronIds(simulator);
+    const std::optional<lon::PinFile> pinFile =
+        line.pinFile.empty() ? std::nullopt : std::optional<lon::PinFile>(line.pinFile);
     simulator.Start();
     const timespec poll{0, 200'000'000};
     for (;;) {
         const int signal = sigtimedwait(&signals, nullptr, &poll);
         PrintWarnings(simulator);
+        ServePinsAndWinks(simulator, pinFile ? &*pinFile : nullptr, ids);
         if (signal == SIGUSR1)
             simulator.SendServicePins();
         else if (signal == SIGINT || signal == SIGTERM)
