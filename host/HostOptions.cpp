@@ -25,7 +25,7 @@ const std::vector<CommandSyntax>& Commands()
         {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
-        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
+        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries", "--json"}},
         {"lon commission", {"a NEURON_ID"}, {"--name", "--subnet", "--node", "--to", "--timeout", "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
@@ -33,7 +33,7 @@ const std::vector<CommandSyntax>& Commands()
         {"lon key",
          {"an ACTION (set, generate, show or push)", "WORD*?"},
          {"--all", "--jobs", "--timeout", "--retries"}},
-        {"nodes", {}, {"--check", "--timeout", "--retries"}},
+        {"nodes", {}, {"--check", "--timeout", "--retries", "--json"}},
         {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
         {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
@@ -43,7 +43,7 @@ const std::vector<CommandSyntax>& Commands()
 bool IsFlag(const std::string& option)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all";
+        option == "--all" || option == "--json";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -56,6 +56,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.system;
     if (flag == "--all")
         return options.all;
+    if (flag == "--json")
+        return options.json;
     return options.configure;
 }
 
