@@ -10,8 +10,7 @@ char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 
 // The run of digits at position, without its leading zeros.
 std::string_view NumberAt(std::string_view text, std::size_t& position)
 {
-    while (position < text.size() && text[position] == '0' && position + 1 < text.size() &&
-           IsDigit(text[position + 1]))
+    while (position < text.size() && text[position] == '0' && position + 1 < text.size() && IsDigit(text[position + 1]))
         ++position;
     const std::size_t start = position;
     while (position < text.size() && IsDigit(text[position]))

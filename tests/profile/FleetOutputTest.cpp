@@ -35,10 +35,12 @@ Strings Lines(const std::string& text)
 
 TEST(NaturalOrderTest, ListsNumbersByValueAndLettersInAnyCase)
 {
-    Strings names{"room-10", "room-2", "Room-1", "room-100", "hall", "room-2b", "room-02", "room-9", "Hall 3", "hall 20"};
+    Strings names{"room-10", "room-2",  "Room-1", "room-100", "hall",
+                  "room-2b", "room-02", "room-9", "Hall 3",   "hall 20"};
     std::sort(names.begin(), names.end(), NaturalLess);
-    EXPECT_EQ(names, (Strings{"hall", "Hall 3", "hall 20", "Room-1", "room-02", "room-2", "room-2b", "room-9",
-                              "room-10", "room-100"}));
+    EXPECT_EQ(names,
+              (Strings{"hall", "Hall 3", "hall 20", "Room-1", "room-02", "room-2", "room-2b", "room-9", "room-10",
+                       "room-100"}));
 }
 
 TEST(NaturalOrderTest, FloorAndRoomNumbersCompareEachByValue)
@@ -57,10 +59,9 @@ struct FitCase {
 
 TEST(TerminalTextTest, ALineIsCutToTheColumnsEndingInAnEllipsis)
 {
-    for (const FitCase& c : {FitCase{"room-1  changed", 0, "room-1  changed"},
-                             FitCase{"room-1  changed", 15, "room-1  changed"},
-                             FitCase{"room-1  changed", 10, "room-1  c…"},
-                             FitCase{"Zone 1: größer", 12, "Zone 1: grö…"}}) {
+    for (const FitCase& c :
+         {FitCase{"room-1  changed", 0, "room-1  changed"}, FitCase{"room-1  changed", 15, "room-1  changed"},
+          FitCase{"room-1  changed", 10, "room-1  c…"}, FitCase{"Zone 1: größer", 12, "Zone 1: grö…"}}) {
         EXPECT_EQ(FittedTo(c.text, c.columns), c.fitted) << c.text << " in " << c.columns;
         EXPECT_LE(DisplayWidth(FittedTo(c.text, c.columns)), c.columns == 0 ? 100 : c.columns);
     }
@@ -77,9 +78,12 @@ struct FinishedRun {
         for (int i = count; i >= 1; --i) {
             nodes.push_back({"room-" + std::to_string(i), "", ""});
             const bool fails = std::find(failed.begin(), failed.end(), i) != failed.end();
-            outcomes.push_back(fails ? NodeOutcome{NodeResult::Failed, {}, "the node does not answer: no answer to "
-                                                                           "the read of NV 1 after 3 tries"}
-                                     : NodeOutcome{NodeResult::Changed, {"Zone 1: Min light level (Light 1 and 2)"}, ""});
+            outcomes.push_back(fails
+                                   ? NodeOutcome{NodeResult::Failed,
+                                                 {},
+                                                 "the node does not answer: no answer to "
+                                                 "the read of NV 1 after 3 tries"}
+                                   : NodeOutcome{NodeResult::Changed, {"Zone 1: Min light level (Light 1 and 2)"}, ""});
         }
     }
 };
@@ -96,8 +100,9 @@ TEST(ApplyTableTest, ListsFailedNodesFirstThenTheOthersInNaturalOrderEachOnOneLi
         EXPECT_LE(DisplayWidth(line), 40u) << line;
         names.push_back(line.substr(0, line.find(' ')));
     }
-    EXPECT_EQ(names, (Strings{"node", "room-7", "room-10", "room-1", "room-2", "room-3", "room-4", "room-5", "room-6",
-                              "room-8", "room-9", "room-11", "room-12"}));
+    EXPECT_EQ(names,
+              (Strings{"node", "room-7", "room-10", "room-1", "room-2", "room-3", "room-4", "room-5", "room-6",
+                       "room-8", "room-9", "room-11", "room-12"}));
     EXPECT_EQ(lines[1], "room-7   failed        the node does no…");
 }
 
@@ -133,23 +138,30 @@ TEST_P(ApplyCountsTest, NameTheFailedNodesAndTheCommandThatRetriesThem)
 
 INSTANTIATE_TEST_SUITE_P(
     , ApplyCountsTest,
-    testing::Values(CountsCase{"NoneFailed", 3, {}, "3 nodes, 3 changed\n"},
-                    CountsCase{"OneFailed", 200, {117},
-                               "200 nodes, 199 changed, 1 failed\n"
-                               "failed: room-117\n"
-                               "retry the failed ones: retry room-117\n"},
-                    CountsCase{"TenFailed", 20, {20, 19, 18, 17, 16, 15, 14, 13, 12, 2},
-                               "20 nodes, 10 changed, 10 failed\n"
-                               "failed: room-2, room-12, room-13, room-14, room-15, room-16, room-17, room-18, room-19, "
-                               "room-20\n"
-                               "retry the failed ones: retry room-2 room-12 room-13 room-14 room-15 room-16 room-17 "
-                               "room-18 room-19 room-20\n"},
-                    CountsCase{"MoreThanTenFailed", 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-                               "13 nodes, 1 changed, 12 failed\n"
-                               "failed: room-1, room-2, room-3, room-4, room-5, room-6, room-7, room-8, room-9, room-10 "
-                               "and 2 more\n"
-                               "retry the failed ones: retry room-1 room-2 room-3 room-4 room-5 room-6 room-7 room-8 "
-                               "room-9 room-10 room-11 room-12\n"}),
+    testing::Values(
+        CountsCase{"NoneFailed", 3, {}, "3 nodes, 3 changed\n"},
+        CountsCase{"OneFailed",
+                   200,
+                   {117},
+                   "200 nodes, 199 changed, 1 failed\n"
+                   "failed: room-117\n"
+                   "retry the failed ones: retry room-117\n"},
+        CountsCase{"TenFailed",
+                   20,
+                   {20, 19, 18, 17, 16, 15, 14, 13, 12, 2},
+                   "20 nodes, 10 changed, 10 failed\n"
+                   "failed: room-2, room-12, room-13, room-14, room-15, room-16, room-17, room-18, room-19, "
+                   "room-20\n"
+                   "retry the failed ones: retry room-2 room-12 room-13 room-14 room-15 room-16 room-17 "
+                   "room-18 room-19 room-20\n"},
+        CountsCase{"MoreThanTenFailed",
+                   13,
+                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                   "13 nodes, 1 changed, 12 failed\n"
+                   "failed: room-1, room-2, room-3, room-4, room-5, room-6, room-7, room-8, room-9, room-10 "
+                   "and 2 more\n"
+                   "retry the failed ones: retry room-1 room-2 room-3 room-4 room-5 room-6 room-7 room-8 "
+                   "room-9 room-10 room-11 room-12\n"}),
     [](const testing::TestParamInfo<CountsCase>& info) { return info.param.name; });
 
 TEST(ShellWordTest, QuotesOnlyWhatTheShellWouldSplitOrExpand)
@@ -185,15 +197,17 @@ TEST_P(ProgressBarTest, FitsEveryWidthLeavingTheLastColumnFree)
     EXPECT_THAT(ApplyProgress::BarText(GetParam().state, 200), HasSubstr(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ProgressBarTest,
-    testing::Values(BarCase{"Small", {12, 200, 1, std::chrono::seconds(31), false},
-                            "] 12/200 nodes, 1 failed, about 0:31 left"},
-                    BarCase{"Large", {999, 1000, 120, std::chrono::seconds(3599), false},
-                            "] 999/1000 nodes, 120 failed, about 59:59 left"},
-                    BarCase{"Stopping", {1000, 10000, 1000, std::chrono::seconds(1), true},
-                            "] 1000/10000 nodes, 1000 failed, stopping…"}),
-    [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, ProgressBarTest,
+                         testing::Values(BarCase{"Small",
+                                                 {12, 200, 1, std::chrono::seconds(31), false},
+                                                 "] 12/200 nodes, 1 failed, about 0:31 left"},
+                                         BarCase{"Large",
+                                                 {999, 1000, 120, std::chrono::seconds(3599), false},
+                                                 "] 999/1000 nodes, 120 failed, about 59:59 left"},
+                                         BarCase{"Stopping",
+                                                 {1000, 10000, 1000, std::chrono::seconds(1), true},
+                                                 "] 1000/10000 nodes, 1000 failed, stopping…"}),
+                         [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
 // A bar drawn with a clock the test moves.
 struct FakeClockBar {
@@ -265,38 +279,41 @@ TEST_F(FleetOutputTest, PipedPrintsALinePerNodeThenTheSummaryWithoutTheTable)
         EXPECT_THAT(lines[i], testing::MatchesRegex("room-[0-9]+: (changed|failed): .*"));
     EXPECT_EQ(lines[12], "12 nodes, 10 changed, 2 failed");
     EXPECT_EQ(lines[13], "failed: room-07, room-10");
-    EXPECT_EQ(lines[14], "retry the failed ones: zr3-host profile apply " + profile +
-                             " --node room-07 --node room-10 --module " ZR3_MODULE_PATH " --log " + LogPath() +
-                             " --jobs 3");
+    EXPECT_EQ(lines[14],
+              "retry the failed ones: zr3-host profile apply " + profile +
+                  " --node room-07 --node room-10 --module " ZR3_MODULE_PATH " --log " + LogPath() + " --jobs 3");
 }
 
 TEST_F(FleetOutputTest, PipedWithTableAlsoPrintsTheTableFailedFirst)
 {
     const std::string profile = DifferingProfile();
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--table"}), 1);
-    EXPECT_THAT(out.str(), HasSubstr("node     result        fields or problem\n"
-                                     "room-07  failed        reading NV 1 failed: the read failed\n"
-                                     "room-10  failed        reading NV 1 failed: the read failed\n"
-                                     "room-01  changed"));
+    EXPECT_THAT(out.str(),
+                HasSubstr("node     result        fields or problem\n"
+                          "room-07  failed        reading NV 1 failed: the read failed\n"
+                          "room-10  failed        reading NV 1 failed: the read failed\n"
+                          "room-01  changed"));
 }
 
 TEST_F(FleetOutputTest, JsonOfDiffAndApplyHasANodeAndItsResultOnEachLine)
 {
     const std::string profile = DifferingProfile();
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-07", "--node", "room-02", "--json"}), 1) << err.str();
-    EXPECT_EQ(out.str(),
-              R"j({"fields":["Zone 1: Min light level (Light 1 and 2)"],"neuron_id":"05 33 00 00 00 02","node":"room-02","result":"changed"})j"
-              "\n"
-              R"j({"fields":[],"neuron_id":"05 33 00 00 00 07","node":"room-07","problem":"reading NV 1 failed: the read failed","result":"failed"})j"
-              "\n")
+    EXPECT_EQ(
+        out.str(),
+        R"j({"fields":["Zone 1: Min light level (Light 1 and 2)"],"neuron_id":"05 33 00 00 00 02","node":"room-02","result":"changed"})j"
+        "\n"
+        R"j({"fields":[],"neuron_id":"05 33 00 00 00 07","node":"room-07","problem":"reading NV 1 failed: the read failed","result":"failed"})j"
+        "\n")
         << "one job takes the nodes in natural order";
     SetValue("room-03", 55, "28");
     EXPECT_EQ(Run({"profile", "diff", profile, "--node", "room-03", "--node", "room-07", "--json"}), 3);
-    EXPECT_EQ(out.str(),
-              R"j({"fields":[{"field":"Zone 1: Min light level (Light 1 and 2)","node":"20","profile":"10"}],"neuron_id":"05 33 00 00 00 03","node":"room-03","result":"differs"})j"
-              "\n"
-              R"j({"neuron_id":"05 33 00 00 00 07","node":"room-07","problem":"reading NV 1 failed: the read failed","result":"cannot be read"})j"
-              "\n");
+    EXPECT_EQ(
+        out.str(),
+        R"j({"fields":[{"field":"Zone 1: Min light level (Light 1 and 2)","node":"20","profile":"10"}],"neuron_id":"05 33 00 00 00 03","node":"room-03","result":"differs"})j"
+        "\n"
+        R"j({"neuron_id":"05 33 00 00 00 07","node":"room-07","problem":"reading NV 1 failed: the read failed","result":"cannot be read"})j"
+        "\n");
 }
 
 // A pseudo-terminal of a given width; what the command writes to it is read back from its
