@@ -284,6 +284,20 @@ TEST_F(FleetOutputTest, PipedPrintsALinePerNodeThenTheSummaryWithoutTheTable)
                   " --node room-07 --node room-10 --module " ZR3_MODULE_PATH " --log " + LogPath() + " --jobs 3");
 }
 
+TEST_F(FleetOutputTest, MoreFailedNodesThanAreNamedAreRetriedByResumingTheSameRun)
+{
+    const std::string profile = DifferingProfile();
+    for (int i = 1; i <= 11; ++i)
+        fleet[TestFleet::NameOf(i)].node.SetReadFailing(1, true);
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 1);
+    EXPECT_THAT(out.str(),
+                HasSubstr("12 nodes, 1 changed, 11 failed\n"
+                          "failed: room-01, room-02, room-03, room-04, room-05, room-06, room-07, room-08, "
+                          "room-09, room-10 and 1 more\n"
+                          "retry the failed ones: zr3-host profile apply " +
+                          profile + " --all --resume --module "));
+}
+
 TEST_F(FleetOutputTest, PipedWithTableAlsoPrintsTheTableFailedFirst)
 {
     const std::string profile = DifferingProfile();
