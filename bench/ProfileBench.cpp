@@ -121,7 +121,7 @@ public:
         const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
         std::ostringstream out, err;
         std::atomic<bool> stop{false};
-        ProfileCommandEnvironment environment{out, err, false, m_source.get(), DefaultRetryPolicy(), &stop};
+        ProfileCommandEnvironment environment{out, err, nullptr, m_source.get(), DefaultRetryPolicy(), &stop};
         return options && RunProfileCommand(*options, environment) == 0;
     }
 

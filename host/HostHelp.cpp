@@ -66,13 +66,14 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --system           the system store\n"
      "  --registry PATH    the user's store to print\n"},
-    {"lon discover", "lon discover [--seconds N] [--to IP] [--timeout MS] [--retries N]",
+    {"lon discover", "lon discover [--seconds N] [--to IP] [--json] [--timeout MS] [--retries N]",
      "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
      "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
      "time: its Neuron ID, program ID, IP address and the plug-in registered for it.\n"
      "\n"
      "  --seconds N        how long to listen (decimals such as 0.5 too; default 3)\n"
      "  --to IP            ask this device only, where the network does not route multicast\n"
+     "  --json             one JSON object a node: neuron_id, program_id, ip, heard, plugin\n"
      "  --timeout MS       the wait before the question is asked again, 16 to 3072 ms (doubles\n"
      "                     each time)\n"
      "  --retries N        how often it is asked again, 0 to 15\n"},
@@ -161,11 +162,14 @@ constexpr CommandHelp kCommands[] = {
      "  --jobs K           push to K nodes at once (1 to 256)\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
-    {"nodes", "nodes [--check] [--timeout MS] [--retries N]", "the commissioned nodes",
-     "Lists the nodes in the network store: name, Neuron ID, address, IP and state\n"
-     "(commissioned, or unconfirmed: the node may hold its address but was not seen there).\n"
+    {"nodes", "nodes [--check] [--json] [--timeout MS] [--retries N]", "the commissioned nodes",
+     "Lists the nodes in the network store, in natural order of their names (room-2 before\n"
+     "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
+     "may hold its address but was not seen there).\n"
      "\n"
      "  --check            ask each whether it answers\n"
+     "  --json             one JSON object a node: name, neuron_id, program_id, subnet_node,\n"
+     "                     ip, state and (with --check) answers\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
      "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
@@ -195,15 +199,17 @@ constexpr CommandHelp kCommands[] = {
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
     {"profile diff",
-     "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--module MODULE] [--timeout MS] "
-     "[--retries N]",
+     "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--json] [--module MODULE] "
+     "[--timeout MS] [--retries N]",
      "compare nodes with a profile",
-     "Prints, per node, each field whose bits differ from FILE.\n"
+     "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
      "\n"
      "  --node NODE        a commissioned node; repeat for more\n"
      "  --all              every commissioned node\n"
      "  --simulated        the built-in simulated node\n"
      "  --jobs K           work on K nodes at once (1 to 256)\n"
+     "  --json             one JSON object a node: node, neuron_id, result (matches, differs,\n"
+     "                     cannot be read, not read), fields [{field, profile, node}], problem\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
@@ -212,12 +218,15 @@ constexpr CommandHelp kCommands[] = {
      "says why).\n"},
     {"profile apply",
      "profile apply FILE (--node NODE... | --all | --simulated) [--jobs K] [--dry-run] [--log FILE] "
-     "[--resume] [--module MODULE] [--timeout MS] [--retries N]",
+     "[--resume] [--table | --json] [--module MODULE] [--timeout MS] [--retries N]",
      "write a profile's differing NVs to nodes",
      "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
      "node does not stop the others. A call the node leaves unanswered is made again at once\n"
      "while the node answers its other calls (a datagram was lost), else up to twice more a\n"
      "second apart. Ctrl-C lets each job finish its node, then stops.\n"
+     "On a terminal a progress bar shows the nodes done and the time left, then a table of\n"
+     "every node (the failed ones first) cut to the terminal's width; elsewhere a line per node\n"
+     "as it finishes. The summary names the failed nodes and the command that retries them.\n"
      "\n"
      "  --node NODE        a commissioned node; repeat for more\n"
      "  --all              every commissioned node\n"
@@ -227,6 +236,9 @@ constexpr CommandHelp kCommands[] = {
      "  --log FILE         the write log to append each write to\n"
      "  --resume           skip the nodes the write log shows already brought to this profile,\n"
      "                     when a read finds them still there\n"
+     "  --table            the table also when the output is no terminal\n"
+     "  --json             one JSON object a node as it finishes: node, neuron_id, result,\n"
+     "                     fields, problem (when it failed); no summary\n"
      "  --module MODULE    this plug-in module instead of the registered one\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},

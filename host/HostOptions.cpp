@@ -24,7 +24,7 @@ const std::vector<CommandSyntax>& Commands()
         {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
-        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries"}},
+        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries", "--json"}},
         // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
         {"lon commission",
          {"a NEURON_ID?"},
@@ -36,7 +36,7 @@ const std::vector<CommandSyntax>& Commands()
         {"lon key",
          {"an ACTION (set, generate, show or push)", "WORD*?"},
          {"--all", "--jobs", "--timeout", "--retries"}},
-        {"nodes", {}, {"--check", "--timeout", "--retries"}},
+        {"nodes", {}, {"--check", "--timeout", "--retries", "--json"}},
         {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
         {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
@@ -46,7 +46,7 @@ const std::vector<CommandSyntax>& Commands()
 bool IsFlag(const std::string& option)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all" || option == "--service-pin" || option == "--dry-run";
+        option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json";
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -63,6 +63,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.servicePin;
     if (flag == "--dry-run")
         return options.dryRun;
+    if (flag == "--json")
+        return options.json;
     return options.configure;
 }
 

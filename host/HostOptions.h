@@ -28,6 +28,7 @@ struct HostOptions {
     std::string node;       // --node NODE of open and run: a commissioned node's name
 
     bool check = false;  // nodes --check
+    bool json = false;   // nodes, lon discover --json: JSON Lines, one object a node
     int listenMs = 3000; // lon discover --seconds N, in milliseconds
     std::string to;      // lon discover/commission --to IP
     std::string name;    // lon commission --name

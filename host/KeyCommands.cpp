@@ -1,6 +1,7 @@
 #include "host/KeyCommands.h"
 
 #include "host/NetworkCommands.h"
+#include "host/TerminalText.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "host/profile/FleetRunner.h"
@@ -114,7 +115,10 @@ int PushKey(const HostOptions& options)
         return Failure(error);
     std::vector<NodeOutcome> outcomes(nodes.size());
     InterruptStop interrupt;
-    ApplyProgress progress(std::cout, ::isatty(STDOUT_FILENO) != 0, nodes.size());
+    ApplyProgress::Settings view;
+    view.columns = [] { return TerminalColumns(STDOUT_FILENO); };
+    view.stop = &interrupt.Flag();
+    ApplyProgress progress(std::cout, nodes.size(), view);
     RunOnNodes(nodes.size(), options.jobs, interrupt.Flag(), [&](std::size_t i) {
         std::string problem;
         const bool reached = source->WithClient(
@@ -128,7 +132,18 @@ int PushKey(const HostOptions& options)
         progress.NodeDone(nodes[i], outcomes[i]);
     });
     progress.Finish();
-    PrintApplySummary(std::cout, nodes, outcomes);
+    if (const int columns = TerminalColumns(STDOUT_FILENO); columns > 0)
+        PrintApplyTable(std::cout, nodes, outcomes, static_cast<std::size_t>(columns));
+    PrintApplyCounts(std::cout, nodes, outcomes, [&options](const std::vector<std::string>& failed) {
+        std::string command = "zr3-host lon key push";
+        for (const std::string& node : failed)
+            command += " " + ShellWord(node);
+        if (!options.network.empty())
+            command += " --network " + ShellWord(options.network);
+        if (options.jobs > 1)
+            command += " --jobs " + std::to_string(options.jobs);
+        return command;
+    });
     std::cout.flush();
     if (!std::cout)
         return Failure("the output could not be written");

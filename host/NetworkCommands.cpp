@@ -14,6 +14,8 @@
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -50,6 +52,18 @@ void PrintTable(const Table& rows)
         for (std::size_t i = 0; i < row.size(); ++i)
             line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
         std::cout << line << "\n";
+    }
+}
+
+// A table's rows as JSON Lines, one object a row keyed by the given keys; the heading row is
+// left out.
+void PrintJsonLines(const Table& rows, const std::vector<std::string>& keys)
+{
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        nlohmann::json object = nlohmann::json::object();
+        for (std::size_t i = 0; i < keys.size() && i < rows[r].size(); ++i)
+            object[keys[i]] = rows[r][i];
+        std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
 }
 
@@ -231,6 +245,8 @@ int DiscoverNodes(const HostOptions& options)
     if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
         return Failure(error);
     const auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
+    if (found.empty() && options.json)
+        return 0;
     if (found.empty()) {
         std::cout << "no unconfigured node answered within " << SecondsText(options.listenMs)
                   << (to ? " at " + to->Text() : std::string(" on the domain broadcast"))
@@ -255,7 +271,10 @@ int DiscoverNodes(const HostOptions& options)
         rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
                         heard, plugIn->second});
     }
-    PrintTable(rows);
+    if (options.json)
+        PrintJsonLines(rows, {"neuron_id", "program_id", "ip", "heard", "plugin"});
+    else
+        PrintTable(rows);
     return 0;
 }
 
@@ -412,6 +431,8 @@ int ListNodes(const HostOptions& options)
     const auto nodes = network.store->Nodes();
     if (!nodes)
         return Failure(network.store->LastError());
+    if (nodes->empty() && options.json)
+        return 0;
     if (nodes->empty()) {
         std::cout << "no nodes are commissioned in " << network.store->Path()
                   << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";
@@ -437,7 +458,10 @@ int ListNodes(const HostOptions& options)
                                                                        : std::string("no: ") + lon::ResultText(result));
         silent += result == lon::LonResult::Ok ? 0 : 1;
     }
-    PrintTable(rows);
+    if (options.json)
+        PrintJsonLines(rows, {"name", "neuron_id", "program_id", "subnet_node", "ip", "state", "answers"});
+    else
+        PrintTable(rows);
     if (silent == 0)
         return 0;
     return Failure(std::to_string(silent) + " of " + std::to_string(nodes->size()) +

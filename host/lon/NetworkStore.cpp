@@ -1,5 +1,6 @@
 #include "host/lon/NetworkStore.h"
 
+#include "host/NaturalOrder.h"
 #include "platform/registry/SqliteError.h"
 #include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"
@@ -259,8 +260,7 @@ NetworkStore::Outcome NetworkStore::SetDomainKey(const lon::AuthKey& key)
 
 std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::string& parameter)
 {
-    const std::string sql =
-        std::string("SELECT name, neuron_id, program_id, subnet, node FROM nodes ") + where + " ORDER BY name";
+    const std::string sql = std::string("SELECT name, neuron_id, program_id, subnet, node FROM nodes ") + where;
     SqliteStatement rows(m_db, sql.c_str());
     if (!parameter.empty())
         rows.Bind(1, parameter);
@@ -282,6 +282,8 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
                                   StoredAddressText(rows.ColumnInt(3), rows.ColumnInt(4)) + ", not a node address");
         nodes.push_back(std::move(node));
     }
+    std::sort(nodes.begin(), nodes.end(),
+              [](const CommissionedNode& a, const CommissionedNode& b) { return NaturalLess(a.name, b.name); });
     ReadStates(nodes);
     return nodes;
 }

@@ -50,7 +50,7 @@ public:
     // Records the transmit timer and retry count; Refused (with why) when out of range.
     Outcome SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why);
 
-    // Sorted by name; null on failure. An address out of range, or an index of the nodes
+    // In natural order of their names (room-2 before room-10); null on failure. An address out of range, or an index of the nodes
     // that does not match their records, is a damaged store.
     std::optional<std::vector<CommissionedNode>> Nodes();
     // False on failure; node stays empty when no node has that name. The same damage fails.

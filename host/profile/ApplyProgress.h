@@ -1,38 +1,79 @@
 #pragma once
-// What "profile apply" shows while it works: on a terminal a progress bar (nodes done, failed,
-// time left), redrawn in place; otherwise one line per node as it finishes.
+// What a fleet command shows while it works: on a terminal a progress bar (nodes done, failed,
+// time left), redrawn in place each second and never wider than the terminal; otherwise one
+// line per node as it finishes.
 #include "host/profile/NodeOutcome.h"
 #include "host/profile/NodeTarget.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <thread>
 
 class ApplyProgress {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using LineFormat = std::function<std::string(const NodeTarget& node, const NodeOutcome& outcome)>;
 
-    ApplyProgress(std::ostream& out, bool terminal, std::size_t total, Clock clock = std::chrono::steady_clock::now);
+    struct Settings {
+        // The terminal's width, asked at each redraw; null or 0: no terminal, one line per node.
+        std::function<int()> columns;
+        // Once set, the bar says "stopping…" (at its next tick: the signal handler that sets it
+        // may do nothing else).
+        const std::atomic<bool>* stop = nullptr;
+        Clock clock = std::chrono::steady_clock::now;
+        // A thread redraws the bar each second, and within a tenth of one when stop is set.
+        // Tests turn it off and call Tick.
+        bool ticking = true;
+        // Each node's line when there is no bar; null: LineOf.
+        LineFormat lineOf;
+    };
+
+    ApplyProgress(std::ostream& out, std::size_t total, Settings settings);
+    ~ApplyProgress();
+    ApplyProgress(const ApplyProgress&) = delete;
+    ApplyProgress& operator=(const ApplyProgress&) = delete;
 
     // Called by the jobs as each node finishes.
     void NodeDone(const NodeTarget& node, const NodeOutcome& outcome);
-    // Ends the progress bar's line.
+    // Redraws the bar: its estimate counts down, and a stop shows.
+    void Tick();
+    // Stops the redraws and ends the bar's line.
     void Finish();
 
     // "room-101: changed: Zone 1: Min light level (Light 1 and 2)".
     static std::string LineOf(const NodeTarget& node, const NodeOutcome& outcome);
 
+    // The bar's text (without "\r") for that many columns.
+    struct State {
+        std::size_t done = 0;
+        std::size_t total = 0;
+        std::size_t failed = 0;
+        std::optional<std::chrono::seconds> left; // none before the first node is done
+        bool stopping = false;
+    };
+    static std::string BarText(const State& state, std::size_t columns);
+
 private:
+    bool OnTerminal() const;
     void DrawBar();
+    void Ticking(std::stop_token token);
 
     std::ostream& m_out;
-    bool m_terminal;
     std::size_t m_total;
-    Clock m_clock;
+    Settings m_settings;
     std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point m_lastDone;
     std::size_t m_done = 0;
     std::size_t m_failed = 0;
+    bool m_finished = false;
     std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::jthread m_ticker;
 };

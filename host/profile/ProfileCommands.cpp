@@ -1,11 +1,13 @@
 #include "host/profile/ProfileCommands.h"
 
 #include "host/HostHelp.h"
+#include "host/NaturalOrder.h"
 #include "host/NodeName.h"
 #include "host/PluginLocator.h"
 #include "host/PluginModule.h"
 #include "host/RegistryStores.h"
 #include "host/StandardOutput.h"
+#include "host/TerminalText.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "host/profile/BuiltInNodeSource.h"
@@ -20,6 +22,8 @@
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"
 #include "platform/registry/Registry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -179,6 +183,8 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
         return false;
     }
     TakeEachNodeOnce(preparation.nodes);
+    std::stable_sort(preparation.nodes.begin(), preparation.nodes.end(),
+                     [](const NodeTarget& a, const NodeTarget& b) { return NaturalLess(a.Shown(), b.Shown()); });
     if (preparation.nodes.empty()) {
         Failure(environment.err, "there are no nodes to work on; commission some first (zr3-host lon commission)");
         return false;
@@ -294,6 +300,54 @@ void PrintDiff(std::ostream& out, const NodeTarget& target, const NodeDiff& diff
             << "\n";
 }
 
+// One JSON object a line; a name that is no valid UTF-8 still makes a valid line.
+std::string JsonLine(const nlohmann::json& object)
+{
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+nlohmann::json JsonOfNode(const NodeTarget& target)
+{
+    nlohmann::json object{{"node", target.Shown()}};
+    if (!target.neuronId.empty())
+        object["neuron_id"] = target.neuronId;
+    return object;
+}
+
+// {"node":"room-2","result":"differs","fields":[{"field":…,"profile":"10","node":"20"}]}; results:
+// "matches", "differs", "cannot be read" (with "problem"), "not read" (stopped first).
+std::string DiffJsonLine(const NodeTarget& target, const std::optional<NodeDiff>& diff)
+{
+    nlohmann::json object = JsonOfNode(target);
+    if (!diff) {
+        object["result"] = "not read";
+        return JsonLine(object);
+    }
+    if (!diff->read) {
+        object["result"] = "cannot be read";
+        object["problem"] = diff->problem;
+        return JsonLine(object);
+    }
+    object["result"] = diff->differences.empty() ? "matches" : "differs";
+    object["fields"] = nlohmann::json::array();
+    for (const FieldDifference& difference : diff->differences)
+        object["fields"].push_back({{"field", FieldName(*difference.setting->item)},
+                                    {"profile", difference.profileText},
+                                    {"node", difference.nodeText}});
+    return JsonLine(object);
+}
+
+// {"node":"room-2","neuron_id":…,"result":"changed","fields":[…]}, with "problem" when it failed.
+std::string ApplyJsonLine(const NodeTarget& target, const NodeOutcome& outcome)
+{
+    nlohmann::json object = JsonOfNode(target);
+    object["result"] = ResultText(outcome.result);
+    object["fields"] = outcome.fields;
+    if (!outcome.problem.empty())
+        object["problem"] = outcome.problem;
+    return JsonLine(object);
+}
+
 const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::optional<InterruptStop>& interrupt)
 {
     if (environment.stop != nullptr)
@@ -318,11 +372,16 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     bool allMatch = true;
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
         if (!diffs[i]) {
-            environment.out << preparation.nodes[i].Shown() << ": not read (stopped)\n";
+            environment.out << (options.json ? DiffJsonLine(preparation.nodes[i], diffs[i])
+                                             : preparation.nodes[i].Shown() + ": not read (stopped)")
+                            << "\n";
             allRead = false;
             continue;
         }
-        PrintDiff(environment.out, preparation.nodes[i], *diffs[i]);
+        if (options.json)
+            environment.out << DiffJsonLine(preparation.nodes[i], diffs[i]) << "\n";
+        else
+            PrintDiff(environment.out, preparation.nodes[i], *diffs[i]);
         allRead = allRead && diffs[i]->read;
         allMatch = allMatch && diffs[i]->differences.empty();
     }
@@ -374,6 +433,63 @@ bool NodesTheLogShowsDone(const Preparation& preparation, const WriteLog& log, s
     return true;
 }
 
+// The options of this run that another run on some of its nodes needs as well.
+std::string CarriedOptions(const ProfileOptions& options)
+{
+    std::string text;
+    const auto add = [&text](const std::string& option, const std::string& value) {
+        if (!value.empty())
+            text += " " + option + " " + ShellWord(value);
+    };
+    add("--network", options.network);
+    add("--registry", options.registry);
+    add("--module", options.module);
+    add("--log", options.log);
+    add("--jobs", options.jobs > 1 ? std::to_string(options.jobs) : "");
+    add("--timeout", options.timeoutMs ? std::to_string(*options.timeoutMs) : "");
+    add("--retries", options.retries ? std::to_string(*options.retries) : "");
+    if (options.dryRun)
+        text += " --dry-run";
+    return text;
+}
+
+// The failed nodes by name; more than a screenful is the same run again with --resume, which
+// passes over every node the write log shows done.
+RetryCommand RetryOf(const ProfileOptions& options)
+{
+    return [&options](const std::vector<std::string>& failed) {
+        std::string command = "zr3-host profile apply " + ShellWord(options.file);
+        if (options.simulated) {
+            command += " --simulated";
+        } else if (failed.size() > kNamedFailures && !options.dryRun) {
+            command += options.all ? " --all" : "";
+            for (const std::string& node : options.nodes)
+                command += " --node " + ShellWord(node);
+            command += " --resume";
+        } else {
+            for (const std::string& node : failed)
+                command += " --node " + ShellWord(node);
+        }
+        return command + CarriedOptions(options);
+    };
+}
+
+// On a terminal the table fits its width; piped, the lines per node were the table already.
+void PrintApplyEnd(ProfileCommandEnvironment& environment, const ProfileOptions& options,
+                   const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes)
+{
+    if (options.json) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (outcomes[i].result == NodeResult::NotRun)
+                environment.out << ApplyJsonLine(nodes[i], outcomes[i]) << "\n";
+        return;
+    }
+    const int columns = environment.columns ? environment.columns() : 0;
+    if (columns > 0 || options.table)
+        PrintApplyTable(environment.out, nodes, outcomes, static_cast<std::size_t>(std::max(columns, 0)));
+    PrintApplyCounts(environment.out, nodes, outcomes, RetryOf(options));
+}
+
 int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
     Preparation preparation;
@@ -390,13 +506,17 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
 
     std::optional<InterruptStop> interrupt;
     const std::atomic<bool>& stop = StopFlag(environment, interrupt);
-    ApplyProgress progress(environment.out, environment.outIsTerminal, outcomes.size());
+    ApplyProgress::Settings view;
+    view.columns = options.json ? nullptr : environment.columns;
+    view.stop = &stop;
+    view.lineOf = options.json ? ApplyJsonLine : ApplyProgress::LineFormat();
+    ApplyProgress progress(environment.out, outcomes.size(), view);
     const std::size_t started = RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
         outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i]);
         progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });
     progress.Finish();
-    PrintApplySummary(environment.out, preparation.nodes, outcomes);
+    PrintApplyEnd(environment, options, preparation.nodes, outcomes);
     if (started < outcomes.size())
         environment.err << "zr3-host: stopped; " << outcomes.size() - started
                         << " node(s) were not run. The same command with --resume goes on with them.\n";
@@ -457,7 +577,7 @@ int ProfileCommandMain(int argc, char** argv)
     }
     if (options->help)
         return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);
-    ProfileCommandEnvironment environment{std::cout, std::cerr, isatty(STDOUT_FILENO) != 0};
+    ProfileCommandEnvironment environment{std::cout, std::cerr, [] { return TerminalColumns(STDOUT_FILENO); }};
     const int status = RunProfileCommand(*options, environment);
     // A diff whose report is lost compared nothing anyone can see.
     return FinishStandardOutput(status, options->command == "diff" ? kDiffNotCompared : 1);

@@ -5,14 +5,16 @@
 #include "host/profile/RetryingNode.h"
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 
 // Where a command's output goes, where its nodes come from and what stops it.
 struct ProfileCommandEnvironment {
     std::ostream& out;
     std::ostream& err;
-    // Progress on a terminal is a bar redrawn in place; elsewhere one line per node.
-    bool outIsTerminal = false;
+    // The width of the terminal out is on, asked anew at each redraw; null or 0: out is no
+    // terminal. On a terminal progress is a bar redrawn in place; elsewhere one line per node.
+    std::function<int()> columns;
     // Null: the built-in simulated node with --simulated, else the network store's nodes.
     NodeSource* nodes = nullptr;
     RetryPolicy retry = DefaultRetryPolicy();

@@ -7,7 +7,7 @@
 #include <set>
 
 namespace {
-const std::set<std::string> Flags{"--all", "--simulated", "--dry-run", "--resume", "--help"};
+const std::set<std::string> Flags{"--all", "--simulated", "--dry-run", "--resume", "--table", "--json", "--help"};
 
 bool Allows(const std::string& command, const std::string& option)
 {
@@ -20,10 +20,10 @@ bool Allows(const std::string& command, const std::string& option)
     if (common.count(option))
         return true;
     if (command == "diff")
-        return option == "--all" || option == "--jobs";
+        return option == "--all" || option == "--jobs" || option == "--json";
     if (command == "apply")
         return option == "--all" || option == "--jobs" || option == "--dry-run" || option == "--log" ||
-            option == "--resume";
+            option == "--resume" || option == "--table" || option == "--json";
     return false;
 }
 
@@ -37,6 +37,10 @@ bool SetFlag(ProfileOptions& options, const std::string& flag)
         options.dryRun = true;
     else if (flag == "--resume")
         options.resume = true;
+    else if (flag == "--table")
+        options.table = true;
+    else if (flag == "--json")
+        options.json = true;
     else
         options.help = true;
     return true;
@@ -116,6 +120,10 @@ bool CheckCombination(const ProfileOptions& options, std::string& error)
     }
     if (options.all && !options.nodes.empty()) {
         error = "give either --node or --all, not both";
+        return false;
+    }
+    if (options.table && options.json) {
+        error = "give either --table or --json, not both";
         return false;
     }
     if (options.simulated && (options.all || !options.nodes.empty())) {

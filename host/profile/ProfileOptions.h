@@ -13,6 +13,8 @@ struct ProfileOptions {
     int jobs = 1;                   // --jobs K
     bool dryRun = false;            // --dry-run
     bool resume = false;            // --resume
+    bool table = false;             // --table: the whole table also when the output is no terminal
+    bool json = false;              // --json: JSON Lines, one object a node
     std::string log;                // --log FILE
     std::string since;              // --since TIME
     std::string module;             // --module MODULE

@@ -217,6 +217,15 @@ TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
     EXPECT_THAT(Row(broadcast.out, NeuronIdText(kSubnet)), ours("  ZR3_6a.so")) << broadcast.out;
     ASSERT_EQ(addressed.exitStatus, 0) << addressed.err;
     EXPECT_THAT(Row(addressed.out, NeuronIdText(kSubnet)), ours("  ZR3_6a.so")) << addressed.out;
+
+    const HostRun json = Host({"lon", "discover", "--seconds", "0.3", "--to", "127.0.227.100", "--json"});
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_THAT(json.out,
+                testing::StartsWith(R"j({"heard":"query ID","ip":"127.0.227.100","neuron_id":")j" +
+                                    NeuronIdText(kSubnet) + R"j(","plugin":")j"));
+    EXPECT_THAT(json.out,
+                EndsWith(R"j(ZR3_6a.so","program_id":"94 5A 52 33 5F 36 62 2E"})j"
+                         "\n"));
 }
 
 TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
@@ -244,6 +253,12 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     const HostRun checked = Host({"nodes", "--check"});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
     EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  commissioned  yes\n"));
+    const HostRun json = Host({"nodes", "--json"});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_EQ(json.out,
+              R"j({"ip":"127.0.228.2","name":"Room 1","neuron_id":")j" + NeuronIdText(kSubnet) +
+                  R"j(","program_id":"94 5A 52 33 5F 36 62 2E","state":"commissioned","subnet_node":"228/2"})j"
+                  "\n");
 
     const HostRun fetched = Host({"nv", "room 1", std::to_string(NodeNv::Zone1MaintainedLux)});
     EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;

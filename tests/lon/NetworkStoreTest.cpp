@@ -224,6 +224,17 @@ TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
 }
 
+TEST_F(NetworkStoreTest, NodesAreListedInNaturalOrderOfTheirNames)
+{
+    Add(Node("room-10", 1, 1, 10));
+    Add(Node("Room-9", 2, 1, 9));
+    Add(Node("room-100", 3, 1, 100));
+    Add(Node("hall", 4, 1, 4));
+    EXPECT_EQ(Nodes(),
+              (std::vector<CommissionedNode>{Node("hall", 4, 1, 4), Node("Room-9", 2, 1, 9), Node("room-10", 1, 1, 10),
+                                             Node("room-100", 3, 1, 100)}));
+}
+
 TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
     std::string why;

@@ -110,7 +110,7 @@ protected:
         std::string error;
         const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
         EXPECT_TRUE(options) << error;
-        ProfileCommandEnvironment environment{m_out, m_err, false, nodes, DefaultRetryPolicy(), &m_stop};
+        ProfileCommandEnvironment environment{m_out, m_err, nullptr, nodes, DefaultRetryPolicy(), &m_stop};
         return options ? RunProfileCommand(*options, environment) : 2;
     }
 
@@ -200,7 +200,7 @@ TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
     EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "4", "--resume"}, network.get()), 0)
         << m_out.str();
     for (const std::string& node : done)
-        EXPECT_THAT(m_out.str(), HasSubstr(node + "  skipped")) << "read, found at the profile";
+        EXPECT_THAT(m_out.str(), HasSubstr(node + ": skipped")) << "read, found at the profile";
     const std::vector<WriteLogEntry> log = Log();
     for (std::size_t i = linesBefore; i < log.size(); ++i)
         EXPECT_EQ(done.count(log[i].node), 0u) << log[i].node << " was done and written again";

@@ -28,7 +28,7 @@ int ProfileCommandFixture::Run(std::vector<std::string> words)
     RetryPolicy retry;
     retry.pause = std::chrono::milliseconds(0);
     retry.wait = [this](std::chrono::milliseconds) { ++pauses; };
-    ProfileCommandEnvironment environment{out, err, false, &fleet, retry, stopFlag};
+    ProfileCommandEnvironment environment{out, err, columns, &fleet, retry, stopFlag};
     return RunProfileCommand(*options, environment);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ protected:
     // Null: Ctrl-C stops the command, as in zr3-host.
     const std::atomic<bool>* stopFlag = &stop;
     int pauses = 0;
+    // The terminal's width the command sees; null: its output is no terminal.
+    std::function<int()> columns;
     std::ostringstream out;
     std::ostringstream err;
 };

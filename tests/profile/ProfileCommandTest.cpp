@@ -26,7 +26,7 @@ TEST_F(ProfileCommandTest, SaveThenApplyToTheSameNodeSendsNothing)
     const std::string profile = SaveFrom("room-01");
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01"}), 0) << err.str();
     EXPECT_TRUE(fleet.Writes("room-01").empty());
-    EXPECT_THAT(out.str(), HasSubstr("room-01  unchanged"));
+    EXPECT_THAT(out.str(), HasSubstr("room-01: unchanged"));
 }
 
 struct DifferenceCase {
@@ -55,7 +55,7 @@ TEST_P(ProfileCommandDifferenceTest, OnlyTheDifferingNvsAreWrittenAndTheDiffAfte
 
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << out.str() << err.str();
     EXPECT_EQ(fleet.Writes("room-02"), GetParam().expectedWrites);
-    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-02: changed"));
 
     EXPECT_EQ(Run({"profile", "diff", profile, "--node", "room-02"}), 0) << out.str();
     EXPECT_THAT(out.str(), HasSubstr("room-02: matches the profile"));
@@ -213,10 +213,10 @@ TEST_P(ProfileCommandFailureTest, AFailingNodeIsReportedAndTheOthersAreStillChan
     GetParam().breakNode(fleet["room-03"]);
 
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--jobs", "2"}), 1);
-    EXPECT_THAT(out.str(), HasSubstr("room-03  failed        " + std::string(GetParam().problem)));
+    EXPECT_THAT(out.str(), HasSubstr("room-03: failed: " + std::string(GetParam().problem)));
     for (const char* changed : {"room-01", "room-02", "room-04", "room-05"}) {
         EXPECT_EQ(Value(changed, 55), "14") << changed;
-        EXPECT_THAT(out.str(), HasSubstr(std::string(changed) + "  changed"));
+        EXPECT_THAT(out.str(), HasSubstr(std::string(changed) + ": changed"));
     }
     EXPECT_THAT(out.str(), HasSubstr("5 nodes, 4 changed, 1 failed"));
 }
@@ -249,8 +249,8 @@ TEST_F(ProfileCommandTest, ADryRunShowsWhatWouldChangeAndSendsNothing)
     const std::string profile = SaveFrom("room-01");
     SetValue("room-02", 55, "4B");
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--dry-run"}), 1);
-    EXPECT_THAT(out.str(), HasSubstr("room-02  would change  Zone 1: Min light level (Light 1 and 2)"));
-    EXPECT_THAT(out.str(), HasSubstr("room-03  unchanged"));
+    EXPECT_THAT(out.str(), HasSubstr("room-02: would change: Zone 1: Min light level (Light 1 and 2)"));
+    EXPECT_THAT(out.str(), HasSubstr("room-03: unchanged"));
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(fleet.Writes(TestFleet::NameOf(i)).empty());
     EXPECT_TRUE(LogEntries().empty());
@@ -526,8 +526,8 @@ TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutW
         if (node == "room-02")
             stop = true;
     };
-    EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 1);
-    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+    EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--table"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("room-02: changed"));
     EXPECT_THAT(out.str(), HasSubstr("room-03  not run"));
     EXPECT_THAT(err.str(), HasSubstr("4 node(s) were not run. The same command with --resume goes on with them."));
 
@@ -536,8 +536,8 @@ TEST_F(ProfileCommandStopTest, AStoppedRunFinishesItsNodeAndResumeGoesOnWithoutW
     fleet["room-01"].calls.Clear();
     fleet["room-02"].calls.Clear();
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--resume"}), 0) << out.str();
-    EXPECT_THAT(out.str(), HasSubstr("room-01  skipped"));
-    EXPECT_THAT(out.str(), HasSubstr("room-06  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-01: skipped"));
+    EXPECT_THAT(out.str(), HasSubstr("room-06: changed"));
     EXPECT_TRUE(fleet.Writes("room-01").empty()) << "read to confirm the log, not written";
     EXPECT_TRUE(fleet.Writes("room-02").empty());
     EXPECT_EQ(Run({"profile", "diff", profile, "--all"}), 0);
@@ -577,7 +577,7 @@ TEST_P(ProfileCommandResumeTest, ANodeIsSkippedOnlyWhenItIsTheLogsAndHoldsThePro
     const ResumeCheckCase& c = GetParam();
     const std::string profile = DifferingFleetProfile();
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0);
-    EXPECT_THAT(out.str(), HasSubstr("room-02  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-02: changed"));
     if (c.intentWithoutAnswer)
         LogIntentOnly(c.nv55Since);
     if (c.nv55Since)
@@ -586,7 +586,7 @@ TEST_P(ProfileCommandResumeTest, ANodeIsSkippedOnlyWhenItIsTheLogsAndHoldsThePro
         fleet["room-02"].neuronId = c.neuronIdSince;
 
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02", "--resume"}), 0) << out.str() << err.str();
-    EXPECT_THAT(out.str(), HasSubstr(std::string("room-02  ") + c.result));
+    EXPECT_THAT(out.str(), HasSubstr(std::string("room-02: ") + c.result));
     EXPECT_EQ(Value("room-02", 55), "14");
 }
 
@@ -610,7 +610,7 @@ TEST_F(ProfileCommandStopTest, ResumeWorksOnANodeWrittenSinceItWasBroughtToThePr
     EXPECT_EQ(Run({"profile", "apply", File("other.json"), "--node", "room-01"}), 0);
     fleet["room-01"].calls.Clear();
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-01", "--resume"}), 0);
-    EXPECT_THAT(out.str(), HasSubstr("room-01  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-01: changed"));
 }
 
 TEST_F(ProfileCommandStopTest, CtrlCFinishesTheNodeInProgressThenStops)
@@ -622,7 +622,7 @@ TEST_F(ProfileCommandStopTest, CtrlCFinishesTheNodeInProgressThenStops)
             std::raise(SIGINT);
     };
     EXPECT_EQ(Run({"profile", "apply", profile, "--all"}), 1);
-    EXPECT_THAT(out.str(), HasSubstr("room-01  changed"));
+    EXPECT_THAT(out.str(), HasSubstr("room-01: changed"));
     EXPECT_THAT(out.str(), HasSubstr("6 nodes, 1 changed, 5 not run"));
 }
 } // namespace
