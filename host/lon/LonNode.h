@@ -33,6 +33,8 @@ public:
     LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name,
             Milliseconds backOff = kDefaultBackOff);
 
+    // The first read of an NV after its update is taken for the update's read-back: when it
+    // differs, the NV's configuration is asked again before the next update.
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
     // The node acknowledges updates it ignores, so a write of another length than the NV's
     // last fetched value is refused here and never sent, and an authenticated update is read
@@ -52,6 +54,7 @@ private:
     bool BackingOff() const;
     LONG Outcome(LonResult result);
     LonResult ReadBack(LONG nv, ByteView sent);
+    void CheckReadBack(LONG nv, const Bytes& value);
     void ReportBackOff(std::uint8_t code) const;
 
     LonClient& m_client;
@@ -63,6 +66,7 @@ private:
     Milliseconds m_failedAt{0};
     LonObserver* m_observer = nullptr;
     std::map<LONG, std::size_t> m_lengths; // of each NV's last fetched value
+    std::map<LONG, Bytes> m_updated;       // values sent and acknowledged, not read back yet
 };
 
 } // namespace lon
