@@ -1,7 +1,7 @@
 #pragma once
 // A commissioned node on the network, seen through the host's node interface: Read fetches the
-// NV, Write queries its config (once) and updates it by selector, ReadName gives the name the
-// caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
+// NV, Write queries its config (once, unless the client's NV config memory knows it) and updates
+// it by selector, ReadName gives the name the caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
 #include "host/Node.h"
