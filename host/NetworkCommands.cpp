@@ -495,6 +495,7 @@ int NvCommand(const HostOptions& options)
     if (!OpenForNode(options, network, node, address, error))
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
+    client.SetNvConfigMemory(network.store.get());
     const std::string nv = "NV " + std::to_string(options.nvIndex) + " of " + NodeText(node, address);
     lon::Bytes value;
     lon::LonResult result = client.FetchNv(address, options.nvIndex, value);

@@ -10,7 +10,8 @@ std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, s
         served->m_programId = SimulatedNode::ProgramIdText();
         return served;
     }
-    auto store = OpenNetworkStore(options, error);
+    served->m_store = OpenNetworkStore(options, error);
+    NetworkStore* store = served->m_store.get();
     if (!store)
         return nullptr;
     const auto node = FindCommissionedNode(*store, options.node, error);
@@ -23,6 +24,7 @@ std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, s
     served->m_connection = NetworkConnection::Open(*host, error);
     if (!served->m_connection)
         return nullptr;
+    served->m_connection->Client().SetNvConfigMemory(store);
     const auto address = served->m_connection->AddressOf(node->subnet, node->node);
     if (!address) {
         error = "the host's domain " + host->domain.Text() + " derives no IP address for '" + node->name + "'.";

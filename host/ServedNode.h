@@ -5,6 +5,7 @@
 #include "host/NetworkConnection.h"
 #include "host/SimulatedNode.h"
 #include "host/lon/LonNode.h"
+#include "host/lon/NetworkStore.h"
 #include "host/writelog/LoggingNode.h"
 
 #include <memory>
@@ -36,6 +37,7 @@ private:
     ServedNode() = default;
 
     std::unique_ptr<SimulatedNode> m_simulated;
+    std::unique_ptr<NetworkStore> m_store; // keeps the node's NV configuration answers
     std::unique_ptr<NetworkConnection> m_connection;
     std::unique_ptr<lon::LonNode> m_network;
     std::string m_programId;

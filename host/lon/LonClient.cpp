@@ -214,9 +214,15 @@ LonResult LonClient::QueryNvConfig(const NodeAddress& node, int index, NvConfig&
         return LonResult::Refused;
     const ConfigKey key{node.ip, node.subnet, node.node, index};
     if (auto cached = m_configs.find(key); cached != m_configs.end()) {
-        config = cached->second;
+        config = cached->second.config;
         return LonResult::Ok;
     }
+    if (m_memory)
+        if (const auto recalled = m_memory->RecallNvConfig(node.subnet, node.node, index)) {
+            m_configs.emplace(key, KnownConfig{*recalled, true});
+            config = *recalled;
+            return LonResult::Ok;
+        }
     auto response = m_transactor.Request(node.ip, ToNode(node, QueryNvConfigRequest(index)));
     LonResult result = Judge(response, Code::QueryNvConfig, node.ip);
     if (result != LonResult::Ok)
@@ -224,18 +230,32 @@ LonResult LonClient::QueryNvConfig(const NodeAddress& node, int index, NvConfig&
     auto parsed = ParseQueryNvConfigResponse(response->apdu);
     if (!parsed)
         return LonResult::BadResponse;
-    m_configs.emplace(key, *parsed);
+    m_configs.emplace(key, KnownConfig{*parsed, false});
+    if (m_memory)
+        m_memory->KeepNvConfig(node.subnet, node.node, index, *parsed);
     config = *parsed;
     return LonResult::Ok;
 }
 
 LonResult LonClient::UpdateNv(const NodeAddress& node, int index, ByteView value)
 {
+    if (value.empty())
+        return LonResult::Refused;
+    LonResult result = UpdateByConfig(node, index, value);
+    if ((result == LonResult::Refused || result == LonResult::NeedsKey) && Recalled(node, index)) {
+        ForgetNvConfig(node, index);
+        result = UpdateByConfig(node, index, value);
+    }
+    return result;
+}
+
+LonResult LonClient::UpdateByConfig(const NodeAddress& node, int index, ByteView value)
+{
     NvConfig config;
     LonResult result = QueryNvConfig(node, index, config);
     if (result != LonResult::Ok)
         return result;
-    if (config.output || value.empty())
+    if (config.output)
         return LonResult::Refused;
     if (config.Authenticated() && !m_key)
         return LonResult::NeedsKey;
@@ -245,17 +265,25 @@ LonResult LonClient::UpdateNv(const NodeAddress& node, int index, ByteView value
     return LonResult::Ok;
 }
 
+bool LonClient::Recalled(const NodeAddress& node, int index) const
+{
+    auto cached = m_configs.find(ConfigKey{node.ip, node.subnet, node.node, index});
+    return cached != m_configs.end() && cached->second.recalled;
+}
+
 std::optional<bool> LonClient::NeedsAuthentication(const NodeAddress& node, int index) const
 {
     auto cached = m_configs.find(ConfigKey{node.ip, node.subnet, node.node, index});
     if (cached == m_configs.end())
         return std::nullopt;
-    return cached->second.Authenticated();
+    return cached->second.config.Authenticated();
 }
 
 void LonClient::ForgetNvConfig(const NodeAddress& node, int index)
 {
     m_configs.erase(ConfigKey{node.ip, node.subnet, node.node, index});
+    if (m_memory)
+        m_memory->ForgetNvConfig(node.subnet, node.node, index);
 }
 
 LonResult LonClient::Wink(const NodeAddress& node)

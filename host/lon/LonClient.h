@@ -7,6 +7,7 @@
 #include "host/lon/LonMessages.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/LonTypes.h"
+#include "host/lon/NvConfigMemory.h"
 #include "host/lon/TransactionSettings.h"
 #include "host/lon/Transactor.h"
 #include "host/lon/Transport.h"
@@ -76,6 +77,9 @@ public:
     bool HasKey() const { return m_key.has_value(); }
     // Draws transaction ids from a sequence that every process mapping the file shares.
     void ShareTransactionIds(std::shared_ptr<TransactionIdFile> file) { m_transactor.ShareIds(std::move(file)); }
+    // Keeps the answers to Query NV config there as well as for the client's life, and looks
+    // there before asking a node; null (the default) keeps them for the client's life only.
+    void SetNvConfigMemory(NvConfigMemory* memory) { m_memory = memory; }
     const LonAddress& Self() const { return m_self; }
     const TransactionSettings& Settings() const { return m_transactor.Settings(); }
     // The longest the next transaction to peer can take, with what its answers have shown.
@@ -113,18 +117,21 @@ public:
     LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
     // value gets at most the bytes the node sent.
     LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
-    // Cached per node and NV until ForgetNvConfig.
+    // Cached per node and NV until ForgetNvConfig, also in the NV config memory when there is one.
     LonResult QueryNvConfig(const NodeAddress& node, int index, NvConfig& config);
     // Query NV config (cached), then the acknowledged update with its selector, authenticated
     // when the NV's configuration asks for it. Refused, without sending an update, for an
-    // output NV; NeedsKey, without sending, for an authenticated NV when there is no key.
+    // output NV; NeedsKey, without sending, for an authenticated NV when there is no key. When
+    // a configuration recalled from the memory decided either, the node is asked again first:
+    // the device may have changed since.
     LonResult UpdateNv(const NodeAddress& node, int index, ByteView value);
     // Whether updates of the NV must be authenticated, from its cached configuration; empty
     // before the configuration was asked.
     std::optional<bool> NeedsAuthentication(const NodeAddress& node, int index) const;
-    // Drops the NV's cached configuration, so that the next update asks the node again. The
-    // answer to Query NV config does not name its NV, so when an update's read-back differs,
-    // the configuration it went by may have been another request's answer.
+    // Drops the NV's cached configuration, also from the memory, so that the next update asks
+    // the node again. The answer to Query NV config does not name its NV, so when an update's
+    // read-back differs, the configuration it went by may have been another request's answer,
+    // or one the device has changed since it was kept.
     void ForgetNvConfig(const NodeAddress& node, int index);
     LonResult Wink(const NodeAddress& node);
 
@@ -149,12 +156,19 @@ private:
     void KeepServicePin(const NodeIdentity& identity, const LsUdpFrame& frame, Ipv4 from);
 
     using ConfigKey = std::tuple<Ipv4, std::uint8_t, std::uint8_t, int>;
+    struct KnownConfig {
+        NvConfig config;
+        bool recalled = false; // from the memory, not from the node in this client's life
+    };
+    LonResult UpdateByConfig(const NodeAddress& node, int index, ByteView value);
+    bool Recalled(const NodeAddress& node, int index) const;
 
     LonAddress m_self;
     const Clock& m_clock;
     Transactor m_transactor;
     LonObserver* m_observer = nullptr;
-    std::map<ConfigKey, NvConfig> m_configs;
+    std::map<ConfigKey, KnownConfig> m_configs;
+    NvConfigMemory* m_memory = nullptr;
     std::optional<AuthKey> m_key;
     std::deque<HeardServicePin> m_servicePins;
 };

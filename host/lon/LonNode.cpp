@@ -38,6 +38,7 @@ LONG LonNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
     if (outcome != 0)
         return outcome;
     m_lengths[nv] = value.size();
+    CheckReadBack(nv, value);
     std::size_t count = std::min(value.size(), static_cast<std::size_t>(length));
     std::copy_n(value.begin(), count, buffer);
     copied = static_cast<LONG>(count);
@@ -55,10 +56,26 @@ LONG LonNode::Write(LONG nv, const BYTE* data, LONG count)
         return kNoAnswer;
     }
     const ByteView value(data, static_cast<std::size_t>(count));
+    m_updated.erase(nv);
     LONG outcome = Outcome(m_client.UpdateNv(m_address, nv, value));
-    if (outcome != 0 || m_client.NeedsAuthentication(m_address, nv) != true)
-        return outcome;
-    return Outcome(ReadBack(nv, value));
+    if (outcome == 0 && m_client.NeedsAuthentication(m_address, nv) == true)
+        outcome = Outcome(ReadBack(nv, value));
+    if (outcome == 0)
+        m_updated[nv] = Bytes(value.begin(), value.end());
+    return outcome;
+}
+
+// A device acknowledges an update it ignored (one unauthenticated where it now asks for
+// authentication, or sent to a selector it no longer has): the configuration the update went
+// by may be out of date.
+void LonNode::CheckReadBack(LONG nv, const Bytes& value)
+{
+    const auto updated = m_updated.find(nv);
+    if (updated == m_updated.end())
+        return;
+    if (updated->second != value)
+        m_client.ForgetNvConfig(m_address, static_cast<int>(nv));
+    m_updated.erase(updated);
 }
 
 // A device acknowledges an authenticated update it did not act on (a wrong key): only reading

@@ -1,7 +1,7 @@
 #pragma once
 // A commissioned node on the network, seen through the host's node interface: Read fetches the
-// NV, Write queries its config (once) and updates it by selector, ReadName gives the name the
-// caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
+// NV, Write queries its config (once, unless the client's NV config memory knows it) and updates
+// it by selector, ReadName gives the name the caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
 #include "host/Node.h"
@@ -33,6 +33,8 @@ public:
     LonNode(LonClient& client, const Clock& clock, NodeAddress address, std::string name,
             Milliseconds backOff = kDefaultBackOff);
 
+    // The first read of an NV after its update is taken for the update's read-back: when it
+    // differs, the NV's configuration is asked again before the next update.
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override;
     // The node acknowledges updates it ignores, so a write of another length than the NV's
     // last fetched value is refused here and never sent, and an authenticated update is read
@@ -52,6 +54,7 @@ private:
     bool BackingOff() const;
     LONG Outcome(LonResult result);
     LonResult ReadBack(LONG nv, ByteView sent);
+    void CheckReadBack(LONG nv, const Bytes& value);
     void ReportBackOff(std::uint8_t code) const;
 
     LonClient& m_client;
@@ -63,6 +66,7 @@ private:
     Milliseconds m_failedAt{0};
     LonObserver* m_observer = nullptr;
     std::map<LONG, std::size_t> m_lengths; // of each NV's last fetched value
+    std::map<LONG, Bytes> m_updated;       // values sent and acknowledged, not read back yet
 };
 
 } // namespace lon

@@ -32,6 +32,14 @@ CREATE TABLE nodes(
     node INTEGER NOT NULL,
     UNIQUE(subnet, node));
 CREATE TABLE node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL);
+CREATE TABLE nv_configs(
+    neuron_id TEXT NOT NULL,
+    nv_index INTEGER NOT NULL,
+    priority INTEGER NOT NULL,
+    output INTEGER NOT NULL,
+    selector INTEGER NOT NULL,
+    last_byte INTEGER NOT NULL,
+    PRIMARY KEY(neuron_id, nv_index));
 )";
 
 // Stores made before the nodes had states lack the table; it comes with their first
@@ -39,6 +47,18 @@ CREATE TABLE node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL);
 const char* const kStateTable =
     "CREATE TABLE IF NOT EXISTS node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)";
 constexpr const char* kUnconfirmed = "unconfirmed";
+
+// Stores made before the NV configuration answers were kept lack their table; it comes with
+// the first answer kept.
+const char* const kNvConfigTable = R"(
+CREATE TABLE IF NOT EXISTS nv_configs(
+    neuron_id TEXT NOT NULL,
+    nv_index INTEGER NOT NULL,
+    priority INTEGER NOT NULL,
+    output INTEGER NOT NULL,
+    selector INTEGER NOT NULL,
+    last_byte INTEGER NOT NULL,
+    PRIMARY KEY(neuron_id, nv_index)))";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -155,19 +175,27 @@ NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
 
 NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome()>& body)
 {
+    return RunTelling(write, body, m_lastError);
+}
+
+NetworkStore::Outcome NetworkStore::RunTelling(bool write, const std::function<Outcome()>& body, std::string& error)
+{
+    std::lock_guard turn(m_turn);
     Outcome outcome = Outcome::Failed;
     try {
         SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
         outcome = body();
         SqliteStatement::Execute(m_db, outcome == Outcome::Done ? "COMMIT" : "ROLLBACK");
         return outcome;
-    } catch (const SqliteError& error) {
+    } catch (const SqliteError& failure) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_lastError = SqliteFailureText(m_path, Wording(), error.Code(), error.what(), sqlite3_system_errno(m_db));
+        error = SqliteFailureText(m_path, Wording(), failure.Code(), failure.what(), sqlite3_system_errno(m_db));
         return Outcome::Failed;
     }
 }
+
+bool NetworkStore::Writable() const { return sqlite3_db_readonly(m_db, "main") == 0; }
 
 HostLonAddress NetworkStore::ReadHostAddress()
 {
@@ -288,14 +316,16 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
     return nodes;
 }
 
-bool NetworkStore::HasStateTable()
+bool NetworkStore::HasTable(const char* name)
 {
-    return SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'node_states'").Step();
+    return SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1")
+        .Bind(1, std::string(name))
+        .Step();
 }
 
 void NetworkStore::ReadStates(std::vector<CommissionedNode>& nodes)
 {
-    if (nodes.empty() || !HasStateTable())
+    if (nodes.empty() || !HasTable("node_states"))
         return;
     SqliteStatement rows(m_db, "SELECT neuron_id FROM node_states WHERE state = ?1");
     rows.Bind(1, std::string(kUnconfirmed));
@@ -311,7 +341,7 @@ void NetworkStore::WriteState(const CommissionedNode& node)
 {
     const std::string neuronId = Hex(node.neuronId.bytes);
     if (node.state == CommissionState::Commissioned) {
-        if (HasStateTable())
+        if (HasTable("node_states"))
             SqliteStatement(m_db, "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
         return;
     }
@@ -457,6 +487,10 @@ NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::s
         if (!why.empty())
             return Outcome::Refused;
         SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+        if (HasTable("nv_configs"))
+            SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
+                .Bind(1, Hex(node.neuronId.bytes))
+                .Step();
         SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
             .Bind(1, node.name)
             .Bind(2, Hex(node.neuronId.bytes))
@@ -472,9 +506,14 @@ NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::s
 NetworkStore::Outcome NetworkStore::RemoveNode(const std::string& name, std::string& why)
 {
     return Run(true, [&] {
-        if (HasStateTable())
+        if (HasTable("node_states"))
             SqliteStatement(m_db,
                             "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+                .Bind(1, name)
+                .Step();
+        if (HasTable("nv_configs"))
+            SqliteStatement(m_db,
+                            "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
                 .Bind(1, name)
                 .Step();
         SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
@@ -503,4 +542,79 @@ std::optional<int> NetworkStore::NextFreeNode(int subnet)
         }) != Outcome::Done)
         return std::nullopt;
     return free;
+}
+
+std::optional<lon::NvConfig> NetworkStore::RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index)
+{
+    std::optional<lon::NvConfig> config;
+    std::string ignored;
+    RunTelling(
+        false,
+        [&] {
+            if (!HasTable("nv_configs"))
+                return Outcome::Done;
+            SqliteStatement row(m_db,
+                                "SELECT c.priority, c.output, c.selector, c.last_byte FROM nv_configs c "
+                                "JOIN nodes n ON n.neuron_id = c.neuron_id "
+                                "WHERE n.subnet = ?1 AND n.node = ?2 AND c.nv_index = ?3");
+            row.Bind(1, std::int64_t{subnet}).Bind(2, std::int64_t{node}).Bind(3, std::int64_t{index});
+            if (!row.Step())
+                return Outcome::Done;
+            const std::int64_t selector = row.ColumnInt(2);
+            const std::int64_t lastByte = row.ColumnInt(3);
+            if (selector < 0 || selector > 0x3FFF || lastByte < 0 || lastByte > 0xFF)
+                return Outcome::Done; // damaged: the node is asked instead
+            config = lon::NvConfig{row.ColumnInt(0) != 0, row.ColumnInt(1) != 0, static_cast<std::uint16_t>(selector),
+                                   static_cast<std::uint8_t>(lastByte)};
+            return Outcome::Done;
+        },
+        ignored);
+    return config;
+}
+
+void NetworkStore::KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int index, const lon::NvConfig& config)
+{
+    if (!Writable())
+        return;
+    std::string ignored;
+    RunTelling(
+        true,
+        [&] {
+            SqliteStatement::Execute(m_db, kNvConfigTable);
+            SqliteStatement(m_db,
+                            "INSERT OR REPLACE INTO nv_configs"
+                            "(neuron_id, nv_index, priority, output, selector, last_byte) "
+                            "SELECT neuron_id, ?3, ?4, ?5, ?6, ?7 FROM nodes WHERE subnet = ?1 AND node = ?2")
+                .Bind(1, std::int64_t{subnet})
+                .Bind(2, std::int64_t{node})
+                .Bind(3, std::int64_t{index})
+                .Bind(4, std::int64_t{config.priority})
+                .Bind(5, std::int64_t{config.output})
+                .Bind(6, std::int64_t{config.selector})
+                .Bind(7, std::int64_t{config.lastByte})
+                .Step();
+            return Outcome::Done;
+        },
+        ignored);
+}
+
+void NetworkStore::ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int index)
+{
+    if (!Writable())
+        return;
+    std::string ignored;
+    RunTelling(
+        true,
+        [&] {
+            if (HasTable("nv_configs"))
+                SqliteStatement(m_db,
+                                "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
+                                "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
+                    .Bind(1, std::int64_t{subnet})
+                    .Bind(2, std::int64_t{node})
+                    .Bind(3, std::int64_t{index})
+                    .Step();
+            return Outcome::Done;
+        },
+        ignored);
 }

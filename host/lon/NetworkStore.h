@@ -1,21 +1,25 @@
 #pragma once
 // The network store: one SQLite file that holds the host's own LonTalk address and the nodes
-// commissioned on its domain, by name. Names compare without regard to ASCII case.
+// commissioned on its domain, by name. Names compare without regard to ASCII case. It also
+// keeps the nodes' answers to Query NV config, by Neuron ID, for the clients of every command.
 //
 // Every operation runs in a transaction of its own, so that a crash or a second process never
-// sees a half-done change; writers wait up to kBusyTimeoutMs for each other. A file that is not
-// a network store is refused and left unchanged.
+// sees a half-done change; writers wait up to kBusyTimeoutMs for each other. The threads of one
+// process take turns on a store. A file that is not a network store is refused and left
+// unchanged.
 #include "host/lon/NetworkRecords.h"
+#include "host/lon/NvConfigMemory.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 
-class NetworkStore {
+class NetworkStore final : public lon::NvConfigMemory {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
     static constexpr std::size_t kMaxNameLength = 50;
@@ -31,7 +35,7 @@ public:
     // nodes) that lives in memory only.
     static std::unique_ptr<NetworkStore> OpenWithoutCreating(const std::string& path, std::string& error);
 
-    ~NetworkStore();
+    ~NetworkStore() override;
     NetworkStore(const NetworkStore&) = delete;
     NetworkStore& operator=(const NetworkStore&) = delete;
 
@@ -65,12 +69,19 @@ public:
     // Checks and records the node in one transaction, with its state; replaces its earlier
     // record, if any. An unconfirmed node holds its name and address like any other.
     Outcome AddNode(const CommissionedNode& node, std::string& why);
-    // Refused when no node has that name.
+    // Refused when no node has that name. Forgets its NV configuration answers; so does AddNode
+    // for the Neuron ID it records.
     Outcome RemoveNode(const std::string& name, std::string& why);
 
     // The lowest node number on subnet that neither the host nor a recorded node holds (an
     // unconfirmed one too); 0 when all 127 are taken. Null on failure.
     std::optional<int> NextFreeNode(int subnet);
+
+    // The answers to Query NV config of the node recorded at subnet/node, kept by its Neuron ID.
+    // A store opened read-only, or one that fails, keeps nothing; LastError stays as it was.
+    std::optional<lon::NvConfig> RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index) override;
+    void KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int index, const lon::NvConfig& config) override;
+    void ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int index) override;
 
 private:
     NetworkStore(std::string path, sqlite3* db);
@@ -78,6 +89,9 @@ private:
     // Runs body in a transaction (a writing one when write is set) and commits when it
     // returns Done; Failed with LastError set when SQLite fails.
     Outcome Run(bool write, const std::function<Outcome()>& body);
+    // The same, with what went wrong in error.
+    Outcome RunTelling(bool write, const std::function<Outcome()>& body, std::string& error);
+    bool Writable() const;
 
     HostLonAddress ReadHostAddress();
     std::optional<lon::AuthKey> ReadDomainKey();
@@ -86,7 +100,7 @@ private:
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
     // Throws when an index of the nodes table disagrees with its rows.
     void CheckNodeIndexes();
-    bool HasStateTable();
+    bool HasTable(const char* name);
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
@@ -94,4 +108,5 @@ private:
     std::string m_path;
     sqlite3* m_db;
     std::string m_lastError;
+    std::mutex m_turn;
 };

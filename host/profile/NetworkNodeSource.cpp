@@ -136,6 +136,7 @@ NetworkConnection* NetworkNodeSource::ConnectionForThisThread(std::string& error
     if (!connection)
         return nullptr;
     connection->Client().SetObserver(m_observer);
+    connection->Client().SetNvConfigMemory(m_store.get());
     m_connections.push_back(std::move(connection));
     m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
     return m_connections.back().get();

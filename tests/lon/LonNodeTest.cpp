@@ -128,6 +128,34 @@ TEST_F(LonNodeTest, AnUpdateTheNodeDidNotTakeHasItsNvConfigAskedAgain)
     EXPECT_EQ(ConfigQueriesSince(taken), 1);
 }
 
+// A device that asks for authentication since its configuration was asked acknowledges a
+// plain update and ignores it. The caller's read-back shows that; the next update asks again.
+TEST_F(LonNodeTest, AnUpdateWhoseReadBackDiffersHasItsNvConfigAskedAgain)
+{
+    client.SetKey(AuthKey::Parse("010203040506"));
+    ASSERT_EQ(client.UpdateDomain(kId, LonAddress{Domain::Loopback(), 1, 10}), LonResult::Ok) << "gives it the key";
+    const BYTE first[] = {0x01, 0x2C};
+    ASSERT_EQ(node.Write(NodeNv::Pir1HoldTime, first, 2), 0);
+    simulated.SetAuthenticatedNvs({NodeNv::Pir1HoldTime});
+    const std::size_t start = Sent();
+
+    const BYTE second[] = {0x02, 0x58};
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, second, 2), 0) << "acknowledged";
+    std::array<BYTE, 32> buffer{};
+    ASSERT_EQ(Read(NodeNv::Pir1HoldTime, buffer), 0);
+    EXPECT_EQ(buffer[0], 0x01) << "not taken";
+    EXPECT_EQ(ConfigQueriesSince(start), 0);
+
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, second, 2), 0);
+    EXPECT_EQ(ConfigQueriesSince(start), 1);
+    EXPECT_EQ(simulated.Room().Value(NodeNv::Pir1HoldTime), (Bytes{0x02, 0x58}));
+
+    // A read-back that matches keeps the configuration.
+    ASSERT_EQ(Read(NodeNv::Pir1HoldTime, buffer), 0);
+    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, first, 2), 0);
+    EXPECT_EQ(ConfigQueriesSince(start), 1);
+}
+
 TEST_F(LonNodeTest, NameComesFromTheCaller)
 {
     std::array<BYTE, 64> buffer{};

@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -608,6 +610,151 @@ TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStay
         store.reset();
         EXPECT_EQ(std::filesystem::exists(path), path == folder.File("empty.db")) << path;
         EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+    }
+    EXPECT_EQ(FileBytes(folder.File("empty.db")), "");
+}
+
+} // namespace
+
+namespace {
+
+const lon::NvConfig kAnswer{false, false, 0x3F10, lon::NvConfig::kAuthenticatedBit};
+
+struct NvConfigChange {
+    const char* name;
+    std::function<void(NetworkStore&)> change; // to a store holding 'Office' (1/10) and 'Hall' (1/11)
+    bool kept;                                 // Office's answer is still there
+};
+
+void PrintTo(const NvConfigChange& c, std::ostream* out) { *out << c.name; }
+
+void Forget(NetworkStore& store, const std::string& name)
+{
+    std::string why;
+    EXPECT_EQ(store.RemoveNode(name, why), Outcome::Done) << why;
+}
+
+void Record(NetworkStore& store, const CommissionedNode& node)
+{
+    std::string why;
+    EXPECT_EQ(store.AddNode(node, why), Outcome::Done) << why;
+}
+
+class NetworkStoreKeepsNvConfig : public NetworkStoreTest, public ::testing::WithParamInterface<NvConfigChange> {};
+
+// The answers belong to the device (its Neuron ID), not to its name or address.
+TEST_P(NetworkStoreKeepsNvConfig, OfTheDeviceRecordedThere)
+{
+    Add(Node("Office", 1, 1, 10));
+    Add(Node("Hall", 2, 1, 11));
+    m_store->KeepNvConfig(1, 10, 5, kAnswer);
+    m_store->KeepNvConfig(1, 11, 5, kAnswer);
+
+    GetParam().change(*m_store);
+
+    std::string error;
+    auto other = NetworkStore::Open(Path(), error); // as another process sees it
+    ASSERT_TRUE(other) << error;
+    EXPECT_EQ(other->RecallNvConfig(1, 10, 5), GetParam().kept ? std::optional(kAnswer) : std::nullopt);
+    EXPECT_EQ(other->RecallNvConfig(1, 11, 5), std::optional(kAnswer)) << "the other node's are kept";
+    EXPECT_EQ(other->RecallNvConfig(1, 10, 6), std::nullopt) << "never asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkStore, NetworkStoreKeepsNvConfig,
+    ::testing::Values(NvConfigChange{"Unchanged", [](NetworkStore&) {}, true},
+                      NvConfigChange{"AnotherNvForgotten", [](NetworkStore& s) { s.ForgetNvConfig(1, 10, 6); }, true},
+                      NvConfigChange{"Forgotten", [](NetworkStore& s) { s.ForgetNvConfig(1, 10, 5); }, false},
+                      NvConfigChange{"NodeForgottenAndCommissionedAgain",
+                                     [](NetworkStore& s) {
+                                         Forget(s, "Office");
+                                         Record(s, Node("Office", 1, 1, 10));
+                                     },
+                                     false},
+                      NvConfigChange{"CommissionedAgain", [](NetworkStore& s) { Record(s, Node("Office", 1, 1, 10)); },
+                                     false},
+                      NvConfigChange{"ReplacedByAnotherDeviceUnderItsName",
+                                     [](NetworkStore& s) {
+                                         Forget(s, "Office");
+                                         Record(s, Node("Office", 3, 1, 10));
+                                     },
+                                     false}),
+    [](const ::testing::TestParamInfo<NvConfigChange>& info) { return info.param.name; });
+
+// A store written before the answers were kept: it reads as before, forgets nodes, and the
+// first answer kept brings the table.
+TEST_F(NetworkStoreTest, StoreWithoutNvConfigTableKeepsTheFirstAnswer)
+{
+    Add(Node("Office", 1, 1, 10));
+    Add(Node("Hall", 2, 1, 11));
+    m_store.reset();
+    RunSql(Path(), "DROP TABLE nv_configs");
+    std::string error;
+    m_store = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(m_store) << error;
+
+    EXPECT_EQ(m_store->RecallNvConfig(1, 10, 5), std::nullopt);
+    m_store->ForgetNvConfig(1, 10, 5);
+    Forget(*m_store, "Hall");
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+    m_store->KeepNvConfig(1, 10, 5, kAnswer);
+    EXPECT_EQ(m_store->RecallNvConfig(1, 10, 5), kAnswer);
+}
+
+TEST_F(NetworkStoreTest, NvConfigOfAnAddressWithoutANodeIsNotKept)
+{
+    m_store->KeepNvConfig(1, 10, 5, kAnswer);
+    Add(Node("Office", 1, 1, 10));
+    EXPECT_EQ(m_store->RecallNvConfig(1, 10, 5), std::nullopt);
+}
+
+TEST_F(NetworkStoreTest, DamagedNvConfigIsAskedAgainNotTrusted)
+{
+    Add(Node("Office", 1, 1, 10));
+    m_store->KeepNvConfig(1, 10, 5, kAnswer);
+    RunSql(Path(), "UPDATE nv_configs SET selector = 70000");
+    EXPECT_EQ(m_store->RecallNvConfig(1, 10, 5), std::nullopt);
+    EXPECT_TRUE(m_store->HostAddress()) << "the store itself is fine";
+}
+
+// The jobs of a profile command share one store from their threads, and commands in other
+// processes share its file.
+TEST_F(NetworkStoreTest, ThreadsAndProcessesKeepNvConfigAtOnce)
+{
+    Add(Node("Office", 1, 1, 10));
+    std::string error;
+    auto other = NetworkStore::Open(Path(), error);
+    ASSERT_TRUE(other) << error;
+    constexpr int kNvs = 20;
+    std::vector<std::thread> jobs;
+    for (int job = 0; job < 4; ++job)
+        jobs.emplace_back([&, job] {
+            NetworkStore& store = job % 2 ? *other : *m_store;
+            for (int nv = job * kNvs; nv < (job + 1) * kNvs; ++nv) {
+                store.KeepNvConfig(1, 10, nv, kAnswer);
+                store.RecallNvConfig(1, 10, nv);
+            }
+        });
+    for (std::thread& job : jobs)
+        job.join();
+    for (int nv = 0; nv < 4 * kNvs; ++nv)
+        EXPECT_EQ(m_store->RecallNvConfig(1, 10, nv), kAnswer) << "NV " << nv;
+}
+
+TEST(NetworkStoreOpenWithoutCreating, KeepingAnNvConfigLeavesAMissingOrEmptyFileAsItWas)
+{
+    TempFolder folder;
+    WriteFile(folder.File("empty.db"), "");
+    for (const std::string& path : {folder.File("missing/network.db"), folder.File("empty.db")}) {
+        std::string error;
+        auto store = NetworkStore::OpenWithoutCreating(path, error);
+        ASSERT_TRUE(store) << error;
+
+        store->KeepNvConfig(1, 10, 5, kAnswer);
+        store->ForgetNvConfig(1, 10, 5);
+        EXPECT_EQ(store->RecallNvConfig(1, 10, 5), std::nullopt);
+        store.reset();
+        EXPECT_EQ(std::filesystem::exists(path), path == folder.File("empty.db")) << path;
     }
     EXPECT_EQ(FileBytes(folder.File("empty.db")), "");
 }
