@@ -130,11 +130,12 @@ constexpr CommandHelp kCommands[] = {
      "  --jobs K           push to K nodes at once (1 to 256)\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
-    {"nodes", "nodes [--check] [--timeout MS] [--retries N]", "the commissioned nodes",
+    {"nodes", "nodes [--check | --names] [--timeout MS] [--retries N]", "the commissioned nodes",
      "Lists the nodes in the network store: name, Neuron ID, address, IP and state\n"
      "(commissioned, or unconfirmed: the node may hold its address but was not seen there).\n"
      "\n"
      "  --check            ask each whether it answers\n"
+     "  --names            only their names, one a line (for shell completion)\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
      "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"

@@ -32,17 +32,17 @@ const std::vector<CommandSyntax>& Commands()
         {"lon key",
          {"an ACTION (set, generate, show or push)", "WORD*?"},
          {"--all", "--jobs", "--timeout", "--retries"}},
-        {"nodes", {}, {"--check", "--timeout", "--retries"}},
+        {"nodes", {}, {"--check", "--names", "--timeout", "--retries"}},
         {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
         {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
     return commands;
 }
 
-bool IsFlag(const std::string& option)
+bool IsFlag(const std::string& option, const std::string& command)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all";
+        option == "--all" || (option == "--names" && command == "nodes");
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -55,6 +55,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.system;
     if (flag == "--all")
         return options.all;
+    if (flag == "--names")
+        return options.namesOnly;
     return options.configure;
 }
 
@@ -303,7 +305,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
-        if (IsFlag(word)) {
+        if (IsFlag(word, options.command)) {
             FlagOf(options, word) = true;
             continue;
         }
@@ -322,6 +324,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     }
     if (positionals < RequiredCount(*syntax)) {
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
+        return std::nullopt;
+    }
+    if (options.check && options.namesOnly) {
+        error = "'nodes' takes --check or --names, not both";
         return std::nullopt;
     }
     if (options.command == "lon commission" && options.name.empty()) {

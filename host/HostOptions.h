@@ -27,10 +27,11 @@ struct HostOptions {
     bool system = false;    // --system: the system-wide registry store instead of the user's
     std::string node;       // --node NODE of open and run: a commissioned node's name
 
-    bool check = false;  // nodes --check
-    int listenMs = 3000; // lon discover --seconds N, in milliseconds
-    std::string to;      // lon discover/commission --to IP
-    std::string name;    // lon commission --name
+    bool check = false;     // nodes --check
+    bool namesOnly = false; // nodes --names: only the names, one a line
+    int listenMs = 3000;    // lon discover --seconds N, in milliseconds
+    std::string to;         // lon discover/commission --to IP
+    std::string name;       // lon commission --name
     // lon commission and lon address: --subnet S, --node N (a number there)
     std::optional<int> subnet;
     std::optional<int> nodeNumber;

@@ -337,11 +337,16 @@ int ListNodes(const HostOptions& options)
 {
     Network network;
     std::string error;
-    if (!OpenNetwork(options, network, error, options.check))
+    if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
         return Failure(error);
     const auto nodes = network.store->Nodes();
     if (!nodes)
         return Failure(network.store->LastError());
+    if (options.namesOnly) {
+        for (const CommissionedNode& node : *nodes)
+            std::cout << node.name << "\n";
+        return 0;
+    }
     if (nodes->empty()) {
         std::cout << "no nodes are commissioned in " << network.store->Path()
                   << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";

@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(, LonCommandLineAccepts,
                                                         EXPECT_TRUE(o.check);
                                                         EXPECT_EQ(o.network, "/n.db");
                                                     }},
+                                           Accepted{"NodeNames",
+                                                    {"--network", "/n.db", "nodes", "--names"},
+                                                    [](const HostOptions& o) {
+                                                        EXPECT_TRUE(o.namesOnly);
+                                                        EXPECT_EQ(o.network, "/n.db");
+                                                    }},
                                            Accepted{"NvFetch",
                                                     {"nv", "Room", "61"},
                                                     [](const HostOptions& o) {
@@ -230,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ForgetWithoutNode", {"lon", "forget"}, "needs a NODE"},
         Refused{"NodesCheckIsAFlag", {"nodes", "--check", "yes"}, "unexpected argument 'yes'"},
         Refused{"NodesTakeNoTo", {"nodes", "--to", "127.0.0.1"}, "not an option of 'nodes'"},
+        Refused{"NodesNamesIsAFlag", {"nodes", "--names", "rooms.txt"}, "unexpected argument 'rooms.txt'"},
+        Refused{"NodesNamesOrCheck", {"nodes", "--names", "--check"}, "--check or --names, not both"},
         Refused{"NvWithoutNode", {"nv"}, "needs a NODE"}, Refused{"NvWithoutIndex", {"nv", "Room"}, "needs an INDEX"},
         Refused{"NvIndexNotANumber", {"nv", "Room", "x1"}, "is not an NV index"},
         Refused{"NvIndexNegative", {"nv", "Room", "-1"}, "is not an NV index"},

@@ -5,6 +5,7 @@
 //
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
+//   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   220-226  SheetOverLon.* (one a page, in the table's order)
 //   227      HostOnLoopback.DiscoverListsTheNodeAndItsPlugIn
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink
