@@ -41,18 +41,21 @@ paragraphs() {
 # One synopsis: the program in bold, then the words, wrapped only between bracketed groups.
 synopsis() {
   echo ".SY $1"
-  roff | awk '{
-    depth = 0; word = ""
-    for (i = 1; i <= length($0); i++) {
-      c = substr($0, i, 1)
-      if (c == "[" || c == "(") depth++
-      if (c == "]" || c == ")") depth--
-      if (c == " " && depth == 0) { if (word != "") print word; word = "" }
-      else if (c == " ") word = word "\\ "
-      else word = word c
-    }
-    if (word != "") print word
-  }'
+  # A word on a line of its own; "..." at its end is no sentence's end (\&).
+  roff | awk '
+    function put(word) { if (word ~ /\.$/) word = word "\\&"; if (word != "") print word }
+    {
+      depth = 0; word = ""
+      for (i = 1; i <= length($0); i++) {
+        c = substr($0, i, 1)
+        if (c == "[" || c == "(") depth++
+        if (c == "]" || c == ")") depth--
+        if (c == " " && depth == 0) { put(word); word = "" }
+        else if (c == " ") word = word "\\ "
+        else word = word c
+      }
+      put(word)
+    }'
   echo ".YS"
 }
 
