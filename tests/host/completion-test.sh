@@ -101,6 +101,7 @@ cases=(
   "open|--snapshot|                       => pictures"
   "nv|room-1|24|00C8|--log|d              => demo.zr3"
   "nodes|--network|p                      => pictures"
+  "--network|p                            => pictures"
   "--network|$typed_store|nv|r            => room-1|room-10"
   "zr3-node|--st                          => --state"
   "zr3-node|--state|l                     => lobby.json"
