@@ -162,12 +162,15 @@ constexpr CommandHelp kCommands[] = {
      "  --jobs K           push to K nodes at once (1 to 256)\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n"},
-    {"nodes", "nodes [--check] [--json] [--timeout MS] [--retries N]", "the commissioned nodes",
+    {"nodes", "nodes [--check] [--names | --csv | --json] [--timeout MS] [--retries N]", "the commissioned nodes",
      "Lists the nodes in the network store, in natural order of their names (room-2 before\n"
      "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
      "may hold its address but was not seen there).\n"
      "\n"
      "  --check            ask each whether it answers\n"
+     "  --names            only their names, one a line (for shell completion)\n"
+     "  --csv              a site plan of them (name,neuron_id,subnet,node), as\n"
+     "                     'lon commission --plan' reads it\n"
      "  --json             one JSON object a node: name, neuron_id, program_id, subnet_node,\n"
      "                     ip, state and (with --check) answers\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"

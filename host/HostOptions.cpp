@@ -28,25 +28,26 @@ const std::vector<CommandSyntax>& Commands()
         // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
         {"lon commission",
          {"a NEURON_ID?"},
-         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--seconds", "--subnet", "--node",
-          "--to", "--timeout", "--retries"}},
+         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--seconds", "--subnet",
+          "--node", "--to", "--timeout", "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
         {"lon key",
          {"an ACTION (set, generate, show or push)", "WORD*?"},
          {"--all", "--jobs", "--timeout", "--retries"}},
-        {"nodes", {}, {"--check", "--timeout", "--retries", "--json"}},
+        {"nodes", {}, {"--check", "--names", "--csv", "--json", "--timeout", "--retries"}},
         {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
         {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
     return commands;
 }
 
-bool IsFlag(const std::string& option)
+bool IsFlag(const std::string& option, const std::string& command)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json";
+        option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json" ||
+        option == "--csv" || (option == "--names" && command == "nodes");
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -65,6 +66,10 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.dryRun;
     if (flag == "--json")
         return options.json;
+    if (flag == "--csv")
+        return options.csv;
+    if (flag == "--names")
+        return options.namesOnly;
     return options.configure;
 }
 
@@ -257,6 +262,16 @@ std::string PositionalName(const char* name)
 }
 
 // lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
+// One form of list at a time; --check asks the nodes, which only the table and JSON show.
+bool CheckNodes(const HostOptions& options, std::string& error)
+{
+    if (options.check && (options.namesOnly || options.csv))
+        error = std::string("'nodes' takes --check or ") + (options.csv ? "--csv" : "--names") + ", not both";
+    else if (int(options.namesOnly) + int(options.csv) + int(options.json) > 1)
+        error = "'nodes' takes one of --names, --csv and --json";
+    return error.empty();
+}
+
 bool CheckPlan(const HostOptions& options, std::string& error)
 {
     if (!options.argument.empty() || options.servicePin || !options.name.empty() || !options.namesFile.empty() ||
@@ -367,7 +382,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
             error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
             return std::nullopt;
         }
-        if (IsFlag(word)) {
+        if (IsFlag(word, options.command)) {
             FlagOf(options, word) = true;
             continue;
         }
@@ -389,6 +404,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
         return std::nullopt;
     }
+    if (options.command == "nodes" && !CheckNodes(options, error))
+        return std::nullopt;
     if (options.command == "lon commission" && !CheckCommission(options, secondsGiven, error))
         return std::nullopt;
     return options;

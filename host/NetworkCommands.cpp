@@ -8,6 +8,7 @@
 #include "host/PluginLocator.h"
 #include "host/RegistryStores.h"
 #include "host/ServicePinCommissioning.h"
+#include "host/SitePlan.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/profile/InterruptStop.h"
@@ -422,17 +423,35 @@ int ForgetNode(const HostOptions& options)
     return 0;
 }
 
+namespace {
+int PrintSitePlan(const std::vector<CommissionedNode>& nodes)
+{
+    std::vector<SitePlanRow> rows;
+    for (const CommissionedNode& node : nodes)
+        rows.push_back({0, node.name, node.neuronId, node.subnet, node.node});
+    std::cout << SitePlan::Text(rows);
+    return 0;
+}
+} // namespace
+
 int ListNodes(const HostOptions& options)
 {
     Network network;
     std::string error;
-    if (!OpenNetwork(options, network, error, options.check))
+    if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
         return Failure(error);
     const auto nodes = network.store->Nodes();
     if (!nodes)
         return Failure(network.store->LastError());
     if (nodes->empty() && options.json)
         return 0;
+    if (options.namesOnly) {
+        for (const CommissionedNode& node : *nodes)
+            std::cout << node.name << "\n";
+        return 0;
+    }
+    if (options.csv)
+        return PrintSitePlan(*nodes);
     if (nodes->empty()) {
         std::cout << "no nodes are commissioned in " << network.store->Path()
                   << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";

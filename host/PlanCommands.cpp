@@ -156,9 +156,10 @@ private:
     {
         for (const std::string& problem : m_problems)
             std::cerr << "zr3-host: " << m_options.plan << ": " << problem << "\n";
-        return Failure("the plan was not commissioned: no device was changed. Mend the " +
-                       std::string(m_problems.size() == 1 ? "problem" : std::to_string(m_problems.size()) + " problems") +
-                       " above and run it again.");
+        return Failure(
+            "the plan was not commissioned: no device was changed. Mend the " +
+            std::string(m_problems.size() == 1 ? "problem" : std::to_string(m_problems.size()) + " problems") +
+            " above and run it again.");
     }
 
     int DryRun()

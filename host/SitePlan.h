@@ -29,6 +29,9 @@ public:
     // The plan in text; every problem found (a line each, naming its line) when there are any.
     static SitePlan Parse(std::string_view text);
 
+    // The rows as a plan's text, with the header and an address for each row that has one.
+    static std::string Text(const std::vector<SitePlanRow>& rows);
+
     const std::vector<SitePlanRow>& Rows() const { return m_rows; }
     const std::vector<std::string>& Problems() const { return m_problems; }
 

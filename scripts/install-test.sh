@@ -43,7 +43,9 @@ installed_files=(
   share/doc/zr3/LICENSE
   share/doc/zr3/demo.zr3
   share/man/man1/zr3-host.1
+  share/man/man1/zr3-node.1
   share/bash-completion/completions/zr3-host
+  share/bash-completion/completions/zr3-node
 )
 
 # Runs the host of a tree in a fresh folder elsewhere: snapshots of every page, then the demo.
@@ -79,6 +81,8 @@ for command in run "lon discover" "profile apply"; do
 done
 grep -q "3 a node could not be read" "$prefix/share/man/man1/zr3-host.1" ||
   fail "the manual page lacks the exit status of profile diff"
+bash tests/host/manpage-test.sh "$prefix/share/man/man1/zr3-host.1" "$prefix/share/man/man1/zr3-node.1" >/dev/null ||
+  fail "the installed manual pages do not fit 80 columns or lack a section"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" open --sn); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--snapshot" ] || fail "the bash completion offers '$completion' for 'zr3-host open --sn'"
@@ -91,6 +95,12 @@ completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" profile save --si); COMP_CWORD=3; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--simulated" ] || fail "the bash completion offers '$completion' for 'zr3-host profile save --si'"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" help lon d); COMP_CWORD=3; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "discover" ] || fail "the bash completion offers '$completion' for 'zr3-host help lon d'"
+completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
+  COMP_WORDS=("$1/bin/zr3-host" nodes --ne); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "--network" ] || fail "the bash completion offers '$completion' for 'zr3-host nodes --ne'"
 
 # Moved to another prefix, the tree still finds its own libraries.
 mv "$prefix" "$tmp/moved"

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   qt6-base-dev fonts-liberation
   clang libclang-rt-dev
-  dpkg-dev file
+  dpkg-dev file groff-base
   xvfb xdotool x11-utils jq
 )
 

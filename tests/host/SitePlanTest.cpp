@@ -6,7 +6,6 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -43,6 +42,26 @@ TEST(SitePlanTest, TwoColumnsGiveNoAddresses)
     EXPECT_EQ(plan.Rows()[0].subnet, std::nullopt);
 }
 
+// What nodes --csv writes reads back as the same rows, whatever the names hold.
+TEST(SitePlanTest, TextReadsBackAsTheSameRows)
+{
+    std::vector<SitePlanRow> rows{
+        {0, "room-1", *lon::NeuronId::Parse("053300000A00"), 2, 14},
+        {0, "room 2,15 \"east\"", *lon::NeuronId::Parse("053300000A01"), std::nullopt, std::nullopt},
+        {0, " padded ", *lon::NeuronId::Parse("053300000A02"), 255, 127},
+        {0, "#3", *lon::NeuronId::Parse("053300000A03"), 1, 1},
+    };
+    const SitePlan plan = SitePlan::Parse(SitePlan::Text(rows));
+    ASSERT_THAT(plan.Problems(), IsEmpty());
+    ASSERT_EQ(plan.Rows().size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(plan.Rows()[i].name, rows[i].name);
+        EXPECT_EQ(plan.Rows()[i].neuronId, rows[i].neuronId);
+        EXPECT_EQ(plan.Rows()[i].subnet, rows[i].subnet);
+        EXPECT_EQ(plan.Rows()[i].node, rows[i].node);
+    }
+}
+
 struct PlanProblemCase {
     const char* name;
     const char* text;
@@ -64,13 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlanProblemCase{"Empty", "# nothing\n\n", {"the plan is empty"}},
         PlanProblemCase{"WrongHeader", "neuron_id,name\n", {"line 1: the header must be"}},
-        PlanProblemCase{"FieldCount", "name,neuron_id\nhall\nlobby,053300000A00,1\n",
+        PlanProblemCase{"FieldCount",
+                        "name,neuron_id\nhall\nlobby,053300000A00,1\n",
                         {"line 2: 1 field(s) where the header has 2", "line 3: 3 field(s)"}},
         PlanProblemCase{"BadNeuronId", "name,neuron_id\nhall,0533\n", {"line 2: '0533' is not a Neuron ID"}},
         PlanProblemCase{"EmptyName", "name,neuron_id\n,053300000A00\n", {"line 2: the name is empty"}},
-        PlanProblemCase{"HalfAnAddress", "name,neuron_id,subnet,node\nhall,053300000A00,2,\n",
+        PlanProblemCase{"HalfAnAddress",
+                        "name,neuron_id,subnet,node\nhall,053300000A00,2,\n",
                         {"line 2: subnet and node go together"}},
-        PlanProblemCase{"AddressOutOfRange", "name,neuron_id,subnet,node\nhall,053300000A00,256,1\nlobby,053300000A01,1,128\n",
+        PlanProblemCase{"AddressOutOfRange",
+                        "name,neuron_id,subnet,node\nhall,053300000A00,256,1\nlobby,053300000A01,1,128\n",
                         {"line 2: subnet and node go together", "line 3: subnet and node go together"}},
         PlanProblemCase{"OpenQuote", "name,neuron_id\n\"hall,053300000A00\n", {"line 2: a quoted field is not closed"}},
         PlanProblemCase{"Duplicates",

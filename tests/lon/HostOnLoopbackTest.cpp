@@ -1168,4 +1168,16 @@ TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
     const HostRun again = Host({"lon", "commission", "--plan", plan, "--seconds", "0.5"});
     EXPECT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_THAT(again.out, HasSubstr("0 commissioned, 4 already commissioned, 0 failed."));
+
+    // The store written out as a plan is a plan of what is done.
+    const HostRun written = Host({"nodes", "--csv"});
+    ASSERT_EQ(written.exitStatus, 0) << written.err;
+    EXPECT_THAT(written.out,
+                AllOf(HasSubstr("\"room 1,03\"," + NeuronIdText(kSubnet, 0) + ","),
+                      HasSubstr("room 1.02," + NeuronIdText(kSubnet, 2) + "," + subnet + ",40\n")));
+    const std::string storePlan = m_folder.File("store.csv");
+    std::ofstream(storePlan) << written.out;
+    const HostRun fromStore = Host({"lon", "commission", "--plan", storePlan});
+    EXPECT_EQ(fromStore.exitStatus, 0) << fromStore.err;
+    EXPECT_THAT(fromStore.out, HasSubstr("0 commissioned, 4 already commissioned, 0 failed."));
 }

@@ -42,156 +42,175 @@ TEST_P(LonCommandLineAccepts, Words)
 
 const std::vector<BYTE> kValue{0x12, 0x34};
 
-INSTANTIATE_TEST_SUITE_P(
-    , LonCommandLineAccepts,
-    ::testing::
-        Values(Accepted{"DiscoverWithDefaults",
-                        {"lon", "discover"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.command, "lon discover");
-                            EXPECT_EQ(o.listenMs, 3000);
-                            EXPECT_EQ(o.to, "");
-                        }},
-               Accepted{"DiscoverForAWhileFromOneAddress",
-                        {"lon", "discover", "--seconds", "10", "--to", "127.0.201.5"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.listenMs, 10000);
-                            EXPECT_EQ(o.to, "127.0.201.5");
-                        }},
-               Accepted{"DiscoverForPartOfASecond",
-                        {"lon", "discover", "--seconds", "0.25"},
-                        [](const HostOptions& o) { EXPECT_EQ(o.listenMs, 250); }},
-               Accepted{"CommissionOnTheNextFreeAddress",
-                        {"lon", "commission", "02fc00000001", "--name", "Room 1"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.command, "lon commission");
-                            EXPECT_EQ(o.neuronId, (lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}}));
-                            EXPECT_EQ(o.name, "Room 1");
-                            EXPECT_FALSE(o.subnet);
-                            EXPECT_FALSE(o.nodeNumber);
-                        }},
-               Accepted{"CommissionAtAGivenAddress",
-                        {"lon", "commission", "--name", "R", "02:FC:00:00:00:01", "--subnet", "255", "--node", "127",
-                         "--to", "10.0.0.9"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.subnet, 255);
-                            EXPECT_EQ(o.nodeNumber, 127);
-                            EXPECT_EQ(o.to, "10.0.0.9");
-                            EXPECT_EQ(o.node, "");
-                        }},
-               Accepted{"AddressShown",
-                        {"lon", "address"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.command, "lon address");
-                            EXPECT_FALSE(o.domain);
-                            EXPECT_FALSE(o.ip);
-                        }},
-               Accepted{"AddressSet",
-                        {"lon", "address", "--domain", "0A", "--subnet", "2", "--node", "3", "--ip", "10.0.0.1"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.domain, lon::Domain::Parse("0A"));
-                            EXPECT_EQ(o.subnet, 2);
-                            EXPECT_EQ(o.nodeNumber, 3);
-                            EXPECT_EQ(o.ip, "10.0.0.1");
-                        }},
-               Accepted{"AddressOnDomainOfLengthZeroSendingFromTheDerivedIp",
-                        {"lon", "address", "--domain", "", "--ip", "derived"},
-                        [](const HostOptions& o) {
-                            ASSERT_TRUE(o.domain);
-                            EXPECT_EQ(o.domain->Length(), 0u);
-                            EXPECT_EQ(o.ip, "");
-                        }},
-               Accepted{"AddressTimerSet",
-                        {"lon", "address", "--timeout", "3072", "--retries", "0"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.timeoutMs, 3072);
-                            EXPECT_EQ(o.retries, 0);
-                        }},
-               Accepted{
-                   "TimerForOneRun",
-                   {"nv", "Room", "24", "--timeout", "16", "--retries", "15"},
-                   [](const HostOptions& o) {
-                       EXPECT_EQ(TransactionSettingsFor(o, {}), (lon::TransactionSettings{lon::Milliseconds{16}, 15}));
-                   }},
-               Accepted{"StoredTimerWhereNoneIsGiven",
-                        {"nodes", "--check", "--retries", "5"},
-                        [](const HostOptions& o) {
-                            EXPECT_FALSE(o.timeoutMs);
-                            const lon::TransactionSettings stored{lon::Milliseconds{200}, 1};
-                            EXPECT_EQ(TransactionSettingsFor(o, stored),
-                                      (lon::TransactionSettings{lon::Milliseconds{200}, 5}));
-                        }},
-               Accepted{"Forget",
-                        {"lon", "forget", "Room 1"},
-                        [](const HostOptions& o) { EXPECT_EQ(o.argument, "Room 1"); }},
-               Accepted{"Nodes", {"nodes"}, [](const HostOptions& o) { EXPECT_FALSE(o.check); }},
-               Accepted{"NodesChecked",
-                        {"nodes", "--check", "--network", "/n.db"},
-                        [](const HostOptions& o) {
-                            EXPECT_TRUE(o.check);
-                            EXPECT_EQ(o.network, "/n.db");
-                        }},
-               Accepted{"NvFetch",
-                        {"nv", "Room", "61"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.command, "nv");
-                            EXPECT_EQ(o.argument, "Room");
-                            EXPECT_EQ(o.nvIndex, 61);
-                            EXPECT_FALSE(o.nvValue);
-                        }},
-               Accepted{"NvUpdate",
-                        {"nv", "Room", "1", "1234"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.nvIndex, 1);
-                            EXPECT_EQ(o.nvValue, kValue);
-                        }},
-               Accepted{"Wink",
-                        {"wink", "Room", "--registry", "/r.db"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.argument, "Room");
-                            EXPECT_EQ(o.registry, "/r.db");
-                        }},
-               Accepted{"OpenOnANode",
-                        {"open", "--node", "Room", "--snapshot", "out"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.node, "Room");
-                            EXPECT_FALSE(o.nodeNumber);
-                        }},
-               Accepted{"RunOnANode",
-                        {"run", "s.zr3", "--node", "Room", "--network", "n.db"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.argument, "s.zr3");
-                            EXPECT_EQ(o.node, "Room");
-                            EXPECT_EQ(o.network, "n.db");
-                        }},
-               Accepted{"CommonOptionsBeforeTheCommand",
-                        {"--network", "/n.db", "--registry", "/r.db", "lon", "discover"},
-                        [](const HostOptions& o) {
-                            EXPECT_EQ(o.command, "lon discover");
-                            EXPECT_EQ(o.network, "/n.db");
-                            EXPECT_EQ(o.registry, "/r.db");
-                        }},
-               Accepted{"ServicePinWaitsTwoMinutesByDefault",
-                        {"lon", "commission", "--service-pin", "--name", "room 2.14"},
-                        [](const HostOptions& o) {
-                            EXPECT_TRUE(o.servicePin);
-                            EXPECT_EQ(o.name, "room 2.14");
-                            EXPECT_EQ(o.argument, "");
-                            EXPECT_EQ(o.listenMs, 120000);
-                            EXPECT_FALSE(o.programId);
-                        }},
-               Accepted{"ServicePinsWithANamesFile",
-                        {"lon", "commission", "--names", "floor2.txt", "--service-pin", "--seconds", "2.5",
-                         "--program-id", "9FFFFF05000A04B8", "--subnet", "20"},
-                        [](const HostOptions& o) {
-                            EXPECT_TRUE(o.servicePin);
-                            EXPECT_EQ(o.namesFile, "floor2.txt");
-                            EXPECT_EQ(o.listenMs, 2500);
-                            EXPECT_EQ(o.programId, lon::ProgramId::Parse("9FFFFF05000A04B8"));
-                            EXPECT_EQ(o.subnet, 20);
-                        }},
-               Accepted{"Help", {"--help"}, [](const HostOptions& o) { EXPECT_EQ(o.command, "help"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, LonCommandLineAccepts,
+                         ::
+                             testing::Values(Accepted{"DiscoverWithDefaults",
+                                                      {"lon", "discover"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.command, "lon discover");
+                                                          EXPECT_EQ(o.listenMs, 3000);
+                                                          EXPECT_EQ(o.to, "");
+                                                      }},
+                                             Accepted{"DiscoverForAWhileFromOneAddress",
+                                                      {"lon", "discover", "--seconds", "10", "--to", "127.0.201.5"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.listenMs, 10000);
+                                                          EXPECT_EQ(o.to, "127.0.201.5");
+                                                      }},
+                                             Accepted{"DiscoverForPartOfASecond",
+                                                      {"lon", "discover", "--seconds", "0.25"},
+                                                      [](const HostOptions& o) { EXPECT_EQ(o.listenMs, 250); }},
+                                             Accepted{"CommissionOnTheNextFreeAddress",
+                                                      {"lon", "commission", "02fc00000001", "--name", "Room 1"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.command, "lon commission");
+                                                          EXPECT_EQ(
+                                                              o.neuronId,
+                                                              (lon::NeuronId{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}}));
+                                                          EXPECT_EQ(o.name, "Room 1");
+                                                          EXPECT_FALSE(o.subnet);
+                                                          EXPECT_FALSE(o.nodeNumber);
+                                                      }},
+                                             Accepted{"CommissionAtAGivenAddress",
+                                                      {"lon", "commission", "--name", "R", "02:FC:00:00:00:01",
+                                                       "--subnet", "255", "--node", "127", "--to", "10.0.0.9"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.subnet, 255);
+                                                          EXPECT_EQ(o.nodeNumber, 127);
+                                                          EXPECT_EQ(o.to, "10.0.0.9");
+                                                          EXPECT_EQ(o.node, "");
+                                                      }},
+                                             Accepted{"AddressShown",
+                                                      {"lon", "address"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.command, "lon address");
+                                                          EXPECT_FALSE(o.domain);
+                                                          EXPECT_FALSE(o.ip);
+                                                      }},
+                                             Accepted{"AddressSet",
+                                                      {"lon", "address", "--domain", "0A", "--subnet", "2", "--node",
+                                                       "3", "--ip", "10.0.0.1"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.domain, lon::Domain::Parse("0A"));
+                                                          EXPECT_EQ(o.subnet, 2);
+                                                          EXPECT_EQ(o.nodeNumber, 3);
+                                                          EXPECT_EQ(o.ip, "10.0.0.1");
+                                                      }},
+                                             Accepted{"AddressOnDomainOfLengthZeroSendingFromTheDerivedIp",
+                                                      {"lon", "address", "--domain", "", "--ip", "derived"},
+                                                      [](const HostOptions& o) {
+                                                          ASSERT_TRUE(o.domain);
+                                                          EXPECT_EQ(o.domain->Length(), 0u);
+                                                          EXPECT_EQ(o.ip, "");
+                                                      }},
+                                             Accepted{"AddressTimerSet",
+                                                      {"lon", "address", "--timeout", "3072", "--retries", "0"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.timeoutMs, 3072);
+                                                          EXPECT_EQ(o.retries, 0);
+                                                      }},
+                                             Accepted{"TimerForOneRun",
+                                                      {"nv", "Room", "24", "--timeout", "16", "--retries", "15"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(
+                                                              TransactionSettingsFor(o, {}),
+                                                              (lon::TransactionSettings{lon::Milliseconds{16}, 15}));
+                                                      }},
+                                             Accepted{
+                                                 "StoredTimerWhereNoneIsGiven",
+                                                 {"nodes", "--check", "--retries", "5"},
+                                                 [](const HostOptions& o) {
+                                                     EXPECT_FALSE(o.timeoutMs);
+                                                     const lon::TransactionSettings stored{lon::Milliseconds{200}, 1};
+                                                     EXPECT_EQ(TransactionSettingsFor(o, stored),
+                                                               (lon::TransactionSettings{lon::Milliseconds{200}, 5}));
+                                                 }},
+                                             Accepted{"Forget",
+                                                      {"lon", "forget", "Room 1"},
+                                                      [](const HostOptions& o) { EXPECT_EQ(o.argument, "Room 1"); }},
+                                             Accepted{"Nodes",
+                                                      {"nodes"},
+                                                      [](const HostOptions& o) { EXPECT_FALSE(o.check); }},
+                                             Accepted{"NodeNames",
+                                                      {"--network", "/n.db", "nodes", "--names"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_TRUE(o.namesOnly);
+                                                          EXPECT_EQ(o.network, "/n.db");
+                                                      }},
+                                             Accepted{"NodesAsAPlan",
+                                                      {"nodes", "--csv"},
+                                                      [](const HostOptions& o) { EXPECT_TRUE(o.csv); }},
+                                             Accepted{"NodesChecked",
+                                                      {"nodes", "--check", "--network", "/n.db"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_TRUE(o.check);
+                                                          EXPECT_EQ(o.network, "/n.db");
+                                                      }},
+                                             Accepted{"NvFetch",
+                                                      {"nv", "Room", "61"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.command, "nv");
+                                                          EXPECT_EQ(o.argument, "Room");
+                                                          EXPECT_EQ(o.nvIndex, 61);
+                                                          EXPECT_FALSE(o.nvValue);
+                                                      }},
+                                             Accepted{"NvUpdate",
+                                                      {"nv", "Room", "1", "1234"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.nvIndex, 1);
+                                                          EXPECT_EQ(o.nvValue, kValue);
+                                                      }},
+                                             Accepted{"Wink",
+                                                      {"wink", "Room", "--registry", "/r.db"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.argument, "Room");
+                                                          EXPECT_EQ(o.registry, "/r.db");
+                                                      }},
+                                             Accepted{"OpenOnANode",
+                                                      {"open", "--node", "Room", "--snapshot", "out"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.node, "Room");
+                                                          EXPECT_FALSE(o.nodeNumber);
+                                                      }},
+                                             Accepted{"RunOnANode",
+                                                      {"run", "s.zr3", "--node", "Room", "--network", "n.db"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.argument, "s.zr3");
+                                                          EXPECT_EQ(o.node, "Room");
+                                                          EXPECT_EQ(o.network, "n.db");
+                                                      }},
+                                             Accepted{"CommonOptionsBeforeTheCommand",
+                                                      {"--network", "/n.db", "--registry", "/r.db", "lon", "discover"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.command, "lon discover");
+                                                          EXPECT_EQ(o.network, "/n.db");
+                                                          EXPECT_EQ(o.registry, "/r.db");
+                                                      }},
+                                             Accepted{"ServicePinWaitsTwoMinutesByDefault",
+                                                      {"lon", "commission", "--service-pin", "--name", "room 2.14"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_TRUE(o.servicePin);
+                                                          EXPECT_EQ(o.name, "room 2.14");
+                                                          EXPECT_EQ(o.argument, "");
+                                                          EXPECT_EQ(o.listenMs, 120000);
+                                                          EXPECT_FALSE(o.programId);
+                                                      }},
+                                             Accepted{"ServicePinsWithANamesFile",
+                                                      {"lon", "commission", "--names", "floor2.txt", "--service-pin",
+                                                       "--seconds", "2.5", "--program-id", "9FFFFF05000A04B8",
+                                                       "--subnet", "20"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_TRUE(o.servicePin);
+                                                          EXPECT_EQ(o.namesFile, "floor2.txt");
+                                                          EXPECT_EQ(o.listenMs, 2500);
+                                                          EXPECT_EQ(o.programId,
+                                                                    lon::ProgramId::Parse("9FFFFF05000A04B8"));
+                                                          EXPECT_EQ(o.subnet, 20);
+                                                      }},
+                                             Accepted{"Help",
+                                                      {"--help"},
+                                                      [](const HostOptions& o) { EXPECT_EQ(o.command, "help"); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
     const char* name;
@@ -268,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ForgetWithoutNode", {"lon", "forget"}, "needs a NODE"},
         Refused{"NodesCheckIsAFlag", {"nodes", "--check", "yes"}, "unexpected argument 'yes'"},
         Refused{"NodesTakeNoTo", {"nodes", "--to", "127.0.0.1"}, "not an option of 'nodes'"},
+        Refused{"NodesNamesIsAFlag", {"nodes", "--names", "rooms.txt"}, "unexpected argument 'rooms.txt'"},
+        Refused{"NodesNamesOrCheck", {"nodes", "--names", "--check"}, "--check or --names, not both"},
         Refused{"NvWithoutNode", {"nv"}, "needs a NODE"}, Refused{"NvWithoutIndex", {"nv", "Room"}, "needs an INDEX"},
         Refused{"NvIndexNotANumber", {"nv", "Room", "x1"}, "is not an NV index"},
         Refused{"NvIndexNegative", {"nv", "Room", "-1"}, "is not an NV index"},

@@ -7,7 +7,9 @@
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
-//   186-197  free (taken from the bottom and from the top)
+//   186-195  free
+//   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
+//   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
 //   199      HostOnLoopback.PlanCommissionsEveryRowAndASecondRunFindsThemDone
 //   220-226  SheetOverLon.* (one a page, in the table's order)
