@@ -14,14 +14,8 @@ namespace {
 void PrintNodes(lon::NodeSimulator& simulator)
 {
     for (int i = 0; i < simulator.Count(); ++i) {
-        simulator.WithNode(i, [](lon::SimulatedLonNode& node) {
-            const auto& config = node.Configuration();
-            std::cout << "zr3-node: Neuron ID " << node.Identity().neuronId.Text() << ", program ID "
-                      << node.Identity().programId.Text() << ", at " << node.CurrentIp().Text() << ", "
-                      << (config.configured && config.address ? "configured as " + config.address->Text()
-                                                              : std::string("unconfigured"))
-                      << "\n";
-        });
+        simulator.WithNode(
+            i, [](lon::SimulatedLonNode& node) { std::cout << "zr3-node: " << node.Description() << "\n"; });
     }
     std::cout.flush();
 }
