@@ -78,7 +78,8 @@ void AddZone(Description& description, UINT pageId, const ZoneLayout& layout)
     NvFields& flags = description.fieldsOfNv[ZoneFlagsNv];
     for (const ZoneFlag& flag : layout.flags) {
         flags.fields.push_back({CaptionOf(pageId), flag.checkBoxId, flag.label, flag.group, 0, ZoneFlagsByte});
-        flags.showings.push_back({{ZoneFlagsNv, flag.checkBoxId, ValueKind::SignedByte, ZoneFlagsByte}, true,
+        flags.showings.push_back({{ZoneFlagsNv, flag.checkBoxId, ValueKind::SignedByte, ZoneFlagsByte},
+                                  true,
                                   ReverseFlagBits(SetFlagBit(0, flag.flagBit))});
     }
     AddShown(description, pageId, layout.configValuesAfterFlags, layout.writtenAfterFlags);

@@ -425,6 +425,13 @@ std::string CommandWord(const std::string& name)
     return name.find_first_of(" \t") == std::string::npos ? name : "\"" + name + "\"";
 }
 
+std::string WithoutFullStop(std::string text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 // "NV 24 (nviZone1MaintainedLux)", or "NV 24" where its name is not known.
 std::string NvText(int index, const PluginNodeVariables* nvs)
 {
@@ -487,8 +494,8 @@ int NvCommand(const HostOptions& options)
     NodePlugin plugin;
     const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
     if (!pluginLoaded && options.nvIndex < 0)
-        return Failure("the NVs of " + Quoted(node.name) + " have no names here: " + error +
-                       " Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.");
+        return Failure("the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
+                       ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.");
     const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
     int index = options.nvIndex;
     if (!options.nvName.empty()) {

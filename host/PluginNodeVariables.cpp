@@ -96,8 +96,8 @@ std::string PluginNodeVariables::ShownText(int index, std::span<const BYTE> valu
     std::vector<std::string> texts;
     for (int field = 0; field < nv.fieldCount; ++field) {
         char text[64] = {};
-        const int32_t length = m_description->shownText(index, field, value.data(),
-                                                        static_cast<int32_t>(value.size()), text, sizeof text);
+        const int32_t length =
+            m_description->shownText(index, field, value.data(), static_cast<int32_t>(value.size()), text, sizeof text);
         if (length > 0)
             texts.emplace_back(text, static_cast<std::size_t>(length));
     }

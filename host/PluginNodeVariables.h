@@ -13,8 +13,7 @@
 class PluginNodeVariables {
 public:
     // Nothing, with a message, when the module gives no usable description.
-    static std::optional<PluginNodeVariables> FromDescription(const Zr3NodeVariables* description,
-                                                              std::string& error);
+    static std::optional<PluginNodeVariables> FromDescription(const Zr3NodeVariables* description, std::string& error);
 
     // NVs 0 to Count() - 1.
     int Count() const { return m_description->count; }

@@ -63,8 +63,7 @@ typedef struct Zr3NodeVariables {
      * ("Occupied"), or "checked"/"unchecked" for a check box. Returns the text's length, 0 when
      * the page would leave the field as it was (an enumeration value without a text), or -1 for
      * no such field, a null pointer or too small a buffer. 64 bytes are always enough. */
-    int32_t (*shownText)(int32_t nv, int32_t field, const uint8_t* bytes, int32_t count, char* text,
-                         int32_t textSize);
+    int32_t (*shownText)(int32_t nv, int32_t field, const uint8_t* bytes, int32_t count, char* text, int32_t textSize);
 } Zr3NodeVariables;
 
 typedef const Zr3NodeVariables* (*Zr3GetNodeVariablesFunction)(uint32_t version);

@@ -501,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "'Room' has no NV named 'bogus'. Nothing was sent; 'zr3-host nv Room' lists its NVs."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostOnLoopback, NvNamesAndTheListNeedTheNodesPlugInAndIndexesDoNot)
+// (An index needs none: HostOnLoopbackNv.RefusesWhatTheNodeWouldNotTake/MissingNv sends one.)
+TEST_F(HostOnLoopback, NvNamesAndTheListNeedTheNodesPlugIn)
 {
     UseSubnet(lonstore::kUnknownNameSubnet);
     Record("Room", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);

@@ -27,7 +27,7 @@
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
-//   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugInAndIndexesDoNot stop before they open a
+//   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
 //
 // Within a subnet, as there: the host is node 1, simulated nodes start unconfigured at

@@ -1,7 +1,7 @@
 // The module's NV export, loaded from the module: its list against the pages' own tables, and
 // the texts it gives for values as the pages show them.
-#include "interfaces/ConfigurationExport.h"
 #include "interfaces/NodeVariablesExport.h"
+#include "interfaces/ConfigurationExport.h"
 #include "pages/CPage2PropPage.h"
 #include "pages/CPage3PropPage.h"
 #include "pages/CPage4PropPage.h"
@@ -77,7 +77,10 @@ struct PageUse {
     std::vector<WrittenValue> written;
 };
 
-void Add(std::vector<ShownValue>& to, std::span<const ShownValue> values) { to.insert(to.end(), values.begin(), values.end()); }
+void Add(std::vector<ShownValue>& to, std::span<const ShownValue> values)
+{
+    to.insert(to.end(), values.begin(), values.end());
+}
 
 void Add(std::vector<WrittenValue>& to, std::span<const WrittenValue> values)
 {
@@ -221,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(, NodeVariablesShownTextTest,
                                          ShownCase{4, {0x07}, {""}}, // the page leaves the field as it is
                                          ShownCase{24, {0x01, 0xF4}, {"500"}},
                                          ShownCase{8, {0xC8, 0x01}, {"100"}}, // a switch's level byte
-                                         ShownCase{57, {0xC8, 0x01}, {"Open"}},
-                                         ShownCase{38, {0xFB}, {"-5"}},
+                                         ShownCase{57, {0xC8, 0x01}, {"Open"}}, ShownCase{38, {0xFB}, {"-5"}},
                                          ShownCase{40, {0x00, 0x0D}, {"checked", "checked", "checked", "unchecked"}},
                                          ShownCase{45, {0x00, 0x0B}, {}}, // the reset command: no page shows it
                                          ShownCase{42, {0x00, 0x00}, {}}));
