@@ -10,7 +10,9 @@
 #include "pages/CPage6PropPage.h"
 #include "pages/CPage7PropPage.h"
 #include "pages/NodeVariable.h"
+#include "res/ModuleResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -38,6 +40,28 @@ struct Description {
     Zr3NodeVariables variables{};
 };
 
+bool Overlap(int a, int aLength, int b, int bLength) { return a < b + bLength && b < a + aLength; }
+
+// The static text the page's template puts just right of the control, on its line: its unit.
+const char* UnitOf(UINT pageId, int controlId)
+{
+    constexpr int kMostGap = 10; // dialog units
+    const DialogTemplate* page = ZR3ModuleResources().FindDialog(static_cast<int>(pageId));
+    if (page == nullptr)
+        return "";
+    const auto control = std::find_if(page->items.begin(), page->items.end(),
+                                      [&](const DialogItem& item) { return item.id == controlId; });
+    if (control == page->items.end())
+        return "";
+    for (const DialogItem& item : page->items) {
+        const int gap = item.x - (control->x + control->cx);
+        if (item.kind == ControlKind::Static && gap >= 0 && gap <= kMostGap &&
+            Overlap(item.y, item.cy, control->y, control->cy))
+            return item.text;
+    }
+    return "";
+}
+
 // The label and group of the field where the page writes it.
 const WrittenValue* WrittenAs(const ShownValue& value, std::span<const WrittenValue> written)
 {
@@ -57,8 +81,8 @@ void AddShown(Description& description, UINT pageId, std::span<const ShownValue>
         const char* label = writtenAs != nullptr ? writtenAs->label : "";
         const char* group = writtenAs != nullptr && writtenAs->group != nullptr ? writtenAs->group : "";
         NvFields& nv = description.fieldsOfNv[static_cast<std::size_t>(value.nv)];
-        nv.fields.push_back(
-            {CaptionOf(pageId), value.controlId, label, group, ExportedKindOf(value.kind), value.firstByte});
+        nv.fields.push_back({CaptionOf(pageId), value.controlId, label, group, ExportedKindOf(value.kind),
+                             value.firstByte, UnitOf(pageId, value.controlId)});
         nv.showings.push_back({value});
     }
 }
@@ -77,7 +101,7 @@ void AddZone(Description& description, UINT pageId, const ZoneLayout& layout)
     AddShown(description, pageId, layout.configValuesBeforeFlags, layout.writtenBeforeFlags);
     NvFields& flags = description.fieldsOfNv[ZoneFlagsNv];
     for (const ZoneFlag& flag : layout.flags) {
-        flags.fields.push_back({CaptionOf(pageId), flag.checkBoxId, flag.label, flag.group, 0, ZoneFlagsByte});
+        flags.fields.push_back({CaptionOf(pageId), flag.checkBoxId, flag.label, flag.group, 0, ZoneFlagsByte, ""});
         flags.showings.push_back({{ZoneFlagsNv, flag.checkBoxId, ValueKind::SignedByte, ZoneFlagsByte},
                                   true,
                                   ReverseFlagBits(SetFlagBit(0, flag.flagBit))});

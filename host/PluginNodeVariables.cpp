@@ -98,8 +98,9 @@ std::string PluginNodeVariables::ShownText(int index, std::span<const BYTE> valu
         char text[64] = {};
         const int32_t length =
             m_description->shownText(index, field, value.data(), static_cast<int32_t>(value.size()), text, sizeof text);
+        const std::string unit = nv.fields[field].unit != nullptr ? nv.fields[field].unit : "";
         if (length > 0)
-            texts.emplace_back(text, static_cast<std::size_t>(length));
+            texts.push_back(std::string(text, static_cast<std::size_t>(length)) + (unit.empty() ? "" : " " + unit));
     }
     return Joined(texts, ", ");
 }

@@ -23,8 +23,8 @@ public:
     // Names like name (it is part of them, or they differ by a few letters), at most five.
     std::vector<std::string> CloseNames(std::string_view name) const;
 
-    // What the pages show for the value: each field's text, joined by ", " ("checked, unchecked"
-    // for two check boxes); "" when no page shows the NV or the value is shorter than the NV.
+    // What the pages show for the value: each field's text with its unit, joined by ", " ("300 s",
+    // "checked, unchecked" for two check boxes); "" when no page shows the NV or the value is shorter than the NV.
     std::string ShownText(int index, std::span<const BYTE> value) const;
     // The pages that show the NV, each once: "Zone 1, Zone 2".
     std::string PagesOf(int index) const;

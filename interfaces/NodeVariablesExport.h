@@ -39,6 +39,7 @@ typedef struct Zr3NvField {
     const char* group; /* "Light 1 and 2" where the page names one; else "" */
     int32_t kind;      /* ZR3_VALUE_... of ConfigurationExport.h; 0 for a check box */
     int32_t firstByte; /* where the field's value starts in the NV's bytes */
+    const char* unit;  /* the unit the page shows beside the field: "s", "Lux", "%"; else "" */
 } Zr3NvField;
 
 typedef struct Zr3NodeVariable {

@@ -422,17 +422,18 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
     EXPECT_EQ(Words(Row(listed.out, "INDEX")),
               (std::vector<std::string>{"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"}));
     const std::vector<std::vector<std::string>> rows{
-        {"0", "nvoPir1Countdown", "output", "0BB8", "300", "Movementdetector"},
+        {"0", "nvoPir1Countdown", "output", "0BB8", "300", "s", "Movementdetector"},
         {"4", "nvoPir1State", "output", "00", "Occupied", "Movementdetector"},
-        {"24", "nviZone1MaintainedLux", "input", "01F4", "500", "Zone", "1"},
+        {"24", "nviZone1MaintainedLux", "input", "01F4", "500", "Lux", "Zone", "1"},
         {"40", "nviAutoSwitchOnFlags", "input", "000D", "checked,", "checked,", "checked,", "unchecked", "Zone", "1,",
          "Zone", "2"},
         {"42", "nviReserved42", "input", "0000"},
         {"57", "nvoZone1VavState", "output", "C801", "Open", "Zone", "1"},
-        {"61", "nviZone2MaxLightLevel", "input", "C8", "100", "Zone", "2"},
+        {"61", "nviZone2MaxLightLevel", "input", "C8", "100", "%", "Zone", "2"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Words(Row(listed.out, row.front() + " ")), row) << listed.out;
+    EXPECT_THAT(listed.out, HasSubstr("nviReserved42               input      0000\n")) << "no blanks at the end";
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1 + SimulatedNode::kNvCount);
 
     const HostRun updated = Host({"nv", "Room 7", "NVIZONE1MAINTAINEDLUX", "02 58"});

@@ -229,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(, NodeVariablesShownTextTest,
                                          ShownCase{45, {0x00, 0x0B}, {}}, // the reset command: no page shows it
                                          ShownCase{42, {0x00, 0x00}, {}}));
 
+struct UnitCase {
+    int nv;
+    const char* unit; // of its first field
+};
+
+class NodeVariablesUnitTest : public NodeVariablesExportTest, public testing::WithParamInterface<UnitCase> {};
+
+TEST_P(NodeVariablesUnitTest, IsTheTextThePageShowsBesideTheField)
+{
+    const Zr3NodeVariable& nv = m_nvs->nvs[GetParam().nv];
+    ASSERT_GT(nv.fieldCount, 0);
+    EXPECT_STREQ(nv.fields[0].unit, GetParam().unit) << nv.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, NodeVariablesUnitTest,
+                         testing::Values(UnitCase{1, "s"}, UnitCase{24, "Lux"}, UnitCase{55, "%"},
+                                         UnitCase{53, "hours"}, UnitCase{58, "Lux"}, UnitCase{4, ""}, UnitCase{57, ""},
+                                         UnitCase{40, ""}));
+
 TEST_F(NodeVariablesExportTest, BadCallsAndOtherVersionsAreRefused)
 {
     EXPECT_EQ(m_describe(ZR3_NODE_VARIABLES_VERSION + 1), nullptr);
