@@ -27,24 +27,6 @@ struct Description {
     Zr3Configuration configuration{};
 };
 
-int32_t ExportedKindOf(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::TimeSec: return ZR3_VALUE_TIME_SEC;
-    case ValueKind::Heartbeat: return ZR3_VALUE_HEARTBEAT;
-    case ValueKind::Percent: return ZR3_VALUE_PERCENT;
-    case ValueKind::Uint16: return ZR3_VALUE_UINT16;
-    case ValueKind::SignedByte: return ZR3_VALUE_SIGNED_BYTE;
-    }
-    return 0;
-}
-
-const char* CaptionOf(UINT pageId)
-{
-    const char* caption = ZR3ModuleResources().FindString(static_cast<int>(pageId));
-    return caption != nullptr ? caption : "";
-}
-
 void AddFields(Description& description, UINT pageId, std::span<const WrittenValue> values)
 {
     for (const WrittenValue& value : values) {
@@ -145,6 +127,24 @@ const Description& TheDescription()
     return description;
 }
 } // namespace
+
+int32_t ExportedKindOf(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::TimeSec: return ZR3_VALUE_TIME_SEC;
+    case ValueKind::Heartbeat: return ZR3_VALUE_HEARTBEAT;
+    case ValueKind::Percent: return ZR3_VALUE_PERCENT;
+    case ValueKind::Uint16: return ZR3_VALUE_UINT16;
+    case ValueKind::SignedByte: return ZR3_VALUE_SIGNED_BYTE;
+    }
+    return 0;
+}
+
+const char* CaptionOf(UINT pageId)
+{
+    const char* caption = ZR3ModuleResources().FindString(static_cast<int>(pageId));
+    return caption != nullptr ? caption : "";
+}
 
 const Zr3Configuration* DescribeConfiguration(uint32_t version)
 {

@@ -1,5 +1,6 @@
-// The module's four exports, and the description of the node's configuration.
+// The module's four exports, and the descriptions of the node's configuration and NVs.
 #include "control/ConfigurationDescriber.h"
+#include "control/NodeVariableDescriber.h"
 #include "platform/com/COleObjectFactory.h"
 #include "platform/registry/TypeLibRegistration.h"
 #include "res/Identifiers.h"
@@ -44,3 +45,6 @@ ZR3_EXPORT const ResourceSet* AfxModuleResources() { return AfxGetStaticModuleSt
 
 // The node's configuration fields and check boxes, for hosts that work with profiles.
 ZR3_EXPORT const Zr3Configuration* Zr3GetConfiguration(uint32_t version) { return DescribeConfiguration(version); }
+
+// The node's NVs by index and name, and the page fields that show them.
+ZR3_EXPORT const Zr3NodeVariables* Zr3GetNodeVariables(uint32_t version) { return DescribeNodeVariables(version); }

@@ -177,11 +177,15 @@ constexpr CommandHelp kCommands[] = {
      "  --retries N        how often a message is repeated, 0 to 15, for this run\n",
      "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
      "node that does not answer, 2 bad usage.\n"},
-    {"nv", "nv NODE INDEX [HEX] [--log FILE] [--timeout MS] [--retries N]",
-     "fetch an NV, or update it (then read it back)",
-     "Fetches network variable INDEX (0 to 4095) of NODE and prints its bytes in hex; with HEX\n"
-     "(two digits a byte: 00C8, or in pairs \"00 C8\") updates it to those bytes and reads it\n"
-     "back.\n"
+    {"nv", "nv NODE [INDEX|NAME [HEX]] [--log FILE] [--timeout MS] [--retries N]",
+     "list a node's NVs, fetch one, or update it (then read it back)",
+     "Without INDEX, fetches every NV the node's plug-in knows and lists its index, name,\n"
+     "direction, bytes in hex, what the pages show for it and on which page. With INDEX (0 to\n"
+     "4095) or NAME (as the list gives it, in any case: nviZone1MaintainedLux), fetches that NV\n"
+     "and prints its bytes in hex; with HEX (two digits a byte: 00C8, or in pairs \"00 C8\")\n"
+     "updates it to those bytes and reads it back. A name, or an index beyond the node's NVs,\n"
+     "is checked against the plug-in registered for the node's program ID before anything is\n"
+     "sent.\n"
      "\n"
      "  --log FILE         the write log to append the update to\n"
      "  --timeout MS       the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')\n"

@@ -4,6 +4,7 @@
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -37,7 +38,7 @@ const std::vector<CommandSyntax>& Commands()
          {"an ACTION (set, generate, show or push)", "WORD*?"},
          {"--all", "--jobs", "--timeout", "--retries"}},
         {"nodes", {}, {"--check", "--names", "--csv", "--json", "--timeout", "--retries"}},
-        {"nv", {"a NODE", "an INDEX", "HEX?"}, {"--log", "--timeout", "--retries"}},
+        {"nv", {"a NODE", "INDEX?", "HEX?"}, {"--log", "--timeout", "--retries"}},
         {"wink", {"a NODE"}, {"--timeout", "--retries"}},
     };
     return commands;
@@ -176,13 +177,8 @@ public:
             }
             return true;
         }
-        if (index == 1) {
-            const auto nv = Number(value, 0, 4095);
-            if (!nv)
-                return Fail("'" + value + "' is not an NV index: give a number from 0 to 4095");
-            m_options.nvIndex = *nv;
-            return true;
-        }
+        if (index == 1)
+            return NvIndexOrName(value);
         const auto bytes = lon::ParseHex(value);
         if (!bytes || bytes->empty())
             return Fail("'" + value +
@@ -192,6 +188,25 @@ public:
     }
 
 private:
+    // A number from 0 to 4095, or a name as the plug-in gives it (a letter, then letters and
+    // digits), looked up when the node's plug-in is known.
+    bool NvIndexOrName(const std::string& value)
+    {
+        const bool isName = !value.empty() && std::isalpha(static_cast<unsigned char>(value.front())) &&
+            std::all_of(value.begin(), value.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (isName) {
+            m_options.nvName = value;
+            return true;
+        }
+        const auto nv = Number(value, 0, 4095);
+        if (!nv)
+            return Fail("'" + value +
+                        "' is not an NV index or name: give a number from 0 to 4095 or a name as "
+                        "'zr3-host nv NODE' lists them");
+        m_options.nvIndex = *nv;
+        return true;
+    }
+
     bool Store(int& target, std::optional<int> value, const std::string& option, const char* what)
     {
         if (!value)

@@ -57,7 +57,8 @@ struct HostOptions {
     std::optional<int> timeoutMs;
     std::optional<int> retries;
 
-    int nvIndex = -1;                         // nv NODE INDEX
+    int nvIndex = -1;                         // nv NODE INDEX; -1 for a name or none (a listing)
+    std::string nvName;                       // nv NODE NAME
     std::optional<std::vector<BYTE>> nvValue; // nv NODE INDEX HEX
 };
 

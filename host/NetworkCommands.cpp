@@ -6,6 +6,8 @@
 #include "host/NodeCommissioner.h"
 #include "host/PlanCommands.h"
 #include "host/PluginLocator.h"
+#include "host/PluginModule.h"
+#include "host/PluginNodeVariables.h"
 #include "host/RegistryStores.h"
 #include "host/ServicePinCommissioning.h"
 #include "host/SitePlan.h"
@@ -52,6 +54,7 @@ void PrintTable(const Table& rows)
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i)
             line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
+        line.erase(line.find_last_not_of(' ') + 1);
         std::cout << line << "\n";
     }
 }
@@ -505,19 +508,130 @@ WriteLogEntry UpdateEntry(const char* event, const CommissionedNode& node, int n
 }
 } // namespace
 
+namespace {
+// The NV description of the plug-in registered for the node's program ID.
+struct NodePlugin {
+    std::unique_ptr<PluginModule> module;
+    std::optional<PluginNodeVariables> nvs;
+};
+
+bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
+{
+    const auto location = FindPluginInStores(options, node.programId.Text());
+    if (!location) {
+        error = location.Error();
+        return false;
+    }
+    plugin.module = PluginModule::Load(location->modulePath, error);
+    if (!plugin.module)
+        return false;
+    plugin.nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables(), error);
+    if (!plugin.nvs) {
+        error = "'" + plugin.module->Path() + "': " + error + ".";
+        return false;
+    }
+    return true;
+}
+
+// A node name as a word of a command to type: quoted when it holds blanks.
+std::string CommandWord(const std::string& name)
+{
+    return name.find_first_of(" \t") == std::string::npos ? name : "\"" + name + "\"";
+}
+
+std::string WithoutFullStop(std::string text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// "NV 24 (nviZone1MaintainedLux)", or "NV 24" where its name is not known.
+std::string NvText(int index, const PluginNodeVariables* nvs)
+{
+    const std::string text = "NV " + std::to_string(index);
+    if (nvs == nullptr || index >= nvs->Count())
+        return text;
+    return text + " (" + nvs->At(index).name + ")";
+}
+
+std::string UnknownNvName(const CommissionedNode& node, const PluginNodeVariables& nvs, const std::string& name)
+{
+    std::string message = Quoted(node.name) + " has no NV named " + Quoted(name) + ".";
+    const std::vector<std::string> close = nvs.CloseNames(name);
+    for (std::size_t i = 0; i < close.size(); ++i)
+        message += (i == 0 ? " Close names: " : ", ") + close[i] + (i + 1 == close.size() ? "." : "");
+    return message + " Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists its NVs.";
+}
+
+std::string ValueCell(lon::LonResult result, const lon::Bytes& value)
+{
+    return result == lon::LonResult::Ok ? HexFromBytes(value) : std::string("(") + lon::ResultText(result) + ")";
+}
+
+// Every NV the plug-in knows, fetched one by one: index, name, direction, bytes, what the pages
+// show for them and where. A node that does not answer its first fetch is not asked again.
+int ListNvs(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address,
+            const PluginNodeVariables& nvs)
+{
+    Table rows{{"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"}};
+    int failed = 0;
+    for (int index = 0; index < nvs.Count(); ++index) {
+        const Zr3NodeVariable& nv = nvs.At(index);
+        lon::Bytes value;
+        const lon::LonResult result = client.FetchNv(address, index, value);
+        if (result == lon::LonResult::NoAnswer && index == 0)
+            return Failure(NodeText(node, address) +
+                           " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
+        failed += result == lon::LonResult::Ok ? 0 : 1;
+        rows.push_back({std::to_string(index), nv.name, nv.direction == ZR3_NV_OUTPUT ? "output" : "input",
+                        ValueCell(result, value), result == lon::LonResult::Ok ? nvs.ShownText(index, value) : "",
+                        nvs.PagesOf(index)});
+    }
+    PrintTable(rows);
+    if (failed == 0)
+        return 0;
+    return Failure(std::to_string(failed) + " of " + std::to_string(nvs.Count()) + " NVs of " +
+                   NodeText(node, address) + " could not be fetched; the table says why.");
+}
+} // namespace
+
 int NvCommand(const HostOptions& options)
 {
     Network network;
     std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
-    if (!OpenForNode(options, network, node, address, error))
+    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
+        return Failure(error);
+    // An index works without the node's plug-in; a name and a listing need its NVs.
+    NodePlugin plugin;
+    const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
+    if (!pluginLoaded && options.nvIndex < 0)
+        return Failure("the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
+                       ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.");
+    const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
+    int index = options.nvIndex;
+    if (!options.nvName.empty()) {
+        const Zr3NodeVariable* named = nvs->Find(options.nvName);
+        if (named == nullptr)
+            return Failure(UnknownNvName(node, *nvs, options.nvName));
+        index = named->index;
+    }
+    if (nvs != nullptr && index >= nvs->Count())
+        return Failure("NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
+                       node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
+                       ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them.");
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection)
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
     client.SetNvConfigMemory(network.store.get());
-    const std::string nv = "NV " + std::to_string(options.nvIndex) + " of " + NodeText(node, address);
+    if (index < 0)
+        return ListNvs(client, node, address, *nvs);
+    const std::string nv = NvText(index, nvs) + " of " + NodeText(node, address);
     lon::Bytes value;
-    lon::LonResult result = client.FetchNv(address, options.nvIndex, value);
+    lon::LonResult result = client.FetchNv(address, index, value);
     if (result != lon::LonResult::Ok)
         return Failure("fetching " + nv + " failed: " + lon::ResultText(result) + ".");
     if (!options.nvValue) {
@@ -529,9 +643,9 @@ int NvCommand(const HostOptions& options)
         return Failure(nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
                        std::to_string(wanted.size()) + "; nothing was sent.");
     WriteLog writeLog(WriteLog::PathFor(options.log));
-    writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, options.nvIndex, value, wanted));
-    result = client.UpdateNv(address, options.nvIndex, wanted);
-    WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, options.nvIndex, value, wanted);
+    writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, index, value, wanted));
+    result = client.UpdateNv(address, index, wanted);
+    WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, index, value, wanted);
     outcome.rc = lon::NodeResultOf(result);
     if (!writeLog.Append(std::move(outcome)))
         std::cerr << "zr3-host: warning: " << writeLog.Problem() << "\n";
@@ -544,16 +658,16 @@ int NvCommand(const HostOptions& options)
         return Failure("updating " + nv +
                        " failed: no answer. The update may have been applied: read it back with "
                        "'zr3-host nv " +
-                       node.name + " " + std::to_string(options.nvIndex) + "'.");
+                       CommandWord(node.name) + " " + std::to_string(index) + "'.");
     if (result != lon::LonResult::Ok)
         return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
-    result = client.FetchNv(address, options.nvIndex, value);
+    result = client.FetchNv(address, index, value);
     if (result != lon::LonResult::Ok)
         return Failure("the update of " + nv +
                        " was acknowledged, but reading it back failed: " + lon::ResultText(result) + ".");
-    const bool authenticated = client.NeedsAuthentication(address, options.nvIndex) == true;
+    const bool authenticated = client.NeedsAuthentication(address, index) == true;
     if (value != wanted)
-        client.ForgetNvConfig(address, options.nvIndex);
+        client.ForgetNvConfig(address, index);
     if (value != wanted && authenticated)
         return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
                        ": the NV takes only authenticated updates, and the node's key probably differs from the "

@@ -25,6 +25,8 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         module->m_resources = resources();
     if (auto describe = reinterpret_cast<Zr3GetConfigurationFunction>(dlsym(handle, ZR3_CONFIGURATION_EXPORT)))
         module->m_configuration = describe(ZR3_CONFIGURATION_VERSION);
+    if (auto describe = reinterpret_cast<Zr3GetNodeVariablesFunction>(dlsym(handle, ZR3_NODE_VARIABLES_EXPORT)))
+        module->m_nodeVariables = describe(ZR3_NODE_VARIABLES_VERSION);
     if (!module->m_getClassObject || !module->m_canUnloadNow) {
         error = "'" + path + "' is not a plug-in module: it lacks DllGetClassObject or DllCanUnloadNow.";
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
 #include "interfaces/ConfigurationExport.h"
+#include "interfaces/NodeVariablesExport.h"
 #include "platform/com/Unknown.h"
 #include "platform/module/ResourceSet.h"
 
@@ -28,6 +29,9 @@ public:
     // host's version of it; null when the module has none, and then it does not support
     // profiles.
     const Zr3Configuration* Configuration() const { return m_configuration; }
+    // The module's description of the node's NVs (its optional export), for this host's version
+    // of it; null when the module has none.
+    const Zr3NodeVariables* NodeVariables() const { return m_nodeVariables; }
 
 private:
     using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
@@ -43,4 +47,5 @@ private:
     NoArgumentFn m_unregister = nullptr;
     const ResourceSet* m_resources = nullptr;
     const Zr3Configuration* m_configuration = nullptr;
+    const Zr3NodeVariables* m_nodeVariables = nullptr;
 };

@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -59,6 +60,15 @@ std::string Row(const std::string& out, const std::string& start)
         if (line.rfind(start, 0) == 0)
             return line;
     return {};
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
 }
 
 lon::SimulatedLonNode::Config ConfigOf(lon::NodeSimulator& simulator, int index)
@@ -404,6 +414,129 @@ INSTANTIATE_TEST_SUITE_P(
                                 "fetching NV 300 of 'Room' (127.0.236.10) failed",
                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A node commissioned to 127.0.S.10 by its state file, recorded as "Room 7", with the plug-in
+// registered for its program ID.
+TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kNvByNameSubnet;
+    UseSubnet(kSubnet);
+    Register();
+    const std::string state = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
+        error))
+        << error;
+    auto options = Unconfigured(kSubnet);
+    options.stateFile = state;
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    Record("Room 7", NeuronIdOf(kSubnet), kSubnet, 10);
+
+    const HostRun listed = Host({"nv", "Room 7"});
+
+    ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(Words(Row(listed.out, "INDEX")),
+              (std::vector<std::string>{"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"}));
+    const std::vector<std::vector<std::string>> rows{
+        {"0", "nvoPir1Countdown", "output", "0BB8", "300", "s", "Movementdetector"},
+        {"4", "nvoPir1State", "output", "00", "Occupied", "Movementdetector"},
+        {"24", "nviZone1MaintainedLux", "input", "01F4", "500", "Lux", "Zone", "1"},
+        {"40", "nviAutoSwitchOnFlags", "input", "000D", "checked,", "checked,", "checked,", "unchecked", "Zone", "1,",
+         "Zone", "2"},
+        {"42", "nviReserved42", "input", "0000"},
+        {"57", "nvoZone1VavState", "output", "C801", "Open", "Zone", "1"},
+        {"61", "nviZone2MaxLightLevel", "input", "C8", "100", "%", "Zone", "2"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Words(Row(listed.out, row.front() + " ")), row) << listed.out;
+    EXPECT_THAT(listed.out, HasSubstr("nviReserved42               input      0000\n")) << "no blanks at the end";
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1 + SimulatedNode::kNvCount);
+
+    const HostRun updated = Host({"nv", "Room 7", "NVIZONE1MAINTAINEDLUX", "02 58"});
+    EXPECT_EQ(updated.exitStatus, 0) << updated.err;
+    EXPECT_EQ(updated.out, "0258\n");
+    const HostRun fetched = Host({"nv", "Room 7", "nviZone1MaintainedLux"});
+    EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;
+    EXPECT_EQ(fetched.out, "0258\n");
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
+    });
+}
+
+struct NvArgumentRefusal {
+    const char* name;
+    std::vector<std::string> words; // after "nv Room"
+    std::string error;
+};
+
+void PrintTo(const NvArgumentRefusal& c, std::ostream* out)
+{
+    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
+         << "}";
+}
+
+class HostOnLoopbackNvArgument : public HostOnLoopback, public ::testing::WithParamInterface<NvArgumentRefusal> {};
+
+// No node serves the store's address and the host opens no socket: a request sent would end in
+// "no answer", so the refusal shows that nothing was sent.
+TEST_P(HostOnLoopbackNvArgument, IsRefusedBeforeAnythingIsSent)
+{
+    UseSubnet(lonstore::kUnknownNameSubnet);
+    Register();
+    Record("Room", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+    std::vector<std::string> words{"nv", "Room"};
+    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
+
+    const HostRun refused = Host(words);
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "zr3-host: " + GetParam().error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnLoopbackNvArgument,
+    ::testing::Values(
+        NvArgumentRefusal{"IndexPastTheLast",
+                          {"62"},
+                          "NV 62 is out of range: 'Room' (program ID 94 5A 52 33 5F 36 62 2E) has NVs 0 to 61. "
+                          "Nothing was sent; 'zr3-host nv Room' lists them."},
+        NvArgumentRefusal{"IndexFarOut",
+                          {"300", "0258"},
+                          "NV 300 is out of range: 'Room' (program ID 94 5A 52 33 5F 36 62 2E) has NVs 0 to 61. "
+                          "Nothing was sent; 'zr3-host nv Room' lists them."},
+        NvArgumentRefusal{"PartOfANameGivesTheNamesItIsPartOf",
+                          {"MaintainedLux"},
+                          "'Room' has no NV named 'MaintainedLux'. Close names: nviZone1MaintainedLux, "
+                          "nviZone2MaintainedLux. Nothing was sent; 'zr3-host nv Room' lists its NVs."},
+        NvArgumentRefusal{"MisspeltName",
+                          {"nvoLuxSensr1", "0258"},
+                          "'Room' has no NV named 'nvoLuxSensr1'. Close names: nvoLuxSensor1, nvoLuxSensor2. "
+                          "Nothing was sent; 'zr3-host nv Room' lists its NVs."},
+        NvArgumentRefusal{"NameLikeNone",
+                          {"bogus"},
+                          "'Room' has no NV named 'bogus'. Nothing was sent; 'zr3-host nv Room' lists its NVs."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// (An index needs none: HostOnLoopbackNv.RefusesWhatTheNodeWouldNotTake/MissingNv sends one.)
+TEST_F(HostOnLoopback, NvNamesAndTheListNeedTheNodesPlugIn)
+{
+    UseSubnet(lonstore::kUnknownNameSubnet);
+    Record("Room", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+
+    const HostRun listed = Host({"nv", "Room"});
+    const HostRun named = Host({"nv", "Room", "nviZone1MaintainedLux"});
+
+    for (const HostRun& run : {listed, named}) {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_THAT(run.err,
+                    HasSubstr("the NVs of 'Room' have no names here: no plug-in is registered for program "
+                              "ID \"94 5A 52 33 5F 36 62 2E\""));
+        EXPECT_THAT(run.err, HasSubstr("Or give an NV index: 'zr3-host nv Room INDEX'."));
+    }
+}
 
 struct SlowNode {
     const char* name;

@@ -146,6 +146,26 @@ INSTANTIATE_TEST_SUITE_P(, LonCommandLineAccepts,
                                                           EXPECT_TRUE(o.check);
                                                           EXPECT_EQ(o.network, "/n.db");
                                                       }},
+               Accepted{"NvByName",
+                        {"nv", "Room", "nviZone1MaintainedLux"},
+                        [](const HostOptions& o) {
+                            EXPECT_EQ(o.nvName, "nviZone1MaintainedLux");
+                            EXPECT_EQ(o.nvIndex, -1);
+                            EXPECT_FALSE(o.nvValue);
+                        }},
+               Accepted{"NvUpdateByName",
+                        {"nv", "Room", "NVIZONE1MAINTAINEDLUX", "0258"},
+                        [](const HostOptions& o) {
+                            EXPECT_EQ(o.nvName, "NVIZONE1MAINTAINEDLUX");
+                            EXPECT_EQ(o.nvValue, (std::vector<BYTE>{0x02, 0x58}));
+                        }},
+               Accepted{"NvList",
+                        {"nv", "Room"},
+                        [](const HostOptions& o) {
+                            EXPECT_EQ(o.argument, "Room");
+                            EXPECT_EQ(o.nvIndex, -1);
+                            EXPECT_EQ(o.nvName, "");
+                        }},
                                              Accepted{"NvFetch",
                                                       {"nv", "Room", "61"},
                                                       [](const HostOptions& o) {
@@ -289,8 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NodesTakeNoTo", {"nodes", "--to", "127.0.0.1"}, "not an option of 'nodes'"},
         Refused{"NodesNamesIsAFlag", {"nodes", "--names", "rooms.txt"}, "unexpected argument 'rooms.txt'"},
         Refused{"NodesNamesOrCheck", {"nodes", "--names", "--check"}, "--check or --names, not both"},
-        Refused{"NvWithoutNode", {"nv"}, "needs a NODE"}, Refused{"NvWithoutIndex", {"nv", "Room"}, "needs an INDEX"},
-        Refused{"NvIndexNotANumber", {"nv", "Room", "x1"}, "is not an NV index"},
+        Refused{"NodesCsvOrJson", {"nodes", "--csv", "--json"}, "one of --names, --csv and --json"},
+        Refused{"NvWithoutNode", {"nv"}, "needs a NODE"},
+        Refused{"NvIndexNotANumber", {"nv", "Room", "1x"}, "is not an NV index or name"},
+        Refused{"NvNameWithOtherSigns", {"nv", "Room", "nvi_Zone"}, "is not an NV index or name"},
         Refused{"NvIndexNegative", {"nv", "Room", "-1"}, "is not an NV index"},
         Refused{"NvIndexTooLarge", {"nv", "Room", "4096"}, "is not an NV index"},
         Refused{"NvValueOddDigits", {"nv", "Room", "1", "123"}, "is not an NV value"},

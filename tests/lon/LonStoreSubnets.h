@@ -17,7 +17,7 @@
 //   228      HostOnLoopback.CommissionThenNodesNvAndWink
 //   229      HostOnLoopback.RefusesTheAddressOrNameInUseAndChangesNothing
 //   230      HostOnLoopback.NodeThatDoesNotAnswer
-//   231      HostRefuses.* (the store's host address only)
+//   231      HostRefuses.*, HostOnLoopbackNvArgument.* (the store's host address only)
 //   232      HostRunsOnNode.RunRefusesNodeCommandsBeforeTouchingTheNode
 //   233      HostRunsOnNode.RunShowsThePagesWithTheStoresNameAndTracesTheBackend
 //   234-236  HostOnLoopbackNv.* (one a row)
@@ -32,7 +32,10 @@
 //   243-244  NodeCommissionerKeptAddress.* (one a row)
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
-//   (HostRefuses.* and HostRefusesForeignStore.* stop before they open a socket)
+//   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
+//   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
+//   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
+//   socket)
 //
 // Within a subnet, as there: the host is node 1, simulated nodes start unconfigured at
 // 127.0.S.100 and up and are commissioned to nodes 10 and up.
@@ -65,5 +68,6 @@ inline constexpr std::uint8_t kLossyCommissionSubnet = 242;
 inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
 inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
+inline constexpr std::uint8_t kNvByNameSubnet = 190;
 
 } // namespace lonstore

@@ -238,3 +238,19 @@ TEST_F(SimulatedLonNodeTest, NeuronIdsFollowTheAddressAndIndex)
 }
 
 } // namespace
+
+namespace {
+// zr3-node's line for each node it serves: the Neuron ID as zr3-host prints and takes it.
+TEST(SimulatedLonNodeDescription, SpellsTheNeuronIdAsTheHostDoes)
+{
+    SimulatedLonNode node(kId, kFactory);
+    EXPECT_EQ(node.Description(),
+              "Neuron ID 053300000A00, program ID 94 5A 52 33 5F 36 62 2E, at 127.0.0.10, unconfigured");
+    node.Restore({kAddress, true, std::nullopt});
+    node.SetCurrentIp(Ipv4{{127, 0, 1, 10}});
+    EXPECT_EQ(node.Description(),
+              "Neuron ID 053300000A00, program ID 94 5A 52 33 5F 36 62 2E, at 127.0.1.10, configured as 7F 00 00 / 1 / "
+              "10");
+    EXPECT_EQ(NeuronId::Parse("053300000A00"), NeuronId::Parse("05 33 00 00 0A 00")) << "both spellings are taken";
+}
+} // namespace

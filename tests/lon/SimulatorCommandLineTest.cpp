@@ -39,6 +39,13 @@ TEST(SimulatorCommandLineTest, HelpTellsOfReset)
     EXPECT_NE(usage.find("  --reset          starts every node factory-new"), std::string::npos) << usage;
 }
 
+TEST(SimulatorCommandLineTest, HelpSpellsNeuronIdsAsTheHostDoes)
+{
+    const std::string usage = SimulatorCommandLine::Usage();
+    EXPECT_NE(usage.find("053300000A00"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("05 33"), std::string::npos) << usage;
+}
+
 TEST(SimulatorCommandLineTest, BadUsage)
 {
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{{"--count", "0"},

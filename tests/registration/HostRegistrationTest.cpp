@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostAnswerCase{
             "HelpOfAProfileCommand", {"help", "profile", "diff"}, 0, "Usage: zr3-host profile diff FILE", ""},
         HostAnswerCase{"HelpOfTheLog", {"log", "-h"}, 0, "Usage: zr3-host log", ""},
-        HostAnswerCase{"NetworkUsageError", {"nv", "Room"}, 2, "", "usage: zr3-host nv NODE INDEX"},
+        HostAnswerCase{"NetworkUsageError", {"nv", "Room", "1x"}, 2, "", "usage: zr3-host nv NODE [INDEX|NAME [HEX]]"},
         HostAnswerCase{"ProfileUsageError", {"profile", "apply"}, 2, "", "usage: zr3-host profile apply FILE"},
         HostAnswerCase{"ProfileWithoutItsNode",
                        {"profile", "save", "lobby.json", "--module", ZR3_MODULE_PATH},

@@ -325,13 +325,14 @@ void NodeSimulator::FollowAddress(std::size_t member)
         return;
     std::string error;
     if (!transport.Rebind(wanted, error)) {
-        m_warnings.push_back("node " + node.Identity().neuronId.Text() + " stays at " + node.CurrentIp().Text() + ": " +
-                             error);
+        m_warnings.push_back("node " + PlainHex(node.Identity().neuronId.bytes) + " stays at " +
+                             node.CurrentIp().Text() + ": " + error);
         return;
     }
     node.SetCurrentIp(wanted);
     if (!m_poller.Watch(transport.UnicastSocket(), member))
-        m_warnings.push_back("node " + node.Identity().neuronId.Text() + " cannot be served at " + wanted.Text());
+        m_warnings.push_back("node " + PlainHex(node.Identity().neuronId.bytes) + " cannot be served at " +
+                             wanted.Text());
 }
 
 void NodeSimulator::CatchUpRoom(Member& member)

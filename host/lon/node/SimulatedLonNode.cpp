@@ -64,6 +64,14 @@ bool SimulatedLonNode::IsOutput(int index)
     return std::find(std::begin(kOutputs), std::end(kOutputs), index) != std::end(kOutputs);
 }
 
+std::string SimulatedLonNode::Description() const
+{
+    return "Neuron ID " + PlainHex(m_identity.neuronId.bytes) + ", program ID " + m_identity.programId.Text() +
+        ", at " + m_currentIp.Text() + ", " +
+        (m_config.configured && m_config.address ? "configured as " + m_config.address->Text()
+                                                 : std::string("unconfigured"));
+}
+
 Ipv4 SimulatedLonNode::WantedIp() const
 {
     if (m_config.configured && m_config.address) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 
 namespace lon {
 
@@ -61,6 +62,9 @@ public:
     // address carry the arbitrary source.
     void SetCurrentIp(Ipv4 ip) { m_currentIp = ip; }
     Ipv4 CurrentIp() const { return m_currentIp; }
+    // "Neuron ID 053300000A00, program ID 94 5A 52 33 5F 36 62 2E, at 127.0.0.10, unconfigured",
+    // the Neuron ID spelled as zr3-host prints it.
+    std::string Description() const;
 
     // The datagram to send back to from (port 2541), if any. arrivedViaGroup tells a
     // broadcast that came to the group address from one that came to the node's own address.

@@ -74,6 +74,8 @@ std::string SimulatorCommandLine::Usage()
            "  --help           prints this help\n"
            "  --version        prints the version\n"
            "\n"
+           "On start zr3-node prints a line a node: its number, its Neuron ID as zr3-host prints and\n"
+           "takes it (053300000A00 for a node first at 127.0.0.10), its program ID, address and state.\n"
            "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1 (all of\n"
            "them), or when the pin file names it. A node that is winked says so on standard output.\n"
            "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";

@@ -19,13 +19,7 @@ void PrintNodes(lon::NodeSimulator& simulator)
 {
     for (int i = 0; i < simulator.Count(); ++i) {
         simulator.WithNode(i, [i](lon::SimulatedLonNode& node) {
-            const auto& config = node.Configuration();
-            std::cout << "zr3-node: node " << i + 1 << ", Neuron ID " << node.Identity().neuronId.Text()
-                      << ", program ID " << node.Identity().programId.Text() << ", at " << node.CurrentIp().Text()
-                      << ", "
-                      << (config.configured && config.address ? "configured as " + config.address->Text()
-                                                              : std::string("unconfigured"))
-                      << "\n";
+            std::cout << "zr3-node: node " << i + 1 << ", " << node.Description() << "\n";
         });
     }
     std::cout.flush();

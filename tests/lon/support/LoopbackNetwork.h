@@ -17,6 +17,7 @@
 //   210  LoopbackTest.SimulatorServesAllItsNodesFromOneThread
 //   211  LoopbackTest.AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey
 //   212  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
+//   190  HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames (tests/lon/LonStoreSubnets.h)
 //   213-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
