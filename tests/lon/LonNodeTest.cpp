@@ -71,7 +71,8 @@ protected:
         int queries = 0;
         for (std::size_t i = first; i < sent.size(); ++i) {
             const auto frame = LsUdpFrame::Decode(sent[i].bytes);
-            queries += frame && !frame->apdu.empty() && frame->apdu[0] == Code::QueryNvConfig;
+            queries += frame && frame->IsSpdu(SpduType::Request) && !frame->apdu.empty() &&
+                frame->apdu[0] == Code::QueryNvConfig;
         }
         return queries;
     }

@@ -65,7 +65,8 @@ protected:
         int queries = 0;
         for (; counted < sent.size(); ++counted) {
             const auto frame = LsUdpFrame::Decode(sent[counted].bytes);
-            queries += frame && !frame->apdu.empty() && frame->apdu[0] == Code::QueryNvConfig;
+            queries += frame && frame->IsSpdu(SpduType::Request) && !frame->apdu.empty() &&
+                frame->apdu[0] == Code::QueryNvConfig;
         }
         return queries;
     }
