@@ -66,13 +66,23 @@ constexpr CommandHelp kCommands[] = {
      "\n"
      "  --system           the system store\n"
      "  --registry PATH    the user's store to print\n"},
-    {"lon discover", "lon discover [--seconds N] [--to IP] [--json] [--timeout MS] [--retries N]",
+    {"lon discover",
+     "lon discover [--seconds N] [--to IP] [--program-id PROGRAM_ID] [--registered] [--ip RANGE] [--csv | --json] "
+     "[--timeout MS] [--retries N]",
      "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
      "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
-     "time: its Neuron ID, program ID, IP address and the plug-in registered for it.\n"
+     "time, in the order of their Neuron IDs: its Neuron ID, program ID, IP address and the\n"
+     "plug-in registered for it. On a network shared with others, the filters keep the list to\n"
+     "the devices that are yours.\n"
      "\n"
      "  --seconds N        how long to listen (decimals such as 0.5 too; default 3)\n"
      "  --to IP            ask this device only, where the network does not route multicast\n"
+     "  --program-id PROGRAM_ID\n"
+     "                     only devices of this program ID (16 hex digits)\n"
+     "  --registered       only devices whose program ID has a registered plug-in\n"
+     "  --ip RANGE         only devices answering from RANGE: an address, a prefix\n"
+     "                     (10.1.2.0/24) or the first and last address (10.1.2.10-10.1.2.99)\n"
+     "  --csv              the same columns as CSV: neuron_id,program_id,ip,heard,plugin\n"
      "  --json             one JSON object a node: neuron_id, program_id, ip, heard, plugin\n"
      "  --timeout MS       the wait before the question is asked again, 16 to 3072 ms (doubles\n"
      "                     each time)\n"

@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "host/HostHelp.h"
+#include "host/IpRange.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ const std::vector<CommandSyntax>& Commands()
         {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
         {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
         {"registry", {}, {"--system"}},
-        {"lon discover", {}, {"--seconds", "--to", "--timeout", "--retries", "--json"}},
+        {"lon discover",
+         {},
+         {"--seconds", "--to", "--program-id", "--registered", "--ip", "--csv", "--json", "--timeout", "--retries"}},
         // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
         {"lon commission",
          {"a NEURON_ID?"},
@@ -48,7 +51,7 @@ bool IsFlag(const std::string& option, const std::string& command)
 {
     return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
         option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json" ||
-        option == "--csv" || (option == "--names" && command == "nodes");
+        option == "--csv" || option == "--registered" || (option == "--names" && command == "nodes");
 }
 
 bool& FlagOf(HostOptions& options, const std::string& flag)
@@ -69,6 +72,8 @@ bool& FlagOf(HostOptions& options, const std::string& flag)
         return options.json;
     if (flag == "--csv")
         return options.csv;
+    if (flag == "--registered")
+        return options.registered;
     if (flag == "--names")
         return options.namesOnly;
     return options.configure;
@@ -141,6 +146,11 @@ public:
             return Store(m_options.listenMs, Milliseconds(value), option, "a number of seconds from 0.001 to 3600");
         else if (option == "--to")
             return IsIpv4(value) ? (m_options.to = value, true) : Bad(option, "an IPv4 address");
+        else if (option == "--ip" && command == "lon discover")
+            return IpRange::Parse(value) ? (m_options.ipRange = value, true)
+                                         : Bad(option,
+                                               "an IPv4 address, a prefix (10.1.2.0/24) or a range "
+                                               "(10.1.2.10-10.1.2.99)");
         else if (option == "--ip")
             return value == "derived" || IsIpv4(value) ? (m_options.ip = value == "derived" ? "" : value, true)
                                                        : Bad(option, "an IPv4 address or 'derived'");
@@ -417,6 +427,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     }
     if (positionals < RequiredCount(*syntax)) {
         error = "'" + options.command + "' needs " + syntax->positionals[positionals];
+        return std::nullopt;
+    }
+    if (options.command == "lon discover" && options.csv && options.json) {
+        error = "'lon discover' takes --csv or --json, not both";
         return std::nullopt;
     }
     if (options.command == "nodes" && !CheckNodes(options, error))

@@ -2,6 +2,7 @@
 
 #include "host/Hex.h"
 #include "host/HostTool.h"
+#include "host/IpRange.h"
 #include "host/NetworkConnection.h"
 #include "host/NodeCommissioner.h"
 #include "host/PlanCommands.h"
@@ -69,6 +70,19 @@ void PrintJsonLines(const Table& rows, const std::vector<std::string>& keys)
             object[keys[i]] = rows[r][i];
         std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
+}
+
+// A table's rows as CSV under a header of the given keys.
+void PrintCsv(const Table& rows, const std::vector<std::string>& keys)
+{
+    auto print = [](const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            std::cout << (i == 0 ? "" : ",") << SitePlan::CsvField(fields[i]);
+        std::cout << "\n";
+    };
+    print(keys);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        print(rows[r]);
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -158,13 +172,15 @@ std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& addre
 }
 
 // "ZR3_6a.so" from the user's store or the system store, or why there is none.
-std::string PluginFor(const HostOptions& options, const lon::ProgramId& programId, bool registryOpen)
+// The file name of the plug-in registered for programId; nothing when none is, or the registry
+// could not be read.
+std::optional<std::string> PluginFor(const HostOptions& options, const lon::ProgramId& programId, bool registryOpen)
 {
     if (!registryOpen)
-        return "unknown";
+        return std::nullopt;
     const auto location = FindPluginInStores(options, programId.Text());
     if (!location)
-        return "none registered";
+        return std::nullopt;
     const std::string& path = location->modulePath;
     return path.substr(path.find_last_of('/') + 1);
 }
@@ -248,37 +264,48 @@ int DiscoverNodes(const HostOptions& options)
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
         return Failure(error);
-    const auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
-    if (found.empty() && options.json)
-        return 0;
-    if (found.empty()) {
-        std::cout << "no unconfigured node answered within " << SecondsText(options.listenMs)
-                  << (to ? " at " + to->Text() : std::string(" on the domain broadcast"))
-                  << ". Check that nodes are on the network and not yet commissioned"
-                  << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
-        return 0;
-    }
+    auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
+    std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
+        return a.identity.neuronId < b.identity.neuronId;
+    });
     const auto registry = OpenRegistryToRead(options);
     const bool registryOpen = registry.HasValue();
     if (!registryOpen)
         Warn("cannot tell which plug-ins are registered: " + registry.Error());
+    if (options.registered && !registryOpen)
+        return Failure("--registered needs the registry store to tell which plug-ins are registered.");
+    const std::optional<IpRange> range = options.ipRange.empty() ? std::nullopt : IpRange::Parse(options.ipRange);
     Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
-    std::map<lon::ProgramId, std::string> plugIns; // a site has many nodes of few kinds
+    std::map<lon::ProgramId, std::optional<std::string>> plugIns; // a site has many nodes of few kinds
     for (const lon::DiscoveredNode& node : found) {
+        if ((options.programId && node.identity.programId != *options.programId) ||
+            (range && !range->Contains(node.ip)))
+            continue;
         auto plugIn = plugIns.find(node.identity.programId);
         if (plugIn == plugIns.end())
             plugIn = plugIns.emplace(node.identity.programId, PluginFor(options, node.identity.programId, registryOpen))
                          .first;
+        if (options.registered && !plugIn->second)
+            continue;
         const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
             : node.sentServicePin                                           ? "service pin"
                                                                             : "query ID";
         rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
-                        heard, plugIn->second});
+                        heard, plugIn->second.value_or(registryOpen ? "none registered" : "unknown")});
     }
+    const std::vector<std::string> keys{"neuron_id", "program_id", "ip", "heard", "plugin"};
     if (options.json)
-        PrintJsonLines(rows, {"neuron_id", "program_id", "ip", "heard", "plugin"});
-    else
+        PrintJsonLines(rows, keys);
+    else if (options.csv)
+        PrintCsv(rows, keys);
+    else if (rows.size() > 1)
         PrintTable(rows);
+    else
+        std::cout << "no unconfigured node" << (found.empty() ? "" : " of those asked for") << " answered within "
+                  << SecondsText(options.listenMs)
+                  << (to ? " at " + to->Text() : std::string(" on the domain broadcast"))
+                  << ". Check that nodes are on the network and not yet commissioned"
+                  << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
     return 0;
 }
 

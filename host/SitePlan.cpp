@@ -68,20 +68,6 @@ std::optional<int> NumberIn(const std::string& text, int least, int most)
     return value;
 }
 
-// A name as a CSV field: quoted where it holds a comma or a quote, or where its blanks or a
-// leading # would otherwise be lost.
-std::string Field(const std::string& text)
-{
-    const bool plain = text.find_first_of(",\"") == std::string::npos && Trimmed(text) == text &&
-        (text.empty() || text.front() != '#');
-    if (plain)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 std::string LineText(int line) { return "line " + std::to_string(line); }
 
 std::string LinesText(const std::vector<int>& lines)
@@ -126,11 +112,23 @@ SitePlan SitePlan::Parse(std::string_view text)
     return plan;
 }
 
+std::string SitePlan::CsvField(const std::string& text)
+{
+    const bool plain = text.find_first_of(",\"") == std::string::npos && Trimmed(text) == text &&
+        (text.empty() || text.front() != '#');
+    if (plain)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 std::string SitePlan::Text(const std::vector<SitePlanRow>& rows)
 {
     std::string text = "name,neuron_id,subnet,node\n";
     for (const SitePlanRow& row : rows) {
-        text += Field(row.name) + "," + lon::PlainHex(row.neuronId.bytes) + ",";
+        text += CsvField(row.name) + "," + lon::PlainHex(row.neuronId.bytes) + ",";
         if (row.subnet && row.node)
             text += std::to_string(*row.subnet) + "," + std::to_string(*row.node);
         else

@@ -240,6 +240,7 @@ std::string Sample(const std::string& placeholder)
                                                             {"N", "5"},
                                                             {"S", "1"},
                                                             {"IP", "127.0.0.1"},
+                                                            {"RANGE", "127.0.0.0/24"},
                                                             {"IP|derived", "derived"},
                                                             {"K", "2"},
                                                             {"TIME", "2h"},

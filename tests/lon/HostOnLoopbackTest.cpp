@@ -236,6 +236,34 @@ TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
     EXPECT_THAT(json.out,
                 EndsWith(R"j(ZR3_6a.so","program_id":"94 5A 52 33 5F 36 62 2E"})j"
                          "\n"));
+
+    // The filters keep a shared network's list to one's own devices.
+    struct Filter {
+        std::vector<std::string> words;
+        bool listsOurs;
+    };
+    const Filter filters[] = {
+        {{"--program-id", "945A52335F36622E"}, true},
+        {{"--program-id", "9FFFFF05000A04B8"}, false},
+        {{"--registered"}, true},
+        {{"--ip", "127.0.227.0/24"}, true},
+        {{"--ip", "127.0.227.100-127.0.227.120"}, true},
+        {{"--ip", "127.0.226.0/24"}, false},
+    };
+    for (const Filter& filter : filters) {
+        std::vector<std::string> words{"lon", "discover", "--seconds", "0.3"};
+        words.insert(words.end(), filter.words.begin(), filter.words.end());
+        const HostRun run = Host(words);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out.find(NeuronIdText(kSubnet)) != std::string::npos, filter.listsOurs)
+            << testing::PrintToString(filter.words) << "\n"
+            << run.out;
+    }
+    const HostRun csv = Host({"lon", "discover", "--seconds", "0.3", "--ip", "127.0.227.100", "--csv"});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "neuron_id,program_id,ip,heard,plugin\n" + NeuronIdText(kSubnet) +
+                  ",94 5A 52 33 5F 36 62 2E,127.0.227.100,query ID,ZR3_6a.so\n");
 }
 
 TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
