@@ -30,7 +30,11 @@ std::string Joined(const std::vector<std::string>& texts)
 std::string Bar(const ApplyProgress::State& state, std::size_t width)
 {
     const std::size_t filled = state.total == 0 ? width : state.done * width / state.total;
-    return "[" + std::string(filled, '#') + std::string(width - filled, '.') + "] ";
+    std::string bar = "[";
+    bar.append(filled, '#');
+    bar.append(width - filled, '.');
+    bar += "] ";
+    return bar;
 }
 
 // The counts and what comes next, long ("12/200 nodes, 1 failed, about 0:31 left") or short
