@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-dev
   dpkg-dev file groff-base
   xvfb xdotool x11-utils jq
+  time
 )
 
 missing=()
