@@ -135,13 +135,14 @@ int PushKey(const HostOptions& options)
     if (const int columns = TerminalColumns(STDOUT_FILENO); columns > 0)
         PrintApplyTable(std::cout, nodes, outcomes, static_cast<std::size_t>(columns));
     PrintApplyCounts(std::cout, nodes, outcomes, [&options](const std::vector<std::string>& failed) {
+        // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in " " + word.
         std::string command = "zr3-host lon key push";
         for (const std::string& node : failed)
-            command += " " + ShellWord(node);
+            command.append(" ").append(ShellWord(node));
         if (!options.network.empty())
-            command += " --network " + ShellWord(options.network);
+            command.append(" --network ").append(ShellWord(options.network));
         if (options.jobs > 1)
-            command += " --jobs " + std::to_string(options.jobs);
+            command.append(" --jobs ").append(std::to_string(options.jobs));
         return command;
     });
     std::cout.flush();
