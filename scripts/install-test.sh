@@ -87,8 +87,8 @@ completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" open --sn); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--snapshot" ] || fail "the bash completion offers '$completion' for 'zr3-host open --sn'"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
-  COMP_WORDS=("$1/bin/zr3-host" lon commission 0123456789AB --na); COMP_CWORD=4; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
-[ "$completion" = "--name" ] || fail "the bash completion offers '$completion' for 'zr3-host lon commission ID --na'"
+  COMP_WORDS=("$1/bin/zr3-host" lon commission 0123456789AB --sub); COMP_CWORD=4; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
+[ "$completion" = "--subnet" ] || fail "the bash completion offers '$completion' for 'zr3-host lon commission ID --sub'"
 completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" lon dis); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "discover" ] || fail "the bash completion offers '$completion' for 'zr3-host lon dis'"
