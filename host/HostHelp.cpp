@@ -89,8 +89,8 @@ constexpr CommandHelp kCommands[] = {
      "  --retries N        how often it is asked again, 0 to 15\n"},
     {"lon commission",
      "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--program-id PROGRAM_ID] [--seconds N] "
-     "| --service-pin --names FILE | --plan FILE [--dry-run]) [--subnet S] [--node N] [--to IP] [--timeout MS] "
-     "[--retries N]",
+     "| --service-pin --names FILE | --plan FILE [--dry-run] [--jobs K]) [--subnet S] [--node N] [--to IP] "
+     "[--timeout MS] [--retries N]",
      "give a node an address on the host's domain, record it",
      "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
      "the host's domain and records it by NAME in the network store. A node that may have taken\n"
@@ -124,6 +124,7 @@ constexpr CommandHelp kCommands[] = {
      "                     --plan: how long discovery listens for the plan's devices (default 3)\n"
      "  --plan FILE        the site plan to commission\n"
      "  --dry-run          with --plan: check the plan and say what would be done, changing nothing\n"
+     "  --jobs K           with --plan: commission K devices at once (1 to 256)\n"
      "  --subnet S         its subnet, 1 to 255 (default: the host's, or when that is full the next\n"
      "                     one with room, which the command names)\n"
      "  --node N           its node number, 1 to 127 (default: the next free one, or the one\n"

@@ -32,8 +32,8 @@ const std::vector<CommandSyntax>& Commands()
         // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
         {"lon commission",
          {"a NEURON_ID?"},
-         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--seconds", "--subnet",
-          "--node", "--to", "--timeout", "--retries"}},
+         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--jobs", "--seconds",
+          "--subnet", "--node", "--to", "--timeout", "--retries"}},
         {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
         {"lon forget", {"a NODE"}, {}},
         // A trailing '*' marks a positional that takes every further word.
@@ -310,8 +310,8 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
 {
     if (!options.plan.empty())
         return CheckPlan(options, error);
-    if (options.dryRun) {
-        error = "'lon commission --dry-run' goes with --plan FILE";
+    if (options.dryRun || options.jobs != 1) {
+        error = std::string("'lon commission ") + (options.dryRun ? "--dry-run" : "--jobs") + "' goes with --plan FILE";
         return false;
     }
     if (!options.servicePin) {

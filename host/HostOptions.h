@@ -53,7 +53,7 @@ struct HostOptions {
 
     std::vector<std::string> words; // lon key ACTION WORD...: the key's pairs or the nodes
     bool all = false;               // lon key push --all
-    int jobs = 1;                   // lon key push --jobs K
+    int jobs = 1;                   // lon key push, lon commission --plan: --jobs K
 
     // --timeout MS and --retries N of the commands that reach nodes (lon address keeps them)
     std::optional<int> timeoutMs;

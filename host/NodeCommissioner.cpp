@@ -79,7 +79,7 @@ bool NodeCommissioner::ChooseAddress(std::string& error)
     // Without --subnet, a full subnet hands on to the next one with room.
     const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
     for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
-        const auto free = m_store.NextFreeNode(subnet);
+        const auto free = m_store.NextFreeNode(subnet, ClaimedOn(subnet));
         if (!free) {
             error = m_store.LastError();
             return false;
@@ -98,6 +98,15 @@ bool NodeCommissioner::ChooseAddress(std::string& error)
         : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
             " have no free node number; give a lower subnet with --subnet S.";
     return false;
+}
+
+const std::set<int>& NodeCommissioner::ClaimedOn(int subnet) const
+{
+    static const std::set<int> none;
+    if (m_claimed == nullptr)
+        return none;
+    const auto claimed = m_claimed->find(subnet);
+    return claimed == m_claimed->end() ? none : claimed->second;
 }
 
 NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, const lon::Clock& clock)

@@ -21,7 +21,9 @@
 #include "host/lon/NetworkStore.h"
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,11 +57,19 @@ public:
         std::vector<std::string> warnings;
     };
 
+    // Addresses by subnet that other commissions running at the same time have planned.
+    using ClaimedAddresses = std::map<int, std::set<int>>;
+
     NodeCommissioner(NetworkStore& store, const HostLonAddress& host);
+
+    // A free address is chosen from those not in claimed either (which must outlive Plan).
+    void SetClaimed(const ClaimedAddresses* claimed) { m_claimed = claimed; }
 
     // Chooses the node's address and checks it with the store, without the network: false with
     // a message when the store refuses it or fails.
     bool Plan(const Request& request, std::string& error);
+    // The node as planned: its name, Neuron ID and address.
+    const CommissionedNode& Planned() const { return m_node; }
     // Why the planned address is not on the subnet asked for (the host's was full); else empty.
     const std::string& AddressNote() const { return m_addressNote; }
     // Commissions the planned node. The steps fall back to the broadcast group only when the
@@ -74,6 +84,7 @@ private:
     };
 
     bool ChooseAddress(std::string& error);
+    const std::set<int>& ClaimedOn(int subnet) const;
     std::string NeuronIdText() const;
     std::string NewAddressText() const;
     // Sends again each step the node has not taken yet.
@@ -86,6 +97,7 @@ private:
 
     NetworkStore& m_store;
     HostLonAddress m_host;
+    const ClaimedAddresses* m_claimed = nullptr;
     Request m_request;
     CommissionedNode m_node;
     std::optional<CommissionedNode> m_kept; // the node's unconfirmed record, if any

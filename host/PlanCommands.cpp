@@ -1,16 +1,19 @@
 #include "host/PlanCommands.h"
 
+#include "host/JobConnections.h"
 #include "host/NetworkCommands.h"
 #include "host/NetworkConnection.h"
 #include "host/NodeCommissioner.h"
 #include "host/NodeName.h"
 #include "host/SitePlan.h"
+#include "host/profile/FleetRunner.h"
 #include "host/profile/InterruptStop.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -53,6 +56,13 @@ struct CheckedRow {
     const SitePlanRow* row = nullptr;
     RowWork work = RowWork::Commission;
     std::optional<lon::Ipv4> ip; // where the device answered discovery
+};
+
+// A row on its way: its address chosen before any row is sent to, then its commission.
+struct RowRun {
+    const CheckedRow* checked = nullptr;
+    std::unique_ptr<NodeCommissioner> commissioner;
+    enum class State { NotRun, Commissioned, Failed } state = State::NotRun;
 };
 
 class PlanRun {
@@ -179,8 +189,9 @@ private:
         return 0;
     }
 
-    // Rows with an address first, so that no row without one is given an address a later row
-    // names.
+    // Every address is chosen, one row after another, before any device is sent to: the rows
+    // with an address first, so that no row without one is given an address a later row names,
+    // and none is given one that another row running at the same time was given.
     int CommissionAll()
     {
         std::vector<const CheckedRow*> order;
@@ -188,50 +199,95 @@ private:
             order.push_back(&checked);
         std::stable_partition(order.begin(), order.end(),
                               [](const CheckedRow* checked) { return checked->row->subnet.has_value(); });
-        InterruptStop interrupt;
-        std::size_t commissioned = 0;
+        NodeCommissioner::ClaimedAddresses claimed;
+        for (const CheckedRow* checked : order)
+            if (checked->work != RowWork::AlreadyDone && checked->row->subnet)
+                claimed[*checked->row->subnet].insert(*checked->row->node);
         std::size_t already = 0;
-        std::size_t notRun = 0;
         std::vector<std::string> failed;
+        std::vector<RowRun> runs;
         for (const CheckedRow* checked : order) {
             if (checked->work == RowWork::AlreadyDone) {
                 ++already;
                 continue;
             }
-            if (interrupt.Flag()) {
-                ++notRun;
-                continue;
-            }
-            if (CommissionRow(*checked))
-                ++commissioned;
+            RowRun run = PlanRow(*checked, claimed);
+            if (run.commissioner)
+                runs.push_back(std::move(run));
             else
                 failed.push_back(checked->row->name);
+        }
+        m_connection.reset(); // the jobs open their own, the first on the host's address
+        InterruptStop interrupt;
+        RunRows(runs, interrupt.Flag());
+        std::size_t commissioned = 0;
+        std::size_t notRun = 0;
+        for (const RowRun& run : runs) {
+            if (run.state == RowRun::State::Commissioned)
+                ++commissioned;
+            else if (run.state == RowRun::State::NotRun)
+                ++notRun;
+            else
+                failed.push_back(run.checked->row->name);
         }
         PrintSummary(commissioned, already, notRun, failed);
         return failed.empty() && notRun == 0 ? 0 : 1;
     }
 
-    bool CommissionRow(const CheckedRow& checked)
+    RowRun PlanRow(const CheckedRow& checked, NodeCommissioner::ClaimedAddresses& claimed)
     {
         const SitePlanRow& row = *checked.row;
-        NodeCommissioner commissioner(*m_store, m_host);
+        RowRun run{&checked, std::make_unique<NodeCommissioner>(*m_store, m_host)};
+        run.commissioner->SetClaimed(&claimed);
         std::string error;
-        if (!commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip}, error)) {
+        if (!run.commissioner->Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip}, error)) {
             std::cout << "failed " << Quoted(row.name) << ": " << error << "\n";
+            run.commissioner.reset();
+            return run;
+        }
+        if (!run.commissioner->AddressNote().empty())
+            std::cout << run.commissioner->AddressNote() << "\n";
+        claimed[run.commissioner->Planned().subnet].insert(run.commissioner->Planned().node);
+        return run;
+    }
+
+    void RunRows(std::vector<RowRun>& runs, const std::atomic<bool>& stop)
+    {
+        JobConnections connections(m_host);
+        connections.SetNvConfigMemory(m_store.get());
+        std::mutex output;
+        RunOnNodes(runs.size(), m_options.jobs, stop, [&](std::size_t i) {
+            std::ostringstream lines;
+            std::ostringstream warnings;
+            runs[i].state = CommissionRow(connections, runs[i], lines, warnings) ? RowRun::State::Commissioned
+                                                                                 : RowRun::State::Failed;
+            const std::lock_guard lock(output);
+            std::cerr << warnings.str();
+            std::cout << lines.str();
+            std::cout.flush();
+        });
+    }
+
+    static bool CommissionRow(JobConnections& connections, const RowRun& run, std::ostringstream& lines,
+                              std::ostringstream& warnings)
+    {
+        const SitePlanRow& row = *run.checked->row;
+        std::string error;
+        NetworkConnection* connection = connections.ForThisThread(error);
+        if (connection == nullptr) {
+            lines << "failed " << Quoted(row.name) << ": " << error << "\n";
             return false;
         }
-        if (!commissioner.AddressNote().empty())
-            std::cout << commissioner.AddressNote() << "\n";
-        const auto outcome = commissioner.Commission(m_connection->Client(), m_connection->Clock());
+        const auto turn = connections.Turn();
+        const auto outcome = run.commissioner->Commission(connection->Client(), connection->Clock());
         for (const std::string& warning : outcome.warnings)
-            std::cerr << "zr3-host: warning: " << row.name << ": " << warning << "\n";
+            warnings << "zr3-host: warning: " << row.name << ": " << warning << "\n";
         if (outcome.result != NodeCommissioner::Result::Commissioned) {
-            std::cout << "failed " << Quoted(row.name) << ": " << outcome.message << "\n";
+            lines << "failed " << Quoted(row.name) << ": " << outcome.message << "\n";
             return false;
         }
-        std::cout << "commissioned " << Quoted(row.name) << ": Neuron ID " << NeuronIdText(row.neuronId) << ", "
-                  << AddressText(outcome.node.subnet, outcome.node.node) << " (" << outcome.ip.Text() << ")\n";
-        std::cout.flush();
+        lines << "commissioned " << Quoted(row.name) << ": Neuron ID " << NeuronIdText(row.neuronId) << ", "
+              << AddressText(outcome.node.subnet, outcome.node.node) << " (" << outcome.ip.Text() << ")\n";
         return true;
     }
 

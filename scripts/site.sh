@@ -51,7 +51,7 @@ found=$(($(wc -l <out/site/plan.csv) - 1))
 [ "$found" -eq "$rooms" ] || fail "discovery found $found of $rooms rooms."
 step "discovery found all $rooms; the plan is out/site/plan.csv"
 
-measured "commissioned the site from the plan" out/site/commission.log "$host" lon commission --plan out/site/plan.csv
+measured "commissioned the site from the plan with $jobs jobs" out/site/commission.log "$host" lon commission --plan out/site/plan.csv --jobs "$jobs"
 "$host" profile save --node room-0001 out/site/room.json >/dev/null
 measured "applied room-0001's configuration to every room with $jobs jobs" out/site/apply.log \
   "$host" profile apply out/site/room.json --all --jobs "$jobs"

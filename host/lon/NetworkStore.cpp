@@ -524,7 +524,7 @@ NetworkStore::Outcome NetworkStore::RemoveNode(const std::string& name, std::str
     });
 }
 
-std::optional<int> NetworkStore::NextFreeNode(int subnet)
+std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& alsoTaken)
 {
     int free = 0;
     if (Run(false, [&] {
@@ -536,7 +536,7 @@ std::optional<int> NetworkStore::NextFreeNode(int subnet)
                 if (node.subnet == subnet && node.node >= 1 && node.node <= 127)
                     taken[node.node] = true;
             for (int n = 1; n <= 127 && free == 0; ++n)
-                if (!taken[n])
+                if (!taken[n] && !alsoTaken.contains(n))
                     free = n;
             return Outcome::Done;
         }) != Outcome::Done)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,8 @@ public:
     Outcome RemoveNode(const std::string& name, std::string& why);
 
     // The lowest node number on subnet that neither the host nor a recorded node holds (an
-    // unconfirmed one too); 0 when all 127 are taken. Null on failure.
-    std::optional<int> NextFreeNode(int subnet);
+    // unconfirmed one too), nor alsoTaken; 0 when all 127 are taken. Null on failure.
+    std::optional<int> NextFreeNode(int subnet, const std::set<int>& alsoTaken = {});
 
     // The answers to Query NV config of the node recorded at subnet/node, kept by its Neuron ID.
     // A store opened read-only, or one that fails, keeps nothing; LastError stays as it was.

@@ -4,6 +4,8 @@
 #include "host/lon/NetworkLocation.h"
 #include "host/profile/NetworkNodes.h"
 
+#include <mutex>
+
 namespace {
 // A node whose calls wait for their turn on a connection that several jobs share.
 class TurnTakingNode final : public Node {
@@ -65,10 +67,9 @@ std::unique_ptr<NetworkNodeSource> NetworkNodeSource::Open(const std::string& pa
 }
 
 NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host)
-    : m_store(std::move(store)), m_host(std::move(host))
+    : m_store(std::move(store)), m_connections(std::move(host))
 {
-    if (!JobAddress(1))
-        m_sharedTurn = std::make_unique<std::mutex>();
+    m_connections.SetNvConfigMemory(m_store.get());
 }
 
 bool NetworkNodeSource::Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
@@ -103,69 +104,22 @@ bool NetworkNodeSource::Select(const std::vector<std::string>& names, bool all, 
     return true;
 }
 
-std::optional<HostLonAddress> NetworkNodeSource::JobAddress(std::size_t job) const
-{
-    if (job == 0)
-        return m_host;
-    const auto ip = m_host.SendingIp();
-    if (!ip || ip->octets[0] != 127 || ip->octets[1] + job > 255)
-        return std::nullopt;
-    HostLonAddress address = m_host;
-    lon::Ipv4 own = *ip;
-    own.octets[1] = static_cast<std::uint8_t>(own.octets[1] + job);
-    address.ip = own;
-    return address;
-}
-
-NetworkConnection* NetworkNodeSource::ConnectionForThisThread(std::string& error)
-{
-    std::lock_guard lock(m_mutex);
-    const auto known = m_threadConnections.find(std::this_thread::get_id());
-    if (known != m_threadConnections.end())
-        return known->second;
-    if (m_sharedTurn && !m_connections.empty()) {
-        m_threadConnections[std::this_thread::get_id()] = m_connections.front().get();
-        return m_connections.front().get();
-    }
-    const auto address = JobAddress(m_connections.size());
-    if (!address) {
-        error = "the host has no address left for another job; give fewer --jobs";
-        return nullptr;
-    }
-    auto connection = NetworkConnection::Open(*address, error);
-    if (!connection)
-        return nullptr;
-    connection->Client().SetObserver(m_observer);
-    connection->Client().SetNvConfigMemory(m_store.get());
-    m_connections.push_back(std::move(connection));
-    m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
-    return m_connections.back().get();
-}
-
 void NetworkNodeSource::OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries)
 {
-    std::lock_guard lock(m_mutex);
-    const auto timer = timeoutMs ? std::optional(lon::Milliseconds{*timeoutMs}) : std::nullopt;
-    m_host.transactions = m_host.transactions.With(timer, retries);
+    m_connections.OverrideTransactions(timeoutMs, retries);
 }
 
-void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
-{
-    std::lock_guard lock(m_mutex);
-    m_observer = observer;
-    for (const auto& connection : m_connections)
-        connection->Client().SetObserver(observer);
-}
+void NetworkNodeSource::SetObserver(lon::LonObserver* observer) { m_connections.SetObserver(observer); }
 
 std::optional<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target, std::string& error)
 {
-    NetworkConnection* connection = ConnectionForThisThread(error);
+    NetworkConnection* connection = m_connections.ForThisThread(error);
     if (connection == nullptr)
         return std::nullopt;
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address) {
-        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for '" + node.name + "'";
+        error = "the host's domain " + Host().domain.Text() + " derives no IP address for '" + node.name + "'";
         return std::nullopt;
     }
     return Reach{connection, &node, *address};
@@ -176,9 +130,7 @@ bool NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction&
     const std::optional<Reach> reach = ReachOf(target, error);
     if (!reach)
         return false;
-    std::unique_lock<std::mutex> turn;
-    if (m_sharedTurn)
-        turn = std::unique_lock<std::mutex>(*m_sharedTurn);
+    const auto turn = m_connections.Turn();
     action(reach->connection->Client(), *reach->node, reach->address);
     return true;
 }
@@ -192,7 +144,7 @@ std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::str
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
     std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(
         connection->Client(), connection->Clock(), reach->address, reach->node->name, lon::Milliseconds{0});
-    if (m_sharedTurn)
-        return std::make_unique<TurnTakingNode>(std::move(lonNode), *m_sharedTurn);
+    if (std::mutex* turn = m_connections.SharedTurn())
+        return std::make_unique<TurnTakingNode>(std::move(lonNode), *turn);
     return lonNode;
 }

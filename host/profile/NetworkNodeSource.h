@@ -1,19 +1,13 @@
 #pragma once
-// The network store's commissioned nodes as the profile commands' node source. A network
-// client takes one call at a time, so each job's thread gets a connection of its own. Nodes
-// answer to the address a request came from: on loopback the first job sends from the host's
-// own address and every further job from an address of its own beside it (127.J.S.N for
-// the host at 127.0.S.N), carrying the host's LonTalk address as an arbitrary source.
-// Elsewhere the jobs take turns on the one connection.
-#include "host/NetworkConnection.h"
+// The network store's commissioned nodes as the profile commands' node source; each job
+// reaches them on a connection of its own where it can (JobConnections.h).
+#include "host/JobConnections.h"
 #include "host/lon/NetworkStore.h"
 #include "host/profile/NodeSource.h"
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class NetworkNodeSource final : public NodeSource {
@@ -37,7 +31,7 @@ public:
     void OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries);
 
     // The host's address and key, as the store gave them.
-    const HostLonAddress& Host() const { return m_host; }
+    const HostLonAddress& Host() const { return m_connections.Host(); }
 
     // Told of every connection's backend events, on the job's thread (a benchmark counts the
     // transactions).
@@ -53,17 +47,7 @@ private:
         lon::NodeAddress address;
     };
     std::optional<Reach> ReachOf(const NodeTarget& target, std::string& error);
-    // The calling thread's connection, opened on its first call; null with a message.
-    NetworkConnection* ConnectionForThisThread(std::string& error);
-    // Where the job with this index sends from; nothing when it must share the first one's.
-    std::optional<HostLonAddress> JobAddress(std::size_t job) const;
-
     std::unique_ptr<NetworkStore> m_store;
-    HostLonAddress m_host;
     std::map<std::string, CommissionedNode> m_nodes; // by the names Select gave out
-    std::mutex m_mutex;
-    std::map<std::thread::id, NetworkConnection*> m_threadConnections;
-    std::vector<std::unique_ptr<NetworkConnection>> m_connections;
-    std::unique_ptr<std::mutex> m_sharedTurn; // when the jobs share one connection
-    lon::LonObserver* m_observer = nullptr;
+    JobConnections m_connections;
 };

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -1281,6 +1282,50 @@ TEST_F(HostOnLoopback, PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges)
         });
     const HostRun nodes = Host({"nodes"});
     EXPECT_THAT(nodes.out, Not(HasSubstr("room-")));
+}
+
+// With jobs, the rows run at once: every device still gets an address of its own, the rows
+// without one never take an address another row names, and each device holds what the store
+// records for it.
+TEST_F(HostOnLoopback, PlanWithJobsGivesEachDeviceAnAddressOfItsOwn)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kPlanJobsSubnet;
+    constexpr int kDevices = 12;
+    UseSubnet(kSubnet);
+    LoopbackSimulator simulator(Unconfigured(kSubnet, kDevices));
+    ASSERT_TRUE(simulator.Opened());
+    const std::string subnet = std::to_string(kSubnet);
+    std::ostringstream rows;
+    rows << "name,neuron_id,subnet,node\n";
+    for (int i = 0; i < kDevices; ++i) {
+        // Nodes 2 and 4 are the first free ones, which a row without an address would take.
+        const std::string address = i == 7 ? subnet + ",2" : i == 9 ? subnet + ",4" : ",";
+        rows << "room-" << i << "," << NeuronIdText(kSubnet, i) << "," << address << "\n";
+    }
+    const std::string plan = m_folder.File("site.csv");
+    std::ofstream(plan) << rows.str();
+
+    const HostRun run = Host({"lon", "commission", "--plan", plan, "--jobs", "4", "--seconds", "0.5"});
+
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("12 commissioned, 0 already commissioned, 0 failed."));
+    std::string error;
+    auto store = NetworkStore::Open(StoreFile(), error);
+    ASSERT_TRUE(store) << error;
+    std::set<int> nodes;
+    for (int i = 0; i < kDevices; ++i) {
+        std::optional<CommissionedNode> node;
+        ASSERT_TRUE(store->FindNode("room-" + std::to_string(i), node)) << store->LastError();
+        ASSERT_TRUE(node) << i;
+        EXPECT_EQ(node->state, CommissionState::Commissioned) << i;
+        EXPECT_TRUE(nodes.insert(node->node).second) << "two devices at node " << node->node;
+        const auto config = ConfigOf(*simulator, i);
+        ASSERT_TRUE(config.address) << i;
+        EXPECT_EQ(config.address->node, node->node) << i;
+        if (i == 7 || i == 9) {
+            EXPECT_EQ(node->node, i == 7 ? 2 : 4);
+        }
+    }
 }
 
 // Rows in an order other than their Neuron IDs, with and without addresses: each device ends

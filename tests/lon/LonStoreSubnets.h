@@ -7,7 +7,9 @@
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
-//   186-195  free
+//   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
+//            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
+//   187-189, 191-195  free
 //   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
@@ -48,6 +50,7 @@ inline constexpr std::uint8_t kServicePinSubnet = 184;
 inline constexpr std::uint8_t kPinNotTakenSubnet = 185;
 inline constexpr std::uint8_t kPlanRefusedSubnet = 198;
 inline constexpr std::uint8_t kPlanSubnet = 199;
+inline constexpr std::uint8_t kPlanJobsSubnet = 186;
 inline constexpr std::uint8_t kSheetFirstSubnet = 220;
 inline constexpr std::uint8_t kDiscoverSubnet = 227;
 inline constexpr std::uint8_t kCommissionSubnet = 228;
