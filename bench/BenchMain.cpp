@@ -7,6 +7,7 @@
 #include "bench/PeakResidentSize.h"
 #include "bench/ProfileBench.h"
 #include "bench/SimulatorBench.h"
+#include "bench/SiteBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     AddProfileRows(table);
     AddSimulatorRows(table);
     AddNetworkCommandRows(table);
+    AddSiteRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

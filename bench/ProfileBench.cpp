@@ -5,6 +5,7 @@
 // where 30 % of the datagrams each way are lost, on subnet 252: its least time is that of the
 // same transactions without loss, and every apply must still bring every node to the profile.
 #include "bench/ProfileBench.h"
+#include "bench/TenFieldProfile.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
@@ -34,31 +35,6 @@ constexpr double kApplyRatioGoal = 1.3;
 constexpr double kLossyApplyRatioGoal = 3;
 const char* const kCleanName = "profile/apply_100_nodes/real_time";
 const char* const kLossyName = "profile/apply_100_nodes_30pct_loss/real_time";
-
-// Ten NVs, two sets of values: each apply of the other profile changes all ten on every node.
-std::string ProfileText(bool second)
-{
-    const char* fields[][3] = {
-        {"Movementdetector", "202", "301"},
-        {"Movementdetector", "206", "302"},
-        {"Zone 1", "225", "3"},
-        {"Zone 1", "215", "520"},
-        {"Zone 1", "222", "601"},
-        {"Zone 1", "212", "303"},
-        {"Zone 2", "239", "4"},
-        {"Zone 2", "228", "530"},
-        {"Common", "247", "61"},
-        {"Common", "248", "11"},
-    };
-    std::string text =
-        R"({"format": "zr3-profile", "format_version": 1, "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)";
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const std::string value = second ? std::to_string(std::atoi(fields[i][2]) + 1) : fields[i][2];
-        text += std::string(i ? ", " : "") + R"({"page": ")" + fields[i][0] + R"(", "control": )" + fields[i][1] +
-            R"(, "value": ")" + value + R"("})";
-    }
-    return text + "]}";
-}
 
 class TransactionCounter final : public lon::LonObserver {
 public:
@@ -91,7 +67,7 @@ public:
             return false;
         m_simulator.Start();
         for (int i = 0; i < 2; ++i)
-            std::ofstream(ProfilePath(i == 1)) << ProfileText(i == 1);
+            std::ofstream(ProfilePath(i == 1)) << TenFieldProfile(i == 1);
         auto source = NetworkNodeSource::Open(File("network.db"), error);
         if (!source)
             return false;

@@ -275,6 +275,7 @@ void NodeSimulator::Queue(std::size_t member, Ipv4 to, Bytes bytes)
 {
     if (Lost())
         return;
+    ++m_sent;
     if (m_options.latency.count() <= 0) {
         m_members[member].transport->Send(to, bytes);
         return;

@@ -78,6 +78,8 @@ public:
     std::vector<int> TakeWinks();
     // Datagrams that were not LS/UDP packets this simulator reads.
     std::uint64_t Dropped() const { return m_dropped; }
+    // Datagrams the nodes sent (answers and service pins), lost ones left out.
+    std::uint64_t Sent() const { return m_sent; }
 
 private:
     struct Member {
@@ -122,6 +124,7 @@ private:
     std::vector<std::string> m_warnings;
     std::vector<int> m_winks;
     std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint64_t> m_sent{0};
     std::mutex m_mutex;
     SocketPoller m_poller;
     std::thread m_thread;

@@ -1,0 +1,20 @@
+#pragma once
+// Runs a program as a process of its own and waits for it: how it ended, how long it took on
+// the wall clock and the most memory it held.
+#include <optional>
+#include <string>
+#include <vector>
+
+class ChildProcess {
+public:
+    struct Ended {
+        int exitStatus = -1; // -1 when a signal ended it
+        double milliseconds = 0;
+        long peakKib = 0; // its peak resident size
+    };
+
+    // The program's standard output goes to outPath, its standard error to errPath. Empty when
+    // it could not be started.
+    static std::optional<Ended> Run(const std::vector<std::string>& argv, const std::string& outPath,
+                                    const std::string& errPath);
+};
