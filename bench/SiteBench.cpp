@@ -61,8 +61,7 @@ public:
 
     // Runs zr3-host with the site's store and registry; false, with what it said, unless it
     // ended with status 0.
-    std::optional<ChildProcess::Ended> Host(const std::string& step, std::vector<std::string> words,
-                                            std::string& error)
+    std::optional<ChildProcess::Ended> Host(const std::string& step, std::vector<std::string> words, std::string& error)
     {
         words.insert(words.begin(), ZR3_HOST_PATH);
         for (const char* option : {"--network", "--registry"}) {
@@ -146,9 +145,10 @@ bool RunSite(Site& site, benchmark::State& state, std::string& error)
         return false;
     std::ofstream(site.File("profile.json")) << TenFieldProfile(false);
     const std::uint64_t before = site.SentByRooms();
-    const auto applied = site.Host("apply", {"profile", "apply", site.File("profile.json"), "--all", "--jobs", jobs,
-                                             "--log", site.File("writes.jsonl")},
-                                   error);
+    const auto applied = site.Host(
+        "apply",
+        {"profile", "apply", site.File("profile.json"), "--all", "--jobs", jobs, "--log", site.File("writes.jsonl")},
+        error);
     if (!applied)
         return false;
     const std::uint64_t transactions = site.SentByRooms() - before;
@@ -200,8 +200,13 @@ void AddSiteRows(BenchTable& table)
     std::optional<double> least;
     if (transactions)
         least = *transactions * kLatencyMs / kJobs;
-    BenchTable::Row apply{"Site of 1,000 rooms: profile apply, 10 NVs, 32 jobs", "ms", applyTime, least, "<= 1.2",
-                          std::nullopt, note("")};
+    BenchTable::Row apply{"Site of 1,000 rooms: profile apply, 10 NVs, 32 jobs",
+                          "ms",
+                          applyTime,
+                          least,
+                          "<= 1.2",
+                          std::nullopt,
+                          note("")};
     if (apply.note.empty() && transactions)
         apply.note = "baseline: " + std::to_string(static_cast<long>(*transactions)) + " transactions x 5 ms / 32 jobs";
     if (applyTime && least)

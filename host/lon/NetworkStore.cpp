@@ -169,7 +169,14 @@ std::unique_ptr<NetworkStore> NetworkStore::OpenWithoutCreating(const std::strin
     return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
 }
 
-NetworkStore::NetworkStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
+// Write-ahead logging: a commit syncs one file once, where a rollback journal syncs several
+// files several times (about 2 ms a commit here instead of 18), and readers do not wait for a
+// writer. A store that cannot be written keeps its journal as it is.
+NetworkStore::NetworkStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db)
+{
+    if (Writable())
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+}
 
 NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
 
@@ -181,6 +188,20 @@ NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome(
 NetworkStore::Outcome NetworkStore::RunTelling(bool write, const std::function<Outcome()>& body, std::string& error)
 {
     std::lock_guard turn(m_turn);
+    return RunHoldingTurn(write, body, error);
+}
+
+void NetworkStore::RunUnsynced(const std::function<Outcome()>& body)
+{
+    std::lock_guard turn(m_turn);
+    sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    std::string ignored;
+    RunHoldingTurn(true, body, ignored);
+    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+}
+
+NetworkStore::Outcome NetworkStore::RunHoldingTurn(bool write, const std::function<Outcome()>& body, std::string& error)
+{
     Outcome outcome = Outcome::Failed;
     try {
         SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -576,45 +597,37 @@ void NetworkStore::KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int inde
 {
     if (!Writable())
         return;
-    std::string ignored;
-    RunTelling(
-        true,
-        [&] {
-            SqliteStatement::Execute(m_db, kNvConfigTable);
-            SqliteStatement(m_db,
-                            "INSERT OR REPLACE INTO nv_configs"
-                            "(neuron_id, nv_index, priority, output, selector, last_byte) "
-                            "SELECT neuron_id, ?3, ?4, ?5, ?6, ?7 FROM nodes WHERE subnet = ?1 AND node = ?2")
-                .Bind(1, std::int64_t{subnet})
-                .Bind(2, std::int64_t{node})
-                .Bind(3, std::int64_t{index})
-                .Bind(4, std::int64_t{config.priority})
-                .Bind(5, std::int64_t{config.output})
-                .Bind(6, std::int64_t{config.selector})
-                .Bind(7, std::int64_t{config.lastByte})
-                .Step();
-            return Outcome::Done;
-        },
-        ignored);
+    RunUnsynced([&] {
+        SqliteStatement::Execute(m_db, kNvConfigTable);
+        SqliteStatement(m_db,
+                        "INSERT OR REPLACE INTO nv_configs"
+                        "(neuron_id, nv_index, priority, output, selector, last_byte) "
+                        "SELECT neuron_id, ?3, ?4, ?5, ?6, ?7 FROM nodes WHERE subnet = ?1 AND node = ?2")
+            .Bind(1, std::int64_t{subnet})
+            .Bind(2, std::int64_t{node})
+            .Bind(3, std::int64_t{index})
+            .Bind(4, std::int64_t{config.priority})
+            .Bind(5, std::int64_t{config.output})
+            .Bind(6, std::int64_t{config.selector})
+            .Bind(7, std::int64_t{config.lastByte})
+            .Step();
+        return Outcome::Done;
+    });
 }
 
 void NetworkStore::ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int index)
 {
     if (!Writable())
         return;
-    std::string ignored;
-    RunTelling(
-        true,
-        [&] {
-            if (HasTable("nv_configs"))
-                SqliteStatement(m_db,
-                                "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
-                                "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
-                    .Bind(1, std::int64_t{subnet})
-                    .Bind(2, std::int64_t{node})
-                    .Bind(3, std::int64_t{index})
-                    .Step();
-            return Outcome::Done;
-        },
-        ignored);
+    RunUnsynced([&] {
+        if (HasTable("nv_configs"))
+            SqliteStatement(m_db,
+                            "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
+                            "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
+                .Bind(1, std::int64_t{subnet})
+                .Bind(2, std::int64_t{node})
+                .Bind(3, std::int64_t{index})
+                .Step();
+        return Outcome::Done;
+    });
 }

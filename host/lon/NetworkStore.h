@@ -92,6 +92,11 @@ private:
     Outcome Run(bool write, const std::function<Outcome()>& body);
     // The same, with what went wrong in error.
     Outcome RunTelling(bool write, const std::function<Outcome()>& body, std::string& error);
+    // A write of what only saves the network a question (the NV configuration answers): not
+    // synced to the disk on commit, so that a fleet's answers do not each wait for it. A power
+    // loss may lose the last of them, never the store.
+    void RunUnsynced(const std::function<Outcome()>& body);
+    Outcome RunHoldingTurn(bool write, const std::function<Outcome()>& body, std::string& error);
     bool Writable() const;
 
     HostLonAddress ReadHostAddress();
