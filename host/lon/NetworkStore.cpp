@@ -307,12 +307,12 @@ NetworkStore::Outcome NetworkStore::SetDomainKey(const lon::AuthKey& key)
     });
 }
 
-std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::string& parameter)
+std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::vector<std::string>& parameters)
 {
     const std::string sql = std::string("SELECT name, neuron_id, program_id, subnet, node FROM nodes ") + where;
     SqliteStatement rows(m_db, sql.c_str());
-    if (!parameter.empty())
-        rows.Bind(1, parameter);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        rows.Bind(static_cast<int>(i + 1), parameters[i]);
     std::vector<CommissionedNode> nodes;
     while (rows.Step()) {
         CommissionedNode node;
@@ -391,7 +391,7 @@ NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address
         return Outcome::Refused;
     return Run(true, [&] {
         const HostLonAddress current = ReadHostAddress();
-        const auto nodes = ReadNodes("", "");
+        const auto nodes = ReadNodes("");
         if (address.domain != current.domain && !nodes.empty()) {
             why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " + Hex(current.domain.Id()) +
                 "; remove them with 'zr3-host lon forget NAME' first.";
@@ -424,7 +424,7 @@ std::optional<std::vector<CommissionedNode>> NetworkStore::Nodes()
 {
     std::vector<CommissionedNode> nodes;
     if (Run(false, [&] {
-            nodes = ReadNodes("", "");
+            nodes = ReadNodes("");
             CheckNodeIndexes();
             return Outcome::Done;
         }) != Outcome::Done)
@@ -436,7 +436,7 @@ bool NetworkStore::FindNodeByNeuronId(const lon::NeuronId& neuronId, std::option
 {
     node.reset();
     return Run(false, [&] {
-               auto found = ReadNodes("WHERE neuron_id = ?1", Hex(neuronId.bytes));
+               auto found = ReadNodes("WHERE neuron_id = ?1", {Hex(neuronId.bytes)});
                if (!found.empty())
                    node = found.front();
                return Outcome::Done;
@@ -449,7 +449,7 @@ bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedN
     if (name.empty())
         return true;
     return Run(false, [&] {
-               auto found = ReadNodes("WHERE name = ?1", name);
+               auto found = ReadNodes("WHERE name = ?1", {name});
                if (!found.empty())
                    node = found.front();
                else // the name's index may be what hides it
@@ -464,7 +464,10 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     if (node.subnet == host.subnet && node.node == host.node)
         return AddressText(node.subnet, node.node) + " is the host's own address.";
     const std::string neuronId = Hex(node.neuronId.bytes);
-    for (const CommissionedNode& other : ReadNodes("", "")) {
+    // Only the nodes that share the name (in any case), the Neuron ID or the address.
+    const auto others = ReadNodes("WHERE name = ?1 OR neuron_id = ?2 OR (subnet = ?3 AND node = ?4)",
+                                  {node.name, neuronId, std::to_string(node.subnet), std::to_string(node.node)});
+    for (const CommissionedNode& other : others) {
         const bool sameName = sqlite3_stricmp(other.name.c_str(), node.name.c_str()) == 0;
         const bool sameNeuronId = other.neuronId == node.neuronId;
         if (sameName && !sameNeuronId)
@@ -553,9 +556,11 @@ std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& a
             const HostLonAddress host = ReadHostAddress();
             if (host.subnet == subnet)
                 taken[host.node & 0x7F] = true;
-            for (const CommissionedNode& node : ReadNodes("", ""))
-                if (node.subnet == subnet && node.node >= 1 && node.node <= 127)
-                    taken[node.node] = true;
+            SqliteStatement nodes(m_db, "SELECT node FROM nodes WHERE subnet = ?1");
+            nodes.Bind(1, std::int64_t{subnet});
+            while (nodes.Step())
+                if (const std::int64_t node = nodes.ColumnInt(0); node >= 1 && node <= 127)
+                    taken[node] = true;
             for (int n = 1; n <= 127 && free == 0; ++n)
                 if (!taken[n] && !alsoTaken.contains(n))
                     free = n;

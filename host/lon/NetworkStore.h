@@ -103,7 +103,8 @@ private:
     std::optional<lon::AuthKey> ReadDomainKey();
     lon::TransactionSettings ReadTransactionSettings();
     std::optional<long long> ReadMetaNumber(const char* name);
-    std::vector<CommissionedNode> ReadNodes(const char* where, const std::string& parameter);
+    // The nodes a WHERE clause (empty for all) selects, its ?1, ?2 ... bound to parameters in turn.
+    std::vector<CommissionedNode> ReadNodes(const char* where, const std::vector<std::string>& parameters = {});
     // Throws when an index of the nodes table disagrees with its rows.
     void CheckNodeIndexes();
     bool HasTable(const char* name);
