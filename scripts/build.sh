@@ -5,11 +5,9 @@
 # here (ZR3_WERROR), not in a plain cmake build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-options.sh
 dir=${1:-build}
 shift || true
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZR3_BENCH=OFF -DZR3_WERROR=ON "${launcher[@]}" "$@" >/dev/null
+build_options "$dir"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZR3_BENCH=OFF -DZR3_WERROR=ON "${cmake_options[@]}" "$@" >/dev/null
 cmake --build "$dir" -j2

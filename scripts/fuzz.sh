@@ -21,13 +21,15 @@ elif [ -n "${1:-}" ]; then
 fi
 shift || true
 bash scripts/setup.sh
+source scripts/build-options.sh
 
 targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_node fuzz_lon_frame fuzz_lon_auth fuzz_registry_store)
 if [ $# -gt 0 ]; then
   targets=("$@")
 fi
+build_options "$dir"
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
-  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON >/dev/null
+  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON "${cmake_options[@]}" >/dev/null
 cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

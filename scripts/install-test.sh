@@ -11,7 +11,10 @@ source=$PWD
 dir=${1:-build-install}
 
 if [ $# -eq 0 ]; then
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZR3_BENCH=OFF -DZR3_WERROR=ON >/dev/null
+  source scripts/build-options.sh
+  build_options "$dir"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZR3_BENCH=OFF -DZR3_WERROR=ON \
+    "${cmake_options[@]}" >/dev/null
 fi
 cmake --build "$dir" -j2 >/dev/null
 

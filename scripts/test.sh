@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: once as a normal build, then the windowed host on a real
 # X server (Xvfb), the installed tree and the Debian package (a Release build), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the network and profile tests under
-# ThreadSanitizer, then runs each fuzz target briefly.
+# ThreadSanitizer, then runs each fuzz target briefly. At the end (also when a stage fails) it
+# prints each stage's wall time and CPU time (user and system, of all its processes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,14 +16,29 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # libstdc++) have given none.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-bash scripts/build.sh build
-ctest --test-dir build --output-on-failure --no-tests=error -j2
+timings=$(mktemp)
+print_timings() {
+  echo "Time of each stage (wall, CPU = user + system):"
+  awk '{ printf "  %-12s %7.1f s  %7.1f s\n", $1, $2, $3 + $4; wall += $2; cpu += $3 + $4 }
+    END { printf "  %-12s %7.1f s  %7.1f s\n", "total", wall, cpu }' "$timings"
+  rm -f "$timings"
+}
+trap print_timings EXIT
+# stage NAME COMMAND...: runs COMMAND and notes its times under NAME.
+stage() {
+  local name=$1
+  shift
+  /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@"
+}
 
-bash scripts/window-test.sh build
-bash scripts/install-test.sh
+stage build bash scripts/build.sh build
+stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j2
 
-bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j2
+stage window bash scripts/window-test.sh build
+stage install bash scripts/install-test.sh
+
+stage asan-build bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
+stage asan-ctest ctest --test-dir build-asan --output-on-failure --no-tests=error -j2
 
 # The tests whose code runs on several threads (profile jobs, simulators, loopback transports),
 # under ThreadSanitizer: build-tsan holds only them with the plug-in and the zr3-host that some of
@@ -34,9 +50,9 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   no_aslr=(setarch "$(uname -m)" -R)
 fi
-"${no_aslr[@]}" bash scripts/build.sh build-tsan -DZR3_TSAN=ON -DZR3_WITH_QT=OFF
-"${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j2
+stage tsan-build "${no_aslr[@]}" bash scripts/build.sh build-tsan -DZR3_TSAN=ON -DZR3_WITH_QT=OFF
+stage tsan-ctest "${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j2
 
-# A few seconds of each fuzz target, built with clang (about a minute on two cores).
-bash scripts/fuzz.sh --smoke
+# A few seconds of each fuzz target, built with clang.
+stage fuzz bash scripts/fuzz.sh --smoke
 echo "All tests passed, sanitizers and fuzz smoke runs included."

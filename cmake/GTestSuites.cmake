@@ -1,0 +1,38 @@
+# zr3_add_gtest_suites(TARGET [PROPERTIES NAME VALUE...])
+#
+# Registers one test per GoogleTest suite of TARGET, named TARGET.Suite, which runs the suite's
+# cases in one process (--gtest_filter=Suite.*). Starting a test program costs far more than most
+# cases do, under the sanitizers above all, so one process per case would spend most of the run
+# starting processes. The suites are listed after each build of TARGET, as gtest_discover_tests
+# lists cases. A case that skips (GTEST_SKIP) says so in the suite's output, which ctest keeps in
+# Testing/Temporary/LastTest.log; the suite passes when none of its cases fails.
+#
+# One case: TARGET --gtest_filter=Suite.Case, run from the build folder.
+function(zr3_add_gtest_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  # The properties go by file: a list does not pass through a custom command's arguments.
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.cmake)
+  file(WRITE ${properties_file} "set(TEST_PROPERTIES [==[${arg_PROPERTIES}]==])\n")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D TEST_TARGET=${target}
+      -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
+      -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+      -D TEST_PROPERTIES_FILE=${properties_file}
+      -D CTEST_FILE=${ctest_file}
+      -P ${ZR3_GTEST_SUITES_SCRIPT}
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  # Until the program is built, ctest shows one test that says so.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+set(ZR3_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
