@@ -1,6 +1,6 @@
 #pragma once
 // Loopback subnets of the network-store and zr3-host tests (127.0.S.x of domain 7F 00 00).
-// ctest runs every test case in a process of its own and in parallel, so each case owns its
+// ctest runs the suites in parallel, each in a process of its own, so each case owns its
 // subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
 //
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)

@@ -1,5 +1,5 @@
 #pragma once
-// Addresses for the tests that use real UDP on loopback. ctest runs test cases in parallel,
+// Addresses for the tests that use real UDP on loopback. ctest runs test suites in parallel,
 // each in a process of its own, and every process on the machine shares port 2541 of each
 // address and the broadcast group; so each test case owns one subnet S of domain 7F 00 00
 // (addresses 127.0.S.x) and nobody else uses it:
