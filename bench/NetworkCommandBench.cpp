@@ -13,7 +13,7 @@
 #include "host/NetworkCommands.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // kept for balance checks and never deletes it.
 #include "host/ClientSiteObserver.h"
 #include "host/InterfaceOffer.h"
-#include "host/Node.h"
+#include "host/node/Node.h"
 #include "interfaces/NodeInterfaces.h"
 
 #include <array>

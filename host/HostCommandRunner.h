@@ -4,7 +4,7 @@
 // ("host offer ...", kept here until the next open takes it).
 #include "host/InterfaceOffer.h"
 #include "host/ScriptCommand.h"
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 
 class HostCommandRunner {
 public:

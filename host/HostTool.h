@@ -1,9 +1,9 @@
 #pragma once
 // zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure, 2 bad
 // usage found only once the command looked at its files.
-#include "host/Expected.h"
 #include "host/HostOptions.h"
 #include "host/PluginModule.h"
+#include "host/base/Expected.h"
 
 int RegisterModule(const HostOptions& options);
 int UnregisterModule(const HostOptions& options);
@@ -14,7 +14,7 @@ int OpenWindow(const HostOptions& options);
 int PrintHostHelp(const HostOptions& options);
 int PrintHostVersion(const HostOptions& options);
 
-// The command the options name, then FinishStandardOutput (host/StandardOutput.h).
+// The command the options name, then FinishStandardOutput (host/base/StandardOutput.h).
 int RunHostCommand(const HostOptions& options);
 
 // The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"): --module if given,

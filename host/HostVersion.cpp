@@ -3,7 +3,7 @@
 #include "host/InstalledModule.h"
 #include "host/PluginModule.h"
 #include "host/RegistryStores.h"
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <cstring>
 

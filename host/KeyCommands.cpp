@@ -1,7 +1,7 @@
 #include "host/KeyCommands.h"
 
 #include "host/NetworkCommands.h"
-#include "host/TerminalText.h"
+#include "host/base/TerminalText.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "host/profile/FleetRunner.h"

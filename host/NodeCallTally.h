@@ -1,7 +1,7 @@
 #pragma once
 // A node that counts the calls made through it and those that failed, so that a command can
 // say at its end that the node did not answer (or why) rather than end as if all went well.
-#include "host/Node.h"
+#include "host/node/Node.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "host/PlanCommands.h"
 
 #include "host/NetworkCommands.h"
-#include "host/NetworkConnection.h"
 #include "host/NodeCommissioner.h"
-#include "host/NodeName.h"
 #include "host/SitePlan.h"
+#include "host/lon/NetworkConnection.h"
+#include "host/node/NodeName.h"
 #include "host/profile/InterruptStop.h"
 
 #include <algorithm>

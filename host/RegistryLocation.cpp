@@ -1,6 +1,6 @@
 #include "host/RegistryLocation.h"
 
-#include "host/UserFileLocation.h"
+#include "host/base/UserFileLocation.h"
 
 std::string ResolveRegistryPath(const char* commandLinePath)
 {

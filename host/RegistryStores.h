@@ -6,9 +6,9 @@
 // register, unregister and registry work on the user's store, or with --system on the system
 // store. Finding the plug-in for a node looks in the user's store first, then reads the system
 // store without writing to it: a user's own registration wins over the system one.
-#include "host/Expected.h"
 #include "host/HostOptions.h"
 #include "host/PluginLocator.h"
+#include "host/base/Expected.h"
 
 #include <string>
 

@@ -2,10 +2,10 @@
 // The node the host serves to the plug-in: the built-in simulated room controller, or a
 // commissioned node on the LON/IP network (open --node, run --node).
 #include "host/HostOptions.h"
-#include "host/NetworkConnection.h"
-#include "host/SimulatedNode.h"
 #include "host/lon/LonNode.h"
+#include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
+#include "host/simulator/SimulatedNode.h"
 #include "host/writelog/LoggingNode.h"
 
 #include <memory>

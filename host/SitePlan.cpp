@@ -1,6 +1,6 @@
 #include "host/SitePlan.h"
 
-#include "host/NodeName.h"
+#include "host/node/NodeName.h"
 
 #include <charconv>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "host/ClientSite.h"
 #include "host/HostWindow.h"
-#include "host/SimulatedNode.h"
 #include "host/WindowTrace.h"
+#include "host/simulator/SimulatedNode.h"
 #include "host/writelog/LoggingNode.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/UserInput.h"

@@ -1,6 +1,6 @@
 #include "host/lon/NetworkStore.h"
 
-#include "host/NaturalOrder.h"
+#include "host/base/NaturalOrder.h"
 #include "platform/registry/SqliteError.h"
 #include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"

@@ -5,7 +5,7 @@
 // own address and every further job from an address of its own beside it (127.J.S.N for
 // the host at 127.0.S.N), carrying the host's LonTalk address as an arbitrary source.
 // Elsewhere the jobs take turns on the one connection.
-#include "host/NetworkConnection.h"
+#include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
 #include "host/profile/NodeSource.h"
 

@@ -1,9 +1,9 @@
 #include "host/ClientSite.h"
 
-#include "host/Hex.h"
-#include "host/SimulatedNode.h"
 #include "host/TraceSiteObserver.h"
 #include "host/TraceWriter.h"
+#include "host/base/Hex.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "host/NodeCommissioner.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatorState.h"
+#include "host/simulator/SimulatorState.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 #include "tests/lon/support/LoopbackNetwork.h"

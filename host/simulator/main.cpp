@@ -1,8 +1,8 @@
 // zr3-node: simulated room controllers on LON/IP.
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
-#include "host/lon/node/PinFile.h"
-#include "host/lon/node/SimulatorCommandLine.h"
+#include "host/simulator/NodeSimulator.h"
+#include "host/simulator/PinFile.h"
+#include "host/simulator/SimulatorCommandLine.h"
 
 #include <algorithm>
 #include <csignal>

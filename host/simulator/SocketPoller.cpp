@@ -1,4 +1,4 @@
-#include "host/lon/node/SocketPoller.h"
+#include "host/simulator/SocketPoller.h"
 
 #include <algorithm>
 #include <cerrno>

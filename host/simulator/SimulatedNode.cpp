@@ -1,8 +1,8 @@
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 
-#include "host/Hex.h"
-#include "host/NodeName.h"
-#include "host/NodeVariables.h"
+#include "host/base/Hex.h"
+#include "host/node/NodeName.h"
+#include "host/simulator/NodeVariables.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "host/RoomSimulation.h"
+#include "host/simulator/RoomSimulation.h"
 
-#include "host/NodeVariables.h"
-#include "host/SimulatedNode.h"
+#include "host/simulator/NodeVariables.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/UserFileLocation.h"
+#include "host/base/UserFileLocation.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The built-in simulated room controller: NVs 0 to 61 with plausible values, a name, and
 // switches that make reads or writes fail. Static unless Advance is called.
-#include "host/Node.h"
-#include "host/RoomSimulation.h"
+#include "host/node/Node.h"
+#include "host/simulator/RoomSimulation.h"
 
 #include <array>
 #include <bitset>

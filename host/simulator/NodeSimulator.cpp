@@ -1,6 +1,6 @@
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
-#include "host/NodeVariables.h"
+#include "host/simulator/NodeVariables.h"
 
 #include <algorithm>
 #include <utility>

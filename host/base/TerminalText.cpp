@@ -1,4 +1,4 @@
-#include "host/TerminalText.h"
+#include "host/base/TerminalText.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -3,11 +3,11 @@
 // program ID, a LonTalk address once commissioned, the NVs of the built-in simulated node, and
 // the answers it gives to the frames that reach it. No sockets here: Handle takes a frame and
 // gives back the datagram to send, so that the behaviour can be tested without a network.
-#include "host/SimulatedNode.h"
 #include "host/lon/AuthKey.h"
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/ReceiveCache.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "host/NetworkConnection.h"
+#include "host/lon/NetworkConnection.h"
 
-#include "host/UserFileLocation.h"
+#include "host/base/UserFileLocation.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "host/lon/node/SimulatorState.h"
+#include "host/simulator/SimulatorState.h"
 
 #include <cstdio>
 #include <fcntl.h>

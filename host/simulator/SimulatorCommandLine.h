@@ -3,7 +3,7 @@
 //   zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]] [--latency MS] [--loss PERCENT]
 //            [--auth-nvs LIST] [--pin-file FILE]
 //   zr3-node --help | --version
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <string>
 #include <vector>

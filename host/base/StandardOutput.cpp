@@ -1,4 +1,4 @@
-#include "host/StandardOutput.h"
+#include "host/base/StandardOutput.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,9 +12,9 @@
 // touches is guarded by one lock; WithNode takes it too.
 #include "host/lon/Clock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatedLonNode.h"
-#include "host/lon/node/SimulatorState.h"
-#include "host/lon/node/SocketPoller.h"
+#include "host/simulator/SimulatedLonNode.h"
+#include "host/simulator/SimulatorState.h"
+#include "host/simulator/SocketPoller.h"
 
 #include <atomic>
 #include <deque>

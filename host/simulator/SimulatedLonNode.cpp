@@ -1,6 +1,6 @@
-#include "host/lon/node/SimulatedLonNode.h"
+#include "host/simulator/SimulatedLonNode.h"
 
-#include "host/NodeVariables.h"
+#include "host/simulator/NodeVariables.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/NaturalOrder.h"
+#include "host/base/NaturalOrder.h"
 
 #include <cstddef>
 

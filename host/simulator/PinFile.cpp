@@ -1,4 +1,4 @@
-#include "host/lon/node/PinFile.h"
+#include "host/simulator/PinFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "host/lon/node/SimulatorCommandLine.h"
+#include "host/simulator/SimulatorCommandLine.h"
 
 #include <charconv>
 #include <set>

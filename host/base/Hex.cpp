@@ -1,4 +1,4 @@
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 
 namespace {
 
