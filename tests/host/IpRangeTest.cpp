@@ -1,5 +1,5 @@
 // The ranges lon discover --ip takes, and the ones it refuses.
-#include "host/IpRange.h"
+#include "host/options/IpRange.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST(IpRangeTest, HoldsTheAddressesItNames)
 
 TEST(IpRangeTest, RefusesWhatIsNoRange)
 {
-    for (const char* text : {"", "10.1.2", "10.1.2.0/33", "10.1.2.0/", "10.1.2.0/x", "10.1.2.9-10.1.2.1",
-                             "10.1.2.1-", "-10.1.2.1", "10.1.2.300"})
+    for (const char* text : {"", "10.1.2", "10.1.2.0/33", "10.1.2.0/", "10.1.2.0/x", "10.1.2.9-10.1.2.1", "10.1.2.1-",
+                             "-10.1.2.1", "10.1.2.300"})
         EXPECT_FALSE(IpRange::Parse(text)) << text;
 }
 
