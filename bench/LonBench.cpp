@@ -8,7 +8,7 @@
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 #include "tests/support/SheetDriver.h"
 
 #include <benchmark/benchmark.h>

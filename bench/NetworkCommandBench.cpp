@@ -9,11 +9,11 @@
 //
 // Broadcasts reach every process on the machine, so the discovery counts only its own nodes.
 #include "bench/NetworkCommandBench.h"
-#include "host/HostOptions.h"
-#include "host/NetworkCommands.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/network/NetworkCommands.h"
+#include "host/options/HostOptions.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,10 +9,10 @@
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
-#include "host/lon/node/SimulatorState.h"
 #include "host/profile/NetworkNodeSource.h"
 #include "host/profile/ProfileCommands.h"
+#include "host/simulator/NodeSimulator.h"
+#include "host/simulator/SimulatorState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // domain 7F 00 00 derives), and the CPU time the whole process takes in a second of idling.
 #include "bench/SimulatorBench.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "bench/TenFieldProfile.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Records what one timer tick does at the host's boundary: the NV reads the plug-in makes
 // through the client site and the field texts it sets after each.
-#include "host/ClientSiteObserver.h"
+#include "host/hosting/ClientSiteObserver.h"
 #include "platform/ui/HeadlessWindowSystem.h"
 
 #include <string>

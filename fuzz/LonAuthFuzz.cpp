@@ -5,7 +5,7 @@
 // crash, every answer must decode, and the reply must not depend on anything but its inputs.
 #include "host/lon/AuthKey.h"
 #include "host/lon/LsUdpFrame.h"
-#include "host/lon/node/SimulatedLonNode.h"
+#include "host/simulator/SimulatedLonNode.h"
 
 #include <algorithm>
 #include <cstdlib>

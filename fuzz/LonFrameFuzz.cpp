@@ -3,7 +3,7 @@
 // client's answer parsers take any decoded frame without harm.
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
-#include "host/lon/node/SimulatedLonNode.h"
+#include "host/simulator/SimulatedLonNode.h"
 
 #include <cstdlib>
 

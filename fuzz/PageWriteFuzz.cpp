@@ -7,7 +7,7 @@
 //   - a field the user did not touch writes the bytes of the last read that set it;
 //   - nothing else is written, and no NV twice (the zones' flag NV once at most).
 #include "codec/Snvt.h"
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 #include "pages/EntryReading.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/SheetDriver.h"

@@ -6,7 +6,7 @@
 //
 // Whatever the file holds, the store refuses it with a message or answers; a listing keeps one
 // entry a line, no line longer than the longest key path can make it.
-#include "host/PluginLocator.h"
+#include "host/hosting/PluginLocator.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 

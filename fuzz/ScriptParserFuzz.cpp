@@ -1,6 +1,6 @@
 // Arbitrary script texts: the parser must stop at the first bad line with a message naming
 // it, and every command it returns must carry arguments within their limits.
-#include "host/ScriptParser.h"
+#include "host/script/ScriptParser.h"
 
 #include <cstdlib>
 #include <string_view>

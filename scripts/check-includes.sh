@@ -12,6 +12,9 @@
 #   qt/          no plug-in or host code (the Qt backend knows no page)
 #   host/        reaches the plug-in only through its exports and COM interfaces: of the
 #                plug-in's side it includes only interfaces/
+# Inside host/ each room includes only itself and the rooms below it (host_rooms below lists
+# them), only host/window/ sees Qt, and the lowest rooms see of the platform only its plain
+# types (the network backend also its SQLite helpers, for the network store).
 # The build holds the same lines (each folder's target sees only the folders it links); this
 # check names every crossing at once.
 set -euo pipefail
@@ -30,10 +33,41 @@ rules=(
   'host|#include[[:space:]]*"(control|sheet|pages|res)/'
 )
 
+# host/ROOM | the rooms it may include besides itself, lowest first
+host_rooms=(
+  'base|'
+  'node|'
+  'lon|base node'
+  'simulator|base node lon'
+  'options|base node lon'
+  'hosting|base node lon options'
+  'writelog|base node'
+  'profile|base node lon simulator options hosting writelog'
+  'script|base node lon simulator options hosting'
+  'network|base node lon simulator options hosting writelog profile'
+  'window|base node lon simulator options hosting writelog profile script network'
+  'cli|base node lon simulator options hosting writelog profile script network window'
+)
+all_rooms=$(for room in "${host_rooms[@]}"; do printf '%s ' "${room%%|*}"; done)
+for room in "${host_rooms[@]}"; do
+  name=${room%%|*}
+  allowed=" $name ${room#*|} "
+  forbidden=$(for other in $all_rooms; do [[ $allowed == *" $other "* ]] || printf '%s|' "$other"; done)
+  targets=()
+  [ -z "$forbidden" ] || targets+=("\"host/(${forbidden%|})/")
+  [ "$name" = window ] || targets+=('"qt/' '<Q')
+  case $name in
+    base | node | simulator | lon) targets+=('"platform/') ;;
+  esac
+  [ ${#targets[@]} -eq 0 ] || rules+=("host/$name|#include[[:space:]]*($(IFS='|'; echo "${targets[*]}"))")
+done
+
 # Includes a folder's rule lets through.
 allowed_in() {
   case $1 in
     codec) echo '#include[[:space:]]*"codec/' ;;
+    host/base | host/node | host/simulator) echo '#include[[:space:]]*"platform/com/WinTypes\.h"' ;;
+    host/lon) echo '#include[[:space:]]*"platform/(com/WinTypes|registry/Sqlite[A-Za-z]*)\.h"' ;;
     *) echo '^$' ;;
   esac
 }
@@ -46,7 +80,7 @@ for rule in "${rules[@]}"; do
   hits=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$folder" || true)
   hits=$(printf '%s\n' "$hits" | grep -vE "$(allowed_in "$folder")" || true)
   if [ -n "$hits" ]; then
-    printf '%s\n' "$hits" | sed "s/^/include rule ($folder): /"
+    printf '%s\n' "$hits" | sed "s|^|include rule ($folder): |"
     found=1
   fi
 done

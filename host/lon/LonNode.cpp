@@ -1,6 +1,6 @@
 #include "host/lon/LonNode.h"
 
-#include "host/NodeName.h"
+#include "host/node/NodeName.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 // it by selector, ReadName gives the name the caller knows the node by. Reads are synchronous for the plug-in, so a node that does not answer
 // must not hold it up: a failed transaction fails the call, and every further call fails at once
 // until the back-off has passed; then one call tries the network again.
-#include "host/Node.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonObserver.h"
+#include "host/node/Node.h"
 #include "interfaces/NodeCallResult.h"
 
 #include <map>

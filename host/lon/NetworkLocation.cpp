@@ -1,6 +1,6 @@
 #include "host/lon/NetworkLocation.h"
 
-#include "host/UserFileLocation.h"
+#include "host/base/UserFileLocation.h"
 
 std::string ResolveNetworkPath(const char* commandLinePath)
 {

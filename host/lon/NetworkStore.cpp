@@ -1,6 +1,7 @@
 #include "host/lon/NetworkStore.h"
 
-#include "host/NaturalOrder.h"
+#include "host/base/NaturalOrder.h"
+#include "host/base/UserText.h"
 #include "platform/registry/SqliteError.h"
 #include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"
@@ -59,13 +60,6 @@ CREATE TABLE IF NOT EXISTS nv_configs(
     selector INTEGER NOT NULL,
     last_byte INTEGER NOT NULL,
     PRIMARY KEY(neuron_id, nv_index)))";
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string AddressText(int subnet, int node)
-{
-    return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
-}
 
 std::string Hex(lon::ByteView bytes) { return lon::PlainHex(bytes); }
 

@@ -1,6 +1,6 @@
 #include "host/profile/ApplyProgress.h"
 
-#include "host/TerminalText.h"
+#include "host/base/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>

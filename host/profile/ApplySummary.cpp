@@ -1,7 +1,7 @@
 #include "host/profile/ApplySummary.h"
 
-#include "host/NaturalOrder.h"
-#include "host/TerminalText.h"
+#include "host/base/NaturalOrder.h"
+#include "host/base/TerminalText.h"
 
 #include <algorithm>
 #include <iomanip>

@@ -1,8 +1,8 @@
 #pragma once
 // The built-in simulated room controller as the one node of the profile commands. It lives as
 // long as the source, so within one run of zr3-host only.
-#include "host/SimulatedNode.h"
 #include "host/profile/NodeSource.h"
+#include "host/simulator/SimulatedNode.h"
 
 class BuiltInNodeSource final : public NodeSource {
 public:

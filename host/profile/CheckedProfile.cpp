@@ -1,6 +1,6 @@
 #include "host/profile/CheckedProfile.h"
 
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>

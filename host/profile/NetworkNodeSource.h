@@ -1,7 +1,7 @@
 #pragma once
 // The network store's commissioned nodes as the profile commands' node source; each job
 // reaches them on a connection of its own where it can (JobConnections.h).
-#include "host/JobConnections.h"
+#include "host/lon/JobConnections.h"
 #include "host/lon/NetworkStore.h"
 #include "host/profile/NodeSource.h"
 

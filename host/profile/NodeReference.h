@@ -1,6 +1,6 @@
 #pragma once
 // A node object that passes every call to a node that lives elsewhere.
-#include "host/Node.h"
+#include "host/node/Node.h"
 
 class NodeReference final : public Node {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The values of some of a node's NVs, read in one go.
-#include "host/Node.h"
+#include "host/node/Node.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "host/profile/ProfileApplier.h"
 
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "host/profile/FieldDifference.h"
 #include "interfaces/NodeCallResult.h"
 

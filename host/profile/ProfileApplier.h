@@ -2,7 +2,7 @@
 // Brings one node to a profile: reads the profile's NVs, writes only those that differ (an NV
 // shared by several check boxes with only the profile's bits changed), then reads them back
 // and compares.
-#include "host/Node.h"
+#include "host/node/Node.h"
 #include "host/profile/CheckedProfile.h"
 #include "host/profile/NodeOutcome.h"
 

@@ -1,6 +1,6 @@
 #include "host/profile/ResumePoint.h"
 
-#include "host/NodeName.h"
+#include "host/node/NodeName.h"
 
 #include <map>
 

@@ -7,7 +7,7 @@
 // the way: it is tried again at once, a few times. A node's first call, which cannot tell yet,
 // is tried again at once once. Otherwise (after those, or for a node that stopped answering)
 // each try waits a pause first.
-#include "host/Node.h"
+#include "host/node/Node.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "host/writelog/LogListing.h"
 
-#include "host/Hex.h"
-#include "host/NodeName.h"
+#include "host/base/Hex.h"
+#include "host/node/NodeName.h"
 #include "host/writelog/WriteLog.h"
 #include "interfaces/NodeCallResult.h"
 

@@ -2,7 +2,7 @@
 // A node whose writes go to the write log: each write with the bytes sent and the host's last
 // read of that NV before it, if there was one, as an intent before it is sent and with the
 // node's answer after. Reads and the name pass straight through.
-#include "host/Node.h"
+#include "host/node/Node.h"
 #include "host/writelog/WriteLog.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "host/writelog/WriteLogEntry.h"
 
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "interfaces/NodeCallResult.h"
 
 #include <nlohmann/json.hpp>

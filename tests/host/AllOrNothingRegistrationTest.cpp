@@ -1,7 +1,7 @@
 // zr3-host register and unregister change the registry all or nothing: a registration that
 // fails, or whose process dies at any step, leaves the listing of `zr3-host registry` as it was.
-#include "host/HostOptions.h"
-#include "host/HostTool.h"
+#include "host/cli/HostTool.h"
+#include "host/options/HostOptions.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/registration/ChildProcess.h"

@@ -1,9 +1,9 @@
-#include "host/ClientSite.h"
+#include "host/hosting/ClientSite.h"
 
-#include "host/Hex.h"
-#include "host/SimulatedNode.h"
-#include "host/TraceSiteObserver.h"
-#include "host/TraceWriter.h"
+#include "host/base/Hex.h"
+#include "host/script/TraceSiteObserver.h"
+#include "host/script/TraceWriter.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // zr3-host's command line: the registry and sheet commands' options and usage errors (the
 // network commands' are in tests/lon, the profile commands' in tests/profile), the answers to
 // --help and help [COMMAND], and that the usage texts and both parsers agree.
-#include "host/HostHelp.h"
-#include "host/HostOptions.h"
+#include "host/options/HostHelp.h"
+#include "host/options/HostOptions.h"
 #include "host/profile/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ShownValue.h"

@@ -1,6 +1,6 @@
-#include "host/HostCommandRunner.h"
+#include "host/script/HostCommandRunner.h"
 
-#include "host/ScriptParser.h"
+#include "host/script/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // zr3-host's commands where they meet failures and hostile input: each case is the command
 // line and its files, the exit status and a part of the message on standard error.
-#include "host/HostOptions.h"
-#include "host/HostTool.h"
+#include "host/cli/HostTool.h"
+#include "host/options/HostOptions.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryPaths.h"
 #include "platform/registry/RegistryStore.h"

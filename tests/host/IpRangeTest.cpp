@@ -1,5 +1,5 @@
 // The ranges lon discover --ip takes, and the ones it refuses.
-#include "host/IpRange.h"
+#include "host/options/IpRange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/ScriptParser.h"
+#include "host/script/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

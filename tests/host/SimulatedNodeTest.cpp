@@ -1,4 +1,4 @@
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading a site plan: the rows it gives, and every problem at once, each naming its line.
-#include "host/SitePlan.h"
+#include "host/network/SitePlan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/TraceWriter.h"
+#include "host/script/TraceWriter.h"
 
 #include <gtest/gtest.h>
 

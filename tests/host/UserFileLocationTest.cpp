@@ -1,6 +1,6 @@
 // Where the host's files for the user are: the registry and the network store follow the same
 // order of precedence, each with its own variable and file name.
-#include "host/RegistryLocation.h"
+#include "host/hosting/RegistryLocation.h"
 #include "host/lon/NetworkLocation.h"
 #include "tests/support/ScopedVariable.h"
 

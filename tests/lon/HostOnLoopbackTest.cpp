@@ -1,13 +1,13 @@
 // zr3-host's network commands end to end: the real binary on loopback against simulated room
 // controllers served from this process, each test on its own subnet (LonStoreSubnets.h).
-#include "host/NodeVariables.h"
-#include "host/SimulatedNode.h"
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatorState.h"
+#include "host/simulator/NodeVariables.h"
+#include "host/simulator/SimulatedNode.h"
+#include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"

@@ -1,7 +1,7 @@
 // The network management client against simulated nodes on an in-memory network, and against
 // scripted answers for the quirks of devices in the field.
 #include "host/lon/LonClient.h"
-#include "host/NodeVariables.h"
+#include "host/simulator/NodeVariables.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 
 #include <gtest/gtest.h>

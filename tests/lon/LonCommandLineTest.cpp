@@ -1,6 +1,6 @@
 // zr3-host's command line for the network commands, the --node and --network options, and
 // their usage errors.
-#include "host/HostOptions.h"
+#include "host/options/HostOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ShownValue.h"
 

@@ -1,7 +1,7 @@
 // The host's node over the network: what the plug-in's reads and writes become, and how a
 // node that stops answering is kept from holding up the sheet.
 #include "host/lon/LonNode.h"
-#include "host/NodeVariables.h"
+#include "host/simulator/NodeVariables.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // End to end over real UDP on loopback: the host's client and LonNode against simulated nodes
 // served from this process. Each test owns a subnet (see LoopbackNetwork.h).
-#include "host/NodeVariables.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatorState.h"
+#include "host/simulator/NodeVariables.h"
+#include "host/simulator/SimulatorState.h"
 #include "tests/lon/support/FakeClock.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"

@@ -1,9 +1,9 @@
 // Commissioning in this process: on loopback against simulated nodes (each test on its own
 // subnet, LonStoreSubnets.h), and on an in-memory network on a fake clock.
-#include "host/NodeCommissioner.h"
+#include "host/network/NodeCommissioner.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatorState.h"
+#include "host/simulator/SimulatorState.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 #include "tests/lon/support/LoopbackNetwork.h"

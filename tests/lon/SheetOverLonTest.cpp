@@ -1,12 +1,12 @@
 // The sheet's pages on a node reached over LON/IP behave as on the built-in simulated node: the
 // same script gives the same trace (reads, writes, texts, message boxes, dumps), apart from the
 // backend's own "lon" events. The node is served from this process on loopback.
-#include "host/SimulatedNode.h"
-#include "host/TraceLonObserver.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
-#include "host/lon/node/SimulatorState.h"
+#include "host/script/TraceLonObserver.h"
+#include "host/simulator/SimulatedNode.h"
+#include "host/simulator/SimulatorState.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"

@@ -1,7 +1,7 @@
 // The receiver's side: what a simulated node answers, what it refuses, and how it answers a
 // repeated transaction from its cache without acting twice. No sockets.
-#include "host/lon/node/SimulatedLonNode.h"
-#include "host/NodeVariables.h"
+#include "host/simulator/SimulatedLonNode.h"
+#include "host/simulator/NodeVariables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // zr3-node's command line: what each option sets, and what it refuses as bad usage; where its
 // nodes live, and the pin file that presses one node's service pin.
-#include "host/lon/node/SimulatorCommandLine.h"
+#include "host/simulator/SimulatorCommandLine.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/PinFile.h"
+#include "host/simulator/PinFile.h"
 #include "tests/registry/TempFolder.h"
 
 #include <gtest/gtest.h>

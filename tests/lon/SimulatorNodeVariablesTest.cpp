@@ -1,7 +1,7 @@
 // The simulated room controller keeps its own NV table; it must be the device the plug-in
 // describes: the same NVs, directions and lengths.
-#include "host/SimulatedNode.h"
-#include "host/lon/node/SimulatedLonNode.h"
+#include "host/simulator/SimulatedLonNode.h"
+#include "host/simulator/SimulatedNode.h"
 #include "interfaces/NodeVariablesExport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The answers to Query NV config kept in the network store: clients of several jobs and
 // commands share them, and one that the device has outgrown is asked again. On an in-memory
 // network on a fake clock.
-#include "host/NodeVariables.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkStore.h"
+#include "host/simulator/NodeVariables.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 #include "tests/registry/TempFolder.h"
 

@@ -2,7 +2,7 @@
 // pages, holding a node value that its display rounds, is written back byte for byte when the
 // user did not edit it, and encoded from its text as before once the user typed into it (even
 // the same text). Both presses make the same calls in the same order.
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "res/CommonPageIds.h"
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"

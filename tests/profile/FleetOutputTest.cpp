@@ -1,7 +1,7 @@
 // What fleet commands show for many nodes: names in natural order, the end table and summary,
 // the progress bar (on a pseudo-terminal too) and piped output.
-#include "host/NaturalOrder.h"
-#include "host/TerminalText.h"
+#include "host/base/NaturalOrder.h"
+#include "host/base/TerminalText.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
 #include "tests/profile/ProfileCommandFixture.h"

@@ -1,11 +1,11 @@
 // Profiles over LON/IP: fifty simulated room controllers with varied values, served from this
 // process on loopback with a tenth of the datagrams lost, and zr3-host's profile commands on
 // them by name from the network store. Each test case owns its subnet (LonStoreSubnets.h).
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "host/lon/NetworkStore.h"
-#include "host/lon/node/SimulatorState.h"
 #include "host/profile/NetworkNodes.h"
 #include "host/profile/ProfileCommands.h"
+#include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"

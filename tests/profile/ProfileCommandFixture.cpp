@@ -1,6 +1,6 @@
 #include "tests/profile/ProfileCommandFixture.h"
 
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/support/Argv.h"
 

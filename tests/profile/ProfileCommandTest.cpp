@@ -1,5 +1,5 @@
 // zr3-host profile save, diff and apply on a fleet of simulated room controllers.
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/profile/ProfileCommandFixture.h"
 #include "tests/support/ShownValue.h"

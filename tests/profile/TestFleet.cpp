@@ -1,6 +1,6 @@
 #include "tests/profile/TestFleet.h"
 
-#include "host/NodeName.h"
+#include "host/node/NodeName.h"
 #include "host/profile/NodeReference.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // Simulated room controllers by name ("room-01", ...) as the profile commands' node source,
 // found by name in any case as the network store finds them, each with a record of the calls it received and switches for the ways a node can go wrong.
-#include "host/SimulatedNode.h"
 #include "host/profile/NodeSource.h"
+#include "host/simulator/SimulatedNode.h"
 #include "tests/support/TestNode.h"
 
 #include <functional>

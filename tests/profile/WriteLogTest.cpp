@@ -2,8 +2,8 @@
 // writes, the sheet's and the commands' writes, the listing and its filters, logs of the
 // previous line format, and what --resume reads from it.
 #include "host/writelog/WriteLog.h"
-#include "host/SimulatedNode.h"
 #include "host/profile/ResumePoint.h"
+#include "host/simulator/SimulatedNode.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/SinceTime.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A test that runs scripts on the plug-in linked into it, over the simulated node, and looks
 // at the trace lines.
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 #include "tests/support/SheetScriptRunner.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 //  - a Write sends nothing for a refused entry;
 //  - each node interface obtained is released once, and the sheet leaves no timer behind.
 // Which NV feeds which field is learnt first, from a run without faults.
-#include "host/SimulatedNode.h"
+#include "host/simulator/SimulatedNode.h"
 #include "tests/support/SheetDriver.h"
 #include "tests/support/TestNode.h"
 

@@ -5,7 +5,7 @@
 // loop, one step per event the loop asks for; when the steps are done and the sheet is still
 // open, the loop closes it. The driver installs its window system for its lifetime: its own
 // headless one, or another whose modal loops call NextStep (the Qt tests' QtSheetDriver).
-#include "host/ClientSite.h"
+#include "host/hosting/ClientSite.h"
 #include "platform/ui/HeadlessWindowSystem.h"
 #include "tests/support/SheetLog.h"
 #include "tests/support/SheetRecorder.h"

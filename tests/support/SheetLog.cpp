@@ -1,7 +1,7 @@
 #include "tests/support/SheetLog.h"
 
-#include "host/ClientSiteObserver.h"
-#include "host/Hex.h"
+#include "host/base/Hex.h"
+#include "host/hosting/ClientSiteObserver.h"
 
 #include <algorithm>
 

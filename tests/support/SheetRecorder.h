@@ -2,7 +2,7 @@
 // Listens at the client site and at the headless window system and writes into a log what
 // they see: the interfaces handed out and released, the texts set, message boxes and pauses.
 // The node calls are the node's to record (TestNode::RecordInto).
-#include "host/ClientSiteObserver.h"
+#include "host/hosting/ClientSiteObserver.h"
 #include "platform/ui/HeadlessWindowSystem.h"
 #include "tests/support/SheetLog.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/SheetScriptRunner.h"
 
-#include "host/ScriptParser.h"
-#include "host/ScriptSession.h"
-#include "host/TraceSiteObserver.h"
+#include "host/script/ScriptParser.h"
+#include "host/script/ScriptSession.h"
+#include "host/script/TraceSiteObserver.h"
 
 #include <istream>
 

@@ -2,8 +2,8 @@
 // Runs a zr3-host script on the plug-in linked into the program, with a node behind the
 // client site, through a SheetDriver; keeps the trace lines and the site's references after
 // the control let go of it.
-#include "host/Node.h"
-#include "host/TraceWriter.h"
+#include "host/node/Node.h"
+#include "host/script/TraceWriter.h"
 #include "tests/support/SheetDriver.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "tests/support/TestNode.h"
 
-#include "host/Hex.h"
+#include "host/base/Hex.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // standing behind it (the simulated room controller). Reads and writes fail per NV on request,
 // or per call as a hook decides (random faults, a fuzzer's bytes); every call goes into the
 // log it records into.
-#include "host/Node.h"
+#include "host/node/Node.h"
 #include "tests/support/SheetLog.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // A host's fake transport wired to simulated nodes in the same thread: what the host sends
 // reaches every node it is addressed to (all of them for the broadcast group), and their
 // answers come back on the fake clock. Dropping a node's traffic makes it look dead.
-#include "host/lon/node/SimulatedLonNode.h"
+#include "host/simulator/SimulatedLonNode.h"
 #include "tests/lon/support/FakeTransport.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A simulator started in the test's own process on loopback, serving from a thread of its own.
 #include "host/lon/SteadyClock.h"
-#include "host/lon/node/NodeSimulator.h"
+#include "host/simulator/NodeSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,16 @@
+#include "host/base/UserText.h"
+
+#include <iostream>
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string AddressText(int subnet, int node)
+{
+    return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
+}
+
+int Failure(const std::string& message)
+{
+    std::cerr << "zr3-host: " << message << "\n";
+    return 1;
+}

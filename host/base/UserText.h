@@ -1,0 +1,10 @@
+#pragma once
+// Pieces of the messages the commands print.
+#include <string>
+
+// A name as a message shows it: 'room 2.14'.
+std::string Quoted(const std::string& text);
+// A node address as a message shows it: "subnet 2 node 14".
+std::string AddressText(int subnet, int node);
+// Says message on standard error after the program's name; 1, the exit status of a failure.
+int Failure(const std::string& message);

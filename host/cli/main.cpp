@@ -1,0 +1,20 @@
+#include "host/cli/HostTool.h"
+#include "host/options/HostHelp.h"
+#include "host/profile/ProfileCommands.h"
+#include "host/profile/ProfileOptions.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    // The profile commands have their own parser; help on them comes from the one table.
+    if (argc >= 2 && IsProfileCommand(argv[1]) && !FindHelpRequest(argc, argv))
+        return ProfileCommandMain(argc, argv);
+    std::string error;
+    const auto options = ParseHostOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
+        return 2;
+    }
+    return RunHostCommand(*options);
+}

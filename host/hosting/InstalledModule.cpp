@@ -1,0 +1,25 @@
+#include "host/hosting/InstalledModule.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> InstalledModuleCandidates()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    const fs::path folder = self.parent_path();
+    return {(folder / ZR3_MODULE_FROM_BIN).lexically_normal().string(), (folder / ZR3_MODULE_NAME).string()};
+}
+
+std::string InstalledModulePath()
+{
+    for (const std::string& candidate : InstalledModuleCandidates()) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return {};
+}

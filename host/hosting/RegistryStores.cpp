@@ -1,0 +1,108 @@
+#include "host/hosting/RegistryStores.h"
+
+#include "host/hosting/RegistryLocation.h"
+#include "platform/registry/Registry.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string OnlyRootMay(const std::string& path, const std::string& why)
+{
+    return "cannot write the system registry '" + path + "': " + why +
+        ". Change it for every user as root (sudo zr3-host ... --system), or leave out --system.";
+}
+
+// Makes sure the system store exists and this process may write it. A missing store is
+// created with its missing folders (0755) and the file (0644), readable by all.
+bool PrepareSharedFile(const std::string& path, std::string& error)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        if (access(path.c_str(), W_OK) == 0)
+            return true;
+        error = OnlyRootMay(path, std::strerror(errno));
+        return false;
+    }
+    fs::path made;
+    for (const fs::path& part : fs::path(path).parent_path()) {
+        made /= part;
+        if (!fs::exists(made, ec) && mkdir(made.c_str(), 0755) == 0)
+            chmod(made.c_str(), 0755);
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = OnlyRootMay(path, std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, 0644);
+    close(fd);
+    return true;
+}
+} // namespace
+
+Expected<void> OpenSystemRegistry(bool forWriting)
+{
+    const std::string path = ResolveSystemRegistryPath();
+    std::string error;
+    const bool opened = forWriting
+        ? PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error, kOtherRegistryFile)
+        : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
+    if (!opened)
+        return Unexpected{error};
+    return {};
+}
+
+Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId)
+{
+    // A look-up neither creates nor initialises a store: a user who never registered anything
+    // has none.
+    const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
+    std::error_code ec;
+    if (!userPath.empty() && fs::exists(userPath, ec)) {
+        std::string error;
+        if (!OpenCurrentRegistryReadOnly(userPath, error, kOtherRegistryFile))
+            return Unexpected{error};
+        if (auto location = FindRegisteredPlugin(programId))
+            return *location;
+    }
+    const std::string systemPath = ResolveSystemRegistryPath();
+    std::string systemNote;
+    if (fs::exists(systemPath, ec)) {
+        std::string systemError;
+        if (!OpenCurrentRegistryReadOnly(systemPath, systemError, kOtherRegistryFile))
+            systemNote = " (" + systemError + ")";
+        else if (auto location = FindRegisteredPlugin(programId))
+            return *location;
+    }
+    const std::string stores = (userPath.empty() ? "" : userPath + " or in ") + systemPath + systemNote;
+    return Unexpected{"no plug-in is registered for program ID \"" + programId + "\" in " + stores +
+                      ". Register one with: zr3-host register [PATH/TO/ZR3_6a.so]"};
+}
+
+namespace {
+Expected<void> OpenUsersRegistry(const HostOptions& options, bool toWrite)
+{
+    if (options.system)
+        return OpenSystemRegistry(toWrite);
+    const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
+    if (path.empty())
+        return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
+    std::string error;
+    const bool opened = toWrite ? OpenCurrentRegistry(path, error, kOtherRegistryFile)
+                                : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
+    if (!opened)
+        return Unexpected{error};
+    return {};
+}
+} // namespace
+
+Expected<void> OpenRegistry(const HostOptions& options) { return OpenUsersRegistry(options, true); }
+
+Expected<void> OpenRegistryToRead(const HostOptions& options) { return OpenUsersRegistry(options, false); }

@@ -1,0 +1,26 @@
+#pragma once
+// The host's two registry stores. The user's own store (--registry PATH, else $ZR3_REGISTRY,
+// else $XDG_DATA_HOME/zr3-host/registry.db) and the system store ($ZR3_SYSTEM_REGISTRY, else
+// /var/lib/zr3/registry.db), where a package registers its plug-in for every user.
+//
+// register, unregister and registry work on the user's store, or with --system on the system
+// store. Finding the plug-in for a node looks in the user's store first, then reads the system
+// store without writing to it: a user's own registration wins over the system one.
+#include "host/base/Expected.h"
+#include "host/hosting/PluginLocator.h"
+#include "host/options/HostOptions.h"
+
+#include <string>
+
+// Makes the system store the current registry. For writing, a missing store is created
+// readable by everyone (its folders 0755, the file 0644), so that every user's host finds it.
+Expected<void> OpenSystemRegistry(bool forWriting);
+
+// The plug-in registered for programId, from the user's store, else from the system store.
+// Fails with a message that names both stores and the command that registers one.
+Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId);
+
+// Opens the registry named by the options (or their defaults); fails with a message.
+Expected<void> OpenRegistry(const HostOptions& options);
+// The same to read it only: nothing is created, and a missing or empty store has no keys.
+Expected<void> OpenRegistryToRead(const HostOptions& options);

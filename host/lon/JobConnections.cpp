@@ -1,0 +1,76 @@
+#include "host/lon/JobConnections.h"
+
+JobConnections::JobConnections(HostLonAddress host) : m_host(std::move(host))
+{
+    if (!JobAddress(1))
+        m_sharedTurn = std::make_unique<std::mutex>();
+}
+
+std::optional<HostLonAddress> JobConnections::JobAddress(std::size_t job) const
+{
+    if (job == 0)
+        return m_host;
+    const auto ip = m_host.SendingIp();
+    if (!ip || ip->octets[0] != 127 || ip->octets[1] + job > 255)
+        return std::nullopt;
+    HostLonAddress address = m_host;
+    lon::Ipv4 own = *ip;
+    own.octets[1] = static_cast<std::uint8_t>(own.octets[1] + job);
+    address.ip = own;
+    return address;
+}
+
+NetworkConnection* JobConnections::ForThisThread(std::string& error)
+{
+    std::lock_guard lock(m_mutex);
+    const auto known = m_threadConnections.find(std::this_thread::get_id());
+    if (known != m_threadConnections.end())
+        return known->second;
+    if (m_sharedTurn && !m_connections.empty()) {
+        m_threadConnections[std::this_thread::get_id()] = m_connections.front().get();
+        return m_connections.front().get();
+    }
+    const auto address = JobAddress(m_connections.size());
+    if (!address) {
+        error = "the host has no address left for another job; give fewer --jobs";
+        return nullptr;
+    }
+    auto connection = NetworkConnection::Open(*address, error);
+    if (!connection)
+        return nullptr;
+    connection->Client().SetObserver(m_observer);
+    connection->Client().SetNvConfigMemory(m_memory);
+    m_connections.push_back(std::move(connection));
+    m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
+    return m_connections.back().get();
+}
+
+std::unique_lock<std::mutex> JobConnections::Turn()
+{
+    if (!m_sharedTurn)
+        return {};
+    return std::unique_lock<std::mutex>(*m_sharedTurn);
+}
+
+void JobConnections::OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries)
+{
+    std::lock_guard lock(m_mutex);
+    const auto timer = timeoutMs ? std::optional(lon::Milliseconds{*timeoutMs}) : std::nullopt;
+    m_host.transactions = m_host.transactions.With(timer, retries);
+}
+
+void JobConnections::SetObserver(lon::LonObserver* observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = observer;
+    for (const auto& connection : m_connections)
+        connection->Client().SetObserver(observer);
+}
+
+void JobConnections::SetNvConfigMemory(lon::NvConfigMemory* memory)
+{
+    std::lock_guard lock(m_mutex);
+    m_memory = memory;
+    for (const auto& connection : m_connections)
+        connection->Client().SetNvConfigMemory(memory);
+}

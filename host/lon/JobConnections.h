@@ -1,0 +1,52 @@
+#pragma once
+// The connections of a command's jobs. A network client takes one call at a time, so each
+// job's thread gets a connection of its own. Nodes answer to the address a request came from:
+// on loopback the first connection sends from the host's own address and every further one
+// from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
+// host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
+// connection.
+#include "host/lon/LonObserver.h"
+#include "host/lon/NetworkConnection.h"
+#include "host/lon/NvConfigMemory.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class JobConnections {
+public:
+    explicit JobConnections(HostLonAddress host);
+
+    // The calling thread's connection, opened on its first call; null with a message.
+    NetworkConnection* ForThisThread(std::string& error);
+    // The lock a job holds while it uses its connection: a held one when the jobs share the one
+    // connection, else an empty one.
+    std::unique_lock<std::mutex> Turn();
+    // The mutex the jobs take turns on; null when each job has a connection of its own.
+    std::mutex* SharedTurn() { return m_sharedTurn.get(); }
+
+    // The transmit timer (ms) and retries of the connections opened after this, in place of the
+    // host's, where given.
+    void OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries);
+    // Given to every connection's client, those open and those opened later.
+    void SetObserver(lon::LonObserver* observer);
+    void SetNvConfigMemory(lon::NvConfigMemory* memory);
+
+    const HostLonAddress& Host() const { return m_host; }
+
+private:
+    // Where the connection with this index sends from; nothing when it must share the first one.
+    std::optional<HostLonAddress> JobAddress(std::size_t job) const;
+
+    HostLonAddress m_host;
+    std::mutex m_mutex;
+    std::map<std::thread::id, NetworkConnection*> m_threadConnections;
+    std::vector<std::unique_ptr<NetworkConnection>> m_connections;
+    std::unique_ptr<std::mutex> m_sharedTurn;
+    lon::LonObserver* m_observer = nullptr;
+    lon::NvConfigMemory* m_memory = nullptr;
+};

@@ -1,0 +1,176 @@
+#include "host/network/KeyCommands.h"
+
+#include "host/base/TerminalText.h"
+#include "host/base/UserText.h"
+#include "host/network/NetworkCommands.h"
+#include "host/profile/ApplyProgress.h"
+#include "host/profile/ApplySummary.h"
+#include "host/profile/FleetRunner.h"
+#include "host/profile/InterruptStop.h"
+#include "host/profile/NetworkNodeSource.h"
+
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+int Usage(const std::string& message)
+{
+    std::cerr << "zr3-host: " << message << "\nTry 'zr3-host help lon key'.\n";
+    return 2;
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* done)
+{
+    std::string error;
+    auto store = OpenNetworkStoreToChange(options, error);
+    if (!store)
+        return Failure(error);
+    const auto nodes = store->Nodes();
+    if (!nodes)
+        return Failure(store->LastError());
+    if (store->SetDomainKey(key) != NetworkStore::Outcome::Done)
+        return Failure("the key was not stored: " + store->LastError());
+    std::cout << done << " the domain's key (fingerprint " << key.Fingerprint() << ") in " << store->Path() << ".\n";
+    if (!nodes->empty())
+        std::cout << "Nodes commissioned before still hold their old key: give them this one with "
+                     "'zr3-host lon key push --all'.\n";
+    return 0;
+}
+
+int ShowKey(const HostOptions& options)
+{
+    std::string error;
+    auto store = OpenNetworkStore(options, error);
+    if (!store)
+        return Failure(error);
+    const auto host = store->HostAddress();
+    if (!host)
+        return Failure(store->LastError());
+    if (!host->key)
+        std::cout << "no domain key is set: updates of NVs that need authentication are refused. Set one with "
+                     "'zr3-host lon key set HEX' or 'zr3-host lon key generate'.\n";
+    else
+        std::cout << "a domain key is set (fingerprint " << host->key->Fingerprint() << ").\n";
+    return 0;
+}
+
+// Update domain by Neuron ID with the node's own address and the host's key, then the node
+// must still answer at that address, configured.
+NodeOutcome PushTo(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address)
+{
+    NodeOutcome outcome;
+    outcome.result = NodeResult::Failed;
+    const lon::LonAddress same{client.Self().domain, static_cast<std::uint8_t>(node.subnet),
+                               static_cast<std::uint8_t>(node.node)};
+    const lon::LonResult update = client.UpdateDomain(node.neuronId, same, address.ip);
+    lon::NodeStatus status;
+    const lon::LonResult check = client.QueryStatus(address, status);
+    if (check != lon::LonResult::Ok) {
+        outcome.problem = std::string("it does not answer after update domain (") + lon::ResultText(update) +
+            "): " + lon::ResultText(check) + "; check it and push again";
+        return outcome;
+    }
+    if (status.state != lon::kStateConfigured) {
+        outcome.problem = "it is no longer configured after update domain; commission it again";
+        return outcome;
+    }
+    if (update != lon::LonResult::Ok) {
+        outcome.problem = std::string("it answered update domain with '") + lon::ResultText(update) +
+            "'; read an authenticated NV back to tell whether it took the key";
+        return outcome;
+    }
+    outcome.result = NodeResult::Changed;
+    outcome.fields = {"key"};
+    return outcome;
+}
+
+int PushKey(const HostOptions& options)
+{
+    if (options.words.empty() && !options.all)
+        return Usage("'lon key push' needs the nodes to push to: their names, or --all");
+    std::string error;
+    auto source = NetworkNodeSource::Open(options.network, error);
+    if (!source)
+        return Failure(error);
+    source->OverrideTransactions(options.timeoutMs, options.retries);
+    if (!source->Host().key)
+        return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set HEX' or "
+                       "'zr3-host lon key generate' first.");
+    std::vector<NodeTarget> nodes;
+    if (!source->Select(options.words, options.all, nodes, error))
+        return Failure(error);
+    std::vector<NodeOutcome> outcomes(nodes.size());
+    InterruptStop interrupt;
+    ApplyProgress::Settings view;
+    view.columns = [] { return TerminalColumns(STDOUT_FILENO); };
+    view.stop = &interrupt.Flag();
+    ApplyProgress progress(std::cout, nodes.size(), view);
+    RunOnNodes(nodes.size(), options.jobs, interrupt.Flag(), [&](std::size_t i) {
+        std::string problem;
+        const bool reached = source->WithClient(
+            nodes[i],
+            [&](lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address) {
+                outcomes[i] = PushTo(client, node, address);
+            },
+            problem);
+        if (!reached)
+            outcomes[i] = NodeOutcome{NodeResult::Failed, {}, problem};
+        progress.NodeDone(nodes[i], outcomes[i]);
+    });
+    progress.Finish();
+    if (const int columns = TerminalColumns(STDOUT_FILENO); columns > 0)
+        PrintApplyTable(std::cout, nodes, outcomes, static_cast<std::size_t>(columns));
+    PrintApplyCounts(std::cout, nodes, outcomes, [&options](const std::vector<std::string>& failed) {
+        // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in " " + word.
+        std::string command = "zr3-host lon key push";
+        for (const std::string& node : failed)
+            command.append(" ").append(ShellWord(node));
+        if (!options.network.empty())
+            command.append(" --network ").append(ShellWord(options.network));
+        if (options.jobs > 1)
+            command.append(" --jobs ").append(std::to_string(options.jobs));
+        return command;
+    });
+    std::cout.flush();
+    if (!std::cout)
+        return Failure("the output could not be written");
+    const bool allPushed = std::all_of(outcomes.begin(), outcomes.end(), [](const NodeOutcome& outcome) {
+        return outcome.result == NodeResult::Changed;
+    });
+    return allPushed ? 0 : 1;
+}
+
+} // namespace
+
+int DomainKeyCommand(const HostOptions& options)
+{
+    const std::string& action = options.argument;
+    if (action == "set") {
+        const auto key = lon::AuthKey::Parse(Joined(options.words));
+        if (!key)
+            return Usage("'lon key set' needs the key: 12 hex digits, plain or in pairs (01 02 03 04 05 A6)");
+        return StoreKey(options, *key, "stored");
+    }
+    if (!options.words.empty() && action != "push")
+        return Usage("'lon key " + action + "' takes no further words");
+    if (action == "generate") {
+        const auto key = lon::AuthKey::Generate();
+        if (!key)
+            return Failure("the system's random source could not be read; no key was made.");
+        return StoreKey(options, *key, "generated and stored");
+    }
+    if (action == "show")
+        return ShowKey(options);
+    if (action == "push")
+        return PushKey(options);
+    return Usage("'lon key' needs one of: set, generate, show, push; not '" + action + "'");
+}

@@ -1,0 +1,719 @@
+#include "host/network/NetworkCommands.h"
+
+#include "host/base/Hex.h"
+#include "host/base/UserText.h"
+#include "host/hosting/PluginLocator.h"
+#include "host/hosting/PluginModule.h"
+#include "host/hosting/PluginNodeVariables.h"
+#include "host/hosting/RegistryStores.h"
+#include "host/lon/LonNode.h"
+#include "host/lon/NetworkConnection.h"
+#include "host/lon/NetworkLocation.h"
+#include "host/network/NodeCommissioner.h"
+#include "host/network/PlanCommands.h"
+#include "host/network/ServicePinCommissioning.h"
+#include "host/network/SitePlan.h"
+#include "host/options/IpRange.h"
+#include "host/profile/InterruptStop.h"
+#include "host/writelog/WriteLog.h"
+#include "platform/registry/Registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+void Warn(const std::string& message) { std::cerr << "zr3-host: warning: " << message << "\n"; }
+
+// Columns padded to their widest cell, two blanks apart; the first row is the heading.
+void PrintTable(const Table& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
+        line.erase(line.find_last_not_of(' ') + 1);
+        std::cout << line << "\n";
+    }
+}
+
+// A table's rows as JSON Lines, one object a row keyed by the given keys; the heading row is
+// left out.
+void PrintJsonLines(const Table& rows, const std::vector<std::string>& keys)
+{
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        nlohmann::json object = nlohmann::json::object();
+        for (std::size_t i = 0; i < keys.size() && i < rows[r].size(); ++i)
+            object[keys[i]] = rows[r][i];
+        std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    }
+}
+
+// A table's rows as CSV under a header of the given keys.
+void PrintCsv(const Table& rows, const std::vector<std::string>& keys)
+{
+    auto print = [](const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            std::cout << (i == 0 ? "" : ",") << SitePlan::CsvField(fields[i]);
+        std::cout << "\n";
+    };
+    print(keys);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        print(rows[r]);
+}
+
+const char* StateText(CommissionState state)
+{
+    return state == CommissionState::Unconfirmed ? "unconfirmed" : "commissioned";
+}
+
+std::string SecondsText(int ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+// The store, the host's address and a connection on it, for the commands that reach the network.
+struct Network {
+    std::unique_ptr<NetworkStore> store;
+    HostLonAddress host;
+    std::unique_ptr<NetworkConnection> connection;
+};
+
+// Commands that only look at the store neither create nor initialise it.
+enum class StoreUse { Look, Change };
+
+bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
+                 StoreUse use = StoreUse::Look)
+{
+    network.store =
+        use == StoreUse::Change ? OpenNetworkStoreToChange(options, error) : OpenNetworkStore(options, error);
+    if (!network.store)
+        return false;
+    const auto host = network.store->HostAddress();
+    if (!host) {
+        error = network.store->LastError();
+        return false;
+    }
+    network.host = *host;
+    network.host.transactions = TransactionSettingsFor(options, host->transactions);
+    if (!connect)
+        return true;
+    network.connection = NetworkConnection::Open(network.host, error);
+    return network.connection != nullptr;
+}
+
+// The node of that name and where it is reached.
+bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
+                 std::string& error)
+{
+    const auto found = FindCommissionedNode(*network.store, name, error);
+    if (!found)
+        return false;
+    node = *found;
+    const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                   static_cast<std::uint8_t>(node.node));
+    if (!derived) {
+        error = "the host's domain " + network.host.domain.Text() + " derives no IP address for " + Quoted(name) + ".";
+        return false;
+    }
+    address = *derived;
+    return true;
+}
+
+// The store, the named node and a connection, in that order, so that a bad name opens no socket.
+bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node, lon::NodeAddress& address,
+                 std::string& error)
+{
+    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
+        return false;
+    network.connection = NetworkConnection::Open(network.host, error);
+    return network.connection != nullptr;
+}
+
+std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
+{
+    return Quoted(node.name) + " (" + address.ip.Text() + ")";
+}
+
+// "ZR3_6a.so" from the user's store or the system store, or why there is none.
+// The file name of the plug-in registered for programId; nothing when none is, or the registry
+// could not be read.
+std::optional<std::string> PluginFor(const HostOptions& options, const lon::ProgramId& programId, bool registryOpen)
+{
+    if (!registryOpen)
+        return std::nullopt;
+    const auto location = FindPluginInStores(options, programId.Text());
+    if (!location)
+        return std::nullopt;
+    const std::string& path = location->modulePath;
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string HostAddressText(const HostLonAddress& host)
+{
+    const std::string domain = host.domain.Length() == 0 ? "(length 0)" : host.domain.Text();
+    const auto ip = host.SendingIp();
+    return "domain " + domain + ", " + AddressText(host.subnet, host.node) + ", sends from " +
+        (ip ? ip->Text() : std::string("(no address)")) +
+        (host.ip ? " (arbitrary source: not its derived address)" : " (its derived address)");
+}
+
+// Why the host cannot send from ip: no interface of this machine has that address. Empty when
+// it can.
+std::string UnusableIpProblem(const lon::Ipv4& ip)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::string("no socket can be opened to try it: ") + std::strerror(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(ip.HostOrder());
+    address.sin_port = 0;
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int bindError = errno;
+    close(fd);
+    if (bound)
+        return {};
+    return ip.Text() + " cannot be used here (" + std::strerror(bindError) +
+        "): no interface of this machine has that address. Add it first (ip addr add " + ip.Text() +
+        "/24 dev IFACE, as root), or give one this machine has, or 'derived'.";
+}
+
+std::string TimerText(const lon::TransactionSettings& settings)
+{
+    return "transmit timer " + std::to_string(settings.transmitTimer.count()) + " ms, " +
+        std::to_string(settings.retries) + (settings.retries == 1 ? " retry" : " retries") +
+        " (each wait doubles until a node's answers show its round trip, which then sets its timer)";
+}
+
+} // namespace
+
+namespace {
+std::string NetworkPath(const HostOptions& options, std::string& error)
+{
+    const std::string path = ResolveNetworkPath(options.network.empty() ? nullptr : options.network.c_str());
+    if (path.empty())
+        error = "no network store location: give --network PATH or set ZR3_NETWORK.";
+    return path;
+}
+} // namespace
+
+std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+{
+    const std::string path = NetworkPath(options, error);
+    return path.empty() ? nullptr : NetworkStore::OpenWithoutCreating(path, error);
+}
+
+std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error)
+{
+    const std::string path = NetworkPath(options, error);
+    return path.empty() ? nullptr : NetworkStore::Open(path, error);
+}
+
+std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
+{
+    std::optional<CommissionedNode> node;
+    if (!store.FindNode(name, node))
+        error = store.LastError();
+    else if (!node)
+        error = "no node is named " + Quoted(name) + " in the network store " + store.Path() +
+            ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
+    return node;
+}
+
+int DiscoverNodes(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
+        return Failure(error);
+    auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
+    std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
+        return a.identity.neuronId < b.identity.neuronId;
+    });
+    const auto registry = OpenRegistryToRead(options);
+    const bool registryOpen = registry.HasValue();
+    if (!registryOpen)
+        Warn("cannot tell which plug-ins are registered: " + registry.Error());
+    if (options.registered && !registryOpen)
+        return Failure("--registered needs the registry store to tell which plug-ins are registered.");
+    const std::optional<IpRange> range = options.ipRange.empty() ? std::nullopt : IpRange::Parse(options.ipRange);
+    Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
+    std::map<lon::ProgramId, std::optional<std::string>> plugIns; // a site has many nodes of few kinds
+    for (const lon::DiscoveredNode& node : found) {
+        if ((options.programId && node.identity.programId != *options.programId) ||
+            (range && !range->Contains(node.ip)))
+            continue;
+        auto plugIn = plugIns.find(node.identity.programId);
+        if (plugIn == plugIns.end())
+            plugIn = plugIns.emplace(node.identity.programId, PluginFor(options, node.identity.programId, registryOpen))
+                         .first;
+        if (options.registered && !plugIn->second)
+            continue;
+        const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
+            : node.sentServicePin                                           ? "service pin"
+                                                                            : "query ID";
+        rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
+                        heard, plugIn->second.value_or(registryOpen ? "none registered" : "unknown")});
+    }
+    const std::vector<std::string> keys{"neuron_id", "program_id", "ip", "heard", "plugin"};
+    if (options.json)
+        PrintJsonLines(rows, keys);
+    else if (options.csv)
+        PrintCsv(rows, keys);
+    else if (rows.size() > 1)
+        PrintTable(rows);
+    else
+        std::cout << "no unconfigured node" << (found.empty() ? "" : " of those asked for") << " answered within "
+                  << SecondsText(options.listenMs)
+                  << (to ? " at " + to->Text() : std::string(" on the domain broadcast"))
+                  << ". Check that nodes are on the network and not yet commissioned"
+                  << (to ? "" : "; without multicast routing, ask one node with --to IP") << ".\n";
+    return 0;
+}
+
+namespace {
+// Which kinds of device a service-pin commission takes: the program ID given, else those with
+// a registered plug-in (looked up once for each program ID heard).
+bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check, std::string& error)
+{
+    if (options.programId) {
+        check = [wanted = *options.programId](const lon::ProgramId& programId) {
+            return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
+        };
+        return true;
+    }
+    const auto registry = OpenRegistryToRead(options);
+    if (!registry.HasValue()) {
+        error = "cannot tell which plug-ins are registered: " + registry.Error() +
+            " Give --program-id ID to take the devices of one program ID.";
+        return false;
+    }
+    auto known = std::make_shared<std::map<lon::ProgramId, std::string>>();
+    check = [&options, known](const lon::ProgramId& programId) {
+        auto found = known->find(programId);
+        if (found == known->end()) {
+            const bool registered = FindPluginInStores(options, programId.Text()).HasValue();
+            const std::string why = registered ? std::string()
+                                               : "no plug-in is registered for its program ID; register one, or "
+                                                 "give --program-id " +
+                    lon::PlainHex(programId.bytes) + ".";
+            found = known->emplace(programId, why).first;
+        }
+        return found->second;
+    };
+    return true;
+}
+
+int CommissionByServicePin(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    ServicePinCommissioning::Settings settings;
+    if (options.namesFile.empty())
+        settings.names.push_back(options.name);
+    else if (!ServicePinCommissioning::ReadNames(options.namesFile, settings.names, error))
+        return Failure(error);
+    settings.subnet = options.subnet;
+    settings.node = options.nodeNumber;
+    settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    settings.wait = lon::Milliseconds{options.listenMs};
+    if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
+        return Failure(error);
+    ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
+                                          isatty(STDOUT_FILENO) == 1);
+    if (!commissioning.NamesFree(error))
+        return Failure(error);
+    // Service pins are broadcasts: only the group hears them.
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection || !network.connection->JoinBroadcastGroup(error))
+        return Failure(error);
+    const InterruptStop stop;
+    return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
+}
+} // namespace
+
+int CommissionNode(const HostOptions& options)
+{
+    if (!options.plan.empty())
+        return CommissionPlan(options);
+    if (options.servicePin)
+        return CommissionByServicePin(options);
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error, false, StoreUse::Change))
+        return Failure(error);
+    const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
+    NodeCommissioner commissioner(*network.store, network.host);
+    if (!commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to}, error))
+        return Failure(error);
+    if (!commissioner.AddressNote().empty())
+        std::cout << commissioner.AddressNote() << "\n";
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
+        return Failure(error);
+    const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
+    for (const std::string& warning : outcome.warnings)
+        Warn(warning);
+    if (outcome.result != NodeCommissioner::Result::Commissioned)
+        return Failure(outcome.message);
+    const CommissionedNode& node = outcome.node;
+    std::cout << "commissioned " << Quoted(node.name) << ": Neuron ID " << lon::PlainHex(node.neuronId.bytes)
+              << ", program ID " << node.programId.Text() << ", " << AddressText(node.subnet, node.node) << " ("
+              << outcome.ip.Text() << ")\n";
+    return 0;
+}
+
+int HostAddressCommand(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    const std::optional<lon::Ipv4> ip = options.ip ? lon::Ipv4::Parse(*options.ip) : std::nullopt;
+    // Every later command would fail to send from an address this machine does not have.
+    if (const std::string problem = ip ? UnusableIpProblem(*ip) : ""; !problem.empty())
+        return Failure("the host's address was not changed: " + problem);
+    const bool changing = options.domain || options.subnet || options.nodeNumber || options.ip;
+    if (!OpenNetwork(options, network, error, false, changing ? StoreUse::Change : StoreUse::Look))
+        return Failure(error);
+    if (changing) {
+        HostLonAddress changed = network.host;
+        changed.domain = options.domain.value_or(changed.domain);
+        changed.subnet = options.subnet.value_or(changed.subnet);
+        changed.node = options.nodeNumber.value_or(changed.node);
+        if (options.ip)
+            changed.ip = ip;
+        std::string why;
+        const auto outcome = network.store->SetHostAddress(changed, why);
+        if (outcome != NetworkStore::Outcome::Done)
+            return Failure("the host's address was not changed: " +
+                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        network.host = changed;
+    }
+    if (options.timeoutMs || options.retries) {
+        std::string why;
+        const auto outcome = network.store->SetTransactionSettings(network.host.transactions, why);
+        if (outcome != NetworkStore::Outcome::Done)
+            return Failure("the transmit timer and retries were not changed: " +
+                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+    }
+    std::cout << "host: " << HostAddressText(network.host) << "\n";
+    std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
+    return 0;
+}
+
+int ForgetNode(const HostOptions& options)
+{
+    std::string error;
+    auto store = OpenNetworkStore(options, error);
+    if (!store)
+        return Failure(error);
+    std::string why;
+    const auto outcome = store->RemoveNode(options.argument, why);
+    if (outcome != NetworkStore::Outcome::Done)
+        return Failure(outcome == NetworkStore::Outcome::Refused ? why : store->LastError());
+    std::cout << "forgot " << Quoted(options.argument)
+              << "; the node keeps its address until it is commissioned again or reset.\n";
+    return 0;
+}
+
+namespace {
+int PrintSitePlan(const std::vector<CommissionedNode>& nodes)
+{
+    std::vector<SitePlanRow> rows;
+    for (const CommissionedNode& node : nodes)
+        rows.push_back({0, node.name, node.neuronId, node.subnet, node.node});
+    std::cout << SitePlan::Text(rows);
+    return 0;
+}
+} // namespace
+
+int ListNodes(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
+        return Failure(error);
+    const auto nodes = network.store->Nodes();
+    if (!nodes)
+        return Failure(network.store->LastError());
+    if (nodes->empty() && options.json)
+        return 0;
+    if (options.namesOnly) {
+        for (const CommissionedNode& node : *nodes)
+            std::cout << node.name << "\n";
+        return 0;
+    }
+    if (options.csv)
+        return PrintSitePlan(*nodes);
+    if (nodes->empty()) {
+        std::cout << "no nodes are commissioned in " << network.store->Path()
+                  << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";
+        return 0;
+    }
+    Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS", "STATE"}};
+    if (options.check)
+        rows.front().push_back("ANSWERS");
+    std::size_t silent = 0;
+    for (const CommissionedNode& node : *nodes) {
+        const auto address = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                       static_cast<std::uint8_t>(node.node));
+        rows.push_back({node.name, lon::PlainHex(node.neuronId.bytes), node.programId.Text(),
+                        std::to_string(node.subnet) + "/" + std::to_string(node.node),
+                        address ? address->ip.Text() : "-", StateText(node.state)});
+        if (!options.check)
+            continue;
+        lon::NodeStatus status;
+        const auto result =
+            address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
+        rows.back().push_back(result == lon::LonResult::Ok             ? "yes"
+                                  : result == lon::LonResult::NoAnswer ? "no"
+                                                                       : std::string("no: ") + lon::ResultText(result));
+        silent += result == lon::LonResult::Ok ? 0 : 1;
+    }
+    if (options.json)
+        PrintJsonLines(rows, {"name", "neuron_id", "program_id", "subnet_node", "ip", "state", "answers"});
+    else
+        PrintTable(rows);
+    if (silent == 0)
+        return 0;
+    return Failure(std::to_string(silent) + " of " + std::to_string(nodes->size()) +
+                   " node(s) did not answer; check that they are powered and on the network.");
+}
+
+namespace {
+// The update as the write log has it: an intent before it is sent, a write with the node's
+// answer after; before is the value fetched just before it.
+WriteLogEntry UpdateEntry(const char* event, const CommissionedNode& node, int nv, const lon::Bytes& before,
+                          const std::vector<BYTE>& sent)
+{
+    WriteLogEntry entry;
+    entry.event = event;
+    entry.node = node.name;
+    entry.neuronId = node.neuronId.Text();
+    entry.command = "nv";
+    entry.nv = nv;
+    entry.before = before;
+    entry.sent = sent;
+    return entry;
+}
+} // namespace
+
+namespace {
+// The NV description of the plug-in registered for the node's program ID.
+struct NodePlugin {
+    std::unique_ptr<PluginModule> module;
+    std::optional<PluginNodeVariables> nvs;
+};
+
+bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
+{
+    const auto location = FindPluginInStores(options, node.programId.Text());
+    if (!location) {
+        error = location.Error();
+        return false;
+    }
+    plugin.module = PluginModule::Load(location->modulePath, error);
+    if (!plugin.module)
+        return false;
+    plugin.nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables(), error);
+    if (!plugin.nvs) {
+        error = "'" + plugin.module->Path() + "': " + error + ".";
+        return false;
+    }
+    return true;
+}
+
+// A node name as a word of a command to type: quoted when it holds blanks.
+std::string CommandWord(const std::string& name)
+{
+    return name.find_first_of(" \t") == std::string::npos ? name : "\"" + name + "\"";
+}
+
+std::string WithoutFullStop(std::string text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// "NV 24 (nviZone1MaintainedLux)", or "NV 24" where its name is not known.
+std::string NvText(int index, const PluginNodeVariables* nvs)
+{
+    const std::string text = "NV " + std::to_string(index);
+    if (nvs == nullptr || index >= nvs->Count())
+        return text;
+    return text + " (" + nvs->At(index).name + ")";
+}
+
+std::string UnknownNvName(const CommissionedNode& node, const PluginNodeVariables& nvs, const std::string& name)
+{
+    std::string message = Quoted(node.name) + " has no NV named " + Quoted(name) + ".";
+    const std::vector<std::string> close = nvs.CloseNames(name);
+    for (std::size_t i = 0; i < close.size(); ++i)
+        message += (i == 0 ? " Close names: " : ", ") + close[i] + (i + 1 == close.size() ? "." : "");
+    return message + " Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists its NVs.";
+}
+
+std::string ValueCell(lon::LonResult result, const lon::Bytes& value)
+{
+    return result == lon::LonResult::Ok ? HexFromBytes(value) : std::string("(") + lon::ResultText(result) + ")";
+}
+
+// Every NV the plug-in knows, fetched one by one: index, name, direction, bytes, what the pages
+// show for them and where. A node that does not answer its first fetch is not asked again.
+int ListNvs(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address,
+            const PluginNodeVariables& nvs)
+{
+    Table rows{{"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"}};
+    int failed = 0;
+    for (int index = 0; index < nvs.Count(); ++index) {
+        const Zr3NodeVariable& nv = nvs.At(index);
+        lon::Bytes value;
+        const lon::LonResult result = client.FetchNv(address, index, value);
+        if (result == lon::LonResult::NoAnswer && index == 0)
+            return Failure(NodeText(node, address) +
+                           " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
+        failed += result == lon::LonResult::Ok ? 0 : 1;
+        rows.push_back({std::to_string(index), nv.name, nv.direction == ZR3_NV_OUTPUT ? "output" : "input",
+                        ValueCell(result, value), result == lon::LonResult::Ok ? nvs.ShownText(index, value) : "",
+                        nvs.PagesOf(index)});
+    }
+    PrintTable(rows);
+    if (failed == 0)
+        return 0;
+    return Failure(std::to_string(failed) + " of " + std::to_string(nvs.Count()) + " NVs of " +
+                   NodeText(node, address) + " could not be fetched; the table says why.");
+}
+} // namespace
+
+int NvCommand(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    CommissionedNode node;
+    lon::NodeAddress address;
+    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
+        return Failure(error);
+    // An index works without the node's plug-in; a name and a listing need its NVs.
+    NodePlugin plugin;
+    const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
+    if (!pluginLoaded && options.nvIndex < 0)
+        return Failure("the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
+                       ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.");
+    const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
+    int index = options.nvIndex;
+    if (!options.nvName.empty()) {
+        const Zr3NodeVariable* named = nvs->Find(options.nvName);
+        if (named == nullptr)
+            return Failure(UnknownNvName(node, *nvs, options.nvName));
+        index = named->index;
+    }
+    if (nvs != nullptr && index >= nvs->Count())
+        return Failure("NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
+                       node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
+                       ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them.");
+    network.connection = NetworkConnection::Open(network.host, error);
+    if (!network.connection)
+        return Failure(error);
+    lon::LonClient& client = network.connection->Client();
+    client.SetNvConfigMemory(network.store.get());
+    if (index < 0)
+        return ListNvs(client, node, address, *nvs);
+    const std::string nv = NvText(index, nvs) + " of " + NodeText(node, address);
+    lon::Bytes value;
+    lon::LonResult result = client.FetchNv(address, index, value);
+    if (result != lon::LonResult::Ok)
+        return Failure("fetching " + nv + " failed: " + lon::ResultText(result) + ".");
+    if (!options.nvValue) {
+        std::cout << HexFromBytes(value) << "\n";
+        return 0;
+    }
+    const std::vector<BYTE>& wanted = *options.nvValue;
+    if (wanted.size() != value.size())
+        return Failure(nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
+                       std::to_string(wanted.size()) + "; nothing was sent.");
+    WriteLog writeLog(WriteLog::PathFor(options.log));
+    writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, index, value, wanted));
+    result = client.UpdateNv(address, index, wanted);
+    WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, index, value, wanted);
+    outcome.rc = lon::NodeResultOf(result);
+    if (!writeLog.Append(std::move(outcome)))
+        std::cerr << "zr3-host: warning: " << writeLog.Problem() << "\n";
+    if (result == lon::LonResult::Refused)
+        return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
+    if (result == lon::LonResult::NeedsKey)
+        return Failure(nv +
+                       " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
+    if (result == lon::LonResult::NoAnswer)
+        return Failure("updating " + nv +
+                       " failed: no answer. The update may have been applied: read it back with "
+                       "'zr3-host nv " +
+                       CommandWord(node.name) + " " + std::to_string(index) + "'.");
+    if (result != lon::LonResult::Ok)
+        return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
+    result = client.FetchNv(address, index, value);
+    if (result != lon::LonResult::Ok)
+        return Failure("the update of " + nv +
+                       " was acknowledged, but reading it back failed: " + lon::ResultText(result) + ".");
+    const bool authenticated = client.NeedsAuthentication(address, index) == true;
+    if (value != wanted)
+        client.ForgetNvConfig(address, index);
+    if (value != wanted && authenticated)
+        return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
+                       ": the NV takes only authenticated updates, and the node's key probably differs from the "
+                       "host's. Give it the host's key with 'zr3-host lon key push " +
+                       node.name + "'.");
+    if (value != wanted)
+        return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
+                       ": the node did not take it.");
+    std::cout << HexFromBytes(value) << "\n";
+    return 0;
+}
+
+int WinkNode(const HostOptions& options)
+{
+    Network network;
+    std::string error;
+    CommissionedNode node;
+    lon::NodeAddress address;
+    if (!OpenForNode(options, network, node, address, error))
+        return Failure(error);
+    lon::LonClient& client = network.connection->Client();
+    lon::NodeStatus status;
+    lon::LonResult result = client.QueryStatus(address, status);
+    if (result == lon::LonResult::NoAnswer)
+        return Failure(NodeText(node, address) +
+                       " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
+    if (result != lon::LonResult::Ok)
+        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) +
+                       ".");
+    result = client.Wink(address);
+    if (result != lon::LonResult::Ok)
+        return Failure("the wink for " + NodeText(node, address) + " " + lon::ResultText(result) + ".");
+    std::cout << "winked " << NodeText(node, address) << "\n";
+    return 0;
+}

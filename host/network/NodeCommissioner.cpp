@@ -1,0 +1,242 @@
+#include "host/network/NodeCommissioner.h"
+
+#include "host/base/UserText.h"
+
+namespace {
+
+using lon::LonResult;
+
+bool Answered(LonResult result) { return result != LonResult::NoAnswer && result != LonResult::NotSent; }
+
+std::string StepText(const std::optional<LonResult>& result) { return result ? lon::ResultText(*result) : "not sent"; }
+
+} // namespace
+
+NodeCommissioner::NodeCommissioner(NetworkStore& store, const HostLonAddress& host) : m_store(store), m_host(host) {}
+
+bool NodeCommissioner::Plan(const Request& request, std::string& error)
+{
+    m_request = request;
+    m_node = CommissionedNode{};
+    m_node.name = request.name;
+    m_node.neuronId = request.neuronId;
+    std::optional<CommissionedNode> recorded;
+    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded)) {
+        error = m_store.LastError();
+        return false;
+    }
+    m_kept.reset();
+    m_addressNote.clear();
+    if (recorded && recorded->state == CommissionState::Unconfirmed)
+        m_kept = recorded;
+    if (!ChooseAddress(error))
+        return false;
+    std::string why;
+    const auto checked = m_store.CheckNewNode(m_node, why);
+    if (checked != NetworkStore::Outcome::Done) {
+        error = "cannot commission " + Quoted(m_node.name) + ": " +
+            (checked == NetworkStore::Outcome::Refused ? why : m_store.LastError());
+        return false;
+    }
+    const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
+                                                   static_cast<std::uint8_t>(m_node.node));
+    if (!address) {
+        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for a node.";
+        return false;
+    }
+    m_address = *address;
+    return true;
+}
+
+// The given address; for what is not given, the address kept for the node, else the host's
+// subnet and its next free node number.
+bool NodeCommissioner::ChooseAddress(std::string& error)
+{
+    if (m_kept) {
+        if ((m_request.subnet && *m_request.subnet != m_kept->subnet) ||
+            (m_request.node && *m_request.node != m_kept->node)) {
+            error = "cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() + " is recorded as " +
+                Quoted(m_kept->name) + " at " + AddressText(m_kept->subnet, m_kept->node) +
+                " with its commissioning unconfirmed, and may hold that address. Commission it again without "
+                "--subnet and --node to finish it there, or, once the device is reset, 'zr3-host lon forget " +
+                m_kept->name + "' first.";
+            return false;
+        }
+        m_node.subnet = m_kept->subnet;
+        m_node.node = m_kept->node;
+        return true;
+    }
+    m_node.subnet = m_request.subnet.value_or(m_host.subnet);
+    if (m_request.node) {
+        m_node.node = *m_request.node;
+        return true;
+    }
+    // Without --subnet, a full subnet hands on to the next one with room.
+    const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
+    for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
+        const auto free = m_store.NextFreeNode(subnet, ClaimedOn(subnet));
+        if (!free) {
+            error = m_store.LastError();
+            return false;
+        }
+        if (*free != 0) {
+            if (subnet != m_node.subnet)
+                m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
+                    " goes to subnet " + std::to_string(subnet) + ".";
+            m_node.subnet = subnet;
+            m_node.node = *free;
+            return true;
+        }
+    }
+    error = m_request.subnet
+        ? "subnet " + std::to_string(m_node.subnet) + " has no free node number; give another with --subnet S."
+        : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+            " have no free node number; give a lower subnet with --subnet S.";
+    return false;
+}
+
+const std::set<int>& NodeCommissioner::ClaimedOn(int subnet) const
+{
+    static const std::set<int> none;
+    if (m_claimed == nullptr)
+        return none;
+    const auto claimed = m_claimed->find(subnet);
+    return claimed == m_claimed->end() ? none : claimed->second;
+}
+
+NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, const lon::Clock& clock)
+{
+    Outcome outcome;
+    outcome.ip = m_address.ip;
+    m_answeredAt.reset();
+    const auto found = client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_request.to);
+    if (found) {
+        m_node.programId = found->identity.programId;
+        m_answeredAt = found->ip;
+        m_peer = found->ip;
+    } else if (m_kept) {
+        m_node.programId = m_kept->programId;
+        m_peer = m_address.ip;
+    } else {
+        outcome.result = Result::NotFound;
+        outcome.node = m_node;
+        outcome.message = "no unconfigured node with Neuron ID " + NeuronIdText() + " answered" +
+            (m_request.to ? " at " + m_request.to->Text() : std::string()) +
+            ". Check that it is on the network and not commissioned yet; 'zr3-host lon discover' lists the nodes "
+            "that answer. Nothing was changed.";
+        return outcome;
+    }
+    m_node.state = CommissionState::Unconfirmed;
+    std::string why;
+    const auto reserved = m_store.AddNode(m_node, why);
+    if (reserved != NetworkStore::Outcome::Done) {
+        outcome.node = m_node;
+        outcome.message = "cannot commission " + Quoted(m_node.name) + ": " +
+            (reserved == NetworkStore::Outcome::Refused ? why : m_store.LastError()) + " Nothing was sent to the node.";
+        return outcome;
+    }
+    Steps steps;
+    SendSteps(client, steps);
+    if (Verified(client, clock, steps))
+        return Confirmed(steps);
+    return NotConfirmed(client, steps);
+}
+
+void NodeCommissioner::SendSteps(lon::LonClient& client, Steps& steps)
+{
+    const lon::LonAddress address{m_host.domain, m_address.subnet, m_address.node};
+    if (steps.domain != LonResult::Ok)
+        steps.domain = ByNeuronId([&](lon::Ipv4 to) { return client.UpdateDomain(m_node.neuronId, address, to); });
+    if (steps.mode != LonResult::Ok)
+        steps.mode = ByNeuronId([&](lon::Ipv4 to) {
+            return client.SetNodeMode(m_node.neuronId, lon::NodeMode::ChangeState, lon::kStateConfigured, to);
+        });
+}
+
+// A node that took Set node mode moves to its new address at once, so the repeats of that
+// message find nobody where it was: the broadcast group still reaches it, unless the user
+// named where to ask.
+LonResult NodeCommissioner::ByNeuronId(const std::function<LonResult(lon::Ipv4)>& step) const
+{
+    const LonResult result = step(m_peer);
+    if (result != LonResult::NoAnswer || m_request.to)
+        return result;
+    return step(lon::Ipv4::DomainBroadcastGroup());
+}
+
+// Query status at the new address until it answers or the window ends; between checks, the
+// steps the node has not taken are sent again.
+bool NodeCommissioner::Verified(lon::LonClient& client, const lon::Clock& clock, Steps& steps)
+{
+    const lon::Milliseconds end = clock.Now() + client.Settings().Timeout() * kVerifyTransactions;
+    for (;;) {
+        lon::NodeStatus status;
+        m_lastCheck = client.QueryStatus(m_address, status);
+        if (m_lastCheck == LonResult::Ok)
+            return true;
+        if (Answered(m_lastCheck) || clock.Now() >= end)
+            return false;
+        SendSteps(client, steps);
+    }
+}
+
+NodeCommissioner::Outcome NodeCommissioner::Confirmed(const Steps& steps)
+{
+    Outcome outcome;
+    outcome.ip = m_address.ip;
+    m_node.state = CommissionState::Commissioned;
+    outcome.node = m_node;
+    std::string why;
+    const auto recorded = m_store.AddNode(m_node, why);
+    if (recorded != NetworkStore::Outcome::Done) {
+        outcome.node.state = CommissionState::Unconfirmed;
+        outcome.result = Result::Failed;
+        outcome.message = "the node " + NeuronIdText() + " now answers at " + NewAddressText() +
+            ", but it could not be recorded as commissioned: " +
+            (recorded == NetworkStore::Outcome::Refused ? why : m_store.LastError()) +
+            " It stays recorded with its commissioning unconfirmed; commission it again to finish it.";
+        return outcome;
+    }
+    outcome.result = Result::Commissioned;
+    const std::pair<const char*, std::optional<LonResult>> answers[] = {{"update domain", steps.domain},
+                                                                        {"set node mode", steps.mode}};
+    for (const auto& [step, result] : answers)
+        if (result && *result != LonResult::Ok && Answered(*result))
+            outcome.warnings.push_back("the node answered " + std::string(step) + " with '" + lon::ResultText(*result) +
+                                       "', but it answers at its new address.");
+    return outcome;
+}
+
+// Unless the node shows it is still unconfigured where it answered Query ID, it may hold its
+// new address without answering there: its record stays, and keeps the address from others.
+NodeCommissioner::Outcome NodeCommissioner::NotConfirmed(lon::LonClient& client, const Steps& steps)
+{
+    Outcome outcome;
+    outcome.ip = m_address.ip;
+    outcome.node = m_node;
+    const std::string answers = std::string(lon::ResultText(m_lastCheck)) +
+        "; update domain: " + StepText(steps.domain) + ", set node mode: " + StepText(steps.mode);
+    std::string why;
+    if (m_answeredAt && client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_answeredAt) &&
+        m_store.RemoveNode(m_node.name, why) == NetworkStore::Outcome::Done) {
+        outcome.result = Result::NotTaken;
+        outcome.message = "the node " + NeuronIdText() + " did not take its new address " + NewAddressText() +
+            ": it still answers as unconfigured at " + m_answeredAt->Text() + " (at the new address: " + answers +
+            "). It was not recorded; check the node and try again.";
+        return outcome;
+    }
+    outcome.result = Result::Unconfirmed;
+    outcome.message = "the node " + NeuronIdText() + " does not answer at its new address " + NewAddressText() + ": " +
+        answers + ". It may have taken that address, so it is recorded as " + Quoted(m_node.name) +
+        " with its commissioning unconfirmed, and no other node is given the address. Check the node, then run "
+        "zr3-host lon commission " +
+        NeuronIdText() + " --name " + Quoted(m_node.name) + " again to finish it.";
+    return outcome;
+}
+
+std::string NodeCommissioner::NeuronIdText() const { return lon::PlainHex(m_node.neuronId.bytes); }
+
+std::string NodeCommissioner::NewAddressText() const
+{
+    return AddressText(m_node.subnet, m_node.node) + " (" + m_address.ip.Text() + ")";
+}

@@ -1,0 +1,71 @@
+#include "host/network/ServedNode.h"
+
+#include "host/network/NetworkCommands.h"
+
+std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, std::string& error)
+{
+    std::unique_ptr<ServedNode> served(new ServedNode);
+    if (options.node.empty()) {
+        served->m_simulated = std::make_unique<SimulatedNode>();
+        served->m_programId = SimulatedNode::ProgramIdText();
+        return served;
+    }
+    served->m_store = OpenNetworkStore(options, error);
+    NetworkStore* store = served->m_store.get();
+    if (!store)
+        return nullptr;
+    const auto node = FindCommissionedNode(*store, options.node, error);
+    auto host = node ? store->HostAddress() : std::nullopt;
+    if (node && !host)
+        error = store->LastError();
+    if (!host)
+        return nullptr;
+    host->transactions = TransactionSettingsFor(options, host->transactions);
+    served->m_connection = NetworkConnection::Open(*host, error);
+    if (!served->m_connection)
+        return nullptr;
+    served->m_connection->Client().SetNvConfigMemory(store);
+    const auto address = served->m_connection->AddressOf(node->subnet, node->node);
+    if (!address) {
+        error = "the host's domain " + host->domain.Text() + " derives no IP address for '" + node->name + "'.";
+        return nullptr;
+    }
+    served->m_network = std::make_unique<lon::LonNode>(served->m_connection->Client(), served->m_connection->Clock(),
+                                                       *address, node->name);
+    served->m_programId = node->programId.Text();
+    served->m_neuronId = node->neuronId.Text();
+    return served;
+}
+
+Node& ServedNode::Get()
+{
+    if (m_network)
+        return *m_network;
+    return *m_simulated;
+}
+
+std::string ServedNode::Name() const
+{
+    if (m_network)
+        return m_network->Name();
+    const auto& name = m_simulated->Name();
+    return std::string(name.begin(), name.end());
+}
+
+std::string ServedNode::Description() const
+{
+    if (!m_network)
+        return "the built-in simulated node";
+    return "the network node '" + m_network->Name() + "' at " + m_network->Address().ip.Text();
+}
+
+WriteContext ServedNode::WriteContextFor(const std::string& command) const
+{
+    WriteContext context;
+    context.command = command;
+    if (m_network) {
+        context.node = m_network->Name();
+        context.neuronId = m_neuronId;
+    }
+    return context;
+}

@@ -1,0 +1,271 @@
+#include "host/network/ServicePinCommissioning.h"
+
+#include "host/base/UserText.h"
+#include "host/network/NodeCommissioner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// Short enough that Ctrl-C and each second of the countdown are shown at once.
+constexpr lon::Milliseconds kSlice{200};
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The store finds names without regard to case; so does the check for a name given twice.
+std::string Folded(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+long long SecondsLeft(lon::Milliseconds left) { return (left.count() + 999) / 1000; }
+
+// "120 s", "1.5 s"
+std::string SecondsText(lon::Milliseconds wait)
+{
+    std::string text = std::to_string(wait.count() / 1000);
+    if (wait.count() % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + wait.count() % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+std::string PinText(const lon::HeardServicePin& pin)
+{
+    return "the service pin of " + lon::PlainHex(pin.identity.neuronId.bytes) + " (program ID " +
+        pin.identity.programId.Text() + ", from " + pin.from.Text() + ")";
+}
+
+} // namespace
+
+ServicePinCommissioning::ServicePinCommissioning(NetworkStore& store, const HostLonAddress& host, Settings settings,
+                                                 std::ostream& out, std::ostream& err, bool terminal)
+    : m_store(store), m_host(host), m_settings(std::move(settings)), m_out(out), m_err(err), m_terminal(terminal)
+{
+}
+
+bool ServicePinCommissioning::ReadNames(const std::string& path, std::vector<std::string>& names, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the names file " + path + ": give a text file with one name a line.";
+        return false;
+    }
+    std::map<std::string, int> lines; // a folded name and the line it is on
+    int number = 0;
+    for (std::string line; std::getline(file, line);) {
+        ++number;
+        const std::string name = Trimmed(line);
+        if (name.empty() || name.front() == '#')
+            continue;
+        const auto [first, added] = lines.emplace(Folded(name), number);
+        if (!added) {
+            error = "the names file " + path + " names " + Quoted(name) + " twice (lines " +
+                std::to_string(first->second) + " and " + std::to_string(number) +
+                "): each device needs a name of its own. Change one of them.";
+            return false;
+        }
+        names.push_back(name);
+    }
+    if (file.bad()) {
+        error = "cannot read the names file " + path + ".";
+        return false;
+    }
+    if (names.empty()) {
+        error = "the names file " + path +
+            " holds no name: give one name a line, in the order the pins will be "
+            "pressed.";
+        return false;
+    }
+    return true;
+}
+
+bool ServicePinCommissioning::NamesFree(std::string& error)
+{
+    std::vector<std::string> taken;
+    for (const std::string& name : m_settings.names) {
+        std::optional<CommissionedNode> node;
+        if (!m_store.FindNode(name, node)) {
+            error = m_store.LastError();
+            return false;
+        }
+        if (node)
+            taken.push_back(Quoted(node->name));
+    }
+    if (taken.empty())
+        return true;
+    std::string list;
+    for (const std::string& name : taken)
+        list += (list.empty() ? "" : ", ") + name;
+    error = "the network store " + m_store.Path() + " already holds " + list +
+        ": give names of their own to the devices to commission, or 'zr3-host lon forget NAME' first. Nothing "
+        "was sent.";
+    return false;
+}
+
+int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock, const std::atomic<bool>& stop)
+{
+    const std::vector<std::string>& names = m_settings.names;
+    std::size_t commissioned = 0;
+    bool failed = false;
+    for (std::size_t next = 0; next < names.size();) {
+        WaitEnd end = WaitEnd::Heard;
+        const auto pin = WaitForPin(client, clock, stop, names[next], end);
+        if (end == WaitEnd::Stopped) {
+            Fail("stopped while waiting for the service pin for " + Quoted(names[next]) + "; " +
+                 std::to_string(commissioned) + " of " + std::to_string(names.size()) + " commissioned." +
+                 NamesLeftText(next));
+            return 1;
+        }
+        if (end == WaitEnd::TimedOut) {
+            Fail("no service pin for " + Quoted(names[next]) + " was heard within " + SecondsText(m_settings.wait) +
+                 ". Check that the device is powered and on the network, press its service pin within the wait "
+                 "(--seconds N waits longer), and run this again. " +
+                 std::to_string(commissioned) + " of " + std::to_string(names.size()) + " commissioned." +
+                 NamesLeftText(next));
+            return 1;
+        }
+        const Step step = Commission(client, clock, names[next], *pin);
+        if (step == Step::End)
+            return 1;
+        if (step == Step::Again)
+            continue;
+        commissioned += step == Step::Done ? 1 : 0;
+        failed = failed || step == Step::Failed;
+        ++next;
+    }
+    if (names.size() > 1)
+        Say("commissioned " + std::to_string(commissioned) + " of " + std::to_string(names.size()) + " names" +
+            (failed ? "; the failures are above." : "."));
+    return failed ? 1 : 0;
+}
+
+std::optional<lon::HeardServicePin> ServicePinCommissioning::WaitForPin(lon::LonClient& client, const lon::Clock& clock,
+                                                                        const std::atomic<bool>& stop,
+                                                                        const std::string& name, WaitEnd& end)
+{
+    const lon::Milliseconds deadline = clock.Now() + m_settings.wait;
+    if (!m_terminal)
+        Say("waiting for a service pin for " + Quoted(name) + " (up to " + SecondsText(m_settings.wait) +
+            "; Ctrl-C stops)");
+    for (;;) {
+        const lon::Milliseconds left = deadline - clock.Now();
+        end = stop ? WaitEnd::Stopped : left <= lon::Milliseconds{0} ? WaitEnd::TimedOut : WaitEnd::Heard;
+        if (end != WaitEnd::Heard) {
+            Say("");
+            return std::nullopt;
+        }
+        ShowCountdown(name, left);
+        auto pin = client.NextServicePin(std::min(left, kSlice));
+        if (!pin)
+            continue;
+        const std::string refusal = Refusal(*pin);
+        if (refusal.empty()) {
+            Say("");
+            return pin;
+        }
+        Say("heard " + PinText(*pin) + ", not taken: " + refusal);
+    }
+}
+
+std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin)
+{
+    if (pin.source && pin.source->domain && *pin.source->domain != m_host.domain)
+        return "it belongs to the domain " + pin.source->domain->Text() + ", not to the host's.";
+    if (!pin.FromUnconfiguredNode())
+        return "the device is configured already ('zr3-host nodes' lists those this host commissioned).";
+    if (const std::string kind = m_settings.kind(pin.identity.programId); !kind.empty())
+        return kind;
+    std::optional<CommissionedNode> recorded;
+    if (!m_store.FindNodeByNeuronId(pin.identity.neuronId, recorded))
+        return "the network store cannot be read: " + m_store.LastError();
+    if (recorded && recorded->state == CommissionState::Unconfirmed)
+        return "it is recorded as " + Quoted(recorded->name) +
+            " with its commissioning unconfirmed; finish that with 'zr3-host lon commission " +
+            lon::PlainHex(pin.identity.neuronId.bytes) + " --name " + Quoted(recorded->name) + "'.";
+    if (recorded)
+        return "it is recorded as " + Quoted(recorded->name) +
+            " although it says it is unconfigured; if it was "
+            "reset, 'zr3-host lon forget " +
+            recorded->name + "' first.";
+    return {};
+}
+
+ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient& client, const lon::Clock& clock,
+                                                                  const std::string& name,
+                                                                  const lon::HeardServicePin& pin)
+{
+    NodeCommissioner commissioner(m_store, m_host);
+    std::string error;
+    const NodeCommissioner::Request request{name, pin.identity.neuronId, m_settings.subnet, m_settings.node,
+                                            m_settings.to};
+    if (!commissioner.Plan(request, error)) {
+        Fail(error + " Nothing was sent to " + lon::PlainHex(pin.identity.neuronId.bytes) + ".");
+        return Step::End;
+    }
+    Say("commissioning " + PinText(pin) + " as " + Quoted(name));
+    const auto outcome = commissioner.Commission(client, clock);
+    for (const std::string& warning : outcome.warnings)
+        m_err << "zr3-host: warning: " << warning << "\n";
+    switch (outcome.result) {
+    case NodeCommissioner::Result::Commissioned: break;
+    case NodeCommissioner::Result::NotFound:
+    case NodeCommissioner::Result::NotTaken:
+        Fail(outcome.message + " Press its service pin again, or another device's, for " + Quoted(name) + ".");
+        return Step::Again;
+    case NodeCommissioner::Result::Unconfirmed:
+    case NodeCommissioner::Result::Failed: Fail(outcome.message); return Step::Failed;
+    }
+    const CommissionedNode& node = outcome.node;
+    Say("commissioned " + Quoted(node.name) + ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) + ", program ID " +
+        node.programId.Text() + ", subnet " + std::to_string(node.subnet) + " node " + std::to_string(node.node) +
+        " (" + outcome.ip.Text() + ")");
+    return Step::Done;
+}
+
+void ServicePinCommissioning::ShowCountdown(const std::string& name, lon::Milliseconds left)
+{
+    if (!m_terminal || (m_countdownShown && SecondsLeft(left) == m_shownSeconds))
+        return;
+    m_shownSeconds = SecondsLeft(left);
+    m_out << "\r\033[Kwaiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left)
+          << " s (Ctrl-C stops)" << std::flush;
+    m_countdownShown = true;
+}
+
+void ServicePinCommissioning::Say(const std::string& line)
+{
+    if (m_countdownShown)
+        m_out << "\r\033[K";
+    m_countdownShown = false;
+    if (!line.empty())
+        m_out << line << "\n";
+    m_out << std::flush;
+}
+
+void ServicePinCommissioning::Fail(const std::string& message)
+{
+    Say("");
+    m_err << "zr3-host: " << message << "\n" << std::flush;
+}
+
+std::string ServicePinCommissioning::NamesLeftText(std::size_t from) const
+{
+    const std::size_t left = m_settings.names.size() - from;
+    if (m_settings.names.size() == 1)
+        return {};
+    return " The " + std::to_string(left) + " name(s) from " + Quoted(m_settings.names[from]) +
+        " on were not used: run again with a names file that starts there.";
+}

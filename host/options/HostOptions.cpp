@@ -1,0 +1,441 @@
+#include "host/options/HostOptions.h"
+
+#include "host/options/HostHelp.h"
+#include "host/options/IpRange.h"
+#include "platform/text/MessageText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+namespace {
+
+struct CommandSyntax {
+    const char* name;
+    std::vector<const char*> positionals; // names for messages; a trailing '?' marks an optional one
+    std::set<std::string> options;
+};
+
+const std::vector<CommandSyntax>& Commands()
+{
+    static const std::vector<CommandSyntax> commands{
+        // Without MODULE, register and unregister take the module installed beside the host.
+        {"register", {"a MODULE?"}, {"--system"}},
+        {"unregister", {"a MODULE?"}, {"--system"}},
+        {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
+        {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
+        {"registry", {}, {"--system"}},
+        {"lon discover",
+         {},
+         {"--seconds", "--to", "--program-id", "--registered", "--ip", "--csv", "--json", "--timeout", "--retries"}},
+        // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
+        {"lon commission",
+         {"a NEURON_ID?"},
+         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--jobs", "--seconds",
+          "--subnet", "--node", "--to", "--timeout", "--retries"}},
+        {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
+        {"lon forget", {"a NODE"}, {}},
+        // A trailing '*' marks a positional that takes every further word.
+        {"lon key",
+         {"an ACTION (set, generate, show or push)", "WORD*?"},
+         {"--all", "--jobs", "--timeout", "--retries"}},
+        {"nodes", {}, {"--check", "--names", "--csv", "--json", "--timeout", "--retries"}},
+        {"nv", {"a NODE", "INDEX?", "HEX?"}, {"--log", "--timeout", "--retries"}},
+        {"wink", {"a NODE"}, {"--timeout", "--retries"}},
+    };
+    return commands;
+}
+
+bool IsFlag(const std::string& option, const std::string& command)
+{
+    return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
+        option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json" ||
+        option == "--csv" || option == "--registered" || (option == "--names" && command == "nodes");
+}
+
+bool& FlagOf(HostOptions& options, const std::string& flag)
+{
+    if (flag == "--pages")
+        return options.pages;
+    if (flag == "--check")
+        return options.check;
+    if (flag == "--system")
+        return options.system;
+    if (flag == "--all")
+        return options.all;
+    if (flag == "--service-pin")
+        return options.servicePin;
+    if (flag == "--dry-run")
+        return options.dryRun;
+    if (flag == "--json")
+        return options.json;
+    if (flag == "--csv")
+        return options.csv;
+    if (flag == "--registered")
+        return options.registered;
+    if (flag == "--names")
+        return options.namesOnly;
+    return options.configure;
+}
+
+std::optional<int> Number(const std::string& text, int min, int max)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || problem != std::errc() || stop != end || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool IsIpv4(const std::string& text) { return lon::Ipv4::Parse(text).has_value(); }
+
+// Whole seconds, or seconds with up to three decimals; from 0.001 to 3600.
+std::optional<int> Milliseconds(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (fraction.size() > 3 || (point != std::string::npos && fraction.empty()))
+        return std::nullopt;
+    fraction.resize(3, '0');
+    const auto seconds = Number(whole, 0, 3600);
+    const auto thousandths = Number(fraction, 0, 999);
+    if (!seconds || !thousandths)
+        return std::nullopt;
+    const int ms = *seconds * 1000 + *thousandths;
+    return ms > 0 && ms <= 3600 * 1000 ? std::optional<int>(ms) : std::nullopt;
+}
+
+class Parser {
+public:
+    Parser(HostOptions& options, std::string& error) : m_options(options), m_error(error) {}
+
+    bool Option(const std::string& option, const std::string& value)
+    {
+        const std::string& command = m_options.command;
+        if (option == "--module")
+            m_options.module = value;
+        else if (option == "--trace")
+            m_options.trace = value;
+        else if (option == "--registry")
+            m_options.registry = value;
+        else if (option == "--network")
+            m_options.network = value;
+        else if (option == "--snapshot")
+            m_options.snapshot = value;
+        else if (option == "--log")
+            m_options.log = value;
+        else if (option == "--name")
+            m_options.name = value;
+        else if (option == "--plan")
+            m_options.plan = value;
+        else if (option == "--names")
+            m_options.namesFile = value;
+        else if (option == "--program-id")
+            return (m_options.programId = lon::ProgramId::Parse(value)) ? true
+                                                                        : Bad(option, "a program ID of 16 hex digits");
+        else if (option == "--node" && (command == "open" || command == "run"))
+            m_options.node = value;
+        else if (option == "--node")
+            return Store(m_options.nodeNumber, Number(value, 1, 127), option, "a node number from 1 to 127");
+        else if (option == "--subnet")
+            return Store(m_options.subnet, Number(value, 1, 255), option, "a subnet number from 1 to 255");
+        else if (option == "--seconds")
+            return Store(m_options.listenMs, Milliseconds(value), option, "a number of seconds from 0.001 to 3600");
+        else if (option == "--to")
+            return IsIpv4(value) ? (m_options.to = value, true) : Bad(option, "an IPv4 address");
+        else if (option == "--ip" && command == "lon discover")
+            return IpRange::Parse(value) ? (m_options.ipRange = value, true)
+                                         : Bad(option,
+                                               "an IPv4 address, a prefix (10.1.2.0/24) or a range "
+                                               "(10.1.2.10-10.1.2.99)");
+        else if (option == "--ip")
+            return value == "derived" || IsIpv4(value) ? (m_options.ip = value == "derived" ? "" : value, true)
+                                                       : Bad(option, "an IPv4 address or 'derived'");
+        else if (option == "--domain")
+            return Domain(value);
+        else if (option == "--jobs")
+            return Store(m_options.jobs, Number(value, 1, 256), option, "a number of jobs from 1 to 256");
+        else if (option == "--timeout")
+            return Store(m_options.timeoutMs,
+                         Number(value, static_cast<int>(lon::kShortestTransmitTimer.count()),
+                                static_cast<int>(lon::kLongestTransmitTimer.count())),
+                         option, "a transmit timer in milliseconds from 16 to 3072");
+        else if (option == "--retries")
+            return Store(m_options.retries, Number(value, 0, lon::kMostRetries), option,
+                         "a number of retries from 0 to 15");
+        return true;
+    }
+
+    bool Positional(std::size_t index, const std::string& value)
+    {
+        const std::string& command = m_options.command;
+        if (command == "lon key" && index > 0) {
+            m_options.words.push_back(value);
+            return true;
+        }
+        if (index == 0) {
+            m_options.argument = value;
+            if (command == "lon commission") {
+                const auto id = lon::NeuronId::Parse(value);
+                if (!id)
+                    return Fail("'" + value +
+                                "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
+                m_options.neuronId = *id;
+            }
+            return true;
+        }
+        if (index == 1)
+            return NvIndexOrName(value);
+        const auto bytes = lon::ParseHex(value);
+        if (!bytes || bytes->empty())
+            return Fail("'" + value +
+                        "' is not an NV value: give its bytes as hex digits, two a byte (00C8, or \"00 C8\")");
+        m_options.nvValue = std::vector<BYTE>(bytes->begin(), bytes->end());
+        return true;
+    }
+
+private:
+    // A number from 0 to 4095, or a name as the plug-in gives it (a letter, then letters and
+    // digits), looked up when the node's plug-in is known.
+    bool NvIndexOrName(const std::string& value)
+    {
+        const bool isName = !value.empty() && std::isalpha(static_cast<unsigned char>(value.front())) &&
+            std::all_of(value.begin(), value.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (isName) {
+            m_options.nvName = value;
+            return true;
+        }
+        const auto nv = Number(value, 0, 4095);
+        if (!nv)
+            return Fail("'" + value +
+                        "' is not an NV index or name: give a number from 0 to 4095 or a name as "
+                        "'zr3-host nv NODE' lists them");
+        m_options.nvIndex = *nv;
+        return true;
+    }
+
+    bool Store(int& target, std::optional<int> value, const std::string& option, const char* what)
+    {
+        if (!value)
+            return Bad(option, what);
+        target = *value;
+        return true;
+    }
+
+    bool Store(std::optional<int>& target, std::optional<int> value, const std::string& option, const char* what)
+    {
+        if (!value)
+            return Bad(option, what);
+        target = value;
+        return true;
+    }
+
+    bool Domain(const std::string& value)
+    {
+        m_options.domain = lon::Domain::Parse(value);
+        return m_options.domain || Bad("--domain", "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)");
+    }
+
+    bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
+
+    bool Fail(const std::string& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    HostOptions& m_options;
+    std::string& m_error;
+};
+
+bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
+
+// The command starting at argv[next]; next moves past its words.
+const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& error)
+{
+    if (next >= argc) {
+        error = "no command given";
+        return nullptr;
+    }
+    std::string name = argv[next++];
+    if (name == "lon") {
+        if (next >= argc) {
+            error = "'lon' needs one of: discover, commission, address, forget, key";
+            return nullptr;
+        }
+        name += std::string(" ") + argv[next++];
+    }
+    const auto& commands = Commands();
+    const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return name == c.name; });
+    if (it == commands.end()) {
+        error = "unknown command '" + ShownToken(name) + "'";
+        return nullptr;
+    }
+    return &*it;
+}
+
+// A positional's name for messages, without the mark of an optional one.
+std::string PositionalName(const char* name)
+{
+    std::string shown = name;
+    while (!shown.empty() && (shown.back() == '?' || shown.back() == '*'))
+        shown.pop_back();
+    return shown;
+}
+
+// lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
+// One form of list at a time; --check asks the nodes, which only the table and JSON show.
+bool CheckNodes(const HostOptions& options, std::string& error)
+{
+    if (options.check && (options.namesOnly || options.csv))
+        error = std::string("'nodes' takes --check or ") + (options.csv ? "--csv" : "--names") + ", not both";
+    else if (int(options.namesOnly) + int(options.csv) + int(options.json) > 1)
+        error = "'nodes' takes one of --names, --csv and --json";
+    return error.empty();
+}
+
+bool CheckPlan(const HostOptions& options, std::string& error)
+{
+    if (!options.argument.empty() || options.servicePin || !options.name.empty() || !options.namesFile.empty() ||
+        options.programId || options.subnet || options.nodeNumber || !options.to.empty())
+        error = "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --service-pin, "
+                "--name, --names, --program-id, --subnet, --node or --to beside it";
+    return error.empty();
+}
+
+bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error)
+{
+    if (!options.plan.empty())
+        return CheckPlan(options, error);
+    if (options.dryRun || options.jobs != 1) {
+        error = std::string("'lon commission ") + (options.dryRun ? "--dry-run" : "--jobs") + "' goes with --plan FILE";
+        return false;
+    }
+    if (!options.servicePin) {
+        const char* pinOnly = !options.namesFile.empty() ? "--names"
+            : options.programId                          ? "--program-id"
+            : secondsGiven                               ? "--seconds"
+                                                         : nullptr;
+        if (options.argument.empty())
+            error = "'lon commission' needs a NEURON_ID, --service-pin to take the device whose service pin is "
+                    "pressed next, or --plan FILE";
+        else if (pinOnly)
+            error = std::string("'") + pinOnly + "' goes with --service-pin, not with a NEURON_ID";
+        else if (options.name.empty())
+            error = "'lon commission' needs --name NAME";
+        return error.empty();
+    }
+    if (!secondsGiven)
+        options.listenMs = 120 * 1000;
+    if (!options.argument.empty())
+        error = "'lon commission' takes a NEURON_ID or --service-pin, not both";
+    else if (!options.name.empty() && !options.namesFile.empty())
+        error = "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
+    else if (options.name.empty() && options.namesFile.empty())
+        error = "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
+    else if (!options.namesFile.empty() && options.nodeNumber)
+        error = "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
+                "next free node";
+    return error.empty();
+}
+
+std::size_t RequiredCount(const CommandSyntax& syntax)
+{
+    return static_cast<std::size_t>(std::count_if(syntax.positionals.begin(), syntax.positionals.end(),
+                                                  [](const char* p) { return std::string(p).back() != '?'; }));
+}
+
+} // namespace
+
+lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, const lon::TransactionSettings& stored)
+{
+    const auto timer = options.timeoutMs ? std::optional(lon::Milliseconds{*options.timeoutMs}) : std::nullopt;
+    return stored.With(timer, options.retries);
+}
+
+std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error)
+{
+    if (const auto request = FindHelpRequest(argc, argv)) {
+        HostOptions answer;
+        answer.command = request->version ? "version" : "help";
+        answer.argument = request->topic;
+        answer.module = request->module;
+        answer.registry = request->registry;
+        return answer;
+    }
+    HostOptions options;
+    Parser parser(options, error);
+    // The common options may also come before the command.
+    int i = 1;
+    for (; i + 1 < argc && IsCommon(argv[i]); i += 2) {
+        if (*argv[i + 1] == '\0') {
+            error = std::string("'") + argv[i] + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        parser.Option(argv[i], argv[i + 1]);
+    }
+    const CommandSyntax* syntax = FindCommand(argc, argv, i, error);
+    if (!syntax)
+        return std::nullopt;
+    options.command = syntax->name;
+    std::size_t positionals = 0;
+    bool secondsGiven = false;
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty()) {
+            error = "'" + options.command + "' needs " +
+                (positionals < syntax->positionals.size() ? PositionalName(syntax->positionals[positionals])
+                                                          : "no empty argument") +
+                ", not an empty text";
+            return std::nullopt;
+        }
+        if (word.rfind("--", 0) != 0) {
+            const bool repeating =
+                !syntax->positionals.empty() && std::string(syntax->positionals.back()).find('*') != std::string::npos;
+            if (positionals >= syntax->positionals.size() && !repeating) {
+                error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
+                return std::nullopt;
+            }
+            if (!parser.Positional(positionals++, word))
+                return std::nullopt;
+            continue;
+        }
+        if (!IsCommon(word) && !syntax->options.count(word)) {
+            error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
+            return std::nullopt;
+        }
+        if (IsFlag(word, options.command)) {
+            FlagOf(options, word) = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "'" + word + "' needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        // An empty domain ID is the domain of length 0.
+        if (value.empty() && word != "--domain") {
+            error = "'" + word + "' needs a value, not an empty text";
+            return std::nullopt;
+        }
+        if (!parser.Option(word, value))
+            return std::nullopt;
+        secondsGiven = secondsGiven || word == "--seconds";
+    }
+    if (positionals < RequiredCount(*syntax)) {
+        error = "'" + options.command + "' needs " + syntax->positionals[positionals];
+        return std::nullopt;
+    }
+    if (options.command == "lon discover" && options.csv && options.json) {
+        error = "'lon discover' takes --csv or --json, not both";
+        return std::nullopt;
+    }
+    if (options.command == "nodes" && !CheckNodes(options, error))
+        return std::nullopt;
+    if (options.command == "lon commission" && !CheckCommission(options, secondsGiven, error))
+        return std::nullopt;
+    return options;
+}
