@@ -61,6 +61,28 @@ TEST(SimulatorCommandLineTest, BadUsage)
     }
 }
 
+struct RefusedLine {
+    std::vector<std::string> words;
+    const char* error;
+};
+
+TEST(SimulatorCommandLineTest, ValuesAfterEqualsAndNearestOptions)
+{
+    const auto line = SimulatorCommandLine::Parse({"--count=3", "--state=s.txt", "--reset"});
+    ASSERT_EQ(line.action, SimulatorCommandLine::Action::Run) << line.error;
+    EXPECT_EQ(line.options.count, 3);
+    EXPECT_EQ(line.options.stateFile, "s.txt");
+    for (const RefusedLine& c : {RefusedLine{{"--reset=yes"}, "'--reset' takes no value; give it alone, without '='"},
+                                 RefusedLine{{"--cont", "3"}, "unknown argument --cont; did you mean '--count'?"},
+                                 RefusedLine{{"--state="}, "--state needs a file name"},
+                                 RefusedLine{{"--count=0"}, "--count needs a number from 1 to 4096"},
+                                 RefusedLine{{"extra"}, "unknown argument extra"}}) {
+        const auto refused = SimulatorCommandLine::Parse(c.words);
+        EXPECT_EQ(refused.action, SimulatorCommandLine::Action::UsageError) << c.words[0];
+        EXPECT_EQ(refused.error, c.error);
+    }
+}
+
 struct Placed {
     Ipv4 first;
     int index;
