@@ -1,7 +1,8 @@
 #pragma once
 // zr3-host's usage texts and its answers to --help, help [COMMAND] and --version. Every command
-// has one entry in the table in HostHelp.cpp: a new command adds its entry there, and the
-// overview, `help COMMAND`, the manual page and the shell completion follow from it.
+// has one entry in the table in HostHelp.cpp, with the options it takes: a new command or
+// option goes there, and the parsers (HostOptions, ProfileOptions), the overview, `help
+// COMMAND`, the manual page and the shell completion follow from it.
 #include "host/CommandLineOption.h"
 
 #include <optional>

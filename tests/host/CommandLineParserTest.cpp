@@ -175,6 +175,22 @@ TEST(CommandLineParserHelp, SuggestsTheCommandNearAnUnknownTopic)
               "zr3-host: no command 'lon comission'; did you mean 'lon commission'?");
 }
 
+// The manual page and the shell completion read the option lines: each starts "  --name", its
+// meaning at the column, beneath it when the option leaves no room.
+TEST(CommandLineParserOptionLines, PutEachMeaningAtTheColumn)
+{
+    const std::vector<CommandLineOption> options{{"--all", "", "every node"},
+                                                 {"--program-id", "PROGRAM_ID", "only this program ID"},
+                                                 {"--ip", "IP", "the address,\nor derived"}};
+
+    EXPECT_EQ(OptionLines(options, 12),
+              "  --all     every node\n"
+              "  --program-id PROGRAM_ID\n"
+              "            only this program ID\n"
+              "  --ip IP   the address,\n"
+              "            or derived\n");
+}
+
 // The options of a synopsis: "--node" of "[--node NODE]", "(--node NODE... | --all)".
 std::set<std::string> OptionsIn(const std::string& synopsis)
 {
