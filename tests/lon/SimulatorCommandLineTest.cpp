@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +59,22 @@ TEST(SimulatorCommandLineTest, BadUsage)
         const auto line = SimulatorCommandLine::Parse(words);
         EXPECT_EQ(line.action, SimulatorCommandLine::Action::UsageError) << words[0];
         EXPECT_FALSE(line.error.empty());
+    }
+}
+
+// The synopsis is written by hand; the option lines come from the options the parser takes.
+TEST(SimulatorCommandLineTest, SynopsisShowsEveryOption)
+{
+    const std::string usage = SimulatorCommandLine::Usage();
+    const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        const std::string option = line.substr(2, line.find(' ', 2) - 2);
+        if (option != "--help" && option != "--version") {
+            EXPECT_NE(synopsis.find("[" + option), std::string::npos) << option;
+        }
     }
 }
 

@@ -43,6 +43,9 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
     return nvs;
 }
 
+// The column where an option's meaning starts in the usage text.
+constexpr std::size_t kMeaningColumn = 19;
+
 const std::vector<CommandLineOption>& Options()
 {
     static const std::vector<CommandLineOption> options{
@@ -126,19 +129,21 @@ bool TakeValue(SimulatorCommandLine& line, const std::string& option, const std:
 
 std::string SimulatorCommandLine::Usage()
 {
-    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
-           "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
-           "\n"
-           "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
-           "until it is stopped (Ctrl-C, SIGTERM).\n"
-           "\n" +
-        OptionLines(Options(), 19) +
+    const std::string head =
+        "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
+        "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
+        "\n"
+        "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
+        "until it is stopped (Ctrl-C, SIGTERM).\n"
+        "\n";
+    const std::string tail =
         "\n"
         "On start zr3-node prints a line a node: its number, its Neuron ID as zr3-host prints and\n"
         "takes it (053300000A00 for a node first at 127.0.0.10), its program ID, address and state.\n"
         "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1 (all of\n"
         "them), or when the pin file names it. A node that is winked says so on standard output.\n"
         "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";
+    return head + OptionLines(Options(), kMeaningColumn) + tail;
 }
 
 SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>& arguments)
