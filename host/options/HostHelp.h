@@ -1,23 +1,38 @@
 #pragma once
 // zr3-host's usage texts and its answers to --help, help [COMMAND] and --version. Every command
-// has one entry in the table in HostHelp.cpp: a new command adds its entry there, and the
-// overview, `help COMMAND`, the manual page and the shell completion follow from it.
+// has one entry in the table in HostHelp.cpp, with the options it takes: a new command or
+// option goes there, and the parsers (HostOptions, ProfileOptions), the overview, `help
+// COMMAND`, the manual page and the shell completion follow from it.
+#include "host/base/CommandLineOption.h"
+
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 struct CommandHelp {
     const char* name;     // "register", or two words such as "lon discover"
     const char* synopsis; // "register [MODULE] [--system]": arguments and options of this command
     const char* summary;  // one line for the overview
-    const char* details;  // what it does, then its options, one "  --option  meaning" a line
+    const char* details;  // what it does, up to its option lines (and the blank line before them)
+    std::vector<CommandLineOption> options = {}; // what the parser takes and the usage lists
+    // Its arguments, named for messages ("a SCRIPT"): a trailing '?' marks an optional one, a
+    // '*' one that takes every further word.
+    std::vector<const char*> arguments = {};
+    const char* notes = ""; // what the usage says after the options
     // "Exit status: ..." where the command tells more than 0 success, 1 failure, 2 bad usage.
     const char* exitStatus = nullptr;
+    bool profileCommand = false; // profile ... and log, which the profile commands' parser reads
+    bool storeOptions = true;    // takes the common --registry and --network
 };
 
 std::span<const CommandHelp> HostCommands();
 const CommandHelp* FindCommandHelp(const std::string& name);
+// The options every command takes beside its own (the profile commands' log only --help).
+const std::vector<CommandLineOption>& HostCommonOptions();
+// "; did you mean 'nodes'?" for the command nearest a mistyped one ("lon discovr" too), or "".
+std::string CommandSuggestion(const std::string& name);
 
 // zr3-host --help: every command's synopsis and summary, the common options and the stores.
 std::string HostOverview();

@@ -1,5 +1,6 @@
 #include "host/options/HostOptions.h"
 
+#include "host/base/CommandLineParser.h"
 #include "host/options/HostHelp.h"
 #include "host/options/IpRange.h"
 #include "platform/text/MessageText.h"
@@ -7,76 +8,35 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <set>
 
 namespace {
 
-struct CommandSyntax {
-    const char* name;
-    std::vector<const char*> positionals; // names for messages; a trailing '?' marks an optional one
-    std::set<std::string> options;
-};
-
-const std::vector<CommandSyntax>& Commands()
+// The field a switch sets; none for --help and --version, which are answered before parsing.
+bool* FlagOf(HostOptions& options, const std::string& flag)
 {
-    static const std::vector<CommandSyntax> commands{
-        // Without MODULE, register and unregister take the module installed beside the host.
-        {"register", {"a MODULE?"}, {"--system"}},
-        {"unregister", {"a MODULE?"}, {"--system"}},
-        {"open", {}, {"--module", "--node", "--configure", "--snapshot", "--trace", "--log", "--timeout", "--retries"}},
-        {"run", {"a SCRIPT"}, {"--module", "--node", "--trace", "--pages", "--log", "--timeout", "--retries"}},
-        {"registry", {}, {"--system"}},
-        {"lon discover",
-         {},
-         {"--seconds", "--to", "--program-id", "--registered", "--ip", "--csv", "--json", "--timeout", "--retries"}},
-        // Without NEURON_ID, --service-pin names the device to commission, or --plan the devices.
-        {"lon commission",
-         {"a NEURON_ID?"},
-         {"--name", "--names", "--service-pin", "--program-id", "--plan", "--dry-run", "--jobs", "--seconds",
-          "--subnet", "--node", "--to", "--timeout", "--retries"}},
-        {"lon address", {}, {"--domain", "--subnet", "--node", "--ip", "--timeout", "--retries"}},
-        {"lon forget", {"a NODE"}, {}},
-        // A trailing '*' marks a positional that takes every further word.
-        {"lon key",
-         {"an ACTION (set, generate, show or push)", "WORD*?"},
-         {"--all", "--jobs", "--timeout", "--retries"}},
-        {"nodes", {}, {"--check", "--names", "--csv", "--json", "--timeout", "--retries"}},
-        {"nv", {"a NODE", "INDEX?", "HEX?"}, {"--log", "--timeout", "--retries"}},
-        {"wink", {"a NODE"}, {"--timeout", "--retries"}},
-    };
-    return commands;
-}
-
-bool IsFlag(const std::string& option, const std::string& command)
-{
-    return option == "--configure" || option == "--pages" || option == "--check" || option == "--system" ||
-        option == "--all" || option == "--service-pin" || option == "--dry-run" || option == "--json" ||
-        option == "--csv" || option == "--registered" || (option == "--names" && command == "nodes");
-}
-
-bool& FlagOf(HostOptions& options, const std::string& flag)
-{
+    if (flag == "--configure")
+        return &options.configure;
     if (flag == "--pages")
-        return options.pages;
+        return &options.pages;
     if (flag == "--check")
-        return options.check;
+        return &options.check;
     if (flag == "--system")
-        return options.system;
+        return &options.system;
     if (flag == "--all")
-        return options.all;
+        return &options.all;
     if (flag == "--service-pin")
-        return options.servicePin;
+        return &options.servicePin;
     if (flag == "--dry-run")
-        return options.dryRun;
+        return &options.dryRun;
     if (flag == "--json")
-        return options.json;
+        return &options.json;
     if (flag == "--csv")
-        return options.csv;
+        return &options.csv;
     if (flag == "--registered")
-        return options.registered;
+        return &options.registered;
     if (flag == "--names")
-        return options.namesOnly;
-    return options.configure;
+        return &options.namesOnly;
+    return nullptr;
 }
 
 std::optional<int> Number(const std::string& text, int min, int max)
@@ -106,6 +66,15 @@ std::optional<int> Milliseconds(const std::string& text)
         return std::nullopt;
     const int ms = *seconds * 1000 + *thousandths;
     return ms > 0 && ms <= 3600 * 1000 ? std::optional<int>(ms) : std::nullopt;
+}
+
+// A positional's name for messages, without the mark of an optional one.
+std::string PositionalName(const char* name)
+{
+    std::string shown = name;
+    while (!shown.empty() && (shown.back() == '?' || shown.back() == '*'))
+        shown.pop_back();
+    return shown;
 }
 
 class Parser {
@@ -168,6 +137,44 @@ public:
                          "a number of retries from 0 to 15");
         return true;
     }
+
+    // One step of the command's words; false, with the error set, when it is bad usage.
+    bool Take(const CommandLineParser::Step& step, const CommandHelp& syntax, const CommandLineParser& words)
+    {
+        using Kind = CommandLineParser::Kind;
+        const std::string& command = m_options.command;
+        switch (step.kind) {
+        case Kind::Argument:
+        case Kind::ExtraArgument:
+            if (step.word.empty())
+                return Fail("'" + command + "' needs " +
+                            (step.index < syntax.arguments.size() ? PositionalName(syntax.arguments[step.index])
+                                                                  : "no empty argument") +
+                            ", not an empty text");
+            if (step.kind == Kind::ExtraArgument)
+                return Fail("unexpected argument '" + ShownToken(step.word) + "' after '" + command + "'");
+            return Positional(step.index, step.word);
+        case Kind::UnknownOption:
+            return Fail("'" + ShownToken(step.word) + "' is not an option of '" + command + "'" +
+                        words.Suggestion(step.word));
+        case Kind::MissingValue: return Fail("'" + step.word + "' needs a value");
+        case Kind::ValueOfSwitch: return Fail(CommandLineParser::SwitchGivenValue(step.word));
+        case Kind::Option: break;
+        case Kind::End: return true;
+        }
+        if (!step.option->TakesValue()) {
+            if (bool* flag = FlagOf(m_options, step.word))
+                *flag = true;
+            return true;
+        }
+        // An empty domain ID is the domain of length 0.
+        if (step.value.empty() && step.word != "--domain")
+            return Fail("'" + step.word + "' needs a value, not an empty text");
+        m_secondsGiven = m_secondsGiven || step.word == "--seconds";
+        return Option(step.word, step.value);
+    }
+
+    bool SecondsGiven() const { return m_secondsGiven; }
 
     bool Positional(std::size_t index, const std::string& value)
     {
@@ -249,12 +256,33 @@ private:
 
     HostOptions& m_options;
     std::string& m_error;
+    bool m_secondsGiven = false;
 };
 
 bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
 
+// The common options before the command (--registry PATH, --network=PATH); i moves past them.
+bool TakeLeadingOptions(int argc, char** argv, int& i, Parser& parser, std::string& error)
+{
+    while (i < argc) {
+        const std::string word = argv[i];
+        const std::string name = CommandLineParser::NameOf(word);
+        const bool attached = name.size() < word.size();
+        if (!IsCommon(name) || (!attached && i + 1 >= argc))
+            return true;
+        const std::string value = attached ? word.substr(name.size() + 1) : argv[i + 1];
+        if (value.empty()) {
+            error = "'" + name + "' needs a value, not an empty text";
+            return false;
+        }
+        parser.Option(name, value);
+        i += attached ? 1 : 2;
+    }
+    return true;
+}
+
 // The command starting at argv[next]; next moves past its words.
-const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& error)
+const CommandHelp* FindCommand(int argc, char** argv, int& next, std::string& error)
 {
     if (next >= argc) {
         error = "no command given";
@@ -268,22 +296,13 @@ const CommandSyntax* FindCommand(int argc, char** argv, int& next, std::string& 
         }
         name += std::string(" ") + argv[next++];
     }
-    const auto& commands = Commands();
-    const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return name == c.name; });
-    if (it == commands.end()) {
-        error = "unknown command '" + ShownToken(name) + "'";
+    // help is answered before parsing, the profile commands have a parser of their own.
+    const CommandHelp* command = FindCommandHelp(name);
+    if (command == nullptr || command->profileCommand || name == "help") {
+        error = "unknown command '" + ShownToken(name) + "'" + CommandSuggestion(name);
         return nullptr;
     }
-    return &*it;
-}
-
-// A positional's name for messages, without the mark of an optional one.
-std::string PositionalName(const char* name)
-{
-    std::string shown = name;
-    while (!shown.empty() && (shown.back() == '?' || shown.back() == '*'))
-        shown.pop_back();
-    return shown;
+    return command;
 }
 
 // lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
@@ -342,10 +361,17 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
     return error.empty();
 }
 
-std::size_t RequiredCount(const CommandSyntax& syntax)
+std::size_t RequiredCount(const CommandHelp& syntax)
 {
-    return static_cast<std::size_t>(std::count_if(syntax.positionals.begin(), syntax.positionals.end(),
+    return static_cast<std::size_t>(std::count_if(syntax.arguments.begin(), syntax.arguments.end(),
                                                   [](const char* p) { return std::string(p).back() != '?'; }));
+}
+
+std::size_t MostArguments(const CommandHelp& syntax)
+{
+    const bool repeating =
+        !syntax.arguments.empty() && std::string(syntax.arguments.back()).find('*') != std::string::npos;
+    return repeating ? CommandLineParser::kAnyNumber : syntax.arguments.size();
 }
 
 } // namespace
@@ -370,63 +396,19 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     Parser parser(options, error);
     // The common options may also come before the command.
     int i = 1;
-    for (; i + 1 < argc && IsCommon(argv[i]); i += 2) {
-        if (*argv[i + 1] == '\0') {
-            error = std::string("'") + argv[i] + "' needs a value, not an empty text";
-            return std::nullopt;
-        }
-        parser.Option(argv[i], argv[i + 1]);
-    }
-    const CommandSyntax* syntax = FindCommand(argc, argv, i, error);
+    if (!TakeLeadingOptions(argc, argv, i, parser, error))
+        return std::nullopt;
+    const CommandHelp* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
         return std::nullopt;
     options.command = syntax->name;
-    std::size_t positionals = 0;
-    bool secondsGiven = false;
-    for (; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.empty()) {
-            error = "'" + options.command + "' needs " +
-                (positionals < syntax->positionals.size() ? PositionalName(syntax->positionals[positionals])
-                                                          : "no empty argument") +
-                ", not an empty text";
+    CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax->options, &HostCommonOptions()},
+                            MostArguments(*syntax));
+    for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
+        if (!parser.Take(step, *syntax, words))
             return std::nullopt;
-        }
-        if (word.rfind("--", 0) != 0) {
-            const bool repeating =
-                !syntax->positionals.empty() && std::string(syntax->positionals.back()).find('*') != std::string::npos;
-            if (positionals >= syntax->positionals.size() && !repeating) {
-                error = "unexpected argument '" + ShownToken(word) + "' after '" + options.command + "'";
-                return std::nullopt;
-            }
-            if (!parser.Positional(positionals++, word))
-                return std::nullopt;
-            continue;
-        }
-        if (!IsCommon(word) && !syntax->options.count(word)) {
-            error = "'" + ShownToken(word) + "' is not an option of '" + options.command + "'";
-            return std::nullopt;
-        }
-        if (IsFlag(word, options.command)) {
-            FlagOf(options, word) = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = "'" + word + "' needs a value";
-            return std::nullopt;
-        }
-        const std::string value = argv[++i];
-        // An empty domain ID is the domain of length 0.
-        if (value.empty() && word != "--domain") {
-            error = "'" + word + "' needs a value, not an empty text";
-            return std::nullopt;
-        }
-        if (!parser.Option(word, value))
-            return std::nullopt;
-        secondsGiven = secondsGiven || word == "--seconds";
-    }
-    if (positionals < RequiredCount(*syntax)) {
-        error = "'" + options.command + "' needs " + syntax->positionals[positionals];
+    if (words.ArgumentCount() < RequiredCount(*syntax)) {
+        error = "'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()];
         return std::nullopt;
     }
     if (options.command == "lon discover" && options.csv && options.json) {
@@ -435,7 +417,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     }
     if (options.command == "nodes" && !CheckNodes(options, error))
         return std::nullopt;
-    if (options.command == "lon commission" && !CheckCommission(options, secondsGiven, error))
+    if (options.command == "lon commission" && !CheckCommission(options, parser.SecondsGiven(), error))
         return std::nullopt;
     return options;
 }

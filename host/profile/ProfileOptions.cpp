@@ -1,32 +1,24 @@
 #include "host/profile/ProfileOptions.h"
 
+#include "host/base/CommandLineParser.h"
+#include "host/base/NearestWord.h"
 #include "host/lon/TransactionSettings.h"
+#include "host/options/HostHelp.h"
 #include "platform/text/MessageText.h"
 
+#include <algorithm>
 #include <charconv>
-#include <set>
 
 namespace {
-const std::set<std::string> Flags{"--all", "--simulated", "--dry-run", "--resume", "--table", "--json", "--help"};
-
-bool Allows(const std::string& command, const std::string& option)
+// Beside a command's own options: --help, and on the profile commands the stores.
+std::vector<CommandLineOption> CommonOptionsOf(const CommandHelp& command)
 {
-    if (option == "--help")
-        return true;
-    if (command == "log")
-        return option == "--node" || option == "--since" || option == "--log";
-    static const std::set<std::string> common{"--node",    "--simulated", "--module", "--registry",
-                                              "--network", "--timeout",   "--retries"};
-    if (common.count(option))
-        return true;
-    if (command == "diff")
-        return option == "--all" || option == "--jobs" || option == "--json";
-    if (command == "apply")
-        return option == "--all" || option == "--jobs" || option == "--dry-run" || option == "--log" ||
-            option == "--resume" || option == "--table" || option == "--json";
-    return false;
+    std::vector<CommandLineOption> taken;
+    for (const CommandLineOption& option : HostCommonOptions())
+        if (option.name == "--help" || (command.storeOptions && option.TakesValue()))
+            taken.push_back(option);
+    return taken;
 }
-
 bool SetFlag(ProfileOptions& options, const std::string& flag)
 {
     if (flag == "--all")
@@ -105,6 +97,34 @@ std::string Named(const ProfileOptions& options)
     return options.command == "log" ? "log" : "profile " + options.command;
 }
 
+// One step of the command's words; false, with the error set, when it is bad usage.
+bool Take(ProfileOptions& options, const CommandLineParser::Step& step, const CommandLineParser& words,
+          std::string& error)
+{
+    using Kind = CommandLineParser::Kind;
+    switch (step.kind) {
+    case Kind::Argument: options.file = step.word; return true;
+    case Kind::ExtraArgument:
+        error = "unexpected '" + ShownToken(step.word) + "' after " + (options.file.empty() ? "the command" : "FILE");
+        return false;
+    case Kind::UnknownOption:
+        error = "'" + ShownToken(step.word) + "' is not an option of '" + Named(options) + "'" +
+            words.Suggestion(step.word);
+        return false;
+    case Kind::MissingValue: error = "'" + step.word + "' needs a value"; return false;
+    case Kind::ValueOfSwitch: error = CommandLineParser::SwitchGivenValue(step.word); return false;
+    case Kind::Option: break;
+    case Kind::End: return true;
+    }
+    if (!step.option->TakesValue())
+        return SetFlag(options, step.word);
+    if (step.value.empty()) {
+        error = "'" + step.word + "' needs a value, not an empty text";
+        return false;
+    }
+    return SetValue(options, step.word, step.value, error);
+}
+
 bool CheckCombination(const ProfileOptions& options, std::string& error)
 {
     if (options.help)
@@ -153,51 +173,27 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
     if (std::string(argv[1]) == "log") {
         options.command = "log";
     } else {
-        static const std::set<std::string> commands{"save", "diff", "apply"};
-        if (argc < 3 || !commands.count(argv[2])) {
+        static const std::vector<std::string> commands{"save", "diff", "apply"};
+        if (argc < 3 || std::find(commands.begin(), commands.end(), argv[2]) == commands.end()) {
             if (argc >= 3 && std::string(argv[2]) == "--help") {
                 options.command = "save";
                 options.help = true;
                 return options;
             }
             error = argc < 3 ? "'profile' needs save, diff or apply"
-                             : "unknown profile command '" + ShownToken(argv[2]) + "'";
+                             : "unknown profile command '" + ShownToken(argv[2]) + "'" + DidYouMean(argv[2], commands);
             return std::nullopt;
         }
         options.command = argv[2];
         i = 3;
     }
-    for (; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.rfind("--", 0) != 0) {
-            if (options.command == "log" || !options.file.empty()) {
-                error =
-                    "unexpected '" + ShownToken(word) + "' after " + (options.file.empty() ? "the command" : "FILE");
-                return std::nullopt;
-            }
-            options.file = word;
-            continue;
-        }
-        if (!Allows(options.command, word)) {
-            error = "'" + ShownToken(word) + "' is not an option of '" + Named(options) + "'";
+    const CommandHelp& syntax = *FindCommandHelp(Named(options));
+    const std::vector<CommandLineOption> common = CommonOptionsOf(syntax);
+    CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax.options, &common},
+                            syntax.arguments.size());
+    for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
+        if (!Take(options, step, words, error))
             return std::nullopt;
-        }
-        if (Flags.count(word)) {
-            SetFlag(options, word);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = "'" + word + "' needs a value";
-            return std::nullopt;
-        }
-        const std::string value = argv[++i];
-        if (value.empty()) {
-            error = "'" + word + "' needs a value, not an empty text";
-            return std::nullopt;
-        }
-        if (!SetValue(options, word, value, error))
-            return std::nullopt;
-    }
     if (!CheckCombination(options, error))
         return std::nullopt;
     return options;

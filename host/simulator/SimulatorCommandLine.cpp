@@ -1,5 +1,7 @@
 #include "host/simulator/SimulatorCommandLine.h"
 
+#include "host/base/CommandLineParser.h"
+
 #include <charconv>
 #include <set>
 #include <sstream>
@@ -41,44 +43,107 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
     return nvs;
 }
 
+// The column where an option's meaning starts in the usage text.
+constexpr std::size_t kMeaningColumn = 19;
+
+const std::vector<CommandLineOption>& Options()
+{
+    static const std::vector<CommandLineOption> options{
+        {"--ip", "ADDRESS",
+         "where the first node lives until it is commissioned (default 127.0.0.10);\n"
+         "the next ones follow it, from x.x.S.254 on to x.x.S+1.1. A commissioned\n"
+         "node moves to the address its LonTalk address derives (domain 7F 00 00:\n"
+         "127.0.SUBNET.NODE)."},
+        {"--count", "N", "how many nodes to serve, 1 to 4096 (default 1)"},
+        {"--state", "FILE",
+         "keeps the nodes' commissioning there across runs; without it every run\n"
+         "starts with unconfigured nodes. Like a device, a node takes network\n"
+         "management from anyone, and keeps what it was given."},
+        {"--reset", "",
+         "starts every node factory-new (unconfigured, at its --ip address) and\n"
+         "forgets what the state file says, for instance an address that cannot\n"
+         "be listened on here"},
+        {"--latency", "MS", "delays every answer by MS milliseconds (default 0)"},
+        {"--loss", "PERCENT", "loses each datagram in or out with these odds, 0 to 100 (default 0)"},
+        {"--auth-nvs", "LIST",
+         "NVs that take only authenticated updates: indexes and ranges such as\n"
+         "24,41,54-55, or all-config for every input NV. The node challenges each\n"
+         "authenticated update, acts on it only when the reply proves the domain's\n"
+         "key (the one update domain gave it), and acknowledges it either way"},
+        {"--pin-file", "FILE",
+         "presses one node's service pin: write the node's number (1 for the first\n"
+         "node listed) or its Neuron ID to FILE, one a line (echo 3 > FILE);\n"
+         "zr3-node takes the file away within 0.2 s and presses those pins"},
+        {"--help", "", "prints this help"},
+        {"--version", "", "prints the version"},
+    };
+    return options;
+}
+
+// The option's value in line; false, with the error set, when it is not one the option takes.
+bool TakeValue(SimulatorCommandLine& line, const std::string& option, const std::string& value)
+{
+    auto fail = [&line](std::string message) {
+        line.error = std::move(message);
+        return false;
+    };
+    if (option == "--ip") {
+        auto ip = Ipv4::Parse(value);
+        if (!ip)
+            return fail("--ip needs an IPv4 address such as 127.0.0.10, not " + value);
+        line.options.firstIp = *ip;
+    } else if (option == "--count") {
+        auto count = Number(value, 1, NodeSimulator::kMaxCount);
+        if (!count)
+            return fail("--count needs a number from 1 to " + std::to_string(NodeSimulator::kMaxCount));
+        line.options.count = *count;
+    } else if (option == "--state") {
+        if (value.empty())
+            return fail("--state needs a file name");
+        line.options.stateFile = value;
+    } else if (option == "--pin-file") {
+        if (value.empty())
+            return fail("--pin-file needs a file name");
+        line.pinFile = value;
+    } else if (option == "--latency") {
+        auto latency = Number(value, 0, 60000);
+        if (!latency)
+            return fail("--latency needs milliseconds from 0 to 60000");
+        line.options.latency = Milliseconds{*latency};
+    } else if (option == "--auth-nvs") {
+        auto nvs = AuthenticatedNvs(value);
+        if (!nvs)
+            return fail("--auth-nvs needs NV indexes and ranges from 0 to " +
+                        std::to_string(SimulatedNode::kNvCount - 1) + " such as 24,54-55, or all-config; not " + value);
+        line.options.authenticatedNvs = *nvs;
+    } else {
+        auto loss = Number(value, 0, 100);
+        if (!loss)
+            return fail("--loss needs a percentage from 0 to 100");
+        line.options.lossPercent = *loss;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SimulatorCommandLine::Usage()
 {
-    return "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
-           "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
-           "\n"
-           "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
-           "until it is stopped (Ctrl-C, SIGTERM).\n"
-           "\n"
-           "  --ip ADDRESS     where the first node lives until it is commissioned (default 127.0.0.10);\n"
-           "                   the next ones follow it, from x.x.S.254 on to x.x.S+1.1. A commissioned\n"
-           "                   node moves to the address its LonTalk address derives (domain 7F 00 00:\n"
-           "                   127.0.SUBNET.NODE).\n"
-           "  --count N        how many nodes to serve, 1 to 4096 (default 1)\n"
-           "  --state FILE     keeps the nodes' commissioning there across runs; without it every run\n"
-           "                   starts with unconfigured nodes. Like a device, a node takes network\n"
-           "                   management from anyone, and keeps what it was given.\n"
-           "  --reset          starts every node factory-new (unconfigured, at its --ip address) and\n"
-           "                   forgets what the state file says, for instance an address that cannot\n"
-           "                   be listened on here\n"
-           "  --latency MS     delays every answer by MS milliseconds (default 0)\n"
-           "  --loss PERCENT   loses each datagram in or out with these odds, 0 to 100 (default 0)\n"
-           "  --auth-nvs LIST  NVs that take only authenticated updates: indexes and ranges such as\n"
-           "                   24,41,54-55, or all-config for every input NV. The node challenges each\n"
-           "                   authenticated update, acts on it only when the reply proves the domain's\n"
-           "                   key (the one update domain gave it), and acknowledges it either way\n"
-           "  --pin-file FILE  presses one node's service pin: write the node's number (1 for the first\n"
-           "                   node listed) or its Neuron ID to FILE, one a line (echo 3 > FILE);\n"
-           "                   zr3-node takes the file away within 0.2 s and presses those pins\n"
-           "  --help           prints this help\n"
-           "  --version        prints the version\n"
-           "\n"
-           "On start zr3-node prints a line a node: its number, its Neuron ID as zr3-host prints and\n"
-           "takes it (053300000A00 for a node first at 127.0.0.10), its program ID, address and state.\n"
-           "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1 (all of\n"
-           "them), or when the pin file names it. A node that is winked says so on standard output.\n"
-           "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";
+    const std::string head =
+        "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
+        "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
+        "\n"
+        "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
+        "until it is stopped (Ctrl-C, SIGTERM).\n"
+        "\n";
+    const std::string tail =
+        "\n"
+        "On start zr3-node prints a line a node: its number, its Neuron ID as zr3-host prints and\n"
+        "takes it (053300000A00 for a node first at 127.0.0.10), its program ID, address and state.\n"
+        "Each node sends a service-pin message when it starts and when zr3-node gets SIGUSR1 (all of\n"
+        "them), or when the pin file names it. A node that is winked says so on standard output.\n"
+        "Exit status: 0 after a stop, 1 when the network could not be opened, 2 for a usage error.\n";
+    return head + OptionLines(Options(), kMeaningColumn) + tail;
 }
 
 SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>& arguments)
@@ -89,62 +154,27 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
         line.error = std::move(message);
         return line;
     };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
+    CommandLineParser words(arguments, {&Options()}, 0);
+    for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next()) {
+        using Kind = CommandLineParser::Kind;
+        if (step.word == "-h" || step.word == "--help") {
             line.action = Action::Help;
             return line;
         }
-        if (option == "--version") {
+        if (step.word == "--version") {
             line.action = Action::Version;
             return line;
         }
-        if (option == "--reset") {
+        if (step.kind == Kind::UnknownOption || step.kind == Kind::ExtraArgument)
+            return fail("unknown argument " + step.word + words.Suggestion(step.word));
+        if (step.kind == Kind::MissingValue)
+            return fail(step.word + " needs a value");
+        if (step.kind == Kind::ValueOfSwitch)
+            return fail(CommandLineParser::SwitchGivenValue(step.word));
+        if (step.word == "--reset")
             line.options.reset = true;
-            continue;
-        }
-        if (option != "--ip" && option != "--count" && option != "--state" && option != "--latency" &&
-            option != "--loss" && option != "--auth-nvs" && option != "--pin-file")
-            return fail("unknown argument " + option);
-        if (i + 1 >= arguments.size())
-            return fail(option + " needs a value");
-        const std::string& value = arguments[++i];
-        if (option == "--ip") {
-            auto ip = Ipv4::Parse(value);
-            if (!ip)
-                return fail("--ip needs an IPv4 address such as 127.0.0.10, not " + value);
-            line.options.firstIp = *ip;
-        } else if (option == "--count") {
-            auto count = Number(value, 1, NodeSimulator::kMaxCount);
-            if (!count)
-                return fail("--count needs a number from 1 to " + std::to_string(NodeSimulator::kMaxCount));
-            line.options.count = *count;
-        } else if (option == "--state") {
-            if (value.empty())
-                return fail("--state needs a file name");
-            line.options.stateFile = value;
-        } else if (option == "--pin-file") {
-            if (value.empty())
-                return fail("--pin-file needs a file name");
-            line.pinFile = value;
-        } else if (option == "--latency") {
-            auto latency = Number(value, 0, 60000);
-            if (!latency)
-                return fail("--latency needs milliseconds from 0 to 60000");
-            line.options.latency = Milliseconds{*latency};
-        } else if (option == "--auth-nvs") {
-            auto nvs = AuthenticatedNvs(value);
-            if (!nvs)
-                return fail("--auth-nvs needs NV indexes and ranges from 0 to " +
-                            std::to_string(SimulatedNode::kNvCount - 1) + " such as 24,54-55, or all-config; not " +
-                            value);
-            line.options.authenticatedNvs = *nvs;
-        } else {
-            auto loss = Number(value, 0, 100);
-            if (!loss)
-                return fail("--loss needs a percentage from 0 to 100");
-            line.options.lossPercent = *loss;
-        }
+        else if (!TakeValue(line, step.word, step.value))
+            return fail(line.error);
     }
     return line;
 }

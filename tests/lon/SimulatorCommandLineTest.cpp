@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +59,44 @@ TEST(SimulatorCommandLineTest, BadUsage)
         const auto line = SimulatorCommandLine::Parse(words);
         EXPECT_EQ(line.action, SimulatorCommandLine::Action::UsageError) << words[0];
         EXPECT_FALSE(line.error.empty());
+    }
+}
+
+// The synopsis is written by hand; the option lines come from the options the parser takes.
+TEST(SimulatorCommandLineTest, SynopsisShowsEveryOption)
+{
+    const std::string usage = SimulatorCommandLine::Usage();
+    const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        const std::string option = line.substr(2, line.find(' ', 2) - 2);
+        if (option != "--help" && option != "--version") {
+            EXPECT_NE(synopsis.find("[" + option), std::string::npos) << option;
+        }
+    }
+}
+
+struct RefusedLine {
+    std::vector<std::string> words;
+    const char* error;
+};
+
+TEST(SimulatorCommandLineTest, ValuesAfterEqualsAndNearestOptions)
+{
+    const auto line = SimulatorCommandLine::Parse({"--count=3", "--state=s.txt", "--reset"});
+    ASSERT_EQ(line.action, SimulatorCommandLine::Action::Run) << line.error;
+    EXPECT_EQ(line.options.count, 3);
+    EXPECT_EQ(line.options.stateFile, "s.txt");
+    for (const RefusedLine& c : {RefusedLine{{"--reset=yes"}, "'--reset' takes no value; give it alone, without '='"},
+                                 RefusedLine{{"--cont", "3"}, "unknown argument --cont; did you mean '--count'?"},
+                                 RefusedLine{{"--state="}, "--state needs a file name"},
+                                 RefusedLine{{"--count=0"}, "--count needs a number from 1 to 4096"},
+                                 RefusedLine{{"extra"}, "unknown argument extra"}}) {
+        const auto refused = SimulatorCommandLine::Parse(c.words);
+        EXPECT_EQ(refused.action, SimulatorCommandLine::Action::UsageError) << c.words[0];
+        EXPECT_EQ(refused.error, c.error);
     }
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// One option of a command line as a program declares it, once: the parser reads it from there
+// and the usage texts list it from there.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct CommandLineOption {
+    std::string name;        // "--node"
+    std::string placeholder; // what its value is, "NODE"; empty for a switch, which takes none
+    std::string meaning;     // for the usage text; each '\n' starts a line beneath the first
+
+    bool TakesValue() const { return !placeholder.empty(); }
+};
+
+// The options as a usage text lists them, one "  --node NODE        a commissioned node" each,
+// the meaning starting at column (on the next line when the option does not leave it room).
+std::string OptionLines(const std::vector<CommandLineOption>& options, std::size_t column);
