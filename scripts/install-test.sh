@@ -40,6 +40,7 @@ installed_files=(
   bin/zr3-node
   lib/libzr3platform.so
   lib/zr3/ZR3_6a.so
+  lib/zr3/zr3-host-window
   share/applications/zr3-host.desktop
   share/icons/hicolor/scalable/apps/zr3-host.svg
   share/doc/zr3/README.md

@@ -5,6 +5,7 @@
 #include "host/cli/HostVersion.h"
 #include "host/hosting/ClientSite.h"
 #include "host/hosting/InstalledModule.h"
+#include "host/hosting/NodePlugin.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/RegistryStores.h"
 #include "host/network/KeyCommands.h"
@@ -16,7 +17,6 @@
 #include "host/script/ScriptSession.h"
 #include "host/script/TraceLonObserver.h"
 #include "host/script/TraceSiteObserver.h"
-#include "host/window/WindowedHost.h"
 #include "host/writelog/LoggingNode.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CDC.h"
@@ -176,33 +176,6 @@ int PrintRegistry(const HostOptions& options)
     return 0;
 }
 
-std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
-                                                std::string& error)
-{
-    std::string modulePath = options.module;
-    if (modulePath.empty()) {
-        const auto location = FindPluginInStores(options, programId);
-        if (!location) {
-            error = location.Error();
-            return nullptr;
-        }
-        modulePath = location->modulePath;
-        clsid = location->clsid;
-    }
-    auto module = PluginModule::Load(modulePath, error);
-    if (!module)
-        return nullptr;
-    if (options.module.empty())
-        return module;
-    const auto control = module->Resources() ? ControlClassOf(*module->Resources()) : std::nullopt;
-    if (!control) {
-        error = "'" + modulePath + "' names no control class in its type library.";
-        return nullptr;
-    }
-    clsid = *control;
-    return module;
-}
-
 int RunScript(const HostOptions& options)
 {
     std::string text;
@@ -285,19 +258,6 @@ int RunScript(const HostOptions& options)
     return status;
 }
 
-int OpenWindow(const HostOptions& options)
-{
-    std::string error;
-    auto served = ServedNode::ForOptions(options, error);
-    if (!served)
-        return Failure(error);
-    CLSID clsid{};
-    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
-    if (!module)
-        return Failure(error);
-    return RunWindowedHost(*module, clsid, *served, options);
-}
-
 int PrintHostHelp(const HostOptions& options) { return PrintHelp(options.argument, std::cout, std::cerr); }
 
 int PrintHostVersion(const HostOptions& options)
@@ -313,7 +273,6 @@ int RunHostCommand(const HostOptions& options)
         {"unregister", UnregisterModule},
         {"registry", PrintRegistry},
         {"run", RunScript},
-        {"open", OpenWindow},
         {"lon discover", DiscoverNodes},
         {"lon commission", CommissionNode},
         {"lon address", HostAddressCommand},

@@ -1,4 +1,5 @@
 #include "host/cli/HostTool.h"
+#include "host/cli/WindowHostLauncher.h"
 #include "host/options/HostHelp.h"
 #include "host/profile/ProfileCommands.h"
 #include "host/profile/ProfileOptions.h"
@@ -16,5 +17,7 @@ int main(int argc, char** argv)
         std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
         return 2;
     }
+    if (options->command == "open")
+        return WindowHostLauncher::Start(argv);
     return RunHostCommand(*options);
 }
