@@ -8,6 +8,7 @@
 #include "bench/ProfileBench.h"
 #include "bench/SimulatorBench.h"
 #include "bench/SiteBench.h"
+#include "bench/StartupBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     AddSimulatorRows(table);
     AddNetworkCommandRows(table);
     AddSiteRows(table);
+    AddStartupRows(table);
 
     std::cout << "Machine: " << std::thread::hardware_concurrency() << " CPUs, " << CpuModel() << "\n\n";
     table.Print(std::cout);

@@ -29,4 +29,3 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, cons
     clsid = *control;
     return module;
 }
-

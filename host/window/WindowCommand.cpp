@@ -17,4 +17,3 @@ int OpenWindow(const HostOptions& options)
         return Failure(error);
     return RunWindowedHost(*module, clsid, *served, options);
 }
-

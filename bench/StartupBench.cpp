@@ -1,0 +1,140 @@
+// How long zr3-host takes to start and end, as a process a user or a script runs: --version
+// (which loads the plug-in module to name its version) and nv of one NV of a node on loopback
+// (a node simulated in this process, node 10 of subnet 249, the host node 1), each against the
+// start of /bin/true. Most of a short command's time is the dynamic loader's; zr3-host links
+// no window system for them (open starts zr3-host-window).
+#include "bench/StartupBench.h"
+#include "bench/ChildProcess.h"
+#include "host/lon/NetworkStore.h"
+#include "host/lon/SteadyClock.h"
+#include "host/simulator/NodeSimulator.h"
+#include "host/simulator/SimulatorState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr std::uint8_t kSubnet = 249;
+constexpr double kStartRatioGoal = 3;
+const char* const kTrueName = "start/true/real_time";
+const char* const kVersionName = "start/zr3_host_version/real_time";
+const char* const kNvName = "start/zr3_host_nv/real_time";
+
+void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
+{
+    for (auto _ : state) {
+        const auto ended = ChildProcess::Run(argv, "/dev/null", "/dev/null");
+        if (!ended || ended->exitStatus != 0) {
+            state.SkipWithError((argv.front() + " did not run or failed").c_str());
+            return;
+        }
+    }
+}
+
+// A folder with a network store that records the node as "room", the node's state file, and
+// the node served from this process.
+class NodeOnLoopback {
+public:
+    NodeOnLoopback() : m_folder(MakeFolder()), m_simulator(Options(m_folder), m_clock) {}
+    ~NodeOnLoopback()
+    {
+        m_simulator.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    bool Ready(std::string& error)
+    {
+        auto store = NetworkStore::Open(Store(), error);
+        if (!store)
+            return false;
+        HostLonAddress host;
+        host.subnet = kSubnet;
+        const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(FirstIp(), 0);
+        const CommissionedNode room{"room", id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, 10};
+        if (store->SetHostAddress(host, error) != NetworkStore::Outcome::Done ||
+            store->AddNode(room, error) != NetworkStore::Outcome::Done)
+            return false;
+        const lon::SimulatorState::Nodes commissioned{
+            {id, {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}};
+        if (!lon::SimulatorState::Save(m_folder + "/state", commissioned, error) || !m_simulator.Open(error))
+            return false;
+        m_simulator.Start();
+        return true;
+    }
+
+    std::string Store() const { return m_folder + "/network.db"; }
+
+private:
+    static lon::Ipv4 FirstIp() { return lon::Ipv4{{127, 0, kSubnet, 100}}; }
+    static std::string MakeFolder()
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
+        return mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    static lon::SimulatorOptions Options(const std::string& folder)
+    {
+        lon::SimulatorOptions options;
+        options.firstIp = FirstIp();
+        options.count = 1;
+        options.stateFile = folder + "/state";
+        options.liveRoom = false;
+        options.servicePinOnStart = false;
+        return options;
+    }
+
+    std::string m_folder;
+    lon::SteadyClock m_clock;
+    lon::NodeSimulator m_simulator;
+};
+
+void StartNv(benchmark::State& state)
+{
+    NodeOnLoopback node;
+    std::string error;
+    if (!node.Ready(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    TimeStarts(state, {ZR3_HOST_PATH, "nv", "room", "1", "--network", node.Store()});
+}
+
+int RegisterStartupBenchmarks()
+{
+    benchmark::RegisterBenchmark("start/true", TimeStarts, std::vector<std::string>{"/bin/true"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("start/zr3_host_version", TimeStarts,
+                                 std::vector<std::string>{ZR3_HOST_PATH, "--version", "--module", ZR3_MODULE_PATH})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("start/zr3_host_nv", StartNv)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return 0;
+}
+
+const int Registered = RegisterStartupBenchmarks();
+
+BenchTable::Row StartRow(const BenchTable& table, const std::string& figure, const char* name)
+{
+    const std::string error = table.Error(name);
+    BenchTable::Row row{figure,
+                        "ms",
+                        table.Time(name),
+                        table.Time(kTrueName),
+                        "<= 3",
+                        std::nullopt,
+                        error.empty() ? "baseline: /bin/true, started the same way" : error};
+    if (row.measured && row.baseline)
+        row.met = *row.measured <= kStartRatioGoal * *row.baseline;
+    return row;
+}
+
+} // namespace
+
+void AddStartupRows(BenchTable& table)
+{
+    table.Add(StartRow(table, "Start and end: zr3-host --version", kVersionName));
+    table.Add(StartRow(table, "Start and end: zr3-host nv NODE 1, node on loopback", kNvName));
+}
