@@ -2,7 +2,23 @@
 
 namespace {
 
-int DigitValue(char c)
+std::string HexWith(std::span<const BYTE> bytes, const char* separator)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (BYTE b : bytes) {
+        if (!text.empty())
+            text += separator;
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
+
+} // namespace
+
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -13,19 +29,9 @@ int DigitValue(char c)
     return -1;
 }
 
-} // namespace
+std::string HexFromBytes(std::span<const BYTE> bytes) { return HexWith(bytes, ""); }
 
-std::string HexFromBytes(std::span<const BYTE> bytes)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (BYTE b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
-    }
-    return text;
-}
+std::string SpacedHexFromBytes(std::span<const BYTE> bytes) { return HexWith(bytes, " "); }
 
 std::optional<std::vector<BYTE>> BytesFromHex(std::string_view text)
 {
@@ -34,8 +40,8 @@ std::optional<std::vector<BYTE>> BytesFromHex(std::string_view text)
     std::vector<BYTE> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = DigitValue(text[i]);
-        int low = DigitValue(text[i + 1]);
+        int high = HexDigitValue(text[i]);
+        int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<BYTE>(high * 16 + low));

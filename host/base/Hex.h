@@ -10,6 +10,10 @@
 
 // Two upper-case digits per byte, no separators: {0x00, 0xC8} gives "00C8".
 std::string HexFromBytes(std::span<const BYTE> bytes);
+// The same with a space between bytes: "00 C8".
+std::string SpacedHexFromBytes(std::span<const BYTE> bytes);
+// The value of one hex digit of either case; -1 for anything else.
+int HexDigitValue(char c);
 
 // The reverse of HexFromBytes; digits of either case. Empty when the text has an odd number
 // of digits or anything that is not a hex digit.

@@ -1,24 +1,13 @@
 #include "host/lon/LonTypes.h"
 
+#include "host/base/Hex.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace lon {
 namespace {
-
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsSeparator(char c) { return c == ' ' || c == ':' || c == '-'; }
 
@@ -35,27 +24,9 @@ std::optional<std::array<std::uint8_t, N>> FixedFromText(std::string_view text)
 
 } // namespace
 
-std::string SpacedHex(ByteView bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
-    }
-    return text;
-}
+std::string SpacedHex(ByteView bytes) { return SpacedHexFromBytes(bytes); }
 
-std::string PlainHex(ByteView bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
-    }
-    return text;
-}
+std::string PlainHex(ByteView bytes) { return HexFromBytes(bytes); }
 
 // Pairs of digits, optionally separated (one separator between pairs, never inside a pair).
 std::optional<Bytes> ParseHex(std::string_view text)
@@ -67,8 +38,8 @@ std::optional<Bytes> ParseHex(std::string_view text)
             ++i;
         if (i + 1 >= text.size())
             return std::nullopt;
-        int high = DigitValue(text[i]);
-        int low = DigitValue(text[i + 1]);
+        int high = HexDigitValue(text[i]);
+        int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
