@@ -17,4 +17,10 @@ public:
     // it could not be started.
     static std::optional<Ended> Run(const std::vector<std::string>& argv, const std::string& outPath,
                                     const std::string& errPath);
+    // Starts the program without waiting for it; its process id, or empty when it could not
+    // be started.
+    static std::optional<int> Start(const std::vector<std::string>& argv, const std::string& outPath,
+                                    const std::string& errPath);
+    // Ends a program Start started, and waits for it.
+    static void Stop(int pid);
 };

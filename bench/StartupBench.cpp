@@ -1,18 +1,20 @@
 // How long zr3-host takes to start and end, as a process a user or a script runs: --version
 // (which loads the plug-in module to name its version) and nv of one NV of a node on loopback
-// (a node simulated in this process, node 10 of subnet 249, the host node 1), each against the
-// start of /bin/true. Most of a short command's time is the dynamic loader's; zr3-host links
+// (a zr3-node process, node 10 of subnet 249, the host node 1), each against the start of
+// /bin/true. Most of a short command's time is the dynamic loader's; zr3-host links
 // no window system for them (open starts zr3-host-window).
 #include "bench/StartupBench.h"
 #include "bench/ChildProcess.h"
 #include "host/lon/NetworkStore.h"
-#include "host/lon/SteadyClock.h"
-#include "host/simulator/NodeSimulator.h"
+#include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/SimulatorState.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -34,13 +36,14 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
 }
 
 // A folder with a network store that records the node as "room", the node's state file, and
-// the node served from this process.
+// the node served by a zr3-node process.
 class NodeOnLoopback {
 public:
-    NodeOnLoopback() : m_folder(MakeFolder()), m_simulator(Options(m_folder), m_clock) {}
+    NodeOnLoopback() : m_folder(MakeFolder()) {}
     ~NodeOnLoopback()
     {
-        m_simulator.Stop();
+        if (m_node)
+            ChildProcess::Stop(*m_node);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -59,9 +62,14 @@ public:
             return false;
         const lon::SimulatorState::Nodes commissioned{
             {id, {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}};
-        if (!lon::SimulatorState::Save(m_folder + "/state", commissioned, error) || !m_simulator.Open(error))
+        if (!lon::SimulatorState::Save(m_folder + "/state", commissioned, error))
             return false;
-        m_simulator.Start();
+        m_node = ChildProcess::Start({ZR3_NODE_PATH, "--ip", FirstIp().Text(), "--state", m_folder + "/state"},
+                                     m_folder + "/node.out", m_folder + "/node.err");
+        if (!m_node || !Started()) {
+            error = "zr3-node did not start; see " + m_folder + "/node.err";
+            return false;
+        }
         return true;
     }
 
@@ -74,20 +82,21 @@ private:
         std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
         return mkdtemp(pattern.data()) ? pattern : std::string();
     }
-    static lon::SimulatorOptions Options(const std::string& folder)
+
+    // zr3-node says a line a node once it serves them.
+    bool Started() const
     {
-        lon::SimulatorOptions options;
-        options.firstIp = FirstIp();
-        options.count = 1;
-        options.stateFile = folder + "/state";
-        options.liveRoom = false;
-        options.servicePinOnStart = false;
-        return options;
+        for (int i = 0; i < 100; ++i) {
+            std::ifstream out(m_folder + "/node.out");
+            if (std::string line; std::getline(out, line))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     std::string m_folder;
-    lon::SteadyClock m_clock;
-    lon::NodeSimulator m_simulator;
+    std::optional<int> m_node;
 };
 
 void StartNv(benchmark::State& state)

@@ -18,4 +18,4 @@ target_compile_definitions(zr3_bench PRIVATE
   ZR3_HOST_PATH="$<TARGET_FILE:zr3-host>"
   ZR3_BENCH_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 set_target_properties(zr3_bench PROPERTIES CXX_VISIBILITY_PRESET hidden)
-add_dependencies(zr3_bench ZR3_6a zr3-host)
+add_dependencies(zr3_bench ZR3_6a zr3-host zr3-node)
