@@ -105,6 +105,27 @@ struct Network {
 // Commands that only look at the store neither create nor initialise it.
 enum class StoreUse { Look, Change };
 
+// Opens the connection on the host's address; false with error set.
+bool ConnectHost(Network& network, std::string& error)
+{
+    auto opened = NetworkConnection::Open(network.host);
+    if (!opened) {
+        error = opened.Error();
+        return false;
+    }
+    network.connection = std::move(*opened);
+    return true;
+}
+
+// Joins the broadcast group on the open connection; false with error set.
+bool HearBroadcasts(Network& network, std::string& error)
+{
+    const auto joined = network.connection->JoinBroadcastGroup();
+    if (!joined)
+        error = joined.Error();
+    return joined.HasValue();
+}
+
 bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
                  StoreUse use = StoreUse::Look)
 {
@@ -121,8 +142,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
     network.host.transactions = TransactionSettingsFor(options, host->transactions);
     if (!connect)
         return true;
-    network.connection = NetworkConnection::Open(network.host, error);
-    return network.connection != nullptr;
+    return ConnectHost(network, error);
 }
 
 // The node of that name and where it is reached.
@@ -149,8 +169,7 @@ bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode&
 {
     if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
         return false;
-    network.connection = NetworkConnection::Open(network.host, error);
-    return network.connection != nullptr;
+    return ConnectHost(network, error);
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -224,13 +243,27 @@ std::string NetworkPath(const HostOptions& options, std::string& error)
 std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
 {
     const std::string path = NetworkPath(options, error);
-    return path.empty() ? nullptr : NetworkStore::OpenWithoutCreating(path, error);
+    if (path.empty())
+        return nullptr;
+    auto opened = NetworkStore::OpenWithoutCreating(path);
+    if (!opened) {
+        error = opened.Error();
+        return nullptr;
+    }
+    return std::move(*opened);
 }
 
 std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error)
 {
     const std::string path = NetworkPath(options, error);
-    return path.empty() ? nullptr : NetworkStore::Open(path, error);
+    if (path.empty())
+        return nullptr;
+    auto opened = NetworkStore::Open(path);
+    if (!opened) {
+        error = opened.Error();
+        return nullptr;
+    }
+    return std::move(*opened);
 }
 
 std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
@@ -249,7 +282,7 @@ int DiscoverNodes(const HostOptions& options)
     Network network;
     std::string error;
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
-    if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
+    if (!OpenNetwork(options, network, error) || (!to && !HearBroadcasts(network, error)))
         return Failure(error);
     auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
@@ -349,8 +382,7 @@ int CommissionByServicePin(const HostOptions& options)
     if (!commissioning.NamesFree(error))
         return Failure(error);
     // Service pins are broadcasts: only the group hears them.
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection || !network.connection->JoinBroadcastGroup(error))
+    if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
         return Failure(error);
     const InterruptStop stop;
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
@@ -373,8 +405,7 @@ int CommissionNode(const HostOptions& options)
         return Failure(error);
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
+    if (!ConnectHost(network, error) || (!to && !HearBroadcasts(network, error)))
         return Failure(error);
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
@@ -406,19 +437,15 @@ int HostAddressCommand(const HostOptions& options)
         changed.node = options.nodeNumber.value_or(changed.node);
         if (options.ip)
             changed.ip = ip;
-        std::string why;
-        const auto outcome = network.store->SetHostAddress(changed, why);
-        if (outcome != NetworkStore::Outcome::Done)
-            return Failure("the host's address was not changed: " +
-                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        const auto changedAddress = network.store->SetHostAddress(changed);
+        if (!changedAddress.Done())
+            return Failure("the host's address was not changed: " + changedAddress.why);
         network.host = changed;
     }
     if (options.timeoutMs || options.retries) {
-        std::string why;
-        const auto outcome = network.store->SetTransactionSettings(network.host.transactions, why);
-        if (outcome != NetworkStore::Outcome::Done)
-            return Failure("the transmit timer and retries were not changed: " +
-                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        const auto changedSettings = network.store->SetTransactionSettings(network.host.transactions);
+        if (!changedSettings.Done())
+            return Failure("the transmit timer and retries were not changed: " + changedSettings.why);
     }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
     std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
@@ -431,10 +458,9 @@ int ForgetNode(const HostOptions& options)
     auto store = OpenNetworkStore(options, error);
     if (!store)
         return Failure(error);
-    std::string why;
-    const auto outcome = store->RemoveNode(options.argument, why);
-    if (outcome != NetworkStore::Outcome::Done)
-        return Failure(outcome == NetworkStore::Outcome::Refused ? why : store->LastError());
+    const auto removed = store->RemoveNode(options.argument);
+    if (!removed.Done())
+        return Failure(removed.why);
     std::cout << "forgot " << Quoted(options.argument)
               << "; the node keeps its address until it is commissioned again or reset.\n";
     return 0;
@@ -636,8 +662,7 @@ int NvCommand(const HostOptions& options)
         return Failure("NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
                        node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
                        ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them.");
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection)
+    if (!ConnectHost(network, error))
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
     client.SetNvConfigMemory(network.store.get());

@@ -31,11 +31,9 @@ bool NodeCommissioner::Plan(const Request& request, std::string& error)
         m_kept = recorded;
     if (!ChooseAddress(error))
         return false;
-    std::string why;
-    const auto checked = m_store.CheckNewNode(m_node, why);
-    if (checked != NetworkStore::Outcome::Done) {
-        error = "cannot commission " + Quoted(m_node.name) + ": " +
-            (checked == NetworkStore::Outcome::Refused ? why : m_store.LastError());
+    const auto checked = m_store.CheckNewNode(m_node);
+    if (!checked.Done()) {
+        error = "cannot commission " + Quoted(m_node.name) + ": " + checked.why;
         return false;
     }
     const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
@@ -127,12 +125,11 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
         return outcome;
     }
     m_node.state = CommissionState::Unconfirmed;
-    std::string why;
-    const auto reserved = m_store.AddNode(m_node, why);
-    if (reserved != NetworkStore::Outcome::Done) {
+    const auto reserved = m_store.AddNode(m_node);
+    if (!reserved.Done()) {
         outcome.node = m_node;
-        outcome.message = "cannot commission " + Quoted(m_node.name) + ": " +
-            (reserved == NetworkStore::Outcome::Refused ? why : m_store.LastError()) + " Nothing was sent to the node.";
+        outcome.message =
+            "cannot commission " + Quoted(m_node.name) + ": " + reserved.why + " Nothing was sent to the node.";
         return outcome;
     }
     Steps steps;
@@ -186,14 +183,12 @@ NodeCommissioner::Outcome NodeCommissioner::Confirmed(const Steps& steps)
     outcome.ip = m_address.ip;
     m_node.state = CommissionState::Commissioned;
     outcome.node = m_node;
-    std::string why;
-    const auto recorded = m_store.AddNode(m_node, why);
-    if (recorded != NetworkStore::Outcome::Done) {
+    const auto recorded = m_store.AddNode(m_node);
+    if (!recorded.Done()) {
         outcome.node.state = CommissionState::Unconfirmed;
         outcome.result = Result::Failed;
         outcome.message = "the node " + NeuronIdText() + " now answers at " + NewAddressText() +
-            ", but it could not be recorded as commissioned: " +
-            (recorded == NetworkStore::Outcome::Refused ? why : m_store.LastError()) +
+            ", but it could not be recorded as commissioned: " + recorded.why +
             " It stays recorded with its commissioning unconfirmed; commission it again to finish it.";
         return outcome;
     }
@@ -216,9 +211,8 @@ NodeCommissioner::Outcome NodeCommissioner::NotConfirmed(lon::LonClient& client,
     outcome.node = m_node;
     const std::string answers = std::string(lon::ResultText(m_lastCheck)) +
         "; update domain: " + StepText(steps.domain) + ", set node mode: " + StepText(steps.mode);
-    std::string why;
     if (m_answeredAt && client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_answeredAt) &&
-        m_store.RemoveNode(m_node.name, why) == NetworkStore::Outcome::Done) {
+        m_store.RemoveNode(m_node.name).Done()) {
         outcome.result = Result::NotTaken;
         outcome.message = "the node " + NeuronIdText() + " did not take its new address " + NewAddressText() +
             ": it still answers as unconfigured at " + m_answeredAt->Text() + " (at the new address: " + answers +

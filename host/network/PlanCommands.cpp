@@ -128,9 +128,16 @@ private:
     // problem of the plan.
     bool Discover(std::string& error)
     {
-        m_connection = NetworkConnection::Open(m_host, error);
-        if (!m_connection || !m_connection->JoinBroadcastGroup(error))
+        auto opened = NetworkConnection::Open(m_host);
+        if (!opened) {
+            error = opened.Error();
             return false;
+        }
+        m_connection = std::move(*opened);
+        if (const auto joined = m_connection->JoinBroadcastGroup(); !joined) {
+            error = joined.Error();
+            return false;
+        }
         std::map<lon::NeuronId, lon::Ipv4> heard;
         for (const lon::DiscoveredNode& node :
              m_connection->Client().Discover(lon::Milliseconds{m_options.listenMs}, std::nullopt))
@@ -260,12 +267,12 @@ private:
                               std::ostringstream& warnings)
     {
         const SitePlanRow& row = *run.checked->row;
-        std::string error;
-        NetworkConnection* connection = connections.ForThisThread(error);
-        if (connection == nullptr) {
-            lines << "failed " << Quoted(row.name) << ": " << error << "\n";
+        const auto opened = connections.ForThisThread();
+        if (!opened) {
+            lines << "failed " << Quoted(row.name) << ": " << opened.Error() << "\n";
             return false;
         }
+        NetworkConnection* connection = *opened;
         const auto turn = connections.Turn();
         const auto outcome = run.commissioner->Commission(connection->Client(), connection->Clock());
         for (const std::string& warning : outcome.warnings)

@@ -21,9 +21,12 @@ std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, s
     if (!host)
         return nullptr;
     host->transactions = TransactionSettingsFor(options, host->transactions);
-    served->m_connection = NetworkConnection::Open(*host, error);
-    if (!served->m_connection)
+    auto connection = NetworkConnection::Open(*host);
+    if (!connection) {
+        error = connection.Error();
         return nullptr;
+    }
+    served->m_connection = std::move(*connection);
     served->m_connection->Client().SetNvConfigMemory(store);
     const auto address = served->m_connection->AddressOf(node->subnet, node->node);
     if (!address) {

@@ -55,9 +55,12 @@ std::unique_ptr<NetworkNodeSource> NetworkNodeSource::Open(const std::string& pa
         error = "no network store location: give --network PATH or set ZR3_NETWORK.";
         return nullptr;
     }
-    auto store = NetworkStore::OpenWithoutCreating(resolved, error);
-    if (!store)
+    auto opened = NetworkStore::OpenWithoutCreating(resolved);
+    if (!opened) {
+        error = opened.Error();
         return nullptr;
+    }
+    auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host) {
         error = store->LastError();
@@ -113,9 +116,12 @@ void NetworkNodeSource::SetObserver(lon::LonObserver* observer) { m_connections.
 
 std::optional<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target, std::string& error)
 {
-    NetworkConnection* connection = m_connections.ForThisThread(error);
-    if (connection == nullptr)
+    const auto opened = m_connections.ForThisThread();
+    if (!opened) {
+        error = opened.Error();
         return std::nullopt;
+    }
+    NetworkConnection* connection = *opened;
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address) {

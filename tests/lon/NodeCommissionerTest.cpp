@@ -34,11 +34,12 @@ class TestStore {
 public:
     explicit TestStore(std::uint8_t subnet)
     {
-        std::string error;
-        store = NetworkStore::Open(m_folder.File("network.db"), error);
-        EXPECT_TRUE(store) << error;
+        auto opening = NetworkStore::Open(m_folder.File("network.db"));
+        EXPECT_TRUE(opening) << opening.Error();
+        store = opening ? std::move(*opening) : nullptr;
         host.subnet = subnet;
-        EXPECT_EQ(store->SetHostAddress(host, error), NetworkStore::Outcome::Done) << error;
+        const auto changed = store->SetHostAddress(host);
+        EXPECT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
     }
 
     std::map<lon::NeuronId, CommissionedNode> Nodes()
@@ -165,9 +166,9 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
 {
     const KeptAddressCase& row = GetParam();
     TestStore store(row.subnet);
-    std::string why;
     CommissionedNode kept{"Room", NeuronIdOf(row.subnet, 0), kProgramId, row.subnet, 10, CommissionState::Unconfirmed};
-    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    const auto added = store.store->AddNode(kept);
+    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     auto options = Unconfigured(row.subnet, 1);
     if (row.tookTheAddress) {
         options.stateFile = store.Folder() + "/state";
@@ -201,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(, NodeCommissionerKeptAddress,
 TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
 {
     TestStore store(1);
-    std::string why;
     const CommissionedNode kept{"Room", NeuronIdOf(1, 0), kProgramId, 1, 10, CommissionState::Unconfirmed};
-    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    const auto added = store.store->AddNode(kept);
+    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     struct Row {
         NodeCommissioner::Request request;
         const char* error;
@@ -230,15 +231,14 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
 TEST(NodeCommissionerPlan, AFullSubnetHandsOnToTheNextOneWithRoom)
 {
     TestStore store(1);
-    std::string why;
     for (int node = 2; node <= 127; ++node) {
         const CommissionedNode full{"room-" + std::to_string(node), NeuronIdOf(1, node), kProgramId, 1, node,
                                     CommissionState::Commissioned};
-        ASSERT_EQ(store.store->AddNode(full, why), NetworkStore::Outcome::Done) << why;
+        const auto added = store.store->AddNode(full);
+        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     }
-    ASSERT_EQ(store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned}, why),
-              NetworkStore::Outcome::Done)
-        << why;
+    const auto next = store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned});
+    ASSERT_EQ(next.outcome, NetworkStore::Outcome::Done) << next.why;
 
     NodeCommissioner handedOn(*store.store, store.host);
     std::string error;

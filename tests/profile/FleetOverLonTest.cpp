@@ -74,18 +74,21 @@ protected:
     {
         lon::SimulatorState::Nodes commissioned;
         std::string why;
-        auto store = NetworkStore::Open(NetworkPath(), why);
-        ASSERT_TRUE(store) << why;
+        auto opening = NetworkStore::Open(NetworkPath());
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
         HostLonAddress host;
         host.subnet = subnet;
-        ASSERT_EQ(store->SetHostAddress(host, why), NetworkStore::Outcome::Done) << why;
+        const auto changed = store->SetHostAddress(host);
+        ASSERT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
             const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
             commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
             const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet,
                                           nodeNumber};
-            ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why;
+            const auto added = store->AddNode(record);
+            ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
         }
         ASSERT_TRUE(lon::SimulatorState::Save(m_folder.File("state"), commissioned, why)) << why;
         lon::SimulatorOptions options;
