@@ -49,9 +49,12 @@ std::string Hresult(HRESULT hr)
 
 std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const std::string& path, std::string& error)
 {
-    auto module = PluginModule::Load(path, error);
-    if (!module)
+    auto loaded = PluginModule::Load(path);
+    if (!loaded) {
+        error = loaded.Error();
         return nullptr;
+    }
+    auto module = std::move(*loaded);
     if (!module->Resources() || !HasSelfRegisterMark(module->Resources()->version)) {
         error = "'" + path + "' is not marked self-registering (OLESelfRegister); it was not registered.";
         return nullptr;
@@ -189,9 +192,12 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, cons
         modulePath = location->modulePath;
         clsid = location->clsid;
     }
-    auto module = PluginModule::Load(modulePath, error);
-    if (!module)
+    auto loaded = PluginModule::Load(modulePath);
+    if (!loaded) {
+        error = loaded.Error();
         return nullptr;
+    }
+    auto module = std::move(*loaded);
     if (options.module.empty())
         return module;
     const auto control = module->Resources() ? ControlClassOf(*module->Resources()) : std::nullopt;

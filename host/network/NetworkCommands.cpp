@@ -562,14 +562,18 @@ bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, No
         error = location.Error();
         return false;
     }
-    plugin.module = PluginModule::Load(location->modulePath, error);
-    if (!plugin.module)
-        return false;
-    plugin.nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables(), error);
-    if (!plugin.nvs) {
-        error = "'" + plugin.module->Path() + "': " + error + ".";
+    auto module = PluginModule::Load(location->modulePath);
+    if (!module) {
+        error = module.Error();
         return false;
     }
+    plugin.module = std::move(*module);
+    auto nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables());
+    if (!nvs) {
+        error = "'" + plugin.module->Path() + "': " + nvs.Error() + ".";
+        return false;
+    }
+    plugin.nvs = std::move(*nvs);
     return true;
 }
 

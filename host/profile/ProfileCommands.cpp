@@ -77,9 +77,12 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
         }
         path = location->modulePath;
     }
-    plugin.module = PluginModule::Load(path, error);
-    if (!plugin.module)
+    auto module = PluginModule::Load(path);
+    if (!module) {
+        error = module.Error();
         return false;
+    }
+    plugin.module = std::move(*module);
     plugin.configuration = PluginConfiguration::FromDescription(plugin.module->Configuration(), error);
     if (!plugin.configuration) {
         error = "'" + plugin.module->Path() + "': " + error;
