@@ -68,10 +68,12 @@ public:
         m_simulator.Start();
         for (int i = 0; i < 2; ++i)
             std::ofstream(ProfilePath(i == 1)) << TenFieldProfile(i == 1);
-        auto source = NetworkNodeSource::Open(File("network.db"), error);
-        if (!source)
+        auto source = NetworkNodeSource::Open(File("network.db"));
+        if (!source) {
+            error = source.Error();
             return false;
-        m_source = std::move(source);
+        }
+        m_source = std::move(*source);
         m_source->SetObserver(&m_counter);
         return true;
     }
@@ -93,8 +95,7 @@ public:
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
-        std::string error;
-        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data());
         std::ostringstream out, err;
         std::atomic<bool> stop{false};
         ProfileCommandEnvironment environment{out, err, nullptr, m_source.get(), DefaultRetryPolicy(), &stop};

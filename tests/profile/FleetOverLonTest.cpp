@@ -42,12 +42,11 @@ class WatchedSource final : public NodeSource {
 public:
     explicit WatchedSource(NodeSource& inner) : m_inner(inner) {}
 
-    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                std::string& error) override
+    Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override
     {
-        return m_inner.Select(names, all, nodes, error);
+        return m_inner.Select(names, all);
     }
-    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override
+    Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override
     {
         {
             std::lock_guard lock(m_mutex);
@@ -55,7 +54,7 @@ public:
             if (onOpen)
                 onOpen(opened.size());
         }
-        return m_inner.Open(node, error);
+        return m_inner.Open(node);
     }
 
     std::set<std::string> opened;
@@ -110,9 +109,8 @@ protected:
         if (words[1] == "apply")
             words.insert(words.end(), {"--log", LogPath()});
         Argv argv(words);
-        std::string error;
-        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
-        EXPECT_TRUE(options) << error;
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values());
+        EXPECT_TRUE(options) << options.Error();
         ProfileCommandEnvironment environment{m_out, m_err, nullptr, nodes, DefaultRetryPolicy(), &m_stop};
         return options ? RunProfileCommand(*options, environment) : 2;
     }
@@ -180,9 +178,9 @@ TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
 {
     StartFleet(lonstore::kFleetResumeSubnet);
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
-    std::string error;
-    std::unique_ptr<NodeSource> network = OpenNetworkNodes(NetworkPath(), error);
-    ASSERT_TRUE(network) << error;
+    auto opened = OpenNetworkNodes(NetworkPath());
+    ASSERT_TRUE(opened) << opened.Error();
+    std::unique_ptr<NodeSource> network = std::move(*opened);
 
     WatchedSource stopping(*network);
     stopping.onOpen = [this](std::size_t opened) {
