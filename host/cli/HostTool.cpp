@@ -219,9 +219,10 @@ int RunScript(const HostOptions& options)
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
-    auto served = ServedNode::ForOptions(options, error);
-    if (!served)
-        return Failure(error);
+    auto servedNode = ServedNode::ForOptions(options);
+    if (!servedNode)
+        return Failure(servedNode.Error());
+    auto served = std::move(*servedNode);
     error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
     if (!error.empty())
         return Failure(options.argument + ": " + error);
@@ -294,9 +295,10 @@ int RunScript(const HostOptions& options)
 int OpenWindow(const HostOptions& options)
 {
     std::string error;
-    auto served = ServedNode::ForOptions(options, error);
-    if (!served)
-        return Failure(error);
+    auto servedNode = ServedNode::ForOptions(options);
+    if (!servedNode)
+        return Failure(servedNode.Error());
+    auto served = std::move(*servedNode);
     CLSID clsid{};
     auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
     if (!module)

@@ -30,10 +30,10 @@ std::string Joined(const std::vector<std::string>& words)
 
 int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* done)
 {
-    std::string error;
-    auto store = OpenNetworkStoreToChange(options, error);
-    if (!store)
-        return Failure(error);
+    auto opened = OpenNetworkStoreToChange(options);
+    if (!opened)
+        return Failure(opened.Error());
+    const auto store = std::move(*opened);
     const auto nodes = store->Nodes();
     if (!nodes)
         return Failure(store->LastError());
@@ -48,10 +48,10 @@ int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* do
 
 int ShowKey(const HostOptions& options)
 {
-    std::string error;
-    auto store = OpenNetworkStore(options, error);
-    if (!store)
-        return Failure(error);
+    auto opened = OpenNetworkStore(options);
+    if (!opened)
+        return Failure(opened.Error());
+    const auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host)
         return Failure(store->LastError());

@@ -129,10 +129,12 @@ bool HearBroadcasts(Network& network, std::string& error)
 bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
                  StoreUse use = StoreUse::Look)
 {
-    network.store =
-        use == StoreUse::Change ? OpenNetworkStoreToChange(options, error) : OpenNetworkStore(options, error);
-    if (!network.store)
+    auto store = use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options);
+    if (!store) {
+        error = store.Error();
         return false;
+    }
+    network.store = std::move(*store);
     const auto host = network.store->HostAddress();
     if (!host) {
         error = network.store->LastError();
@@ -149,9 +151,11 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
 bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
                  std::string& error)
 {
-    const auto found = FindCommissionedNode(*network.store, name, error);
-    if (!found)
+    const auto found = FindCommissionedNode(*network.store, name);
+    if (!found) {
+        error = found.Error();
         return false;
+    }
     node = *found;
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
@@ -240,41 +244,33 @@ std::string NetworkPath(const HostOptions& options, std::string& error)
 }
 } // namespace
 
-std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options)
 {
+    std::string error;
     const std::string path = NetworkPath(options, error);
     if (path.empty())
-        return nullptr;
-    auto opened = NetworkStore::OpenWithoutCreating(path);
-    if (!opened) {
-        error = opened.Error();
-        return nullptr;
-    }
-    return std::move(*opened);
+        return Unexpected{error};
+    return NetworkStore::OpenWithoutCreating(path);
 }
 
-std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options)
 {
+    std::string error;
     const std::string path = NetworkPath(options, error);
     if (path.empty())
-        return nullptr;
-    auto opened = NetworkStore::Open(path);
-    if (!opened) {
-        error = opened.Error();
-        return nullptr;
-    }
-    return std::move(*opened);
+        return Unexpected{error};
+    return NetworkStore::Open(path);
 }
 
-std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
+Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name)
 {
     std::optional<CommissionedNode> node;
     if (!store.FindNode(name, node))
-        error = store.LastError();
-    else if (!node)
-        error = "no node is named " + Quoted(name) + " in the network store " + store.Path() +
-            ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
-    return node;
+        return Unexpected{store.LastError()};
+    if (!node)
+        return Unexpected{"no node is named " + Quoted(name) + " in the network store " + store.Path() +
+                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+    return *node;
 }
 
 int DiscoverNodes(const HostOptions& options)
@@ -369,8 +365,10 @@ int CommissionByServicePin(const HostOptions& options)
     ServicePinCommissioning::Settings settings;
     if (options.namesFile.empty())
         settings.names.push_back(options.name);
-    else if (!ServicePinCommissioning::ReadNames(options.namesFile, settings.names, error))
-        return Failure(error);
+    else if (auto names = ServicePinCommissioning::ReadNames(options.namesFile))
+        settings.names = std::move(*names);
+    else
+        return Failure(names.Error());
     settings.subnet = options.subnet;
     settings.node = options.nodeNumber;
     settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
@@ -379,8 +377,8 @@ int CommissionByServicePin(const HostOptions& options)
         return Failure(error);
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
-    if (!commissioning.NamesFree(error))
-        return Failure(error);
+    if (const auto free = commissioning.NamesFree(); !free)
+        return Failure(free.Error());
     // Service pins are broadcasts: only the group hears them.
     if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
         return Failure(error);
@@ -401,8 +399,10 @@ int CommissionNode(const HostOptions& options)
         return Failure(error);
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     NodeCommissioner commissioner(*network.store, network.host);
-    if (!commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to}, error))
-        return Failure(error);
+    if (const auto planned =
+            commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to});
+        !planned)
+        return Failure(planned.Error());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
     if (!ConnectHost(network, error) || (!to && !HearBroadcasts(network, error)))
@@ -454,11 +454,10 @@ int HostAddressCommand(const HostOptions& options)
 
 int ForgetNode(const HostOptions& options)
 {
-    std::string error;
-    auto store = OpenNetworkStore(options, error);
+    const auto store = OpenNetworkStore(options);
     if (!store)
-        return Failure(error);
-    const auto removed = store->RemoveNode(options.argument);
+        return Failure(store.Error());
+    const auto removed = (*store)->RemoveNode(options.argument);
     if (!removed.Done())
         return Failure(removed.why);
     std::cout << "forgot " << Quoted(options.argument)

@@ -14,83 +14,74 @@ std::string StepText(const std::optional<LonResult>& result) { return result ? l
 
 NodeCommissioner::NodeCommissioner(NetworkStore& store, const HostLonAddress& host) : m_store(store), m_host(host) {}
 
-bool NodeCommissioner::Plan(const Request& request, std::string& error)
+Expected<void> NodeCommissioner::Plan(const Request& request)
 {
     m_request = request;
     m_node = CommissionedNode{};
     m_node.name = request.name;
     m_node.neuronId = request.neuronId;
     std::optional<CommissionedNode> recorded;
-    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded)) {
-        error = m_store.LastError();
-        return false;
-    }
+    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded))
+        return Unexpected{m_store.LastError()};
     m_kept.reset();
     m_addressNote.clear();
     if (recorded && recorded->state == CommissionState::Unconfirmed)
         m_kept = recorded;
-    if (!ChooseAddress(error))
-        return false;
+    if (auto chosen = ChooseAddress(); !chosen)
+        return chosen;
     const auto checked = m_store.CheckNewNode(m_node);
-    if (!checked.Done()) {
-        error = "cannot commission " + Quoted(m_node.name) + ": " + checked.why;
-        return false;
-    }
+    if (!checked.Done())
+        return Unexpected{"cannot commission " + Quoted(m_node.name) + ": " + checked.why};
     const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
                                                    static_cast<std::uint8_t>(m_node.node));
-    if (!address) {
-        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for a node.";
-        return false;
-    }
+    if (!address)
+        return Unexpected{"the host's domain " + m_host.domain.Text() + " derives no IP address for a node."};
     m_address = *address;
-    return true;
+    return {};
 }
 
 // The given address; for what is not given, the address kept for the node, else the host's
 // subnet and its next free node number.
-bool NodeCommissioner::ChooseAddress(std::string& error)
+Expected<void> NodeCommissioner::ChooseAddress()
 {
     if (m_kept) {
         if ((m_request.subnet && *m_request.subnet != m_kept->subnet) ||
-            (m_request.node && *m_request.node != m_kept->node)) {
-            error = "cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() + " is recorded as " +
+            (m_request.node && *m_request.node != m_kept->node))
+            return Unexpected{
+                "cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() + " is recorded as " +
                 Quoted(m_kept->name) + " at " + AddressText(m_kept->subnet, m_kept->node) +
                 " with its commissioning unconfirmed, and may hold that address. Commission it again without "
                 "--subnet and --node to finish it there, or, once the device is reset, 'zr3-host lon forget " +
-                m_kept->name + "' first.";
-            return false;
-        }
+                m_kept->name + "' first."};
         m_node.subnet = m_kept->subnet;
         m_node.node = m_kept->node;
-        return true;
+        return {};
     }
     m_node.subnet = m_request.subnet.value_or(m_host.subnet);
     if (m_request.node) {
         m_node.node = *m_request.node;
-        return true;
+        return {};
     }
     // Without --subnet, a full subnet hands on to the next one with room.
     const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
     for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
         const auto free = m_store.NextFreeNode(subnet, ClaimedOn(subnet));
-        if (!free) {
-            error = m_store.LastError();
-            return false;
-        }
+        if (!free)
+            return Unexpected{m_store.LastError()};
         if (*free != 0) {
             if (subnet != m_node.subnet)
                 m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
                     " goes to subnet " + std::to_string(subnet) + ".";
             m_node.subnet = subnet;
             m_node.node = *free;
-            return true;
+            return {};
         }
     }
-    error = m_request.subnet
-        ? "subnet " + std::to_string(m_node.subnet) + " has no free node number; give another with --subnet S."
-        : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
-            " have no free node number; give a lower subnet with --subnet S.";
-    return false;
+    return Unexpected{m_request.subnet
+                          ? "subnet " + std::to_string(m_node.subnet) +
+                              " has no free node number; give another with --subnet S."
+                          : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+                              " have no free node number; give a lower subnet with --subnet S."};
 }
 
 const std::set<int>& NodeCommissioner::ClaimedOn(int subnet) const

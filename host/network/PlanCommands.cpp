@@ -63,16 +63,17 @@ public:
 
     int Run()
     {
-        std::string error;
-        m_store = m_options.dryRun ? OpenNetworkStore(m_options, error) : OpenNetworkStoreToChange(m_options, error);
-        if (!m_store)
-            return Failure(error);
+        auto store = m_options.dryRun ? OpenNetworkStore(m_options) : OpenNetworkStoreToChange(m_options);
+        if (!store)
+            return Failure(store.Error());
+        m_store = std::move(*store);
         const auto host = m_store->HostAddress();
         if (!host)
             return Failure(m_store->LastError());
         m_host = *host;
         m_host.transactions = TransactionSettingsFor(m_options, host->transactions);
         CheckWithStore();
+        std::string error;
         if (NeedsNetwork() && !Discover(error))
             return Failure(error);
         if (!m_problems.empty())
@@ -104,9 +105,9 @@ private:
                 continue;
             }
             NodeCommissioner commissioner(*m_store, m_host);
-            std::string error;
-            if (!commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt}, error))
-                m_problems.push_back(LineText(row) + error);
+            if (const auto planned = commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt});
+                !planned)
+                m_problems.push_back(LineText(row) + planned.Error());
             m_rows.push_back({&row, recorded ? RowWork::Finish : RowWork::Commission, std::nullopt});
         }
     }
@@ -234,9 +235,9 @@ private:
         const SitePlanRow& row = *checked.row;
         RowRun run{&checked, std::make_unique<NodeCommissioner>(*m_store, m_host)};
         run.commissioner->SetClaimed(&claimed);
-        std::string error;
-        if (!run.commissioner->Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip}, error)) {
-            std::cout << "failed " << Quoted(row.name) << ": " << error << "\n";
+        const auto planned = run.commissioner->Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip});
+        if (!planned) {
+            std::cout << "failed " << Quoted(row.name) << ": " << planned.Error() << "\n";
             run.commissioner.reset();
             return run;
         }

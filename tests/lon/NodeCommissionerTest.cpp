@@ -72,9 +72,8 @@ struct LoopbackHost {
     NodeCommissioner::Outcome Commission(TestStore& store, const NodeCommissioner::Request& request)
     {
         NodeCommissioner commissioner(*store.store, store.host);
-        std::string error;
-        if (!commissioner.Plan(request, error)) {
-            ADD_FAILURE() << error;
+        if (const auto planned = commissioner.Plan(request); !planned) {
+            ADD_FAILURE() << planned.Error();
             return {};
         }
         return commissioner.Commission(client, clock);
@@ -220,9 +219,9 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
     };
     for (const Row& row : rows) {
         NodeCommissioner commissioner(*store.store, store.host);
-        std::string error;
-        EXPECT_FALSE(commissioner.Plan(row.request, error)) << row.error;
-        EXPECT_THAT(error, HasSubstr(row.error));
+        const auto planned = commissioner.Plan(row.request);
+        ASSERT_FALSE(planned) << row.error;
+        EXPECT_THAT(planned.Error(), HasSubstr(row.error));
     }
 }
 
@@ -241,16 +240,18 @@ TEST(NodeCommissionerPlan, AFullSubnetHandsOnToTheNextOneWithRoom)
     ASSERT_EQ(next.outcome, NetworkStore::Outcome::Done) << next.why;
 
     NodeCommissioner handedOn(*store.store, store.host);
-    std::string error;
-    ASSERT_TRUE(handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt}, error)) << error;
+    const auto handedOnPlan = handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(handedOnPlan) << handedOnPlan.Error();
     EXPECT_EQ(handedOn.AddressNote(), "subnet 1 is full; 'Hall' goes to subnet 2.");
 
     NodeCommissioner asked(*store.store, store.host);
-    EXPECT_FALSE(asked.Plan({"Hall", NeuronIdOf(3, 0), 1, std::nullopt, std::nullopt}, error));
-    EXPECT_THAT(error, HasSubstr("subnet 1 has no free node number"));
+    const auto askedPlan = asked.Plan({"Hall", NeuronIdOf(3, 0), 1, std::nullopt, std::nullopt});
+    ASSERT_FALSE(askedPlan);
+    EXPECT_THAT(askedPlan.Error(), HasSubstr("subnet 1 has no free node number"));
 
     NodeCommissioner roomy(*store.store, store.host);
-    ASSERT_TRUE(roomy.Plan({"Hall", NeuronIdOf(3, 0), 2, std::nullopt, std::nullopt}, error)) << error;
+    const auto roomyPlan = roomy.Plan({"Hall", NeuronIdOf(3, 0), 2, std::nullopt, std::nullopt});
+    ASSERT_TRUE(roomyPlan) << roomyPlan.Error();
     EXPECT_EQ(roomy.AddressNote(), "");
 }
 
@@ -267,9 +268,8 @@ TEST(NodeCommissionerOnAFakeNetwork, AskedAtItsAddressTheNodesAnswerEndsTheSearc
                           lon::TransactionSettings{}, 0);
     TestStore store(1);
     NodeCommissioner commissioner(*store.store, store.host);
-    std::string error;
-    ASSERT_TRUE(commissioner.Plan({"Room", id, std::nullopt, std::nullopt, lon::Ipv4{{127, 0, 0, 10}}}, error))
-        << error;
+    const auto planned = commissioner.Plan({"Room", id, std::nullopt, std::nullopt, lon::Ipv4{{127, 0, 0, 10}}});
+    ASSERT_TRUE(planned) << planned.Error();
     const lon::Milliseconds start = clock.Now();
 
     const auto outcome = commissioner.Commission(client, clock);
