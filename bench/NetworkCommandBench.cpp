@@ -45,12 +45,13 @@ public:
         std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-command-bench-XXXXXX";
         if (mkdtemp(pattern.data()))
             m_folder = pattern;
-        std::string error;
-        auto store = NetworkStore::Open(File("network.db"), m_error);
+        auto store = NetworkStore::Open(File("network.db"));
         HostLonAddress host;
         host.subnet = subnet;
-        if (store && store->SetHostAddress(host, error) != NetworkStore::Outcome::Done)
-            m_error = error + store->LastError();
+        if (!store)
+            m_error = store.Error();
+        else if (const auto changed = (*store)->SetHostAddress(host); !changed.Done())
+            m_error = changed.why;
     }
     ~HostFolder()
     {

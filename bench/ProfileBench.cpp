@@ -68,10 +68,12 @@ public:
         m_simulator.Start();
         for (int i = 0; i < 2; ++i)
             std::ofstream(ProfilePath(i == 1)) << TenFieldProfile(i == 1);
-        auto source = NetworkNodeSource::Open(File("network.db"), error);
-        if (!source)
+        auto source = NetworkNodeSource::Open(File("network.db"));
+        if (!source) {
+            error = source.Error();
             return false;
-        m_source = std::move(source);
+        }
+        m_source = std::move(*source);
         m_source->SetObserver(&m_counter);
         return true;
     }
@@ -93,8 +95,7 @@ public:
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
-        std::string error;
-        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data(), error);
+        const auto options = ParseProfileOptions(static_cast<int>(argv.size()), argv.data());
         std::ostringstream out, err;
         std::atomic<bool> stop{false};
         ProfileCommandEnvironment environment{out, err, nullptr, m_source.get(), DefaultRetryPolicy(), &stop};
@@ -125,13 +126,18 @@ private:
 
     bool Record(std::string& error)
     {
-        auto store = NetworkStore::Open(File("network.db"), error);
-        if (!store)
+        auto opened = NetworkStore::Open(File("network.db"));
+        if (!opened) {
+            error = opened.Error();
             return false;
+        }
+        NetworkStore& store = **opened;
         HostLonAddress host;
         host.subnet = m_subnet;
-        if (store->SetHostAddress(host, error) != NetworkStore::Outcome::Done)
+        if (const auto changed = store.SetHostAddress(host); !changed.Done()) {
+            error = changed.why;
             return false;
+        }
         lon::SimulatorState::Nodes commissioned;
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(lon::Ipv4{{127, 0, m_subnet, 100}}, i);
@@ -140,8 +146,10 @@ private:
             char name[16];
             std::snprintf(name, sizeof name, "room-%03d", i);
             const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), m_subnet, node};
-            if (store->AddNode(record, error) != NetworkStore::Outcome::Done)
+            if (const auto added = store.AddNode(record); !added.Done()) {
+                error = added.why;
                 return false;
+            }
         }
         return lon::SimulatorState::Save(File("state"), commissioned, error);
     }

@@ -48,11 +48,17 @@ public:
             error = "cannot make a temporary folder";
             return false;
         }
-        auto store = NetworkStore::Open(File("network.db"), error);
+        auto store = NetworkStore::Open(File("network.db"));
+        if (!store) {
+            error = store.Error();
+            return false;
+        }
         HostLonAddress host;
         host.subnet = kHostSubnet;
-        if (!store || store->SetHostAddress(host, error) != NetworkStore::Outcome::Done)
+        if (const auto changed = (*store)->SetHostAddress(host); !changed.Done()) {
+            error = changed.why;
             return false;
+        }
         if (!Host("register", {"register", ZR3_MODULE_PATH}, error) || !m_simulator.Open(error))
             return false;
         m_simulator.Start();

@@ -179,12 +179,12 @@ void OpenVisitAllExit(benchmark::State& state)
 void LoadModuleCreateControl(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::string error;
-        auto module = PluginModule::Load(ZR3_MODULE_PATH, error);
-        if (!module) {
-            state.SkipWithError(error.c_str());
+        auto loaded = PluginModule::Load(ZR3_MODULE_PATH);
+        if (!loaded) {
+            state.SkipWithError(loaded.Error().c_str());
             return;
         }
+        auto module = std::move(*loaded);
         void* object = nullptr;
         if (module->CreateObject(CLSID_ZR3_6a, IID_IOleObject, &object) != S_OK) {
             state.SkipWithError("the module made no control");

@@ -49,9 +49,12 @@ std::string Hresult(HRESULT hr)
 
 std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const std::string& path, std::string& error)
 {
-    auto module = PluginModule::Load(path, error);
-    if (!module)
+    auto loaded = PluginModule::Load(path);
+    if (!loaded) {
+        error = loaded.Error();
         return nullptr;
+    }
+    auto module = std::move(*loaded);
     if (!module->Resources() || !HasSelfRegisterMark(module->Resources()->version)) {
         error = "'" + path + "' is not marked self-registering (OLESelfRegister); it was not registered.";
         return nullptr;
@@ -186,9 +189,10 @@ int RunScript(const HostOptions& options)
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
-    auto served = ServedNode::ForOptions(options, error);
-    if (!served)
-        return Failure(error);
+    auto servedNode = ServedNode::ForOptions(options);
+    if (!servedNode)
+        return Failure(servedNode.Error());
+    auto served = std::move(*servedNode);
     error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
     if (!error.empty())
         return Failure(options.argument + ": " + error);

@@ -37,10 +37,10 @@ std::string ModuleVersion(const std::string& path)
 {
     if (path.empty())
         return "plug-in module: none found; this host was built with version " ZR3_VERSION "\n";
-    std::string error;
-    auto module = PluginModule::Load(path, error);
-    if (!module)
-        return "plug-in module: " + error + "\n";
+    auto loaded = PluginModule::Load(path);
+    if (!loaded)
+        return "plug-in module: " + loaded.Error() + "\n";
+    const auto module = std::move(*loaded);
     const VersionResource* version = module->Resources() ? module->Resources()->version : nullptr;
     if (version == nullptr)
         return "plug-in module: " + module->Path() + ", without version information\n";

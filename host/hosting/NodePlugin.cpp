@@ -16,9 +16,12 @@ std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, cons
         modulePath = location->modulePath;
         clsid = location->clsid;
     }
-    auto module = PluginModule::Load(modulePath, error);
-    if (!module)
+    auto loaded = PluginModule::Load(modulePath);
+    if (!loaded) {
+        error = loaded.Error();
         return nullptr;
+    }
+    auto module = std::move(*loaded);
     if (options.module.empty())
         return module;
     const auto control = module->Resources() ? ControlClassOf(*module->Resources()) : std::nullopt;

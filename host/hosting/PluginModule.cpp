@@ -7,15 +7,14 @@
 
 PluginModule::PluginModule(std::string path, void* handle) : m_path(std::move(path)), m_handle(handle) {}
 
-std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error)
+Expected<std::unique_ptr<PluginModule>> PluginModule::Load(const std::string& path)
 {
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        error = "cannot load the module '" + path + "': " + dlerror() + ". Check the path and that it was built.";
-        return nullptr;
-    }
+    if (handle == nullptr)
+        return Unexpected{"cannot load the module '" + path + "': " + dlerror() +
+                          ". Check the path and that it was built."};
     std::unique_ptr<PluginModule> module(new PluginModule(absolute, handle));
     module->m_getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
     module->m_canUnloadNow = reinterpret_cast<NoArgumentFn>(dlsym(handle, "DllCanUnloadNow"));
@@ -27,10 +26,8 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         module->m_configuration = describe(ZR3_CONFIGURATION_VERSION);
     if (auto describe = reinterpret_cast<Zr3GetNodeVariablesFunction>(dlsym(handle, ZR3_NODE_VARIABLES_EXPORT)))
         module->m_nodeVariables = describe(ZR3_NODE_VARIABLES_VERSION);
-    if (!module->m_getClassObject || !module->m_canUnloadNow) {
-        error = "'" + path + "' is not a plug-in module: it lacks DllGetClassObject or DllCanUnloadNow.";
-        return nullptr;
-    }
+    if (!module->m_getClassObject || !module->m_canUnloadNow)
+        return Unexpected{"'" + path + "' is not a plug-in module: it lacks DllGetClassObject or DllCanUnloadNow."};
     return module;
 }
 

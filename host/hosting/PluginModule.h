@@ -1,5 +1,6 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
+#include "host/base/Expected.h"
 #include "interfaces/ConfigurationExport.h"
 #include "interfaces/NodeVariablesExport.h"
 #include "platform/com/Unknown.h"
@@ -10,8 +11,8 @@
 
 class PluginModule {
 public:
-    // Loads the module file; null with a message naming the file when it is not a plug-in module.
-    static std::unique_ptr<PluginModule> Load(const std::string& path, std::string& error);
+    // Loads the module file; fails with a message naming the file when it is not a plug-in module.
+    static Expected<std::unique_ptr<PluginModule>> Load(const std::string& path);
     // Unloads the module only when it allows it (DllCanUnloadNow).
     ~PluginModule();
     PluginModule(const PluginModule&) = delete;

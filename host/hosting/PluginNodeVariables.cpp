@@ -45,23 +45,17 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 }
 } // namespace
 
-std::optional<PluginNodeVariables> PluginNodeVariables::FromDescription(const Zr3NodeVariables* description,
-                                                                        std::string& error)
+Expected<PluginNodeVariables> PluginNodeVariables::FromDescription(const Zr3NodeVariables* description)
 {
-    if (description == nullptr) {
-        error = "the module does not describe its NVs (it is older than this host)";
-        return std::nullopt;
-    }
+    if (description == nullptr)
+        return Unexpected{"the module does not describe its NVs (it is older than this host)"};
+    const Unexpected damaged{"the module's description of its NVs is damaged"};
     if (description->count < 0 || (description->count > 0 && description->nvs == nullptr) ||
-        description->shownText == nullptr) {
-        error = "the module's description of its NVs is damaged";
-        return std::nullopt;
-    }
+        description->shownText == nullptr)
+        return damaged;
     for (int i = 0; i < description->count; ++i)
-        if (description->nvs[i].index != i || description->nvs[i].name == nullptr) {
-            error = "the module's description of its NVs is damaged";
-            return std::nullopt;
-        }
+        if (description->nvs[i].index != i || description->nvs[i].name == nullptr)
+            return damaged;
     return PluginNodeVariables(*description);
 }
 

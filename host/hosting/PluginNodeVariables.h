@@ -1,6 +1,7 @@
 #pragma once
 // The node's NVs as a plug-in module describes them through its NV export: their names,
 // directions and lengths, and the texts its pages show for their values.
+#include "host/base/Expected.h"
 #include "interfaces/NodeVariablesExport.h"
 #include "platform/com/WinTypes.h"
 
@@ -12,8 +13,8 @@
 
 class PluginNodeVariables {
 public:
-    // Nothing, with a message, when the module gives no usable description.
-    static std::optional<PluginNodeVariables> FromDescription(const Zr3NodeVariables* description, std::string& error);
+    // Fails, with a message, when the module gives no usable description.
+    static Expected<PluginNodeVariables> FromDescription(const Zr3NodeVariables* description);
 
     // NVs 0 to Count() - 1.
     int Count() const { return m_description->count; }

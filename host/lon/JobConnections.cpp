@@ -20,7 +20,7 @@ std::optional<HostLonAddress> JobConnections::JobAddress(std::size_t job) const
     return address;
 }
 
-NetworkConnection* JobConnections::ForThisThread(std::string& error)
+Expected<NetworkConnection*> JobConnections::ForThisThread()
 {
     std::lock_guard lock(m_mutex);
     const auto known = m_threadConnections.find(std::this_thread::get_id());
@@ -31,13 +31,12 @@ NetworkConnection* JobConnections::ForThisThread(std::string& error)
         return m_connections.front().get();
     }
     const auto address = JobAddress(m_connections.size());
-    if (!address) {
-        error = "the host has no address left for another job; give fewer --jobs";
-        return nullptr;
-    }
-    auto connection = NetworkConnection::Open(*address, error);
-    if (!connection)
-        return nullptr;
+    if (!address)
+        return Unexpected{"the host has no address left for another job; give fewer --jobs"};
+    auto opened = NetworkConnection::Open(*address);
+    if (!opened)
+        return Unexpected{opened.Error()};
+    auto connection = std::move(*opened);
     connection->Client().SetObserver(m_observer);
     connection->Client().SetNvConfigMemory(m_memory);
     m_connections.push_back(std::move(connection));

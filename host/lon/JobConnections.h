@@ -5,6 +5,7 @@
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
 // connection.
+#include "host/base/Expected.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"
@@ -21,8 +22,8 @@ class JobConnections {
 public:
     explicit JobConnections(HostLonAddress host);
 
-    // The calling thread's connection, opened on its first call; null with a message.
-    NetworkConnection* ForThisThread(std::string& error);
+    // The calling thread's connection, opened on its first call; fails with a message.
+    Expected<NetworkConnection*> ForThisThread();
     // The lock a job holds while it uses its connection: a held one when the jobs share the one
     // connection, else an empty one.
     std::unique_lock<std::mutex> Turn();

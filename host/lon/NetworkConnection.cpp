@@ -35,19 +35,16 @@ std::shared_ptr<lon::TransactionIdFile> SharedTransactionIds()
 
 } // namespace
 
-std::unique_ptr<NetworkConnection> NetworkConnection::Open(const HostLonAddress& host, std::string& error)
+Expected<std::unique_ptr<NetworkConnection>> NetworkConnection::Open(const HostLonAddress& host)
 {
     const std::optional<lon::Ipv4> ip = host.SendingIp();
-    if (!ip) {
-        error = "the host's domain " + host.domain.Text() +
-            " derives no IP address; give the address the host sends from with 'zr3-host lon address --ip IP'.";
-        return nullptr;
-    }
+    if (!ip)
+        return Unexpected{"the host's domain " + host.domain.Text() +
+                          " derives no IP address; give the address the host sends from with 'zr3-host lon address "
+                          "--ip IP'."};
     std::unique_ptr<NetworkConnection> connection(new NetworkConnection(host, *ip));
-    if (!connection->m_transport.Ready()) {
-        error = "the host cannot use its LON/IP address: " + connection->m_transport.Error();
-        return nullptr;
-    }
+    if (!connection->m_transport.Ready())
+        return Unexpected{"the host cannot use its LON/IP address: " + connection->m_transport.Error()};
     return connection;
 }
 
@@ -59,14 +56,13 @@ NetworkConnection::NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip)
     m_client.ShareTransactionIds(SharedTransactionIds());
 }
 
-bool NetworkConnection::JoinBroadcastGroup(std::string& error)
+Expected<void> NetworkConnection::JoinBroadcastGroup()
 {
     if (m_transport.JoinGroup())
-        return true;
-    error = m_transport.GroupError() +
-        ". Without multicast, name the node by its IP address: 'zr3-host lon discover --to IP' lists it, "
-        "'zr3-host lon commission NEURON_ID --name NAME --to IP' commissions it.";
-    return false;
+        return {};
+    return Unexpected{m_transport.GroupError() +
+                      ". Without multicast, name the node by its IP address: 'zr3-host lon discover --to IP' lists "
+                      "it, 'zr3-host lon commission NEURON_ID --name NAME --to IP' commissions it."};
 }
 
 std::optional<lon::NodeAddress> NetworkConnection::AddressOf(int subnet, int node) const

@@ -2,6 +2,7 @@
 // The host on its LON/IP network: a UDP transport on the address the network store gives the
 // host, and the network management client over it. The broadcast group is joined only for
 // discovery by broadcast, so that a network without multicast serves everything else.
+#include "host/base/Expected.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/SteadyClock.h"
@@ -13,16 +14,16 @@
 
 class NetworkConnection {
 public:
-    // Null, with a message that says what to do, when the host's address derives no IP or
+    // Fails, with a message that says what to do, when the host's address derives no IP or
     // its sockets cannot be opened.
-    static std::unique_ptr<NetworkConnection> Open(const HostLonAddress& host, std::string& error);
+    static Expected<std::unique_ptr<NetworkConnection>> Open(const HostLonAddress& host);
 
     NetworkConnection(const NetworkConnection&) = delete;
     NetworkConnection& operator=(const NetworkConnection&) = delete;
 
-    // Before a discovery by broadcast: false, with a message that says what to do instead, when
+    // Before a discovery by broadcast: fails, with a message that says what to do instead, when
     // the host cannot hear the broadcast group.
-    bool JoinBroadcastGroup(std::string& error);
+    Expected<void> JoinBroadcastGroup();
 
     lon::LonClient& Client() { return m_client; }
     const lon::Clock& Clock() const { return m_clock; }

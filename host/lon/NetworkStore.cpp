@@ -147,19 +147,21 @@ std::string NameProblem(const std::string& name)
 
 } // namespace
 
-std::unique_ptr<NetworkStore> NetworkStore::Open(const std::string& path, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
 {
+    std::string error;
     sqlite3* db = OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
     if (!db)
-        return nullptr;
+        return Unexpected{error};
     return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
 }
 
-std::unique_ptr<NetworkStore> NetworkStore::OpenWithoutCreating(const std::string& path, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> NetworkStore::OpenWithoutCreating(const std::string& path)
 {
+    std::string error;
     sqlite3* db = OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
     if (!db)
-        return nullptr;
+        return Unexpected{error};
     return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
 }
 
@@ -176,37 +178,40 @@ NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
 
 NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome()>& body)
 {
-    return RunTelling(write, body, m_lastError);
+    return RunChange(write, body, {}).outcome;
 }
 
-NetworkStore::Outcome NetworkStore::RunTelling(bool write, const std::function<Outcome()>& body, std::string& error)
+NetworkStore::Result NetworkStore::RunChange(bool write, const std::function<Outcome()>& body, const std::string& why)
 {
     std::lock_guard turn(m_turn);
-    return RunHoldingTurn(write, body, error);
+    Result result = RunHoldingTurn(write, body);
+    if (result.outcome == Outcome::Failed)
+        m_lastError = result.why;
+    else if (result.outcome == Outcome::Refused)
+        result.why = why;
+    return result;
 }
 
 void NetworkStore::RunUnsynced(const std::function<Outcome()>& body)
 {
     std::lock_guard turn(m_turn);
     sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    std::string ignored;
-    RunHoldingTurn(true, body, ignored);
+    RunHoldingTurn(true, body);
     sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
-NetworkStore::Outcome NetworkStore::RunHoldingTurn(bool write, const std::function<Outcome()>& body, std::string& error)
+NetworkStore::Result NetworkStore::RunHoldingTurn(bool write, const std::function<Outcome()>& body)
 {
-    Outcome outcome = Outcome::Failed;
     try {
         SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
-        outcome = body();
+        const Outcome outcome = body();
         SqliteStatement::Execute(m_db, outcome == Outcome::Done ? "COMMIT" : "ROLLBACK");
-        return outcome;
+        return {outcome, {}};
     } catch (const SqliteError& failure) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        error = SqliteFailureText(m_path, Wording(), failure.Code(), failure.what(), sqlite3_system_errno(m_db));
-        return Outcome::Failed;
+        return {Outcome::Failed,
+                SqliteFailureText(m_path, Wording(), failure.Code(), failure.what(), sqlite3_system_errno(m_db))};
     }
 }
 
@@ -263,21 +268,22 @@ std::optional<long long> NetworkStore::ReadMetaNumber(const char* name)
     return value;
 }
 
-NetworkStore::Outcome NetworkStore::SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why)
+NetworkStore::Result NetworkStore::SetTransactionSettings(const lon::TransactionSettings& settings)
 {
-    if (!settings.Valid()) {
-        why = TransactionSettingsProblem();
-        return Outcome::Refused;
-    }
-    return Run(true, [&] {
-        const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
-        SqliteStatement(m_db, sql)
-            .Bind(1, std::string("transmit_timer_ms"))
-            .Bind(2, std::to_string(settings.transmitTimer.count()))
-            .Step();
-        SqliteStatement(m_db, sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
-        return Outcome::Done;
-    });
+    if (!settings.Valid())
+        return {Outcome::Refused, TransactionSettingsProblem()};
+    return RunChange(
+        true,
+        [&] {
+            const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
+            SqliteStatement(m_db, sql)
+                .Bind(1, std::string("transmit_timer_ms"))
+                .Bind(2, std::to_string(settings.transmitTimer.count()))
+                .Step();
+            SqliteStatement(m_db, sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
+            return Outcome::Done;
+        },
+        {});
 }
 
 std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
@@ -378,32 +384,35 @@ std::optional<HostLonAddress> NetworkStore::HostAddress()
     return address;
 }
 
-NetworkStore::Outcome NetworkStore::SetHostAddress(const HostLonAddress& address, std::string& why)
+NetworkStore::Result NetworkStore::SetHostAddress(const HostLonAddress& address)
 {
-    why = HostAddressProblem(address);
+    std::string why = HostAddressProblem(address);
     if (!why.empty())
-        return Outcome::Refused;
-    return Run(true, [&] {
-        const HostLonAddress current = ReadHostAddress();
-        const auto nodes = ReadNodes("");
-        if (address.domain != current.domain && !nodes.empty()) {
-            why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " + Hex(current.domain.Id()) +
-                "; remove them with 'zr3-host lon forget NAME' first.";
-            return Outcome::Refused;
-        }
-        for (const CommissionedNode& node : nodes)
-            if (node.subnet == address.subnet && node.node == address.node) {
-                why = AddressText(address.subnet, address.node) + " is already used by " + Quoted(node.name) + ".";
+        return {Outcome::Refused, why};
+    return RunChange(
+        true,
+        [&] {
+            const HostLonAddress current = ReadHostAddress();
+            const auto nodes = ReadNodes("");
+            if (address.domain != current.domain && !nodes.empty()) {
+                why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " +
+                    Hex(current.domain.Id()) + "; remove them with 'zr3-host lon forget NAME' first.";
                 return Outcome::Refused;
             }
-        SqliteStatement(m_db, "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
-            .Bind(1, Hex(address.domain.Id()))
-            .Bind(2, std::int64_t{address.subnet})
-            .Bind(3, std::int64_t{address.node})
-            .Bind(4, address.ip ? address.ip->Text() : std::string())
-            .Step();
-        return Outcome::Done;
-    });
+            for (const CommissionedNode& node : nodes)
+                if (node.subnet == address.subnet && node.node == address.node) {
+                    why = AddressText(address.subnet, address.node) + " is already used by " + Quoted(node.name) + ".";
+                    return Outcome::Refused;
+                }
+            SqliteStatement(m_db, "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
+                .Bind(1, Hex(address.domain.Id()))
+                .Bind(2, std::int64_t{address.subnet})
+                .Bind(3, std::int64_t{address.node})
+                .Bind(4, address.ip ? address.ip->Text() : std::string())
+                .Step();
+            return Outcome::Done;
+        },
+        why);
 }
 
 void NetworkStore::CheckNodeIndexes()
@@ -480,66 +489,77 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     return {};
 }
 
-NetworkStore::Outcome NetworkStore::CheckNewNode(const CommissionedNode& node, std::string& why)
+NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node)
 {
-    why = NameProblem(node.name);
+    std::string why = NameProblem(node.name);
     if (why.empty() && !ValidAddress(node.subnet, node.node))
         why = BadAddress(node.subnet, node.node);
     if (!why.empty())
-        return Outcome::Refused;
-    return Run(false, [&] {
-        why = NewNodeConflict(node);
-        return why.empty() ? Outcome::Done : Outcome::Refused;
-    });
+        return {Outcome::Refused, why};
+    return RunChange(
+        false,
+        [&] {
+            why = NewNodeConflict(node);
+            return why.empty() ? Outcome::Done : Outcome::Refused;
+        },
+        why);
 }
 
-NetworkStore::Outcome NetworkStore::AddNode(const CommissionedNode& node, std::string& why)
+NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
 {
-    why = NameProblem(node.name);
+    std::string why = NameProblem(node.name);
     if (why.empty() && !ValidAddress(node.subnet, node.node))
         why = BadAddress(node.subnet, node.node);
     if (!why.empty())
-        return Outcome::Refused;
-    return Run(true, [&] {
-        why = NewNodeConflict(node);
-        if (!why.empty())
-            return Outcome::Refused;
-        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-        if (HasTable("nv_configs"))
-            SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
-                .Bind(1, Hex(node.neuronId.bytes))
-                .Step();
-        SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
-            .Bind(1, node.name)
-            .Bind(2, Hex(node.neuronId.bytes))
-            .Bind(3, Hex(node.programId.bytes))
-            .Bind(4, std::int64_t{node.subnet})
-            .Bind(5, std::int64_t{node.node})
-            .Step();
-        WriteState(node);
-        return Outcome::Done;
-    });
-}
-
-NetworkStore::Outcome NetworkStore::RemoveNode(const std::string& name, std::string& why)
-{
-    return Run(true, [&] {
-        if (HasTable("node_states"))
+        return {Outcome::Refused, why};
+    return RunChange(
+        true,
+        [&] {
+            why = NewNodeConflict(node);
+            if (!why.empty())
+                return Outcome::Refused;
+            SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+            if (HasTable("nv_configs"))
+                SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
+                    .Bind(1, Hex(node.neuronId.bytes))
+                    .Step();
             SqliteStatement(m_db,
-                            "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
-                .Bind(1, name)
+                            "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+                .Bind(1, node.name)
+                .Bind(2, Hex(node.neuronId.bytes))
+                .Bind(3, Hex(node.programId.bytes))
+                .Bind(4, std::int64_t{node.subnet})
+                .Bind(5, std::int64_t{node.node})
                 .Step();
-        if (HasTable("nv_configs"))
-            SqliteStatement(m_db,
-                            "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
-                .Bind(1, name)
-                .Step();
-        SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
-        if (sqlite3_changes(m_db) > 0)
+            WriteState(node);
             return Outcome::Done;
-        why = "no node is named " + Quoted(name) + " in " + m_path + ".";
-        return Outcome::Refused;
-    });
+        },
+        why);
+}
+
+NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
+{
+    std::string why;
+    return RunChange(
+        true,
+        [&] {
+            if (HasTable("node_states"))
+                SqliteStatement(
+                    m_db, "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+                    .Bind(1, name)
+                    .Step();
+            if (HasTable("nv_configs"))
+                SqliteStatement(
+                    m_db, "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+                    .Bind(1, name)
+                    .Step();
+            SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
+            if (sqlite3_changes(m_db) > 0)
+                return Outcome::Done;
+            why = "no node is named " + Quoted(name) + " in " + m_path + ".";
+            return Outcome::Refused;
+        },
+        why);
 }
 
 std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& alsoTaken)
@@ -567,28 +587,25 @@ std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& a
 std::optional<lon::NvConfig> NetworkStore::RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index)
 {
     std::optional<lon::NvConfig> config;
-    std::string ignored;
-    RunTelling(
-        false,
-        [&] {
-            if (!HasTable("nv_configs"))
-                return Outcome::Done;
-            SqliteStatement row(m_db,
-                                "SELECT c.priority, c.output, c.selector, c.last_byte FROM nv_configs c "
-                                "JOIN nodes n ON n.neuron_id = c.neuron_id "
-                                "WHERE n.subnet = ?1 AND n.node = ?2 AND c.nv_index = ?3");
-            row.Bind(1, std::int64_t{subnet}).Bind(2, std::int64_t{node}).Bind(3, std::int64_t{index});
-            if (!row.Step())
-                return Outcome::Done;
-            const std::int64_t selector = row.ColumnInt(2);
-            const std::int64_t lastByte = row.ColumnInt(3);
-            if (selector < 0 || selector > 0x3FFF || lastByte < 0 || lastByte > 0xFF)
-                return Outcome::Done; // damaged: the node is asked instead
-            config = lon::NvConfig{row.ColumnInt(0) != 0, row.ColumnInt(1) != 0, static_cast<std::uint16_t>(selector),
-                                   static_cast<std::uint8_t>(lastByte)};
+    std::lock_guard turn(m_turn);
+    RunHoldingTurn(false, [&] {
+        if (!HasTable("nv_configs"))
             return Outcome::Done;
-        },
-        ignored);
+        SqliteStatement row(m_db,
+                            "SELECT c.priority, c.output, c.selector, c.last_byte FROM nv_configs c "
+                            "JOIN nodes n ON n.neuron_id = c.neuron_id "
+                            "WHERE n.subnet = ?1 AND n.node = ?2 AND c.nv_index = ?3");
+        row.Bind(1, std::int64_t{subnet}).Bind(2, std::int64_t{node}).Bind(3, std::int64_t{index});
+        if (!row.Step())
+            return Outcome::Done;
+        const std::int64_t selector = row.ColumnInt(2);
+        const std::int64_t lastByte = row.ColumnInt(3);
+        if (selector < 0 || selector > 0x3FFF || lastByte < 0 || lastByte > 0xFF)
+            return Outcome::Done; // damaged: the node is asked instead
+        config = lon::NvConfig{row.ColumnInt(0) != 0, row.ColumnInt(1) != 0, static_cast<std::uint16_t>(selector),
+                               static_cast<std::uint8_t>(lastByte)};
+        return Outcome::Done;
+    });
     return config;
 }
 

@@ -7,6 +7,7 @@
 // sees a half-done change; writers wait up to kBusyTimeoutMs for each other. The threads of one
 // process take turns on a store. A file that is not a network store is refused and left
 // unchanged.
+#include "host/base/Expected.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
 
@@ -26,15 +27,23 @@ public:
     static constexpr std::size_t kMaxNameLength = 50;
 
     enum class Outcome { Done, Refused, Failed };
+    // What a change came to; when it was Refused or Failed, why says so for the user (a failure
+    // names the file, as LastError does).
+    struct Result {
+        Outcome outcome = Outcome::Done;
+        std::string why;
+
+        bool Done() const { return outcome == Outcome::Done; }
+    };
 
     // Opens the store at path. A missing file is created with mode 0600 (and missing folders on
     // the way with 0700), holding the default host address. Returns null and a message naming
     // the file when it cannot be opened or holds something else.
-    static std::unique_ptr<NetworkStore> Open(const std::string& path, std::string& error);
+    static Expected<std::unique_ptr<NetworkStore>> Open(const std::string& path);
     // Opens the store at path for a command that only looks: nothing is created or
     // initialised. A missing or empty file reads as a new store (the default host address, no
     // nodes) that lives in memory only.
-    static std::unique_ptr<NetworkStore> OpenWithoutCreating(const std::string& path, std::string& error);
+    static Expected<std::unique_ptr<NetworkStore>> OpenWithoutCreating(const std::string& path);
 
     ~NetworkStore() override;
     NetworkStore(const NetworkStore&) = delete;
@@ -48,12 +57,12 @@ public:
     std::optional<HostLonAddress> HostAddress();
     // Refused (with why) for an address out of range, one a recorded node holds, or another
     // domain while nodes are recorded on the current one.
-    Outcome SetHostAddress(const HostLonAddress& address, std::string& why);
+    Result SetHostAddress(const HostLonAddress& address);
 
     // Records the domain's authentication key (the file is readable by its owner alone).
     Outcome SetDomainKey(const lon::AuthKey& key);
     // Records the transmit timer and retry count; Refused (with why) when out of range.
-    Outcome SetTransactionSettings(const lon::TransactionSettings& settings, std::string& why);
+    Result SetTransactionSettings(const lon::TransactionSettings& settings);
 
     // In natural order of their names (room-2 before room-10); null on failure. An address out of range, or an index of the nodes
     // that does not match their records, is a damaged store.
@@ -66,13 +75,13 @@ public:
     // The checks AddNode makes, without writing: Refused (with why) for a bad name or address,
     // a name or an address in use by another node or the host, or a Neuron ID recorded under
     // another name. The same Neuron ID under the same name is a node commissioned again.
-    Outcome CheckNewNode(const CommissionedNode& node, std::string& why);
+    Result CheckNewNode(const CommissionedNode& node);
     // Checks and records the node in one transaction, with its state; replaces its earlier
     // record, if any. An unconfirmed node holds its name and address like any other.
-    Outcome AddNode(const CommissionedNode& node, std::string& why);
+    Result AddNode(const CommissionedNode& node);
     // Refused when no node has that name. Forgets its NV configuration answers; so does AddNode
     // for the Neuron ID it records.
-    Outcome RemoveNode(const std::string& name, std::string& why);
+    Result RemoveNode(const std::string& name);
 
     // The lowest node number on subnet that neither the host nor a recorded node holds (an
     // unconfirmed one too), nor alsoTaken; 0 when all 127 are taken. Null on failure.
@@ -90,13 +99,14 @@ private:
     // Runs body in a transaction (a writing one when write is set) and commits when it
     // returns Done; Failed with LastError set when SQLite fails.
     Outcome Run(bool write, const std::function<Outcome()>& body);
-    // The same, with what went wrong in error.
-    Outcome RunTelling(bool write, const std::function<Outcome()>& body, std::string& error);
+    // The same for a change that may be refused: why is what body refused it for, or LastError.
+    Result RunChange(bool write, const std::function<Outcome()>& body, const std::string& why);
     // A write of what only saves the network a question (the NV configuration answers): not
     // synced to the disk on commit, so that a fleet's answers do not each wait for it. A power
     // loss may lose the last of them, never the store.
     void RunUnsynced(const std::function<Outcome()>& body);
-    Outcome RunHoldingTurn(bool write, const std::function<Outcome()>& body, std::string& error);
+    // Runs body with the turn held; a failure's message in why.
+    Result RunHoldingTurn(bool write, const std::function<Outcome()>& body);
     bool Writable() const;
 
     HostLonAddress ReadHostAddress();

@@ -213,21 +213,21 @@ std::optional<Datagram> UdpTransport::ReadFrom(int socketFd, bool viaGroup, bool
     return datagram;
 }
 
-bool UdpTransport::Rebind(Ipv4 local, std::string& error)
+Expected<void> UdpTransport::Rebind(Ipv4 local)
 {
     if (local == LocalIp() && m_unicast >= 0)
-        return true;
+        return {};
     int replacement = -1;
     const std::string previousError = m_error;
     if (!OpenUnicast(local, replacement)) {
-        error = m_error;
+        Unexpected failure{m_error};
         m_error = previousError;
-        return false;
+        return failure;
     }
     Close(m_unicast.exchange(replacement));
     m_unicastWaiting = Waiting{}; // the new socket may get the old one's number
     m_local = local.HostOrder();
-    return true;
+    return {};
 }
 
 } // namespace lon

@@ -9,6 +9,7 @@
 // One thread may wait on the unicast socket (ReceiveAnswer) while another waits on the group
 // socket (ReceiveBroadcast) and others send. Receive, which waits on both, is for a single
 // reading thread. Rebind and JoinGroup are for a time when no thread waits.
+#include "host/base/Expected.h"
 #include "host/lon/Transport.h"
 
 #include <atomic>
@@ -53,9 +54,9 @@ public:
     int GroupSocket() const { return m_group; }
 
     // Moves the unicast socket to another local address (a node that was given a new address)
-    // and closes the old one, so that nothing stays bound or queues there. False, with error
-    // set and the old socket kept, when the new address cannot be bound.
-    bool Rebind(Ipv4 local, std::string& error);
+    // and closes the old one, so that nothing stays bound or queues there. Fails, keeping the
+    // old socket, when the new address cannot be bound.
+    Expected<void> Rebind(Ipv4 local);
 
 private:
     // A socket and the receive timeout last set on it (by its one waiting thread).

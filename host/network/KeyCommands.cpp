@@ -30,10 +30,10 @@ std::string Joined(const std::vector<std::string>& words)
 
 int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* done)
 {
-    std::string error;
-    auto store = OpenNetworkStoreToChange(options, error);
-    if (!store)
-        return Failure(error);
+    auto opened = OpenNetworkStoreToChange(options);
+    if (!opened)
+        return Failure(opened.Error());
+    const auto store = std::move(*opened);
     const auto nodes = store->Nodes();
     if (!nodes)
         return Failure(store->LastError());
@@ -48,10 +48,10 @@ int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* do
 
 int ShowKey(const HostOptions& options)
 {
-    std::string error;
-    auto store = OpenNetworkStore(options, error);
-    if (!store)
-        return Failure(error);
+    auto opened = OpenNetworkStore(options);
+    if (!opened)
+        return Failure(opened.Error());
+    const auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host)
         return Failure(store->LastError());
@@ -97,17 +97,18 @@ int PushKey(const HostOptions& options)
 {
     if (options.words.empty() && !options.all)
         return Usage("'lon key push' needs the nodes to push to: their names, or --all");
-    std::string error;
-    auto source = NetworkNodeSource::Open(options.network, error);
-    if (!source)
-        return Failure(error);
+    auto opened = NetworkNodeSource::Open(options.network);
+    if (!opened)
+        return Failure(opened.Error());
+    const auto source = std::move(*opened);
     source->OverrideTransactions(options.timeoutMs, options.retries);
     if (!source->Host().key)
         return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set HEX' or "
                        "'zr3-host lon key generate' first.");
-    std::vector<NodeTarget> nodes;
-    if (!source->Select(options.words, options.all, nodes, error))
-        return Failure(error);
+    const auto selected = source->Select(options.words, options.all);
+    if (!selected)
+        return Failure(selected.Error());
+    const std::vector<NodeTarget>& nodes = *selected;
     std::vector<NodeOutcome> outcomes(nodes.size());
     InterruptStop interrupt;
     ApplyProgress::Settings view;
@@ -115,15 +116,12 @@ int PushKey(const HostOptions& options)
     view.stop = &interrupt.Flag();
     ApplyProgress progress(std::cout, nodes.size(), view);
     RunOnNodes(nodes.size(), options.jobs, interrupt.Flag(), [&](std::size_t i) {
-        std::string problem;
-        const bool reached = source->WithClient(
-            nodes[i],
-            [&](lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address) {
+        const auto reached = source->WithClient(
+            nodes[i], [&](lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address) {
                 outcomes[i] = PushTo(client, node, address);
-            },
-            problem);
+            });
         if (!reached)
-            outcomes[i] = NodeOutcome{NodeResult::Failed, {}, problem};
+            outcomes[i] = NodeOutcome{NodeResult::Failed, {}, reached.Error()};
         progress.NodeDone(nodes[i], outcomes[i]);
     });
     progress.Finish();

@@ -105,13 +105,36 @@ struct Network {
 // Commands that only look at the store neither create nor initialise it.
 enum class StoreUse { Look, Change };
 
+// Opens the connection on the host's address; false with error set.
+bool ConnectHost(Network& network, std::string& error)
+{
+    auto opened = NetworkConnection::Open(network.host);
+    if (!opened) {
+        error = opened.Error();
+        return false;
+    }
+    network.connection = std::move(*opened);
+    return true;
+}
+
+// Joins the broadcast group on the open connection; false with error set.
+bool HearBroadcasts(Network& network, std::string& error)
+{
+    const auto joined = network.connection->JoinBroadcastGroup();
+    if (!joined)
+        error = joined.Error();
+    return joined.HasValue();
+}
+
 bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
                  StoreUse use = StoreUse::Look)
 {
-    network.store =
-        use == StoreUse::Change ? OpenNetworkStoreToChange(options, error) : OpenNetworkStore(options, error);
-    if (!network.store)
+    auto store = use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options);
+    if (!store) {
+        error = store.Error();
         return false;
+    }
+    network.store = std::move(*store);
     const auto host = network.store->HostAddress();
     if (!host) {
         error = network.store->LastError();
@@ -121,17 +144,18 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
     network.host.transactions = TransactionSettingsFor(options, host->transactions);
     if (!connect)
         return true;
-    network.connection = NetworkConnection::Open(network.host, error);
-    return network.connection != nullptr;
+    return ConnectHost(network, error);
 }
 
 // The node of that name and where it is reached.
 bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
                  std::string& error)
 {
-    const auto found = FindCommissionedNode(*network.store, name, error);
-    if (!found)
+    const auto found = FindCommissionedNode(*network.store, name);
+    if (!found) {
+        error = found.Error();
         return false;
+    }
     node = *found;
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
@@ -149,8 +173,7 @@ bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode&
 {
     if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
         return false;
-    network.connection = NetworkConnection::Open(network.host, error);
-    return network.connection != nullptr;
+    return ConnectHost(network, error);
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -221,27 +244,33 @@ std::string NetworkPath(const HostOptions& options, std::string& error)
 }
 } // namespace
 
-std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options)
 {
+    std::string error;
     const std::string path = NetworkPath(options, error);
-    return path.empty() ? nullptr : NetworkStore::OpenWithoutCreating(path, error);
+    if (path.empty())
+        return Unexpected{error};
+    return NetworkStore::OpenWithoutCreating(path);
 }
 
-std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error)
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options)
 {
+    std::string error;
     const std::string path = NetworkPath(options, error);
-    return path.empty() ? nullptr : NetworkStore::Open(path, error);
+    if (path.empty())
+        return Unexpected{error};
+    return NetworkStore::Open(path);
 }
 
-std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error)
+Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name)
 {
     std::optional<CommissionedNode> node;
     if (!store.FindNode(name, node))
-        error = store.LastError();
-    else if (!node)
-        error = "no node is named " + Quoted(name) + " in the network store " + store.Path() +
-            ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
-    return node;
+        return Unexpected{store.LastError()};
+    if (!node)
+        return Unexpected{"no node is named " + Quoted(name) + " in the network store " + store.Path() +
+                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+    return *node;
 }
 
 int DiscoverNodes(const HostOptions& options)
@@ -249,7 +278,7 @@ int DiscoverNodes(const HostOptions& options)
     Network network;
     std::string error;
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
-    if (!OpenNetwork(options, network, error) || (!to && !network.connection->JoinBroadcastGroup(error)))
+    if (!OpenNetwork(options, network, error) || (!to && !HearBroadcasts(network, error)))
         return Failure(error);
     auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
@@ -336,8 +365,10 @@ int CommissionByServicePin(const HostOptions& options)
     ServicePinCommissioning::Settings settings;
     if (options.namesFile.empty())
         settings.names.push_back(options.name);
-    else if (!ServicePinCommissioning::ReadNames(options.namesFile, settings.names, error))
-        return Failure(error);
+    else if (auto names = ServicePinCommissioning::ReadNames(options.namesFile))
+        settings.names = std::move(*names);
+    else
+        return Failure(names.Error());
     settings.subnet = options.subnet;
     settings.node = options.nodeNumber;
     settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
@@ -346,11 +377,10 @@ int CommissionByServicePin(const HostOptions& options)
         return Failure(error);
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
-    if (!commissioning.NamesFree(error))
-        return Failure(error);
+    if (const auto free = commissioning.NamesFree(); !free)
+        return Failure(free.Error());
     // Service pins are broadcasts: only the group hears them.
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection || !network.connection->JoinBroadcastGroup(error))
+    if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
         return Failure(error);
     const InterruptStop stop;
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
@@ -369,12 +399,13 @@ int CommissionNode(const HostOptions& options)
         return Failure(error);
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     NodeCommissioner commissioner(*network.store, network.host);
-    if (!commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to}, error))
-        return Failure(error);
+    if (const auto planned =
+            commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to});
+        !planned)
+        return Failure(planned.Error());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection || (!to && !network.connection->JoinBroadcastGroup(error)))
+    if (!ConnectHost(network, error) || (!to && !HearBroadcasts(network, error)))
         return Failure(error);
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
@@ -406,19 +437,15 @@ int HostAddressCommand(const HostOptions& options)
         changed.node = options.nodeNumber.value_or(changed.node);
         if (options.ip)
             changed.ip = ip;
-        std::string why;
-        const auto outcome = network.store->SetHostAddress(changed, why);
-        if (outcome != NetworkStore::Outcome::Done)
-            return Failure("the host's address was not changed: " +
-                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        const auto changedAddress = network.store->SetHostAddress(changed);
+        if (!changedAddress.Done())
+            return Failure("the host's address was not changed: " + changedAddress.why);
         network.host = changed;
     }
     if (options.timeoutMs || options.retries) {
-        std::string why;
-        const auto outcome = network.store->SetTransactionSettings(network.host.transactions, why);
-        if (outcome != NetworkStore::Outcome::Done)
-            return Failure("the transmit timer and retries were not changed: " +
-                           (outcome == NetworkStore::Outcome::Refused ? why : network.store->LastError()));
+        const auto changedSettings = network.store->SetTransactionSettings(network.host.transactions);
+        if (!changedSettings.Done())
+            return Failure("the transmit timer and retries were not changed: " + changedSettings.why);
     }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
     std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
@@ -427,14 +454,12 @@ int HostAddressCommand(const HostOptions& options)
 
 int ForgetNode(const HostOptions& options)
 {
-    std::string error;
-    auto store = OpenNetworkStore(options, error);
+    const auto store = OpenNetworkStore(options);
     if (!store)
-        return Failure(error);
-    std::string why;
-    const auto outcome = store->RemoveNode(options.argument, why);
-    if (outcome != NetworkStore::Outcome::Done)
-        return Failure(outcome == NetworkStore::Outcome::Refused ? why : store->LastError());
+        return Failure(store.Error());
+    const auto removed = (*store)->RemoveNode(options.argument);
+    if (!removed.Done())
+        return Failure(removed.why);
     std::cout << "forgot " << Quoted(options.argument)
               << "; the node keeps its address until it is commissioned again or reset.\n";
     return 0;
@@ -536,14 +561,18 @@ bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, No
         error = location.Error();
         return false;
     }
-    plugin.module = PluginModule::Load(location->modulePath, error);
-    if (!plugin.module)
-        return false;
-    plugin.nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables(), error);
-    if (!plugin.nvs) {
-        error = "'" + plugin.module->Path() + "': " + error + ".";
+    auto module = PluginModule::Load(location->modulePath);
+    if (!module) {
+        error = module.Error();
         return false;
     }
+    plugin.module = std::move(*module);
+    auto nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables());
+    if (!nvs) {
+        error = "'" + plugin.module->Path() + "': " + nvs.Error() + ".";
+        return false;
+    }
+    plugin.nvs = std::move(*nvs);
     return true;
 }
 
@@ -636,8 +665,7 @@ int NvCommand(const HostOptions& options)
         return Failure("NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
                        node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
                        ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them.");
-    network.connection = NetworkConnection::Open(network.host, error);
-    if (!network.connection)
+    if (!ConnectHost(network, error))
         return Failure(error);
     lon::LonClient& client = network.connection->Client();
     client.SetNvConfigMemory(network.store.get());

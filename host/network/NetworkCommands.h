@@ -1,6 +1,7 @@
 #pragma once
 // zr3-host's commands on the LON/IP network and the network store. Each returns the process's
 // exit status: 0 success, 1 failure.
+#include "host/base/Expected.h"
 #include "host/lon/NetworkStore.h"
 #include "host/options/HostOptions.h"
 
@@ -17,10 +18,10 @@ int NvCommand(const HostOptions& options);
 int WinkNode(const HostOptions& options);
 
 // Opens the network store named by the options (or their defaults) to look at it: nothing is
-// created, and a missing or empty file reads as a store without nodes. Null with a message.
-std::unique_ptr<NetworkStore> OpenNetworkStore(const HostOptions& options, std::string& error);
+// created, and a missing or empty file reads as a store without nodes. Fails with a message.
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options);
 // The same for a command that changes the store: a missing one is created.
-std::unique_ptr<NetworkStore> OpenNetworkStoreToChange(const HostOptions& options, std::string& error);
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options);
 
-// The node of that name; empty with a message that says what to do.
-std::optional<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name, std::string& error);
+// The node of that name; fails with a message that says what to do.
+Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name);

@@ -14,85 +14,74 @@ std::string StepText(const std::optional<LonResult>& result) { return result ? l
 
 NodeCommissioner::NodeCommissioner(NetworkStore& store, const HostLonAddress& host) : m_store(store), m_host(host) {}
 
-bool NodeCommissioner::Plan(const Request& request, std::string& error)
+Expected<void> NodeCommissioner::Plan(const Request& request)
 {
     m_request = request;
     m_node = CommissionedNode{};
     m_node.name = request.name;
     m_node.neuronId = request.neuronId;
     std::optional<CommissionedNode> recorded;
-    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded)) {
-        error = m_store.LastError();
-        return false;
-    }
+    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded))
+        return Unexpected{m_store.LastError()};
     m_kept.reset();
     m_addressNote.clear();
     if (recorded && recorded->state == CommissionState::Unconfirmed)
         m_kept = recorded;
-    if (!ChooseAddress(error))
-        return false;
-    std::string why;
-    const auto checked = m_store.CheckNewNode(m_node, why);
-    if (checked != NetworkStore::Outcome::Done) {
-        error = "cannot commission " + Quoted(m_node.name) + ": " +
-            (checked == NetworkStore::Outcome::Refused ? why : m_store.LastError());
-        return false;
-    }
+    if (auto chosen = ChooseAddress(); !chosen)
+        return chosen;
+    const auto checked = m_store.CheckNewNode(m_node);
+    if (!checked.Done())
+        return Unexpected{"cannot commission " + Quoted(m_node.name) + ": " + checked.why};
     const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
                                                    static_cast<std::uint8_t>(m_node.node));
-    if (!address) {
-        error = "the host's domain " + m_host.domain.Text() + " derives no IP address for a node.";
-        return false;
-    }
+    if (!address)
+        return Unexpected{"the host's domain " + m_host.domain.Text() + " derives no IP address for a node."};
     m_address = *address;
-    return true;
+    return {};
 }
 
 // The given address; for what is not given, the address kept for the node, else the host's
 // subnet and its next free node number.
-bool NodeCommissioner::ChooseAddress(std::string& error)
+Expected<void> NodeCommissioner::ChooseAddress()
 {
     if (m_kept) {
         if ((m_request.subnet && *m_request.subnet != m_kept->subnet) ||
-            (m_request.node && *m_request.node != m_kept->node)) {
-            error = "cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() + " is recorded as " +
+            (m_request.node && *m_request.node != m_kept->node))
+            return Unexpected{
+                "cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() + " is recorded as " +
                 Quoted(m_kept->name) + " at " + AddressText(m_kept->subnet, m_kept->node) +
                 " with its commissioning unconfirmed, and may hold that address. Commission it again without "
                 "--subnet and --node to finish it there, or, once the device is reset, 'zr3-host lon forget " +
-                m_kept->name + "' first.";
-            return false;
-        }
+                m_kept->name + "' first."};
         m_node.subnet = m_kept->subnet;
         m_node.node = m_kept->node;
-        return true;
+        return {};
     }
     m_node.subnet = m_request.subnet.value_or(m_host.subnet);
     if (m_request.node) {
         m_node.node = *m_request.node;
-        return true;
+        return {};
     }
     // Without --subnet, a full subnet hands on to the next one with room.
     const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
     for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
         const auto free = m_store.NextFreeNode(subnet, ClaimedOn(subnet));
-        if (!free) {
-            error = m_store.LastError();
-            return false;
-        }
+        if (!free)
+            return Unexpected{m_store.LastError()};
         if (*free != 0) {
             if (subnet != m_node.subnet)
                 m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
                     " goes to subnet " + std::to_string(subnet) + ".";
             m_node.subnet = subnet;
             m_node.node = *free;
-            return true;
+            return {};
         }
     }
-    error = m_request.subnet
-        ? "subnet " + std::to_string(m_node.subnet) + " has no free node number; give another with --subnet S."
-        : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
-            " have no free node number; give a lower subnet with --subnet S.";
-    return false;
+    return Unexpected{m_request.subnet
+                          ? "subnet " + std::to_string(m_node.subnet) +
+                              " has no free node number; give another with --subnet S."
+                          : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+                              " have no free node number; give a lower subnet with --subnet S."};
 }
 
 const std::set<int>& NodeCommissioner::ClaimedOn(int subnet) const
@@ -127,12 +116,11 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
         return outcome;
     }
     m_node.state = CommissionState::Unconfirmed;
-    std::string why;
-    const auto reserved = m_store.AddNode(m_node, why);
-    if (reserved != NetworkStore::Outcome::Done) {
+    const auto reserved = m_store.AddNode(m_node);
+    if (!reserved.Done()) {
         outcome.node = m_node;
-        outcome.message = "cannot commission " + Quoted(m_node.name) + ": " +
-            (reserved == NetworkStore::Outcome::Refused ? why : m_store.LastError()) + " Nothing was sent to the node.";
+        outcome.message =
+            "cannot commission " + Quoted(m_node.name) + ": " + reserved.why + " Nothing was sent to the node.";
         return outcome;
     }
     Steps steps;
@@ -186,14 +174,12 @@ NodeCommissioner::Outcome NodeCommissioner::Confirmed(const Steps& steps)
     outcome.ip = m_address.ip;
     m_node.state = CommissionState::Commissioned;
     outcome.node = m_node;
-    std::string why;
-    const auto recorded = m_store.AddNode(m_node, why);
-    if (recorded != NetworkStore::Outcome::Done) {
+    const auto recorded = m_store.AddNode(m_node);
+    if (!recorded.Done()) {
         outcome.node.state = CommissionState::Unconfirmed;
         outcome.result = Result::Failed;
         outcome.message = "the node " + NeuronIdText() + " now answers at " + NewAddressText() +
-            ", but it could not be recorded as commissioned: " +
-            (recorded == NetworkStore::Outcome::Refused ? why : m_store.LastError()) +
+            ", but it could not be recorded as commissioned: " + recorded.why +
             " It stays recorded with its commissioning unconfirmed; commission it again to finish it.";
         return outcome;
     }
@@ -216,9 +202,8 @@ NodeCommissioner::Outcome NodeCommissioner::NotConfirmed(lon::LonClient& client,
     outcome.node = m_node;
     const std::string answers = std::string(lon::ResultText(m_lastCheck)) +
         "; update domain: " + StepText(steps.domain) + ", set node mode: " + StepText(steps.mode);
-    std::string why;
     if (m_answeredAt && client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_answeredAt) &&
-        m_store.RemoveNode(m_node.name, why) == NetworkStore::Outcome::Done) {
+        m_store.RemoveNode(m_node.name).Done()) {
         outcome.result = Result::NotTaken;
         outcome.message = "the node " + NeuronIdText() + " did not take its new address " + NewAddressText() +
             ": it still answers as unconfigured at " + m_answeredAt->Text() + " (at the new address: " + answers +

@@ -15,6 +15,7 @@
 // - A later commission of a node recorded as unconfirmed finishes the work at the address kept
 //   for it: found unconfigured, it is commissioned afresh; else the steps go to that address
 //   (where it may already be) or to the broadcast group.
+#include "host/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
@@ -65,9 +66,9 @@ public:
     // A free address is chosen from those not in claimed either (which must outlive Plan).
     void SetClaimed(const ClaimedAddresses* claimed) { m_claimed = claimed; }
 
-    // Chooses the node's address and checks it with the store, without the network: false with
+    // Chooses the node's address and checks it with the store, without the network: fails with
     // a message when the store refuses it or fails.
-    bool Plan(const Request& request, std::string& error);
+    Expected<void> Plan(const Request& request);
     // The node as planned: its name, Neuron ID and address.
     const CommissionedNode& Planned() const { return m_node; }
     // Why the planned address is not on the subnet asked for (the host's was full); else empty.
@@ -83,7 +84,7 @@ private:
         std::optional<lon::LonResult> mode;
     };
 
-    bool ChooseAddress(std::string& error);
+    Expected<void> ChooseAddress();
     const std::set<int>& ClaimedOn(int subnet) const;
     std::string NeuronIdText() const;
     std::string NewAddressText() const;

@@ -63,16 +63,17 @@ public:
 
     int Run()
     {
-        std::string error;
-        m_store = m_options.dryRun ? OpenNetworkStore(m_options, error) : OpenNetworkStoreToChange(m_options, error);
-        if (!m_store)
-            return Failure(error);
+        auto store = m_options.dryRun ? OpenNetworkStore(m_options) : OpenNetworkStoreToChange(m_options);
+        if (!store)
+            return Failure(store.Error());
+        m_store = std::move(*store);
         const auto host = m_store->HostAddress();
         if (!host)
             return Failure(m_store->LastError());
         m_host = *host;
         m_host.transactions = TransactionSettingsFor(m_options, host->transactions);
         CheckWithStore();
+        std::string error;
         if (NeedsNetwork() && !Discover(error))
             return Failure(error);
         if (!m_problems.empty())
@@ -104,9 +105,9 @@ private:
                 continue;
             }
             NodeCommissioner commissioner(*m_store, m_host);
-            std::string error;
-            if (!commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt}, error))
-                m_problems.push_back(LineText(row) + error);
+            if (const auto planned = commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt});
+                !planned)
+                m_problems.push_back(LineText(row) + planned.Error());
             m_rows.push_back({&row, recorded ? RowWork::Finish : RowWork::Commission, std::nullopt});
         }
     }
@@ -128,9 +129,16 @@ private:
     // problem of the plan.
     bool Discover(std::string& error)
     {
-        m_connection = NetworkConnection::Open(m_host, error);
-        if (!m_connection || !m_connection->JoinBroadcastGroup(error))
+        auto opened = NetworkConnection::Open(m_host);
+        if (!opened) {
+            error = opened.Error();
             return false;
+        }
+        m_connection = std::move(*opened);
+        if (const auto joined = m_connection->JoinBroadcastGroup(); !joined) {
+            error = joined.Error();
+            return false;
+        }
         std::map<lon::NeuronId, lon::Ipv4> heard;
         for (const lon::DiscoveredNode& node :
              m_connection->Client().Discover(lon::Milliseconds{m_options.listenMs}, std::nullopt))
@@ -227,9 +235,9 @@ private:
         const SitePlanRow& row = *checked.row;
         RowRun run{&checked, std::make_unique<NodeCommissioner>(*m_store, m_host)};
         run.commissioner->SetClaimed(&claimed);
-        std::string error;
-        if (!run.commissioner->Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip}, error)) {
-            std::cout << "failed " << Quoted(row.name) << ": " << error << "\n";
+        const auto planned = run.commissioner->Plan({row.name, row.neuronId, row.subnet, row.node, checked.ip});
+        if (!planned) {
+            std::cout << "failed " << Quoted(row.name) << ": " << planned.Error() << "\n";
             run.commissioner.reset();
             return run;
         }
@@ -260,12 +268,12 @@ private:
                               std::ostringstream& warnings)
     {
         const SitePlanRow& row = *run.checked->row;
-        std::string error;
-        NetworkConnection* connection = connections.ForThisThread(error);
-        if (connection == nullptr) {
-            lines << "failed " << Quoted(row.name) << ": " << error << "\n";
+        const auto opened = connections.ForThisThread();
+        if (!opened) {
+            lines << "failed " << Quoted(row.name) << ": " << opened.Error() << "\n";
             return false;
         }
+        NetworkConnection* connection = *opened;
         const auto turn = connections.Turn();
         const auto outcome = run.commissioner->Commission(connection->Client(), connection->Clock());
         for (const std::string& warning : outcome.warnings)

@@ -2,7 +2,7 @@
 
 #include "host/network/NetworkCommands.h"
 
-std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, std::string& error)
+Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& options)
 {
     std::unique_ptr<ServedNode> served(new ServedNode);
     if (options.node.empty()) {
@@ -10,26 +10,27 @@ std::unique_ptr<ServedNode> ServedNode::ForOptions(const HostOptions& options, s
         served->m_programId = SimulatedNode::ProgramIdText();
         return served;
     }
-    served->m_store = OpenNetworkStore(options, error);
+    auto opened = OpenNetworkStore(options);
+    if (!opened)
+        return Unexpected{opened.Error()};
+    served->m_store = std::move(*opened);
     NetworkStore* store = served->m_store.get();
-    if (!store)
-        return nullptr;
-    const auto node = FindCommissionedNode(*store, options.node, error);
-    auto host = node ? store->HostAddress() : std::nullopt;
-    if (node && !host)
-        error = store->LastError();
+    const auto node = FindCommissionedNode(*store, options.node);
+    if (!node)
+        return Unexpected{node.Error()};
+    auto host = store->HostAddress();
     if (!host)
-        return nullptr;
+        return Unexpected{store->LastError()};
     host->transactions = TransactionSettingsFor(options, host->transactions);
-    served->m_connection = NetworkConnection::Open(*host, error);
-    if (!served->m_connection)
-        return nullptr;
+    auto connection = NetworkConnection::Open(*host);
+    if (!connection)
+        return Unexpected{connection.Error()};
+    served->m_connection = std::move(*connection);
     served->m_connection->Client().SetNvConfigMemory(store);
     const auto address = served->m_connection->AddressOf(node->subnet, node->node);
-    if (!address) {
-        error = "the host's domain " + host->domain.Text() + " derives no IP address for '" + node->name + "'.";
-        return nullptr;
-    }
+    if (!address)
+        return Unexpected{"the host's domain " + host->domain.Text() + " derives no IP address for '" + node->name +
+                          "'."};
     served->m_network = std::make_unique<lon::LonNode>(served->m_connection->Client(), served->m_connection->Clock(),
                                                        *address, node->name);
     served->m_programId = node->programId.Text();

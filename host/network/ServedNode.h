@@ -1,6 +1,7 @@
 #pragma once
 // The node the host serves to the plug-in: the built-in simulated room controller, or a
 // commissioned node on the LON/IP network (open --node, run --node).
+#include "host/base/Expected.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
@@ -14,9 +15,9 @@
 class ServedNode {
 public:
     // The simulated node without --node, else the node of that name in the network store.
-    // Null with a message that says what to do when the node is unknown or the network
+    // Fails with a message that says what to do when the node is unknown or the network
     // cannot be reached.
-    static std::unique_ptr<ServedNode> ForOptions(const HostOptions& options, std::string& error);
+    static Expected<std::unique_ptr<ServedNode>> ForOptions(const HostOptions& options);
 
     Node& Get();
     // Null for a network node.

@@ -56,13 +56,12 @@ ServicePinCommissioning::ServicePinCommissioning(NetworkStore& store, const Host
 {
 }
 
-bool ServicePinCommissioning::ReadNames(const std::string& path, std::vector<std::string>& names, std::string& error)
+Expected<std::vector<std::string>> ServicePinCommissioning::ReadNames(const std::string& path)
 {
+    std::vector<std::string> names;
     std::ifstream file(path);
-    if (!file) {
-        error = "cannot read the names file " + path + ": give a text file with one name a line.";
-        return false;
-    }
+    if (!file)
+        return Unexpected{"cannot read the names file " + path + ": give a text file with one name a line."};
     std::map<std::string, int> lines; // a folded name and the line it is on
     int number = 0;
     for (std::string line; std::getline(file, line);) {
@@ -71,48 +70,40 @@ bool ServicePinCommissioning::ReadNames(const std::string& path, std::vector<std
         if (name.empty() || name.front() == '#')
             continue;
         const auto [first, added] = lines.emplace(Folded(name), number);
-        if (!added) {
-            error = "the names file " + path + " names " + Quoted(name) + " twice (lines " +
-                std::to_string(first->second) + " and " + std::to_string(number) +
-                "): each device needs a name of its own. Change one of them.";
-            return false;
-        }
+        if (!added)
+            return Unexpected{"the names file " + path + " names " + Quoted(name) + " twice (lines " +
+                              std::to_string(first->second) + " and " + std::to_string(number) +
+                              "): each device needs a name of its own. Change one of them."};
         names.push_back(name);
     }
-    if (file.bad()) {
-        error = "cannot read the names file " + path + ".";
-        return false;
-    }
-    if (names.empty()) {
-        error = "the names file " + path +
-            " holds no name: give one name a line, in the order the pins will be "
-            "pressed.";
-        return false;
-    }
-    return true;
+    if (file.bad())
+        return Unexpected{"cannot read the names file " + path + "."};
+    if (names.empty())
+        return Unexpected{"the names file " + path +
+                          " holds no name: give one name a line, in the order the pins will be "
+                          "pressed."};
+    return names;
 }
 
-bool ServicePinCommissioning::NamesFree(std::string& error)
+Expected<void> ServicePinCommissioning::NamesFree()
 {
     std::vector<std::string> taken;
     for (const std::string& name : m_settings.names) {
         std::optional<CommissionedNode> node;
-        if (!m_store.FindNode(name, node)) {
-            error = m_store.LastError();
-            return false;
-        }
+        if (!m_store.FindNode(name, node))
+            return Unexpected{m_store.LastError()};
         if (node)
             taken.push_back(Quoted(node->name));
     }
     if (taken.empty())
-        return true;
+        return {};
     std::string list;
     for (const std::string& name : taken)
         list += (list.empty() ? "" : ", ") + name;
-    error = "the network store " + m_store.Path() + " already holds " + list +
+    return Unexpected{
+        "the network store " + m_store.Path() + " already holds " + list +
         ": give names of their own to the devices to commission, or 'zr3-host lon forget NAME' first. Nothing "
-        "was sent.";
-    return false;
+        "was sent."};
 }
 
 int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock, const std::atomic<bool>& stop)
@@ -208,11 +199,10 @@ ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient
                                                                   const lon::HeardServicePin& pin)
 {
     NodeCommissioner commissioner(m_store, m_host);
-    std::string error;
     const NodeCommissioner::Request request{name, pin.identity.neuronId, m_settings.subnet, m_settings.node,
                                             m_settings.to};
-    if (!commissioner.Plan(request, error)) {
-        Fail(error + " Nothing was sent to " + lon::PlainHex(pin.identity.neuronId.bytes) + ".");
+    if (const auto planned = commissioner.Plan(request); !planned) {
+        Fail(planned.Error() + " Nothing was sent to " + lon::PlainHex(pin.identity.neuronId.bytes) + ".");
         return Step::End;
     }
     Say("commissioning " + PinText(pin) + " as " + Quoted(name));

@@ -4,6 +4,7 @@
 // then commissions that device under the name through NodeCommissioner, exactly as a commission
 // by Neuron ID does. A pin of a configured device, of another domain, of another kind or of a
 // device the store already holds is said to be heard, and not taken.
+#include "host/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
@@ -36,11 +37,11 @@ public:
                             std::ostream& err, bool terminal);
 
     // The names of a names file: one a line, blanks around them dropped, blank lines and lines
-    // starting with # skipped. False with a message for a file that cannot be read, holds no
+    // starting with # skipped. Fails with a message for a file that cannot be read, holds no
     // name or holds one twice.
-    static bool ReadNames(const std::string& path, std::vector<std::string>& names, std::string& error);
-    // False with a message naming every name the store already holds.
-    bool NamesFree(std::string& error);
+    static Expected<std::vector<std::string>> ReadNames(const std::string& path);
+    // Fails with a message naming every name the store already holds.
+    Expected<void> NamesFree();
 
     // 0 when every name was commissioned, 1 when a commission failed, the wait ended without a
     // pin or stop was set while waiting (a commission under way always finishes first).

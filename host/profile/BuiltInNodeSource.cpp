@@ -2,22 +2,16 @@
 
 #include "host/profile/NodeReference.h"
 
-bool BuiltInNodeSource::Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                               std::string& error)
+Expected<std::vector<NodeTarget>> BuiltInNodeSource::Select(const std::vector<std::string>& names, bool all)
 {
-    if (!names.empty() || all) {
-        error = "the built-in simulated node has no name; give --simulated alone to use it";
-        return false;
-    }
-    nodes = {NodeTarget{"", "", SimulatedNode::ProgramIdText()}};
-    return true;
+    if (!names.empty() || all)
+        return Unexpected{"the built-in simulated node has no name; give --simulated alone to use it"};
+    return std::vector<NodeTarget>{NodeTarget{"", "", SimulatedNode::ProgramIdText()}};
 }
 
-std::unique_ptr<Node> BuiltInNodeSource::Open(const NodeTarget& node, std::string& error)
+Expected<std::unique_ptr<Node>> BuiltInNodeSource::Open(const NodeTarget& node)
 {
-    if (!node.IsBuiltIn()) {
-        error = "'" + node.name + "' is not the built-in simulated node";
-        return nullptr;
-    }
-    return std::make_unique<NodeReference>(m_node);
+    if (!node.IsBuiltIn())
+        return Unexpected{"'" + node.name + "' is not the built-in simulated node"};
+    return std::unique_ptr<Node>(std::make_unique<NodeReference>(m_node));
 }

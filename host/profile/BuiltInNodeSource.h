@@ -7,9 +7,8 @@
 class BuiltInNodeSource final : public NodeSource {
 public:
     // Only the built-in node: no names, not all.
-    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                std::string& error) override;
-    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+    Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
+    Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
 
     SimulatedNode& Simulated() { return m_node; }
 

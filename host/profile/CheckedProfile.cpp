@@ -41,10 +41,9 @@ std::optional<ProfileSetting> SettingOf(const ProfileEntry& entry, const ConfigI
         problems.push_back(item.Description() + " is a field: give its \"value\" as a text");
         return std::nullopt;
     }
-    std::string why;
-    auto bytes = configuration.BytesOf(item, *entry.value, why);
+    auto bytes = configuration.BytesOf(item, *entry.value);
     if (!bytes) {
-        problems.push_back(item.Description() + ": \"" + ShownToken(*entry.value) + "\" " + why);
+        problems.push_back(item.Description() + ": \"" + ShownToken(*entry.value) + "\" " + bytes.Error());
         return std::nullopt;
     }
     return FieldSetting(item, *entry.value, std::move(*bytes));

@@ -39,30 +39,28 @@ NodeTarget TargetOf(const CommissionedNode& node)
 }
 } // namespace
 
-std::unique_ptr<NodeSource> OpenNetworkNodes(const std::string& networkPath, std::string& error,
-                                             std::optional<int> timeoutMs, std::optional<int> retries)
+Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networkPath, std::optional<int> timeoutMs,
+                                                       std::optional<int> retries)
 {
-    auto source = NetworkNodeSource::Open(networkPath, error);
-    if (source)
-        source->OverrideTransactions(timeoutMs, retries);
-    return source;
+    auto source = NetworkNodeSource::Open(networkPath);
+    if (!source)
+        return Unexpected{source.Error()};
+    (*source)->OverrideTransactions(timeoutMs, retries);
+    return std::unique_ptr<NodeSource>(std::move(*source));
 }
 
-std::unique_ptr<NetworkNodeSource> NetworkNodeSource::Open(const std::string& path, std::string& error)
+Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path)
 {
     const std::string resolved = ResolveNetworkPath(path.empty() ? nullptr : path.c_str());
-    if (resolved.empty()) {
-        error = "no network store location: give --network PATH or set ZR3_NETWORK.";
-        return nullptr;
-    }
-    auto store = NetworkStore::OpenWithoutCreating(resolved, error);
-    if (!store)
-        return nullptr;
+    if (resolved.empty())
+        return Unexpected{"no network store location: give --network PATH or set ZR3_NETWORK."};
+    auto opened = NetworkStore::OpenWithoutCreating(resolved);
+    if (!opened)
+        return Unexpected{opened.Error()};
+    auto store = std::move(*opened);
     const auto host = store->HostAddress();
-    if (!host) {
-        error = store->LastError();
-        return nullptr;
-    }
+    if (!host)
+        return Unexpected{store->LastError()};
     return std::unique_ptr<NetworkNodeSource>(new NetworkNodeSource(std::move(store), *host));
 }
 
@@ -72,36 +70,30 @@ NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLo
     m_connections.SetNvConfigMemory(m_store.get());
 }
 
-bool NetworkNodeSource::Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                               std::string& error)
+Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<std::string>& names, bool all)
 {
     std::vector<CommissionedNode> chosen;
     if (all) {
         const auto recorded = m_store->Nodes();
-        if (!recorded) {
-            error = m_store->LastError();
-            return false;
-        }
+        if (!recorded)
+            return Unexpected{m_store->LastError()};
         chosen = *recorded;
     }
     for (const std::string& name : names) {
         std::optional<CommissionedNode> node;
-        if (!m_store->FindNode(name, node)) {
-            error = m_store->LastError();
-            return false;
-        }
-        if (!node) {
-            error = "no node is named '" + name + "' in the network store " + m_store->Path() +
-                ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.";
-            return false;
-        }
+        if (!m_store->FindNode(name, node))
+            return Unexpected{m_store->LastError()};
+        if (!node)
+            return Unexpected{"no node is named '" + name + "' in the network store " + m_store->Path() +
+                              ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
         chosen.push_back(*node);
     }
+    std::vector<NodeTarget> nodes;
     for (const CommissionedNode& node : chosen) {
         m_nodes[node.name] = node;
         nodes.push_back(TargetOf(node));
     }
-    return true;
+    return nodes;
 }
 
 void NetworkNodeSource::OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries)
@@ -111,40 +103,40 @@ void NetworkNodeSource::OverrideTransactions(std::optional<int> timeoutMs, std::
 
 void NetworkNodeSource::SetObserver(lon::LonObserver* observer) { m_connections.SetObserver(observer); }
 
-std::optional<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target, std::string& error)
+Expected<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target)
 {
-    NetworkConnection* connection = m_connections.ForThisThread(error);
-    if (connection == nullptr)
-        return std::nullopt;
+    const auto opened = m_connections.ForThisThread();
+    if (!opened)
+        return Unexpected{opened.Error()};
+    NetworkConnection* connection = *opened;
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
-    if (!address) {
-        error = "the host's domain " + Host().domain.Text() + " derives no IP address for '" + node.name + "'";
-        return std::nullopt;
-    }
+    if (!address)
+        return Unexpected{"the host's domain " + Host().domain.Text() + " derives no IP address for '" + node.name +
+                          "'"};
     return Reach{connection, &node, *address};
 }
 
-bool NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action, std::string& error)
+Expected<void> NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action)
 {
-    const std::optional<Reach> reach = ReachOf(target, error);
+    const auto reach = ReachOf(target);
     if (!reach)
-        return false;
+        return Unexpected{reach.Error()};
     const auto turn = m_connections.Turn();
     action(reach->connection->Client(), *reach->node, reach->address);
-    return true;
+    return {};
 }
 
-std::unique_ptr<Node> NetworkNodeSource::Open(const NodeTarget& target, std::string& error)
+Expected<std::unique_ptr<Node>> NetworkNodeSource::Open(const NodeTarget& target)
 {
-    const std::optional<Reach> reach = ReachOf(target, error);
+    const auto reach = ReachOf(target);
     if (!reach)
-        return nullptr;
+        return Unexpected{reach.Error()};
     NetworkConnection* connection = reach->connection;
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
     std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(
         connection->Client(), connection->Clock(), reach->address, reach->node->name, lon::Milliseconds{0});
     if (std::mutex* turn = m_connections.SharedTurn())
-        return std::make_unique<TurnTakingNode>(std::move(lonNode), *turn);
+        return std::unique_ptr<Node>(std::make_unique<TurnTakingNode>(std::move(lonNode), *turn));
     return lonNode;
 }

@@ -12,19 +12,18 @@
 
 class NetworkNodeSource final : public NodeSource {
 public:
-    // Null with a message when the store cannot be opened or holds no host address.
-    static std::unique_ptr<NetworkNodeSource> Open(const std::string& path, std::string& error);
+    // Fails with a message when the store cannot be opened or holds no host address.
+    static Expected<std::unique_ptr<NetworkNodeSource>> Open(const std::string& path);
 
-    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                std::string& error) override;
-    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+    Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
+    Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
 
     // Runs action with the calling job's client, the node's record and where it is reached,
-    // taking turns when the jobs share one connection. False, with a message, when there is no
+    // taking turns when the jobs share one connection. Fails, with a message, when there is no
     // connection for this job or the domain derives no address for the node.
     using ClientAction =
         std::function<void(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address)>;
-    bool WithClient(const NodeTarget& target, const ClientAction& action, std::string& error);
+    Expected<void> WithClient(const NodeTarget& target, const ClientAction& action);
 
     // The transmit timer (ms) and retries of the connections opened after this, in place of
     // the stored ones, where given.
@@ -46,7 +45,7 @@ private:
         const CommissionedNode* node;
         lon::NodeAddress address;
     };
-    std::optional<Reach> ReachOf(const NodeTarget& target, std::string& error);
+    Expected<Reach> ReachOf(const NodeTarget& target);
     std::unique_ptr<NetworkStore> m_store;
     std::map<std::string, CommissionedNode> m_nodes; // by the names Select gave out
     JobConnections m_connections;

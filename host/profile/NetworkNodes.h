@@ -8,8 +8,8 @@
 #include <string>
 
 // The nodes of the network store at networkPath (--network; empty for its default place), with
-// the transmit timer (ms) and retries given in place of the stored ones. Null with a message
+// the transmit timer (ms) and retries given in place of the stored ones. Fails with a message
 // when the store cannot be opened.
-std::unique_ptr<NodeSource> OpenNetworkNodes(const std::string& networkPath, std::string& error,
-                                             std::optional<int> timeoutMs = std::nullopt,
-                                             std::optional<int> retries = std::nullopt);
+Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networkPath,
+                                                       std::optional<int> timeoutMs = std::nullopt,
+                                                       std::optional<int> retries = std::nullopt);

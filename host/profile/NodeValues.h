@@ -1,5 +1,6 @@
 #pragma once
 // The values of some of a node's NVs, read in one go.
+#include "host/base/Expected.h"
 #include "host/node/Node.h"
 
 #include <map>
@@ -8,6 +9,6 @@
 
 using NodeValues = std::map<LONG, std::vector<BYTE>>;
 
-// Reads each NV once, in order, with a buffer of 32 bytes. Stops at the first read that fails,
+// Reads each NV once, in order, with a buffer of 32 bytes. Fails at the first read that fails,
 // with a message naming the NV.
-bool ReadNodeValues(Node& node, const std::vector<LONG>& nvs, NodeValues& values, std::string& problem);
+Expected<NodeValues> ReadNodeValues(Node& node, const std::vector<LONG>& nvs);

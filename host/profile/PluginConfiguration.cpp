@@ -66,25 +66,18 @@ PluginConfiguration::PluginConfiguration(const Zr3Configuration& description)
                      [&](const ConfigItem& a, const ConfigItem& b) { return rank(a) < rank(b); });
 }
 
-std::optional<PluginConfiguration> PluginConfiguration::FromDescription(const Zr3Configuration* description,
-                                                                        std::string& error)
+Expected<PluginConfiguration> PluginConfiguration::FromDescription(const Zr3Configuration* description)
 {
-    if (description == nullptr) {
-        error = "the plug-in module does not describe its configuration, so it does not support profiles";
-        return std::nullopt;
-    }
+    if (description == nullptr)
+        return Unexpected{"the plug-in module does not describe its configuration, so it does not support profiles"};
     if (description->version != ZR3_CONFIGURATION_VERSION || description->size < sizeof(Zr3Configuration) ||
         description->bytesToText == nullptr || description->textToBytes == nullptr ||
         (description->fieldCount > 0 && description->fields == nullptr) ||
-        (description->checkBoxCount > 0 && description->checkBoxes == nullptr)) {
-        error = "the plug-in module's description of its configuration is not one this host can use";
-        return std::nullopt;
-    }
+        (description->checkBoxCount > 0 && description->checkBoxes == nullptr))
+        return Unexpected{"the plug-in module's description of its configuration is not one this host can use"};
     PluginConfiguration configuration(*description);
-    if (!std::all_of(configuration.m_items.begin(), configuration.m_items.end(), IsSound)) {
-        error = "the plug-in module describes a configuration item with impossible bytes";
-        return std::nullopt;
-    }
+    if (!std::all_of(configuration.m_items.begin(), configuration.m_items.end(), IsSound))
+        return Unexpected{"the plug-in module describes a configuration item with impossible bytes"};
     return configuration;
 }
 
@@ -119,20 +112,16 @@ std::optional<std::string> PluginConfiguration::TextOf(const ConfigItem& item, s
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-std::optional<std::vector<BYTE>> PluginConfiguration::BytesOf(const ConfigItem& field, const std::string& text,
-                                                              std::string& why) const
+Expected<std::vector<BYTE>> PluginConfiguration::BytesOf(const ConfigItem& field, const std::string& text) const
 {
-    if (text.find('\0') != std::string::npos) {
-        why = "is not a number";
-        return std::nullopt;
-    }
+    if (text.find('\0') != std::string::npos)
+        return Unexpected{"is not a number"};
     std::vector<BYTE> bytes(static_cast<std::size_t>(field.byteCount));
     switch (m_description->textToBytes(field.index, text.c_str(), bytes.data(), field.byteCount)) {
     case ZR3_TEXT_ACCEPTED: return bytes;
-    case ZR3_TEXT_EMPTY: why = "is empty"; break;
-    case ZR3_TEXT_NOT_A_NUMBER: why = "is not a number"; break;
-    case ZR3_TEXT_OUT_OF_RANGE: why = "is outside " + field.rangeText; break;
-    default: why = "cannot be converted by the plug-in"; break;
+    case ZR3_TEXT_EMPTY: return Unexpected{"is empty"};
+    case ZR3_TEXT_NOT_A_NUMBER: return Unexpected{"is not a number"};
+    case ZR3_TEXT_OUT_OF_RANGE: return Unexpected{"is outside " + field.rangeText};
+    default: return Unexpected{"cannot be converted by the plug-in"};
     }
-    return std::nullopt;
 }

@@ -13,8 +13,8 @@
 
 class PluginConfiguration {
 public:
-    // Nothing, with a message, when the module gives no usable description.
-    static std::optional<PluginConfiguration> FromDescription(const Zr3Configuration* description, std::string& error);
+    // Fails, with a message, when the module gives no usable description.
+    static Expected<PluginConfiguration> FromDescription(const Zr3Configuration* description);
 
     const std::string& ProgramId() const { return m_programId; }
     const std::string& PluginVersion() const { return m_pluginVersion; }
@@ -29,9 +29,9 @@ public:
     // The item's value as text: a field's through the plug-in, a check box's as "checked" or
     // "unchecked". Nothing when the value is shorter than the item's bytes.
     std::optional<std::string> TextOf(const ConfigItem& item, std::span<const BYTE> value) const;
-    // A field's text as the bytes the plug-in makes of it (the field's byte count); nothing when
-    // the plug-in refuses it, with why as the page says it ("is outside 0 to 100").
-    std::optional<std::vector<BYTE>> BytesOf(const ConfigItem& field, const std::string& text, std::string& why) const;
+    // A field's text as the bytes the plug-in makes of it (the field's byte count); fails when
+    // the plug-in refuses it, saying why as the page says it ("is outside 0 to 100").
+    Expected<std::vector<BYTE>> BytesOf(const ConfigItem& field, const std::string& text) const;
 
 private:
     explicit PluginConfiguration(const Zr3Configuration& description);

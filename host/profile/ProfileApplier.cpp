@@ -29,13 +29,15 @@ std::string ShortValueProblem(const CheckedProfile& profile, const NodeValues& v
 // their retries) went out.
 bool ReadAgainBeforeWriting(Node& node, const NvTarget& target, NodeValues& values, std::string& problem)
 {
-    NodeValues fresh;
-    if (!ReadNodeValues(node, {target.nv}, fresh, problem))
+    const auto fresh = ReadNodeValues(node, {target.nv});
+    if (!fresh) {
+        problem = fresh.Error();
         return false;
-    problem = ShortValueProblem(target, fresh.at(target.nv));
+    }
+    problem = ShortValueProblem(target, fresh->at(target.nv));
     if (!problem.empty())
         return false;
-    values[target.nv] = fresh.at(target.nv);
+    values[target.nv] = fresh->at(target.nv);
     return true;
 }
 
@@ -69,10 +71,11 @@ std::string ReadBackProblem(const NvTarget& target, const CheckedProfile& profil
 NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const PluginConfiguration& configuration,
                                bool dryRun)
 {
-    NodeValues before;
+    const auto read = ReadNodeValues(node, profile.Nvs());
+    if (!read)
+        return Failed(read.Error());
+    const NodeValues& before = *read;
     std::string problem;
-    if (!ReadNodeValues(node, profile.Nvs(), before, problem))
-        return Failed(problem);
     if (const std::string shortValue = ShortValueProblem(profile, before); !shortValue.empty())
         return Failed(shortValue);
     const std::vector<FieldDifference> differences = DifferencesOf(profile, before, configuration);
@@ -102,9 +105,10 @@ NodeOutcome ApplyProfileToNode(Node& node, const CheckedProfile& profile, const 
     std::vector<LONG> writtenNvs;
     for (const NvTarget* target : written)
         writtenNvs.push_back(target->nv);
-    NodeValues after;
-    if (!ReadNodeValues(node, writtenNvs, after, problem))
-        return Failed(problem + " after the writes");
+    const auto readBack = ReadNodeValues(node, writtenNvs);
+    if (!readBack)
+        return Failed(readBack.Error() + " after the writes");
+    const NodeValues& after = *readBack;
     for (const NvTarget* target : written)
         if (!target->Matches(after.at(target->nv)))
             return Failed(

@@ -77,14 +77,18 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
         }
         path = location->modulePath;
     }
-    plugin.module = PluginModule::Load(path, error);
-    if (!plugin.module)
-        return false;
-    plugin.configuration = PluginConfiguration::FromDescription(plugin.module->Configuration(), error);
-    if (!plugin.configuration) {
-        error = "'" + plugin.module->Path() + "': " + error;
+    auto module = PluginModule::Load(path);
+    if (!module) {
+        error = module.Error();
         return false;
     }
+    plugin.module = std::move(*module);
+    auto configuration = PluginConfiguration::FromDescription(plugin.module->Configuration());
+    if (!configuration) {
+        error = "'" + plugin.module->Path() + "': " + configuration.Error();
+        return false;
+    }
+    plugin.configuration = std::move(*configuration);
     return true;
 }
 
@@ -96,8 +100,10 @@ NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& 
         return environment.nodes;
     if (options.simulated)
         owned = std::make_unique<BuiltInNodeSource>();
+    else if (auto opened = OpenNetworkNodes(options.network, options.timeoutMs, options.retries))
+        owned = std::move(*opened);
     else
-        owned = OpenNetworkNodes(options.network, error, options.timeoutMs, options.retries);
+        error = opened.Error();
     return owned.get();
 }
 
@@ -177,11 +183,16 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
     }
     std::string error;
     preparation.source = SourceFor(options, environment, preparation.ownedSource, error);
-    if (preparation.source == nullptr ||
-        !preparation.source->Select(options.nodes, options.all, preparation.nodes, error)) {
+    if (preparation.source == nullptr) {
         Failure(environment.err, error);
         return false;
     }
+    auto selected = preparation.source->Select(options.nodes, options.all);
+    if (!selected) {
+        Failure(environment.err, selected.Error());
+        return false;
+    }
+    preparation.nodes = std::move(*selected);
     TakeEachNodeOnce(preparation.nodes);
     std::stable_sort(preparation.nodes.begin(), preparation.nodes.end(),
                      [](const NodeTarget& a, const NodeTarget& b) { return NaturalLess(a.Shown(), b.Shown()); });
@@ -211,7 +222,13 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     std::unique_ptr<NodeSource> owned;
     NodeSource* source = SourceFor(options, environment, owned, error);
     std::vector<NodeTarget> nodes;
-    if (source == nullptr || !source->Select(options.nodes, false, nodes, error) || nodes.empty())
+    if (source != nullptr) {
+        if (auto selected = source->Select(options.nodes, false))
+            nodes = std::move(*selected);
+        else
+            error = selected.Error();
+    }
+    if (nodes.empty())
         return Failure(environment.err, error.empty() ? "no node to save" : error);
     const NodeTarget& target = nodes.front();
     Plugin plugin;
@@ -221,16 +238,17 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     if (const std::string problem = ProgramProblem(target, configuration); !problem.empty())
         return Failure(environment.err, problem + "; no profile was written");
 
-    std::unique_ptr<Node> node = source->Open(target, error);
+    const auto node = source->Open(target);
     if (!node)
-        return Failure(environment.err, "cannot reach " + target.Shown() + ": " + error);
-    RetryingNode patient(*node, environment.retry);
-    NodeValues values;
-    if (!ReadNodeValues(patient, configuration.Nvs(), values, error))
-        return Failure(environment.err, "cannot read " + target.Shown() + ": " + error + "; no profile was written");
+        return Failure(environment.err, "cannot reach " + target.Shown() + ": " + node.Error());
+    RetryingNode patient(**node, environment.retry);
+    const auto values = ReadNodeValues(patient, configuration.Nvs());
+    if (!values)
+        return Failure(environment.err,
+                       "cannot read " + target.Shown() + ": " + values.Error() + "; no profile was written");
 
     std::vector<std::string> leftOut;
-    ProfileDocument document = ProfileOfNode(configuration, values, leftOut);
+    ProfileDocument document = ProfileOfNode(configuration, *values, leftOut);
     document.savedFrom = target.name;
     document.savedAt = LogTimeNow();
     const std::string json = ProfileToJson(document);
@@ -261,15 +279,19 @@ NodeDiff DiffNode(NodeSource& source, const NodeTarget& target, const Preparatio
     diff.problem = ProgramProblem(target, configuration);
     if (!diff.problem.empty())
         return diff;
-    std::unique_ptr<Node> node = source.Open(target, diff.problem);
-    if (!node)
+    const auto node = source.Open(target);
+    if (!node) {
+        diff.problem = node.Error();
         return diff;
-    RetryingNode patient(*node, retry);
-    NodeValues values;
-    if (!ReadNodeValues(patient, preparation.profile->Nvs(), values, diff.problem))
+    }
+    RetryingNode patient(**node, retry);
+    const auto values = ReadNodeValues(patient, preparation.profile->Nvs());
+    if (!values) {
+        diff.problem = values.Error();
         return diff;
+    }
     diff.read = true;
-    diff.differences = DifferencesOf(*preparation.profile, values, configuration);
+    diff.differences = DifferencesOf(*preparation.profile, *values, configuration);
     return diff;
 }
 
@@ -405,12 +427,11 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
     const PluginConfiguration& configuration = *preparation.plugin.configuration;
     if (std::string problem = ProgramProblem(target, configuration); !problem.empty())
         return {NodeResult::Failed, {}, problem};
-    std::string error;
-    std::unique_ptr<Node> node = preparation.source->Open(target, error);
+    const auto node = preparation.source->Open(target);
     if (!node)
-        return {NodeResult::Failed, {}, "cannot reach the node: " + error};
+        return {NodeResult::Failed, {}, "cannot reach the node: " + node.Error()};
     const WriteContext context{target.name, target.neuronId, "profile apply", options.file, preparation.profile->hash};
-    RetryingNode patient(*node, retry);
+    RetryingNode patient(**node, retry);
     LoggingNode logged(patient, log, context);
     NodeOutcome outcome = ApplyProfileToNode(logged, *preparation.profile, configuration, options.dryRun);
     if (loggedDone && outcome.result == NodeResult::Unchanged)
@@ -569,10 +590,9 @@ int RunProfileCommand(const ProfileOptions& options, ProfileCommandEnvironment& 
 
 int ProfileCommandMain(int argc, char** argv)
 {
-    std::string error;
-    const auto options = ParseProfileOptions(argc, argv, error);
+    const auto options = ParseProfileOptions(argc, argv);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
+        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
         return 2;
     }
     if (options->help)

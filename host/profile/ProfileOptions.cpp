@@ -166,7 +166,7 @@ bool IsProfileCommand(const char* word)
     return command == "profile" || command == "log";
 }
 
-std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::string& error)
+Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
 {
     ProfileOptions options;
     int i = 2;
@@ -180,9 +180,9 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
                 options.help = true;
                 return options;
             }
-            error = argc < 3 ? "'profile' needs save, diff or apply"
-                             : "unknown profile command '" + ShownToken(argv[2]) + "'" + DidYouMean(argv[2], commands);
-            return std::nullopt;
+            return Unexpected{argc < 3 ? "'profile' needs save, diff or apply"
+                                       : "unknown profile command '" + ShownToken(argv[2]) + "'" +
+                                      DidYouMean(argv[2], commands)};
         }
         options.command = argv[2];
         i = 3;
@@ -191,10 +191,11 @@ std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::st
     const std::vector<CommandLineOption> common = CommonOptionsOf(syntax);
     CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax.options, &common},
                             syntax.arguments.size());
+    std::string error;
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
         if (!Take(options, step, words, error))
-            return std::nullopt;
+            return Unexpected{error};
     if (!CheckCombination(options, error))
-        return std::nullopt;
+        return Unexpected{error};
     return options;
 }

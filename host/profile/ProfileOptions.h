@@ -1,5 +1,6 @@
 #pragma once
 // The command line of "zr3-host profile save|diff|apply" and "zr3-host log".
+#include "host/base/Expected.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,5 +29,5 @@ struct ProfileOptions {
 // True for the first words this parser takes: "profile" and "log".
 bool IsProfileCommand(const char* word);
 
-// Parses argv (argv[1] is "profile" or "log"); on bad usage returns nothing and sets error.
-std::optional<ProfileOptions> ParseProfileOptions(int argc, char** argv, std::string& error);
+// Parses argv (argv[1] is "profile" or "log"); fails on bad usage.
+Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv);

@@ -25,11 +25,10 @@ std::optional<std::string> FaithfulText(const PluginConfiguration& configuration
         why = "the node's value " + HexFromBytes(value) + " is too short";
         return std::nullopt;
     }
-    std::string refusal;
-    const auto bytes = configuration.BytesOf(field, *text, refusal);
+    const auto bytes = configuration.BytesOf(field, *text);
     if (!bytes || !std::equal(bytes->begin(), bytes->end(), value.begin())) {
         why = "the node holds \"" + *text + "\" (" + HexFromBytes(value) + "), which a profile cannot apply" +
-            (bytes ? "" : ": it " + refusal);
+            (bytes ? "" : ": it " + bytes.Error());
         return std::nullopt;
     }
     return text;

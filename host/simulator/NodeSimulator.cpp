@@ -324,10 +324,9 @@ void NodeSimulator::FollowAddress(std::size_t member)
     const Ipv4 wanted = node.WantedIp();
     if (wanted == node.CurrentIp())
         return;
-    std::string error;
-    if (!transport.Rebind(wanted, error)) {
+    if (const auto moved = transport.Rebind(wanted); !moved) {
         m_warnings.push_back("node " + PlainHex(node.Identity().neuronId.bytes) + " stays at " +
-                             node.CurrentIp().Text() + ": " + error);
+                             node.CurrentIp().Text() + ": " + moved.Error());
         return;
     }
     node.SetCurrentIp(wanted);

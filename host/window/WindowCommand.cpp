@@ -8,9 +8,10 @@
 int OpenWindow(const HostOptions& options)
 {
     std::string error;
-    auto served = ServedNode::ForOptions(options, error);
-    if (!served)
-        return Failure(error);
+    auto servedNode = ServedNode::ForOptions(options);
+    if (!servedNode)
+        return Failure(servedNode.Error());
+    auto served = std::move(*servedNode);
     CLSID clsid{};
     auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
     if (!module)

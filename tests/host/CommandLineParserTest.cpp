@@ -46,8 +46,8 @@ std::string Parsed(const std::vector<std::string>& words)
     Argv argv(words);
     std::string error;
     if (!words.empty() && IsProfileCommand(words.front().c_str())) {
-        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
-        return options ? Described(*options) : "error: " + error;
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values());
+        return options ? Described(*options) : "error: " + options.Error();
     }
     const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
     return options ? Described(*options) : "error: " + error;

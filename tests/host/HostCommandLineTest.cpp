@@ -38,7 +38,9 @@ std::string Parsed(const std::vector<std::string>& arguments, std::string& error
 {
     Argv argv(arguments);
     if (!arguments.empty() && IsProfileCommand(arguments.front().c_str())) {
-        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values());
+        if (!options)
+            error = options.Error();
         return options ? "profile command=" + options->command : "";
     }
     const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);

@@ -117,9 +117,8 @@ private:
             if (m_quirk == Quirk::ReportsFailureButComplies)
                 answer = WithFailureCode(*answer);
             m_transport.Send(datagram->from, *answer);
-            std::string error;
             if (m_quirk == Quirk::ReportsFailureButComplies && m_node.WantedIp() != m_transport.LocalIp() &&
-                m_transport.Rebind(m_node.WantedIp(), error))
+                m_transport.Rebind(m_node.WantedIp()))
                 m_node.SetCurrentIp(m_node.WantedIp());
         }
     }
@@ -181,12 +180,12 @@ protected:
     // Records a node as commissioned without asking the network.
     void Record(const std::string& name, const lon::NeuronId& id, int subnet, int node)
     {
-        std::string error;
-        auto store = NetworkStore::Open(StoreFile(), error);
-        ASSERT_TRUE(store) << error;
+        auto opening = NetworkStore::Open(StoreFile());
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
         CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, node};
-        std::string why;
-        ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why << store->LastError();
+        const auto added = store->AddNode(record);
+        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     }
 
     HostRun Host(std::vector<std::string> arguments, const HostStart& start = {})
@@ -1125,9 +1124,9 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
 
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("commissioned 30 of 30 names."));
-    std::string error;
-    auto store = NetworkStore::Open(StoreFile(), error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::Open(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     for (int turn = 0; turn < kDevices; ++turn) {
         std::optional<CommissionedNode> node;
         ASSERT_TRUE(store->FindNode(names[turn], node)) << store->LastError();
@@ -1309,9 +1308,9 @@ TEST_F(HostOnLoopback, PlanWithJobsGivesEachDeviceAnAddressOfItsOwn)
 
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("12 commissioned, 0 already commissioned, 0 failed."));
-    std::string error;
-    auto store = NetworkStore::Open(StoreFile(), error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::Open(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     std::set<int> nodes;
     for (int i = 0; i < kDevices; ++i) {
         std::optional<CommissionedNode> node;
@@ -1355,9 +1354,9 @@ TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
     const HostRun first = Host({"lon", "commission", "--plan", plan, "--seconds", "0.5"});
     EXPECT_EQ(first.exitStatus, 0) << first.err;
     EXPECT_THAT(first.out, HasSubstr("4 commissioned, 0 already commissioned, 0 failed."));
-    std::string error;
-    auto store = NetworkStore::Open(StoreFile(), error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::Open(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     const std::map<std::string, std::pair<int, int>> expected{
         {"room 1.04", {3, 0}}, {"room 1.01", {1, 2}}, {"room 1,03", {0, 0}}, {"room 1.02", {2, 40}}};
     for (const auto& [name, want] : expected) {

@@ -59,9 +59,9 @@ class NetworkStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        m_store = NetworkStore::Open(Path(), error);
-        ASSERT_TRUE(m_store) << error;
+        auto opening = NetworkStore::Open(Path());
+        ASSERT_TRUE(opening) << opening.Error();
+        m_store = std::move(*opening);
     }
 
     std::string Path() const { return m_folder.File("network.db"); }
@@ -75,8 +75,8 @@ protected:
 
     void Add(const CommissionedNode& node)
     {
-        std::string why;
-        ASSERT_EQ(m_store->AddNode(node, why), Outcome::Done) << why << m_store->LastError();
+        const auto added = m_store->AddNode(node);
+        ASSERT_EQ(added.outcome, Outcome::Done) << added.why;
     }
 
     TempFolder m_folder;
@@ -87,11 +87,11 @@ TEST(NetworkStoreOpen, NewFileIsPrivateAndHoldsTheDefaultHostAddress)
 {
     TempFolder folder;
     const std::string path = folder.File("data/zr3-host/network.db");
-    std::string error;
 
-    auto store = NetworkStore::Open(path, error);
+    auto opening = NetworkStore::Open(path);
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
     const auto address = store->HostAddress();
@@ -108,11 +108,11 @@ TEST(NetworkStoreOpen, EmptyFileBecomesAStore)
 {
     TempFolder folder;
     WriteFile(folder.File("network.db"), "");
-    std::string error;
 
-    auto store = NetworkStore::Open(folder.File("network.db"), error);
+    auto opening = NetworkStore::Open(folder.File("network.db"));
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     EXPECT_TRUE(store->HostAddress());
 }
 
@@ -121,17 +121,18 @@ TEST(NetworkStoreOpen, RelativePathThatLooksLikeAUriNamesAFile)
     TempFolder folder;
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
-    std::string error;
     {
-        auto store = NetworkStore::Open("file:net.db?mode=ro", error);
-        ASSERT_TRUE(store) << error;
-        std::string why;
-        EXPECT_EQ(store->AddNode(Node("Room", 1, 5, 2), why), Outcome::Done) << why << store->LastError();
+        auto opening = NetworkStore::Open("file:net.db?mode=ro");
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
+        const auto added = store->AddNode(Node("Room", 1, 5, 2));
+        EXPECT_EQ(added.outcome, Outcome::Done) << added.why;
     }
     std::filesystem::current_path(cwd);
 
-    auto reopened = NetworkStore::Open(folder.File("file:net.db?mode=ro"), error);
-    ASSERT_TRUE(reopened) << error;
+    auto opening = NetworkStore::Open(folder.File("file:net.db?mode=ro"));
+    ASSERT_TRUE(opening) << opening.Error();
+    auto reopened = std::move(*opening);
     EXPECT_EQ(reopened->Nodes()->size(), 1u);
 }
 
@@ -154,11 +155,11 @@ TEST_P(NetworkStoreRefuses, FileThatIsNotAStoreAndLeavesItUnchanged)
     const std::string path = folder.File("network.db");
     GetParam().make(path);
     const std::string before = FileBytes(path);
-    std::string error;
 
-    auto store = NetworkStore::Open(path, error);
+    auto store = NetworkStore::Open(path);
 
-    EXPECT_FALSE(store);
+    ASSERT_FALSE(store);
+    const std::string& error = store.Error();
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
     EXPECT_NE(error.find("--network"), std::string::npos) << error;
@@ -204,11 +205,12 @@ TEST(NetworkStoreOpen, StoreWithoutItsHostAddressSaysItIsDamaged)
 {
     TempFolder folder;
     const std::string path = folder.File("network.db");
-    std::string error;
-    ASSERT_TRUE(NetworkStore::Open(path, error)) << error;
+    const auto created = NetworkStore::Open(path);
+    ASSERT_TRUE(created) << created.Error();
     RunSql(path, "DELETE FROM host;");
-    auto store = NetworkStore::Open(path, error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::Open(path);
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
 
     EXPECT_FALSE(store->HostAddress());
     EXPECT_NE(store->LastError().find("'" + path + "' is damaged (the host's address is missing)"), std::string::npos)
@@ -220,10 +222,10 @@ TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
     TempFolder folder;
     const std::string path = folder.File("network.db");
     std::filesystem::create_directory(path);
-    std::string error;
 
-    EXPECT_FALSE(NetworkStore::Open(path, error));
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    const auto store = NetworkStore::Open(path);
+    ASSERT_FALSE(store);
+    EXPECT_NE(store.Error().find("'" + path + "'"), std::string::npos) << store.Error();
 }
 
 TEST_F(NetworkStoreTest, NodesAreListedInNaturalOrderOfTheirNames)
@@ -239,17 +241,17 @@ TEST_F(NetworkStoreTest, NodesAreListedInNaturalOrderOfTheirNames)
 
 TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
-    std::string why;
     const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7"), {}, {}};
-    ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
+    const auto changed = m_store->SetHostAddress(address);
+    ASSERT_EQ(changed.outcome, Outcome::Done) << changed.why;
     Add(Node("Room 2", 2, 200, 20));
     Add(Node("room 1", 1, 200, 10));
     m_store.reset();
 
-    std::string error;
-    auto store = NetworkStore::Open(Path(), error);
+    auto opening = NetworkStore::Open(Path());
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     EXPECT_EQ(store->HostAddress(), address);
     EXPECT_EQ(store->Nodes(), (std::vector<CommissionedNode>{Node("room 1", 1, 200, 10), Node("Room 2", 2, 200, 20)}));
     std::optional<CommissionedNode> found;
@@ -262,17 +264,18 @@ TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 // The timer lives beside the host's address: setting either keeps the other.
 TEST_F(NetworkStoreTest, TransmitTimerAndRetriesSurviveReopeningAndAnAddressChange)
 {
-    std::string why;
     const lon::TransactionSettings slow{lon::Milliseconds{700}, 6};
-    ASSERT_EQ(m_store->SetTransactionSettings(slow, why), Outcome::Done) << why << m_store->LastError();
+    const auto timed = m_store->SetTransactionSettings(slow);
+    ASSERT_EQ(timed.outcome, Outcome::Done) << timed.why;
     HostLonAddress address;
     address.subnet = 9;
-    ASSERT_EQ(m_store->SetHostAddress(address, why), Outcome::Done) << why << m_store->LastError();
+    const auto moved = m_store->SetHostAddress(address);
+    ASSERT_EQ(moved.outcome, Outcome::Done) << moved.why;
     m_store.reset();
 
-    std::string error;
-    auto store = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     const auto host = store->HostAddress();
     ASSERT_TRUE(host) << store->LastError();
     EXPECT_EQ(host->transactions, slow);
@@ -281,8 +284,9 @@ TEST_F(NetworkStoreTest, TransmitTimerAndRetriesSurviveReopeningAndAnAddressChan
     for (const lon::TransactionSettings& bad :
          {lon::TransactionSettings{lon::Milliseconds{15}, 3}, lon::TransactionSettings{lon::Milliseconds{3073}, 3},
           lon::TransactionSettings{lon::Milliseconds{64}, 16}}) {
-        EXPECT_EQ(store->SetTransactionSettings(bad, why), Outcome::Refused);
-        EXPECT_NE(why.find("from 16 to 3072 ms"), std::string::npos) << why;
+        const auto refused = store->SetTransactionSettings(bad);
+        EXPECT_EQ(refused.outcome, Outcome::Refused);
+        EXPECT_NE(refused.why.find("from 16 to 3072 ms"), std::string::npos) << refused.why;
     }
     EXPECT_EQ(store->HostAddress()->transactions, slow);
 }
@@ -291,13 +295,14 @@ TEST(NetworkStoreOpen, StoreWithADamagedTimerSaysSo)
 {
     TempFolder folder;
     const std::string path = folder.File("network.db");
-    std::string error;
-    ASSERT_TRUE(NetworkStore::Open(path, error)) << error;
+    const auto created = NetworkStore::Open(path);
+    ASSERT_TRUE(created) << created.Error();
     for (const char* sql : {"INSERT OR REPLACE INTO meta VALUES('transmit_timer_ms', '64ms');",
                             "INSERT OR REPLACE INTO meta VALUES('transmit_timer_ms', '5');"}) {
         RunSql(path, sql);
-        auto store = NetworkStore::Open(path, error);
-        ASSERT_TRUE(store) << error;
+        auto opening = NetworkStore::Open(path);
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
         EXPECT_FALSE(store->HostAddress());
         EXPECT_NE(store->LastError().find("'" + path + "' is damaged"), std::string::npos) << store->LastError();
     }
@@ -320,14 +325,14 @@ TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
 {
     Add(Node("Office", 1, 1, 10));
     const auto before = Nodes();
-    std::string checked;
-    std::string added;
 
-    EXPECT_EQ(m_store->CheckNewNode(GetParam().node, checked), Outcome::Refused);
-    EXPECT_EQ(m_store->AddNode(GetParam().node, added), Outcome::Refused);
+    const auto checked = m_store->CheckNewNode(GetParam().node);
+    const auto added = m_store->AddNode(GetParam().node);
 
-    EXPECT_NE(checked.find(GetParam().why), std::string::npos) << checked;
-    EXPECT_EQ(added, checked);
+    EXPECT_EQ(checked.outcome, Outcome::Refused);
+    EXPECT_EQ(added.outcome, Outcome::Refused);
+    EXPECT_NE(checked.why.find(GetParam().why), std::string::npos) << checked.why;
+    EXPECT_EQ(added.why, checked.why);
     EXPECT_EQ(Nodes(), before);
 }
 
@@ -373,11 +378,11 @@ TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
 {
     Add(Node("Office", 1, 1, 10));
     const auto before = m_store->HostAddress();
-    std::string why;
 
-    EXPECT_EQ(m_store->SetHostAddress(GetParam().address, why), Outcome::Refused);
+    const auto refused = m_store->SetHostAddress(GetParam().address);
 
-    EXPECT_NE(why.find(GetParam().why), std::string::npos) << why;
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_NE(refused.why.find(GetParam().why), std::string::npos) << refused.why;
     EXPECT_EQ(m_store->HostAddress(), before);
 }
 
@@ -413,12 +418,14 @@ TEST_F(NetworkStoreTest, NextFreeNodeOfAFullSubnetIsZero)
 TEST_F(NetworkStoreTest, RemoveNodeFreesItsNameAndAddress)
 {
     Add(Node("Office", 1, 1, 10));
-    std::string why;
 
-    EXPECT_EQ(m_store->RemoveNode("office", why), Outcome::Done) << why;
-    EXPECT_EQ(m_store->RemoveNode("office", why), Outcome::Refused);
-    EXPECT_NE(why.find("'office'"), std::string::npos) << why;
-    EXPECT_EQ(m_store->CheckNewNode(Node("Office", 2, 1, 10), why), Outcome::Done) << why;
+    const auto removed = m_store->RemoveNode("office");
+    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
+    const auto again = m_store->RemoveNode("office");
+    EXPECT_EQ(again.outcome, Outcome::Refused);
+    EXPECT_NE(again.why.find("'office'"), std::string::npos) << again.why;
+    const auto checked = m_store->CheckNewNode(Node("Office", 2, 1, 10));
+    EXPECT_EQ(checked.outcome, Outcome::Done) << checked.why;
 }
 
 CommissionedNode Unconfirmed(CommissionedNode node)
@@ -432,19 +439,21 @@ CommissionedNode Unconfirmed(CommissionedNode node)
 TEST_F(NetworkStoreTest, UnconfirmedNodeKeepsItsAddressUntilCommissioned)
 {
     Add(Unconfirmed(Node("Office", 1, 1, 2)));
-    std::string why;
 
     EXPECT_EQ(m_store->NextFreeNode(1), 3);
-    EXPECT_EQ(m_store->CheckNewNode(Node("Hall", 2, 1, 2), why), Outcome::Refused);
-    EXPECT_NE(why.find("already used by 'Office' (kept for it while its commissioning is unconfirmed)"),
+    const auto addressTaken = m_store->CheckNewNode(Node("Hall", 2, 1, 2));
+    EXPECT_EQ(addressTaken.outcome, Outcome::Refused);
+    EXPECT_NE(addressTaken.why.find("already used by 'Office' (kept for it while its commissioning is unconfirmed)"),
               std::string::npos)
-        << why;
-    EXPECT_EQ(m_store->CheckNewNode(Node("Hall", 1, 1, 3), why), Outcome::Refused);
-    EXPECT_NE(why.find("is recorded as 'Office' with its commissioning unconfirmed"), std::string::npos) << why;
+        << addressTaken.why;
+    const auto neuronIdTaken = m_store->CheckNewNode(Node("Hall", 1, 1, 3));
+    EXPECT_EQ(neuronIdTaken.outcome, Outcome::Refused);
+    EXPECT_NE(neuronIdTaken.why.find("is recorded as 'Office' with its commissioning unconfirmed"), std::string::npos)
+        << neuronIdTaken.why;
     m_store.reset();
-    std::string error;
-    m_store = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(m_store) << error;
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    m_store = std::move(*opening);
     std::optional<CommissionedNode> found;
     ASSERT_TRUE(m_store->FindNodeByNeuronId(Node("", 1, 0, 0).neuronId, found));
     EXPECT_EQ(found, Unconfirmed(Node("Office", 1, 1, 2)));
@@ -452,7 +461,8 @@ TEST_F(NetworkStoreTest, UnconfirmedNodeKeepsItsAddressUntilCommissioned)
     Add(Node("Office", 1, 1, 2));
 
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)});
-    EXPECT_EQ(m_store->RemoveNode("Office", why), Outcome::Done) << why;
+    const auto removed = m_store->RemoveNode("Office");
+    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
     Add(Node("Office", 1, 1, 2));
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)}) << "forgetting it forgets its state";
 }
@@ -464,9 +474,9 @@ TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
     Add(Node("Office", 1, 1, 10));
     m_store.reset();
     RunSql(Path(), "DROP TABLE node_states");
-    std::string error;
-    m_store = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(m_store) << error;
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    m_store = std::move(*opening);
 
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
     Add(Unconfirmed(Node("Hall", 2, 1, 11)));
@@ -475,16 +485,17 @@ TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
 
 TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
 {
-    std::string error;
-    auto other = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(other) << error;
-    std::string why;
-    ASSERT_EQ(m_store->CheckNewNode(Node("A", 1, 1, 10), why), Outcome::Done);
-    ASSERT_EQ(other->CheckNewNode(Node("B", 2, 1, 10), why), Outcome::Done);
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto other = std::move(*opening);
+    ASSERT_EQ(m_store->CheckNewNode(Node("A", 1, 1, 10)).outcome, Outcome::Done);
+    ASSERT_EQ(other->CheckNewNode(Node("B", 2, 1, 10)).outcome, Outcome::Done);
 
-    EXPECT_EQ(m_store->AddNode(Node("A", 1, 1, 10), why), Outcome::Done) << why;
-    EXPECT_EQ(other->AddNode(Node("B", 2, 1, 10), why), Outcome::Refused);
-    EXPECT_NE(why.find("already used by 'A'"), std::string::npos) << why;
+    const auto first = m_store->AddNode(Node("A", 1, 1, 10));
+    EXPECT_EQ(first.outcome, Outcome::Done) << first.why;
+    const auto second = other->AddNode(Node("B", 2, 1, 10));
+    EXPECT_EQ(second.outcome, Outcome::Refused);
+    EXPECT_NE(second.why.find("already used by 'A'"), std::string::npos) << second.why;
 }
 
 TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
@@ -493,12 +504,11 @@ TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
         GTEST_SKIP() << "root writes read-only files";
     m_store.reset();
     chmod(Path().c_str(), 0400);
-    std::string error;
 
-    auto store = NetworkStore::Open(Path(), error);
+    const auto store = NetworkStore::Open(Path());
 
-    EXPECT_FALSE(store);
-    EXPECT_NE(error.find("'" + Path() + "'"), std::string::npos) << error;
+    ASSERT_FALSE(store);
+    EXPECT_NE(store.Error().find("'" + Path() + "'"), std::string::npos) << store.Error();
 }
 
 struct DamagedRecord {
@@ -584,9 +594,9 @@ TEST_F(NetworkStoreTest, ANameIndexThatHidesANodeIsDamageNotAMissingName)
     Add(Node("room-2", 2, 5, 5));
     m_store.reset();
     DamageNameIndex(Path(), "room-1");
-    std::string error;
-    auto store = NetworkStore::OpenWithoutCreating(Path(), error);
-    ASSERT_TRUE(store) << error;
+    auto opening = NetworkStore::OpenWithoutCreating(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     std::optional<CommissionedNode> found;
 
     EXPECT_FALSE(store->FindNode("room-1", found));
@@ -601,10 +611,10 @@ TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStay
     TempFolder folder;
     WriteFile(folder.File("empty.db"), "");
     for (const std::string& path : {folder.File("missing/network.db"), folder.File("empty.db")}) {
-        std::string error;
-        auto store = NetworkStore::OpenWithoutCreating(path, error);
+        auto opening = NetworkStore::OpenWithoutCreating(path);
 
-        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
         EXPECT_EQ(store->HostAddress(), HostLonAddress{});
         EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
         store.reset();
@@ -630,14 +640,14 @@ void PrintTo(const NvConfigChange& c, std::ostream* out) { *out << c.name; }
 
 void Forget(NetworkStore& store, const std::string& name)
 {
-    std::string why;
-    EXPECT_EQ(store.RemoveNode(name, why), Outcome::Done) << why;
+    const auto removed = store.RemoveNode(name);
+    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
 }
 
 void Record(NetworkStore& store, const CommissionedNode& node)
 {
-    std::string why;
-    EXPECT_EQ(store.AddNode(node, why), Outcome::Done) << why;
+    const auto added = store.AddNode(node);
+    EXPECT_EQ(added.outcome, Outcome::Done) << added.why;
 }
 
 class NetworkStoreKeepsNvConfig : public NetworkStoreTest, public ::testing::WithParamInterface<NvConfigChange> {};
@@ -652,9 +662,9 @@ TEST_P(NetworkStoreKeepsNvConfig, OfTheDeviceRecordedThere)
 
     GetParam().change(*m_store);
 
-    std::string error;
-    auto other = NetworkStore::Open(Path(), error); // as another process sees it
-    ASSERT_TRUE(other) << error;
+    auto opening = NetworkStore::Open(Path()); // as another process sees it
+    ASSERT_TRUE(opening) << opening.Error();
+    auto other = std::move(*opening);
     EXPECT_EQ(other->RecallNvConfig(1, 10, 5), GetParam().kept ? std::optional(kAnswer) : std::nullopt);
     EXPECT_EQ(other->RecallNvConfig(1, 11, 5), std::optional(kAnswer)) << "the other node's are kept";
     EXPECT_EQ(other->RecallNvConfig(1, 10, 6), std::nullopt) << "never asked";
@@ -689,9 +699,9 @@ TEST_F(NetworkStoreTest, StoreWithoutNvConfigTableKeepsTheFirstAnswer)
     Add(Node("Hall", 2, 1, 11));
     m_store.reset();
     RunSql(Path(), "DROP TABLE nv_configs");
-    std::string error;
-    m_store = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(m_store) << error;
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    m_store = std::move(*opening);
 
     EXPECT_EQ(m_store->RecallNvConfig(1, 10, 5), std::nullopt);
     m_store->ForgetNvConfig(1, 10, 5);
@@ -722,9 +732,9 @@ TEST_F(NetworkStoreTest, DamagedNvConfigIsAskedAgainNotTrusted)
 TEST_F(NetworkStoreTest, ThreadsAndProcessesKeepNvConfigAtOnce)
 {
     Add(Node("Office", 1, 1, 10));
-    std::string error;
-    auto other = NetworkStore::Open(Path(), error);
-    ASSERT_TRUE(other) << error;
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto other = std::move(*opening);
     constexpr int kNvs = 20;
     std::vector<std::thread> jobs;
     for (int job = 0; job < 4; ++job)
@@ -746,9 +756,9 @@ TEST(NetworkStoreOpenWithoutCreating, KeepingAnNvConfigLeavesAMissingOrEmptyFile
     TempFolder folder;
     WriteFile(folder.File("empty.db"), "");
     for (const std::string& path : {folder.File("missing/network.db"), folder.File("empty.db")}) {
-        std::string error;
-        auto store = NetworkStore::OpenWithoutCreating(path, error);
-        ASSERT_TRUE(store) << error;
+        auto opening = NetworkStore::OpenWithoutCreating(path);
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
 
         store->KeepNvConfig(1, 10, 5, kAnswer);
         store->ForgetNvConfig(1, 10, 5);

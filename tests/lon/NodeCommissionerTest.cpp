@@ -34,11 +34,12 @@ class TestStore {
 public:
     explicit TestStore(std::uint8_t subnet)
     {
-        std::string error;
-        store = NetworkStore::Open(m_folder.File("network.db"), error);
-        EXPECT_TRUE(store) << error;
+        auto opening = NetworkStore::Open(m_folder.File("network.db"));
+        EXPECT_TRUE(opening) << opening.Error();
+        store = opening ? std::move(*opening) : nullptr;
         host.subnet = subnet;
-        EXPECT_EQ(store->SetHostAddress(host, error), NetworkStore::Outcome::Done) << error;
+        const auto changed = store->SetHostAddress(host);
+        EXPECT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
     }
 
     std::map<lon::NeuronId, CommissionedNode> Nodes()
@@ -71,9 +72,8 @@ struct LoopbackHost {
     NodeCommissioner::Outcome Commission(TestStore& store, const NodeCommissioner::Request& request)
     {
         NodeCommissioner commissioner(*store.store, store.host);
-        std::string error;
-        if (!commissioner.Plan(request, error)) {
-            ADD_FAILURE() << error;
+        if (const auto planned = commissioner.Plan(request); !planned) {
+            ADD_FAILURE() << planned.Error();
             return {};
         }
         return commissioner.Commission(client, clock);
@@ -165,9 +165,9 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
 {
     const KeptAddressCase& row = GetParam();
     TestStore store(row.subnet);
-    std::string why;
     CommissionedNode kept{"Room", NeuronIdOf(row.subnet, 0), kProgramId, row.subnet, 10, CommissionState::Unconfirmed};
-    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    const auto added = store.store->AddNode(kept);
+    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     auto options = Unconfigured(row.subnet, 1);
     if (row.tookTheAddress) {
         options.stateFile = store.Folder() + "/state";
@@ -201,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(, NodeCommissionerKeptAddress,
 TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
 {
     TestStore store(1);
-    std::string why;
     const CommissionedNode kept{"Room", NeuronIdOf(1, 0), kProgramId, 1, 10, CommissionState::Unconfirmed};
-    ASSERT_EQ(store.store->AddNode(kept, why), NetworkStore::Outcome::Done) << why;
+    const auto added = store.store->AddNode(kept);
+    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     struct Row {
         NodeCommissioner::Request request;
         const char* error;
@@ -219,9 +219,9 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
     };
     for (const Row& row : rows) {
         NodeCommissioner commissioner(*store.store, store.host);
-        std::string error;
-        EXPECT_FALSE(commissioner.Plan(row.request, error)) << row.error;
-        EXPECT_THAT(error, HasSubstr(row.error));
+        const auto planned = commissioner.Plan(row.request);
+        ASSERT_FALSE(planned) << row.error;
+        EXPECT_THAT(planned.Error(), HasSubstr(row.error));
     }
 }
 
@@ -230,27 +230,28 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
 TEST(NodeCommissionerPlan, AFullSubnetHandsOnToTheNextOneWithRoom)
 {
     TestStore store(1);
-    std::string why;
     for (int node = 2; node <= 127; ++node) {
         const CommissionedNode full{"room-" + std::to_string(node), NeuronIdOf(1, node), kProgramId, 1, node,
                                     CommissionState::Commissioned};
-        ASSERT_EQ(store.store->AddNode(full, why), NetworkStore::Outcome::Done) << why;
+        const auto added = store.store->AddNode(full);
+        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
     }
-    ASSERT_EQ(store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned}, why),
-              NetworkStore::Outcome::Done)
-        << why;
+    const auto next = store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned});
+    ASSERT_EQ(next.outcome, NetworkStore::Outcome::Done) << next.why;
 
     NodeCommissioner handedOn(*store.store, store.host);
-    std::string error;
-    ASSERT_TRUE(handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt}, error)) << error;
+    const auto handedOnPlan = handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(handedOnPlan) << handedOnPlan.Error();
     EXPECT_EQ(handedOn.AddressNote(), "subnet 1 is full; 'Hall' goes to subnet 2.");
 
     NodeCommissioner asked(*store.store, store.host);
-    EXPECT_FALSE(asked.Plan({"Hall", NeuronIdOf(3, 0), 1, std::nullopt, std::nullopt}, error));
-    EXPECT_THAT(error, HasSubstr("subnet 1 has no free node number"));
+    const auto askedPlan = asked.Plan({"Hall", NeuronIdOf(3, 0), 1, std::nullopt, std::nullopt});
+    ASSERT_FALSE(askedPlan);
+    EXPECT_THAT(askedPlan.Error(), HasSubstr("subnet 1 has no free node number"));
 
     NodeCommissioner roomy(*store.store, store.host);
-    ASSERT_TRUE(roomy.Plan({"Hall", NeuronIdOf(3, 0), 2, std::nullopt, std::nullopt}, error)) << error;
+    const auto roomyPlan = roomy.Plan({"Hall", NeuronIdOf(3, 0), 2, std::nullopt, std::nullopt});
+    ASSERT_TRUE(roomyPlan) << roomyPlan.Error();
     EXPECT_EQ(roomy.AddressNote(), "");
 }
 
@@ -267,9 +268,8 @@ TEST(NodeCommissionerOnAFakeNetwork, AskedAtItsAddressTheNodesAnswerEndsTheSearc
                           lon::TransactionSettings{}, 0);
     TestStore store(1);
     NodeCommissioner commissioner(*store.store, store.host);
-    std::string error;
-    ASSERT_TRUE(commissioner.Plan({"Room", id, std::nullopt, std::nullopt, lon::Ipv4{{127, 0, 0, 10}}}, error))
-        << error;
+    const auto planned = commissioner.Plan({"Room", id, std::nullopt, std::nullopt, lon::Ipv4{{127, 0, 0, 10}}});
+    ASSERT_TRUE(planned) << planned.Error();
     const lon::Milliseconds start = clock.Now();
 
     const auto outcome = commissioner.Commission(client, clock);

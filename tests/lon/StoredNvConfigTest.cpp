@@ -30,8 +30,8 @@ protected:
         store = Open();
         ASSERT_TRUE(store);
         CommissionedNode record{"room", kRoom, *ProgramId::Parse("945A52335F36622E"), kSubnet, kNode};
-        std::string why;
-        ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why;
+        const auto added = store->AddNode(record);
+        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
         const auto commissioning = Client(nullptr);
         ASSERT_EQ(commissioning->UpdateDomain(kRoom, LonAddress{Domain::Loopback(), kSubnet, kNode}), LonResult::Ok);
         ASSERT_EQ(commissioning->SetNodeMode(kRoom, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
@@ -40,10 +40,9 @@ protected:
     // Another connection to the same file, as another process or command has.
     std::unique_ptr<NetworkStore> Open()
     {
-        std::string error;
-        auto opened = NetworkStore::Open(folder.File("network.db"), error);
-        EXPECT_TRUE(opened) << error;
-        return opened;
+        auto opening = NetworkStore::Open(folder.File("network.db"));
+        EXPECT_TRUE(opening) << opening.Error();
+        return opening ? std::move(*opening) : nullptr;
     }
 
     // A client of a command of its own, holding the node's key; after the last one's

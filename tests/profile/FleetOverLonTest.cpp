@@ -42,12 +42,11 @@ class WatchedSource final : public NodeSource {
 public:
     explicit WatchedSource(NodeSource& inner) : m_inner(inner) {}
 
-    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                std::string& error) override
+    Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override
     {
-        return m_inner.Select(names, all, nodes, error);
+        return m_inner.Select(names, all);
     }
-    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override
+    Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override
     {
         {
             std::lock_guard lock(m_mutex);
@@ -55,7 +54,7 @@ public:
             if (onOpen)
                 onOpen(opened.size());
         }
-        return m_inner.Open(node, error);
+        return m_inner.Open(node);
     }
 
     std::set<std::string> opened;
@@ -74,18 +73,21 @@ protected:
     {
         lon::SimulatorState::Nodes commissioned;
         std::string why;
-        auto store = NetworkStore::Open(NetworkPath(), why);
-        ASSERT_TRUE(store) << why;
+        auto opening = NetworkStore::Open(NetworkPath());
+        ASSERT_TRUE(opening) << opening.Error();
+        auto store = std::move(*opening);
         HostLonAddress host;
         host.subnet = subnet;
-        ASSERT_EQ(store->SetHostAddress(host, why), NetworkStore::Outcome::Done) << why;
+        const auto changed = store->SetHostAddress(host);
+        ASSERT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
         for (int i = 0; i < kNodes; ++i) {
             const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
             const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
             commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
             const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet,
                                           nodeNumber};
-            ASSERT_EQ(store->AddNode(record, why), NetworkStore::Outcome::Done) << why;
+            const auto added = store->AddNode(record);
+            ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
         }
         ASSERT_TRUE(lon::SimulatorState::Save(m_folder.File("state"), commissioned, why)) << why;
         lon::SimulatorOptions options;
@@ -107,9 +109,8 @@ protected:
         if (words[1] == "apply")
             words.insert(words.end(), {"--log", LogPath()});
         Argv argv(words);
-        std::string error;
-        const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
-        EXPECT_TRUE(options) << error;
+        const auto options = ParseProfileOptions(argv.Count(), argv.Values());
+        EXPECT_TRUE(options) << options.Error();
         ProfileCommandEnvironment environment{m_out, m_err, nullptr, nodes, DefaultRetryPolicy(), &m_stop};
         return options ? RunProfileCommand(*options, environment) : 2;
     }
@@ -177,9 +178,9 @@ TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
 {
     StartFleet(lonstore::kFleetResumeSubnet);
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
-    std::string error;
-    std::unique_ptr<NodeSource> network = OpenNetworkNodes(NetworkPath(), error);
-    ASSERT_TRUE(network) << error;
+    auto opened = OpenNetworkNodes(NetworkPath());
+    ASSERT_TRUE(opened) << opened.Error();
+    std::unique_ptr<NodeSource> network = std::move(*opened);
 
     WatchedSource stopping(*network);
     stopping.onOpen = [this](std::size_t opened) {

@@ -19,10 +19,9 @@ int ProfileCommandFixture::Run(std::vector<std::string> words)
     if (logged && std::find(words.begin(), words.end(), "--log") == words.end())
         arguments.insert(arguments.end(), {"--log", LogPath()});
     Argv argv(arguments);
-    std::string error;
-    const auto options = ParseProfileOptions(argv.Count(), argv.Values(), error);
+    const auto options = ParseProfileOptions(argv.Count(), argv.Values());
     if (!options) {
-        err << error;
+        err << options.Error();
         return 2;
     }
     RetryPolicy retry;

@@ -10,22 +10,20 @@
 #include <vector>
 
 namespace {
-std::optional<ProfileOptions> Parse(const std::string& line, std::string& error)
+Expected<ProfileOptions> Parse(const std::string& line)
 {
     std::istringstream words(line);
     std::vector<std::string> arguments;
     for (std::string word; words >> word;)
         arguments.push_back(word);
     Argv argv(arguments);
-    return ParseProfileOptions(argv.Count(), argv.Values(), error);
+    return ParseProfileOptions(argv.Count(), argv.Values());
 }
 
 TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)
 {
-    std::string error;
-    const auto options =
-        Parse("profile apply p.json --node a --node b --jobs 8 --dry-run --resume --log l.jsonl", error);
-    ASSERT_TRUE(options) << error;
+    const auto options = Parse("profile apply p.json --node a --node b --jobs 8 --dry-run --resume --log l.jsonl");
+    ASSERT_TRUE(options) << options.Error();
     EXPECT_EQ(options->command, "apply");
     EXPECT_EQ(options->file, "p.json");
     EXPECT_EQ(options->nodes, (std::vector<std::string>{"a", "b"}));
@@ -36,9 +34,8 @@ TEST(ProfileOptionsTest, ApplyTakesItsNodesJobsAndSwitches)
 
 TEST(ProfileOptionsTest, SimulatedNamesTheBuiltInNode)
 {
-    std::string error;
-    const auto options = Parse("profile save --simulated p.json", error);
-    ASSERT_TRUE(options) << error;
+    const auto options = Parse("profile save --simulated p.json");
+    ASSERT_TRUE(options) << options.Error();
     EXPECT_TRUE(options->simulated);
     EXPECT_TRUE(options->nodes.empty());
 }
@@ -46,10 +43,8 @@ TEST(ProfileOptionsTest, SimulatedNamesTheBuiltInNode)
 TEST(ProfileOptionsTest, TimerAndRetriesAreForEveryProfileCommand)
 {
     for (const char* command : {"save", "diff", "apply"}) {
-        std::string error;
-        const auto options =
-            Parse(std::string("profile ") + command + " p.json --node a --timeout 300 --retries 6", error);
-        ASSERT_TRUE(options) << command << ": " << error;
+        const auto options = Parse(std::string("profile ") + command + " p.json --node a --timeout 300 --retries 6");
+        ASSERT_TRUE(options) << command << ": " << options.Error();
         EXPECT_EQ(options->timeoutMs, 300);
         EXPECT_EQ(options->retries, 6);
     }
@@ -69,9 +64,9 @@ class ProfileOptionsUsageTest : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ProfileOptionsUsageTest, IsRefusedWithWhatIsWrong)
 {
-    std::string error;
-    EXPECT_FALSE(Parse(GetParam().line, error));
-    EXPECT_EQ(error, GetParam().error);
+    const auto options = Parse(GetParam().line);
+    ASSERT_FALSE(options);
+    EXPECT_EQ(options.Error(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

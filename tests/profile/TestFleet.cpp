@@ -55,9 +55,9 @@ std::size_t TestFleet::TotalCalls() const
     return total;
 }
 
-bool TestFleet::Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                       std::string& error)
+Expected<std::vector<NodeTarget>> TestFleet::Select(const std::vector<std::string>& names, bool all)
 {
+    std::vector<NodeTarget> nodes;
     std::vector<std::string> chosen = names;
     if (all)
         for (const auto& [name, member] : m_members)
@@ -65,23 +65,19 @@ bool TestFleet::Select(const std::vector<std::string>& names, bool all, std::vec
     for (const std::string& name : chosen) {
         const auto member = std::find_if(m_members.begin(), m_members.end(),
                                          [&name](const auto& entry) { return SameNodeName(entry.first, name); });
-        if (member == m_members.end()) {
-            error = "no node is named '" + name + "'";
-            return false;
-        }
+        if (member == m_members.end())
+            return Unexpected{"no node is named '" + name + "'"};
         nodes.push_back(NodeTarget{member->first, member->second->neuronId, member->second->programId});
     }
-    return true;
+    return nodes;
 }
 
-std::unique_ptr<Node> TestFleet::Open(const NodeTarget& node, std::string& error)
+Expected<std::unique_ptr<Node>> TestFleet::Open(const NodeTarget& node)
 {
     const auto member = m_members.find(node.name);
-    if (member == m_members.end()) {
-        error = "no node is named '" + node.name + "'";
-        return nullptr;
-    }
+    if (member == m_members.end())
+        return Unexpected{"no node is named '" + node.name + "'"};
     if (onOpen)
         onOpen(node.name);
-    return std::make_unique<NodeReference>(member->second->front);
+    return std::unique_ptr<Node>(std::make_unique<NodeReference>(member->second->front));
 }

@@ -38,9 +38,8 @@ public:
     // Called with the node's name when a job opens it, on the job's thread.
     std::function<void(const std::string&)> onOpen;
 
-    bool Select(const std::vector<std::string>& names, bool all, std::vector<NodeTarget>& nodes,
-                std::string& error) override;
-    std::unique_ptr<Node> Open(const NodeTarget& node, std::string& error) override;
+    Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
+    Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
 
 private:
     std::optional<NodeAnswer> Written(const std::string& name, Member& member, const NodeCall& call);
