@@ -50,16 +50,22 @@ public:
 
     bool Ready(std::string& error)
     {
-        auto store = NetworkStore::Open(Store(), error);
-        if (!store)
+        auto store = NetworkStore::Open(Store());
+        if (!store) {
+            error = store.Error();
             return false;
+        }
         HostLonAddress host;
         host.subnet = kSubnet;
         const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(FirstIp(), 0);
         const CommissionedNode room{"room", id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, 10};
-        if (store->SetHostAddress(host, error) != NetworkStore::Outcome::Done ||
-            store->AddNode(room, error) != NetworkStore::Outcome::Done)
+        auto changed = (*store)->SetHostAddress(host);
+        if (changed.Done())
+            changed = (*store)->AddNode(room);
+        if (!changed.Done()) {
+            error = changed.why;
             return false;
+        }
         const lon::SimulatorState::Nodes commissioned{
             {id, {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}};
         if (!lon::SimulatorState::Save(m_folder + "/state", commissioned, error))
