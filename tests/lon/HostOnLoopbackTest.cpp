@@ -413,11 +413,10 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
     EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
     if (SimulatedNode::HasNv(nv))
         simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Room().Value(nv), before); });
-    WriteLogReading log;
-    std::string why;
-    ASSERT_TRUE(ReadWriteLog(m_folder.File("zr3-host/writes.jsonl"), log, why)) << why;
+    const auto log = ReadWriteLog(m_folder.File("zr3-host/writes.jsonl"));
+    ASSERT_TRUE(log) << log.Error();
     std::vector<std::string> logged;
-    for (const WriteLogEntry& entry : log.entries) {
+    for (const WriteLogEntry& entry : log->entries) {
         logged.push_back(entry.event + (entry.result.empty() ? "" : " " + entry.result));
         EXPECT_EQ(entry.neuronId, NeuronIdOf(kSubnet).Text());
     }

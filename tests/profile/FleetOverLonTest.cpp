@@ -117,12 +117,11 @@ protected:
 
     std::vector<WriteLogEntry> Log()
     {
-        std::vector<WriteLogEntry> entries;
         int skipped = 0;
-        std::string error;
-        EXPECT_TRUE(ReadWriteLog(LogPath(), entries, skipped, error)) << error;
+        const auto entries = ReadWriteLog(LogPath(), skipped);
+        EXPECT_TRUE(entries) << entries.Error();
         EXPECT_EQ(skipped, 0);
-        return entries;
+        return entries ? *entries : std::vector<WriteLogEntry>{};
     }
 
     std::string NetworkPath() const { return m_folder.File("network.db"); }
