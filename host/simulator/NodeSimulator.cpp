@@ -55,31 +55,26 @@ std::optional<Ipv4> NodeSimulator::FactoryIp(Ipv4 first, int index)
                  static_cast<std::uint8_t>(position % 254 + 1)}};
 }
 
-bool NodeSimulator::Open(std::string& error)
+Expected<void> NodeSimulator::Open()
 {
-    if (m_options.count < 1 || m_options.count > kMaxCount) {
-        error = "the node count must be 1 to " + std::to_string(kMaxCount);
-        return false;
-    }
-    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] == 255) {
-        error = "the first address " + m_options.firstIp.Text() + " must be x.x.x.1 to x.x.x.254";
-        return false;
-    }
+    std::string error;
+    if (m_options.count < 1 || m_options.count > kMaxCount)
+        return Unexpected{"the node count must be 1 to " + std::to_string(kMaxCount)};
+    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] == 255)
+        return Unexpected{"the first address " + m_options.firstIp.Text() + " must be x.x.x.1 to x.x.x.254"};
     if (!FactoryIp(m_options.firstIp, m_options.count - 1)) {
         const std::string base =
             std::to_string(m_options.firstIp.octets[0]) + "." + std::to_string(m_options.firstIp.octets[1]) + ".";
         error = std::to_string(m_options.count) + " nodes from " + m_options.firstIp.Text() + " run past " + base +
             "255.254 (each subnet holds 254 nodes, .1 to .254): give fewer nodes with --count, or an earlier "
             "first address with --ip";
-        return false;
+        return Unexpected{error};
     }
-    if (!m_poller.Error().empty()) {
-        error = m_poller.Error();
-        return false;
-    }
+    if (!m_poller.Error().empty())
+        return Unexpected{m_poller.Error()};
     SavedState saved;
     if (!LoadState(saved, error))
-        return false;
+        return Unexpected{error};
     std::lock_guard lock(m_mutex);
     std::vector<Member> members;
     for (int i = 0; i < m_options.count; ++i) {
@@ -93,19 +88,17 @@ bool NodeSimulator::Open(std::string& error)
         if (i > 0)
             VaryStartingValues(node->Room(), i);
         auto transport = OpenTransport(*node, i == 0, error);
-        if (!transport) {
-            error += SavedAddressText(*node, saved);
-            return false;
-        }
+        if (!transport)
+            return Unexpected{error + SavedAddressText(*node, saved)};
         node->SetCurrentIp(transport->LocalIp());
         members.push_back(Member{std::move(node), std::move(transport), m_clock.Now()});
     }
     m_members = std::move(members);
     if (!WatchSockets(error))
-        return false;
+        return Unexpected{error};
     if (m_options.reset)
         SaveState();
-    return true;
+    return {};
 }
 
 // The saved state, or none when there is no state file or the start forgets it.
@@ -113,11 +106,17 @@ bool NodeSimulator::LoadState(SavedState& saved, std::string& error)
 {
     if (m_options.stateFile.empty())
         return true;
-    if (m_options.reset)
-        return SimulatorState::MayReplace(m_options.stateFile, error);
-    auto loaded = SimulatorState::Load(m_options.stateFile, error, &saved.lines);
-    if (!loaded)
+    if (m_options.reset) {
+        const auto replaceable = SimulatorState::MayReplace(m_options.stateFile);
+        if (!replaceable)
+            error = replaceable.Error();
+        return replaceable.HasValue();
+    }
+    auto loaded = SimulatorState::Load(m_options.stateFile, &saved.lines);
+    if (!loaded) {
+        error = loaded.Error();
         return false;
+    }
     saved.nodes = std::move(*loaded);
     return true;
 }
@@ -359,9 +358,8 @@ void NodeSimulator::SaveState()
     SimulatorState::Nodes nodes;
     for (const Member& member : m_members)
         nodes.emplace(member.node->Identity().neuronId, member.node->Configuration());
-    std::string error;
-    if (!SimulatorState::Save(m_options.stateFile, nodes, error))
-        m_warnings.push_back(error);
+    if (const auto written = SimulatorState::Save(m_options.stateFile, nodes); !written)
+        m_warnings.push_back(written.Error());
 }
 
 void NodeSimulator::WithNode(int index, const std::function<void(SimulatedLonNode&)>& action)
