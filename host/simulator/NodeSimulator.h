@@ -100,10 +100,10 @@ private:
         SimulatorState::Lines lines;
     };
 
-    bool LoadState(SavedState& saved, std::string& error);
-    std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    Expected<SavedState> LoadState();
+    Expected<std::unique_ptr<UdpTransport>> OpenTransport(const SimulatedLonNode& node, bool joinGroup);
     std::string SavedAddressText(const SimulatedLonNode& node, const SavedState& saved) const;
-    bool WatchSockets(std::string& error);
+    Expected<void> WatchSockets();
     void Serve();
     void ServeSocket(std::uint64_t key);
     void Serve(std::size_t member, const Datagram& datagram);
