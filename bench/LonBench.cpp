@@ -44,8 +44,10 @@ public:
             error = m_transport.Error();
             return false;
         }
-        if (!m_simulator.Open(error))
+        if (const auto opened = m_simulator.Open(); !opened) {
+            error = opened.Error();
             return false;
+        }
         m_simulator.Start();
         const NeuronId id = SimulatedLonNode::NeuronIdFor(Options().firstIp, 0);
         if (m_client.UpdateDomain(id, LonAddress{Domain::Loopback(), kSubnet, 10}) != LonResult::Ok ||

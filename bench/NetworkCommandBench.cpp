@@ -117,9 +117,8 @@ void DiscoverThousandNodes(benchmark::State& state)
     std::vector<std::unique_ptr<NodeSimulator>> site;
     for (int i = 0; i < kSimulators; ++i) {
         site.push_back(std::make_unique<NodeSimulator>(Unconfigured(SiteIp(i), kNodesEach), clock));
-        std::string error;
-        if (!site.back()->Open(error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto opened = site.back()->Open(); !opened) {
+            state.SkipWithError(opened.Error().c_str());
             return;
         }
         site.back()->Start();
@@ -151,9 +150,8 @@ void CommissionOneAfterAnother(benchmark::State& state)
     const Ipv4 first{{127, 0, kCommissionSubnet, 100}};
     SteadyClock clock;
     NodeSimulator simulator(Unconfigured(first, kCommissionsPerRun), clock);
-    std::string error;
-    if (!simulator.Open(error)) {
-        state.SkipWithError(error.c_str());
+    if (const auto opened = simulator.Open(); !opened) {
+        state.SkipWithError(opened.Error().c_str());
         return;
     }
     simulator.Start();

@@ -63,8 +63,12 @@ public:
 
     bool Ready(std::string& error)
     {
-        if (!Record(error) || !m_simulator.Open(error))
+        if (!Record(error))
             return false;
+        if (const auto opened = m_simulator.Open(); !opened) {
+            error = opened.Error();
+            return false;
+        }
         m_simulator.Start();
         for (int i = 0; i < 2; ++i)
             std::ofstream(ProfilePath(i == 1)) << TenFieldProfile(i == 1);
@@ -151,7 +155,10 @@ private:
                 return false;
             }
         }
-        return lon::SimulatorState::Save(File("state"), commissioned, error);
+        const auto saved = lon::SimulatorState::Save(File("state"), commissioned);
+        if (!saved)
+            error = saved.Error();
+        return saved.HasValue();
     }
 
     std::string File(const std::string& name) const { return m_folder + "/" + name; }

@@ -48,9 +48,8 @@ void IdleThousandNodes(benchmark::State& state)
     std::vector<std::unique_ptr<NodeSimulator>> site;
     for (int i = 0; i < kSimulators; ++i) {
         site.push_back(std::make_unique<NodeSimulator>(IdleSite(i), clock));
-        std::string error;
-        if (!site.back()->Open(error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto opened = site.back()->Open(); !opened) {
+            state.SkipWithError(opened.Error().c_str());
             return;
         }
         site.back()->Start();

@@ -59,8 +59,12 @@ public:
             error = changed.why;
             return false;
         }
-        if (!Host("register", {"register", ZR3_MODULE_PATH}, error) || !m_simulator.Open(error))
+        if (!Host("register", {"register", ZR3_MODULE_PATH}, error))
             return false;
+        if (const auto opened = m_simulator.Open(); !opened) {
+            error = opened.Error();
+            return false;
+        }
         m_simulator.Start();
         return true;
     }

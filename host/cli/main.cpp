@@ -11,10 +11,9 @@ int main(int argc, char** argv)
     // The profile commands have their own parser; help on them comes from the one table.
     if (argc >= 2 && IsProfileCommand(argv[1]) && !FindHelpRequest(argc, argv))
         return ProfileCommandMain(argc, argv);
-    std::string error;
-    const auto options = ParseHostOptions(argc, argv, error);
+    const auto options = ParseHostOptions(argc, argv);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
+        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
         return 2;
     }
     if (options->command == "open")

@@ -382,7 +382,7 @@ lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, cons
     return stored.With(timer, options.retries);
 }
 
-std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error)
+Expected<HostOptions> ParseHostOptions(int argc, char** argv)
 {
     if (const auto request = FindHelpRequest(argc, argv)) {
         HostOptions answer;
@@ -393,31 +393,28 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
         return answer;
     }
     HostOptions options;
+    std::string error;
     Parser parser(options, error);
     // The common options may also come before the command.
     int i = 1;
     if (!TakeLeadingOptions(argc, argv, i, parser, error))
-        return std::nullopt;
+        return Unexpected{error};
     const CommandHelp* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
-        return std::nullopt;
+        return Unexpected{error};
     options.command = syntax->name;
     CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax->options, &HostCommonOptions()},
                             MostArguments(*syntax));
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
         if (!parser.Take(step, *syntax, words))
-            return std::nullopt;
-    if (words.ArgumentCount() < RequiredCount(*syntax)) {
-        error = "'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()];
-        return std::nullopt;
-    }
-    if (options.command == "lon discover" && options.csv && options.json) {
-        error = "'lon discover' takes --csv or --json, not both";
-        return std::nullopt;
-    }
+            return Unexpected{error};
+    if (words.ArgumentCount() < RequiredCount(*syntax))
+        return Unexpected{"'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()]};
+    if (options.command == "lon discover" && options.csv && options.json)
+        return Unexpected{"'lon discover' takes --csv or --json, not both"};
     if (options.command == "nodes" && !CheckNodes(options, error))
-        return std::nullopt;
+        return Unexpected{error};
     if (options.command == "lon commission" && !CheckCommission(options, parser.SecondsGiven(), error))
-        return std::nullopt;
+        return Unexpected{error};
     return options;
 }

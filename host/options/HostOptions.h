@@ -1,5 +1,6 @@
 #pragma once
 // zr3-host's command line.
+#include "host/base/Expected.h"
 #include "host/lon/LonTypes.h"
 #include "host/lon/TransactionSettings.h"
 #include "platform/com/WinTypes.h"
@@ -67,5 +68,5 @@ struct HostOptions {
 // The stored settings with the command line's --timeout and --retries in their place.
 lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, const lon::TransactionSettings& stored);
 
-// Parses argv; on bad usage returns nothing and sets error.
-std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);
+// Parses argv; fails on bad usage.
+Expected<HostOptions> ParseHostOptions(int argc, char** argv);

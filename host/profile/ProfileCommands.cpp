@@ -445,9 +445,12 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
 bool NodesTheLogShowsDone(const Preparation& preparation, const WriteLog& log, std::vector<bool>& done,
                           std::ostream& err, std::string& error)
 {
-    WriteLogReading reading;
-    if (!ReadWriteLog(log.Path(), reading, error))
+    const auto read = ReadWriteLog(log.Path());
+    if (!read) {
+        error = read.Error();
         return false;
+    }
+    const WriteLogReading& reading = *read;
     if (const std::string warning = DamageWarning(log.Path(), reading.damagedLines); !warning.empty())
         err << "zr3-host: warning: " << warning << "\n";
     done = NodesAtProfile(reading.entries, preparation.profile->hash, preparation.nodes);
@@ -517,9 +520,10 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     if (!Prepare(options, environment, preparation, "nothing was sent to any node"))
         return 1;
     WriteLog log(WriteLog::PathFor(options.log));
+    if (!options.dryRun)
+        if (const auto opened = log.Open(); !opened)
+            return Failure(environment.err, opened.Error() + "; nothing was sent to any node");
     std::string error;
-    if (!options.dryRun && !log.Open(error))
-        return Failure(environment.err, error + "; nothing was sent to any node");
     std::vector<bool> loggedDone(preparation.nodes.size(), false);
     if (options.resume && !NodesTheLogShowsDone(preparation, log, loggedDone, environment.err, error))
         return Failure(environment.err, error + "; nothing was sent to any node");
@@ -563,7 +567,6 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
         filter.sinceTime = *since;
     }
     const std::string path = WriteLog::PathFor(options.log);
-    std::string error;
     if (path.empty())
         return Failure(environment.err, "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME");
     std::error_code ec;
@@ -571,8 +574,8 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
         environment.err << "zr3-host: no write is logged yet (" << path << " does not exist)\n";
         return 0;
     }
-    if (!ListWriteLog(path, filter, environment.out, environment.err, error))
-        return Failure(environment.err, error);
+    if (const auto listed = ListWriteLog(path, filter, environment.out, environment.err); !listed)
+        return Failure(environment.err, listed.Error());
     return 0;
 }
 } // namespace

@@ -360,32 +360,29 @@ ScriptParseResult ScriptParser::Parse(std::string_view script)
         std::size_t end = script.find('\n');
         std::string_view line = script.substr(0, end);
         script = end == std::string_view::npos ? std::string_view() : script.substr(end + 1);
-        std::optional<ScriptCommand> command = ParseLine(line, lineNumber, result.error);
-        if (!result.error.empty())
+        auto command = ParseLine(line, lineNumber);
+        if (!command) {
+            result.error = command.Error();
             break;
-        if (command)
-            result.commands.push_back(std::move(*command));
+        }
+        if (*command)
+            result.commands.push_back(std::move(**command));
     }
     return result;
 }
 
-std::optional<ScriptCommand> ScriptParser::ParseLine(std::string_view line, int lineNumber, std::string& error)
+Expected<std::optional<ScriptCommand>> ScriptParser::ParseLine(std::string_view line, int lineNumber)
 {
-    error.clear();
     std::vector<Token> tokens;
     std::string tokenError = Tokenize(line, tokens);
-    if (!tokenError.empty()) {
-        error = LineError(lineNumber, tokenError);
-        return std::nullopt;
-    }
+    if (!tokenError.empty())
+        return Unexpected{LineError(lineNumber, tokenError)};
     if (tokens.empty())
-        return std::nullopt;
+        return std::optional<ScriptCommand>();
     ScriptCommand command;
     command.line = lineNumber;
     ArgumentReader reader(std::move(tokens), command);
-    if (!ParseCommand(reader, command)) {
-        error = LineError(lineNumber, reader.Error());
-        return std::nullopt;
-    }
-    return command;
+    if (!ParseCommand(reader, command))
+        return Unexpected{LineError(lineNumber, reader.Error())};
+    return std::optional<ScriptCommand>(std::move(command));
 }

@@ -2,6 +2,7 @@
 // Parses run scripts: one command a line, "#" comments outside quotes, blank-separated
 // arguments, double-quoted texts with \" and \\ escapes, hex values without blanks.
 // Error messages read "line N: what is wrong".
+#include "host/base/Expected.h"
 #include "host/script/ScriptCommand.h"
 
 #include <optional>
@@ -26,7 +27,7 @@ public:
     // Stops at the first bad line.
     static ScriptParseResult Parse(std::string_view script);
 
-    // One line, without its line break. Empty for a blank or comment-only line, and for a bad
-    // line, which also sets error.
-    static std::optional<ScriptCommand> ParseLine(std::string_view line, int lineNumber, std::string& error);
+    // One line, without its line break. Empty for a blank or comment-only line; fails for a bad
+    // line, with a message naming it.
+    static Expected<std::optional<ScriptCommand>> ParseLine(std::string_view line, int lineNumber);
 };

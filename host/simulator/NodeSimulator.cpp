@@ -55,31 +55,26 @@ std::optional<Ipv4> NodeSimulator::FactoryIp(Ipv4 first, int index)
                  static_cast<std::uint8_t>(position % 254 + 1)}};
 }
 
-bool NodeSimulator::Open(std::string& error)
+Expected<void> NodeSimulator::Open()
 {
-    if (m_options.count < 1 || m_options.count > kMaxCount) {
-        error = "the node count must be 1 to " + std::to_string(kMaxCount);
-        return false;
-    }
-    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] == 255) {
-        error = "the first address " + m_options.firstIp.Text() + " must be x.x.x.1 to x.x.x.254";
-        return false;
-    }
+    if (m_options.count < 1 || m_options.count > kMaxCount)
+        return Unexpected{"the node count must be 1 to " + std::to_string(kMaxCount)};
+    if (m_options.firstIp.octets[3] == 0 || m_options.firstIp.octets[3] == 255)
+        return Unexpected{"the first address " + m_options.firstIp.Text() + " must be x.x.x.1 to x.x.x.254"};
     if (!FactoryIp(m_options.firstIp, m_options.count - 1)) {
         const std::string base =
             std::to_string(m_options.firstIp.octets[0]) + "." + std::to_string(m_options.firstIp.octets[1]) + ".";
-        error = std::to_string(m_options.count) + " nodes from " + m_options.firstIp.Text() + " run past " + base +
-            "255.254 (each subnet holds 254 nodes, .1 to .254): give fewer nodes with --count, or an earlier "
-            "first address with --ip";
-        return false;
+        return Unexpected{std::to_string(m_options.count) + " nodes from " + m_options.firstIp.Text() + " run past " +
+                          base +
+                          "255.254 (each subnet holds 254 nodes, .1 to .254): give fewer nodes with --count, or an "
+                          "earlier first address with --ip"};
     }
-    if (!m_poller.Error().empty()) {
-        error = m_poller.Error();
-        return false;
-    }
-    SavedState saved;
-    if (!LoadState(saved, error))
-        return false;
+    if (!m_poller.Error().empty())
+        return Unexpected{m_poller.Error()};
+    const auto loaded = LoadState();
+    if (!loaded)
+        return Unexpected{loaded.Error()};
+    const SavedState& saved = *loaded;
     std::lock_guard lock(m_mutex);
     std::vector<Member> members;
     for (int i = 0; i < m_options.count; ++i) {
@@ -92,44 +87,43 @@ bool NodeSimulator::Open(std::string& error)
             node->SetProgramId(*m_options.programId);
         if (i > 0)
             VaryStartingValues(node->Room(), i);
-        auto transport = OpenTransport(*node, i == 0, error);
-        if (!transport) {
-            error += SavedAddressText(*node, saved);
-            return false;
-        }
-        node->SetCurrentIp(transport->LocalIp());
-        members.push_back(Member{std::move(node), std::move(transport), m_clock.Now()});
+        auto transport = OpenTransport(*node, i == 0);
+        if (!transport)
+            return Unexpected{transport.Error() + SavedAddressText(*node, saved)};
+        node->SetCurrentIp((*transport)->LocalIp());
+        members.push_back(Member{std::move(node), std::move(*transport), m_clock.Now()});
     }
     m_members = std::move(members);
-    if (!WatchSockets(error))
-        return false;
+    if (auto watched = WatchSockets(); !watched)
+        return watched;
     if (m_options.reset)
         SaveState();
-    return true;
+    return {};
 }
 
 // The saved state, or none when there is no state file or the start forgets it.
-bool NodeSimulator::LoadState(SavedState& saved, std::string& error)
+Expected<NodeSimulator::SavedState> NodeSimulator::LoadState()
 {
+    SavedState saved;
     if (m_options.stateFile.empty())
-        return true;
-    if (m_options.reset)
-        return SimulatorState::MayReplace(m_options.stateFile, error);
-    auto loaded = SimulatorState::Load(m_options.stateFile, error, &saved.lines);
+        return saved;
+    if (m_options.reset) {
+        if (const auto replaceable = SimulatorState::MayReplace(m_options.stateFile); !replaceable)
+            return Unexpected{replaceable.Error()};
+        return saved;
+    }
+    auto loaded = SimulatorState::Load(m_options.stateFile, &saved.lines);
     if (!loaded)
-        return false;
+        return Unexpected{loaded.Error()};
     saved.nodes = std::move(*loaded);
-    return true;
+    return saved;
 }
 
-std::unique_ptr<UdpTransport> NodeSimulator::OpenTransport(const SimulatedLonNode& node, bool joinGroup,
-                                                           std::string& error)
+Expected<std::unique_ptr<UdpTransport>> NodeSimulator::OpenTransport(const SimulatedLonNode& node, bool joinGroup)
 {
     auto transport = std::make_unique<UdpTransport>(node.WantedIp(), UdpTransport::Options{joinGroup});
-    if (!transport->Ready()) {
-        error = transport->Error();
-        return nullptr;
-    }
+    if (!transport->Ready())
+        return Unexpected{transport->Error()};
     if (!transport->GroupError().empty())
         m_warnings.push_back("the nodes do not hear broadcasts: " + transport->GroupError() +
                              "; a host finds them by their address instead (zr3-host lon discover --to IP)");
@@ -149,20 +143,15 @@ std::string NodeSimulator::SavedAddressText(const SimulatedLonNode& node, const 
         "that line";
 }
 
-bool NodeSimulator::WatchSockets(std::string& error)
+Expected<void> NodeSimulator::WatchSockets()
 {
-    for (std::size_t i = 0; i < m_members.size(); ++i) {
-        if (!m_poller.Watch(m_members[i].transport->UnicastSocket(), i)) {
-            error = "cannot wait on the socket of " + m_members[i].node->CurrentIp().Text();
-            return false;
-        }
-    }
+    for (std::size_t i = 0; i < m_members.size(); ++i)
+        if (!m_poller.Watch(m_members[i].transport->UnicastSocket(), i))
+            return Unexpected{"cannot wait on the socket of " + m_members[i].node->CurrentIp().Text()};
     const int group = m_members[0].transport->GroupSocket();
-    if (group >= 0 && !m_poller.Watch(group, kGroupKey)) {
-        error = "cannot wait on the broadcast group's socket";
-        return false;
-    }
-    return true;
+    if (group >= 0 && !m_poller.Watch(group, kGroupKey))
+        return Unexpected{"cannot wait on the broadcast group's socket"};
+    return {};
 }
 
 void NodeSimulator::Start()
@@ -359,9 +348,8 @@ void NodeSimulator::SaveState()
     SimulatorState::Nodes nodes;
     for (const Member& member : m_members)
         nodes.emplace(member.node->Identity().neuronId, member.node->Configuration());
-    std::string error;
-    if (!SimulatorState::Save(m_options.stateFile, nodes, error))
-        m_warnings.push_back(error);
+    if (const auto written = SimulatorState::Save(m_options.stateFile, nodes); !written)
+        m_warnings.push_back(written.Error());
 }
 
 void NodeSimulator::WithNode(int index, const std::function<void(SimulatedLonNode&)>& action)

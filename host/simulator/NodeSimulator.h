@@ -10,6 +10,7 @@
 // Stop: an idle simulator costs nothing, however many nodes it has. A room's values move on
 // when its node is asked (it catches up with the time that passed). Everything the thread
 // touches is guarded by one lock; WithNode takes it too.
+#include "host/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/SimulatedLonNode.h"
@@ -58,8 +59,8 @@ public:
     NodeSimulator& operator=(const NodeSimulator&) = delete;
 
     // Reads the state file (or, with reset, starts factory-new and writes that over it) and
-    // binds every node's address. False with a message a user can act on.
-    bool Open(std::string& error);
+    // binds every node's address. Fails with a message a user can act on.
+    Expected<void> Open();
     // Serves until Stop (or the destructor); sends the service pins first when the options say so.
     void Start();
     void Stop();
@@ -99,10 +100,10 @@ private:
         SimulatorState::Lines lines;
     };
 
-    bool LoadState(SavedState& saved, std::string& error);
-    std::unique_ptr<UdpTransport> OpenTransport(const SimulatedLonNode& node, bool joinGroup, std::string& error);
+    Expected<SavedState> LoadState();
+    Expected<std::unique_ptr<UdpTransport>> OpenTransport(const SimulatedLonNode& node, bool joinGroup);
     std::string SavedAddressText(const SimulatedLonNode& node, const SavedState& saved) const;
-    bool WatchSockets(std::string& error);
+    Expected<void> WatchSockets();
     void Serve();
     void ServeSocket(std::uint64_t key);
     void Serve(std::size_t member, const Datagram& datagram);

@@ -73,24 +73,23 @@ bool HasHeader(std::ifstream& in, const std::string& path, std::string& error)
 
 } // namespace
 
-std::optional<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, std::string& error, Lines* lines)
+Expected<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, Lines* lines)
 {
     std::ifstream in(path);
     if (!in)
         return Nodes{}; // not written yet
-    if (!HasHeader(in, path, error))
-        return std::nullopt;
+    if (std::string error; !HasHeader(in, path, error))
+        return Unexpected{error};
     Nodes nodes;
     std::string line;
     for (int number = 2; std::getline(in, line); ++number) {
         if (line.empty())
             continue;
         auto parsed = ParseLine(line);
-        if (!parsed) {
-            error = path + " line " + std::to_string(number) +
-                " is damaged: remove the line or the file, or start with --reset to forget the saved state";
-            return std::nullopt;
-        }
+        if (!parsed)
+            return Unexpected{path + " line " + std::to_string(number) +
+                              " is damaged: remove the line or the file, or start with --reset to forget the saved "
+                              "state"};
         nodes[parsed->first] = parsed->second;
         if (lines)
             (*lines)[parsed->first] = number;
@@ -98,13 +97,15 @@ std::optional<SimulatorState::Nodes> SimulatorState::Load(const std::string& pat
     return nodes;
 }
 
-bool SimulatorState::MayReplace(const std::string& path, std::string& error)
+Expected<void> SimulatorState::MayReplace(const std::string& path)
 {
     std::ifstream in(path);
-    return !in || HasHeader(in, path, error);
+    if (std::string error; in && !HasHeader(in, path, error))
+        return Unexpected{error};
+    return {};
 }
 
-bool SimulatorState::Save(const std::string& path, const Nodes& nodes, std::string& error)
+Expected<void> SimulatorState::Save(const std::string& path, const Nodes& nodes)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {
@@ -118,17 +119,16 @@ bool SimulatorState::Save(const std::string& path, const Nodes& nodes, std::stri
             out << Line(id, config) << '\n';
         out.flush();
         if (!out) {
-            error = "cannot write the state file " + temporary + ": check the directory exists and is writable";
             std::remove(temporary.c_str());
-            return false;
+            return Unexpected{"cannot write the state file " + temporary +
+                              ": check the directory exists and is writable"};
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace the state file " + path + ": check the directory is writable";
         std::remove(temporary.c_str());
-        return false;
+        return Unexpected{"cannot replace the state file " + path + ": check the directory is writable"};
     }
-    return true;
+    return {};
 }
 
 } // namespace lon

@@ -6,6 +6,7 @@
 //   node 053300000A00 domain 7F0000 subnet 1 node 10 configured 1 key FFFFFFFFFFFF
 // Written whole to a temporary file beside it and renamed over it, so that a crash leaves the
 // old file or the new one, never half of one.
+#include "host/base/Expected.h"
 #include "host/simulator/SimulatedLonNode.h"
 
 #include <map>
@@ -19,13 +20,13 @@ public:
     using Nodes = std::map<NeuronId, SimulatedLonNode::Config>;
     using Lines = std::map<NeuronId, int>; // the line number that gave each node
 
-    // A missing file is an empty state; a file that is not ours gives nothing, with error set.
+    // A missing file is an empty state; a file that is not ours fails with a message.
     // lines, when given, gets where each node's line is.
-    static std::optional<Nodes> Load(const std::string& path, std::string& error, Lines* lines = nullptr);
-    static bool Save(const std::string& path, const Nodes& nodes, std::string& error);
+    static Expected<Nodes> Load(const std::string& path, Lines* lines = nullptr);
+    static Expected<void> Save(const std::string& path, const Nodes& nodes);
     // Whether path may be written over without loading it (a start that forgets the saved
     // state): missing, or a state file whatever its lines say. Never another kind of file.
-    static bool MayReplace(const std::string& path, std::string& error);
+    static Expected<void> MayReplace(const std::string& path);
 };
 
 } // namespace lon

@@ -107,9 +107,8 @@ int main(int argc, char** argv)
     AllowOpenFilesFor(options.count);
     lon::SteadyClock clock;
     lon::NodeSimulator simulator(options, clock);
-    std::string error;
-    if (!simulator.Open(error)) {
-        std::cerr << "zr3-node: " << error << "\n";
+    if (const auto opened = simulator.Open(); !opened) {
+        std::cerr << "zr3-node: " << opened.Error() << "\n";
         return 1;
     }
     PrintNodes(simulator);

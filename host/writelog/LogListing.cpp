@@ -86,12 +86,12 @@ std::string ReadableLine(const WriteLogEntry& entry)
     return ReadableTime(entry.time) + "  " + NodeOf(entry) + "  " + CauseOf(entry) + "  " + WhatOf(entry);
 }
 
-bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err,
-                  std::string& error)
+Expected<void> ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err)
 {
-    WriteLogReading reading;
-    if (!ReadWriteLog(path, reading, error))
-        return false;
+    const auto read = ReadWriteLog(path);
+    if (!read)
+        return Unexpected{read.Error()};
+    const WriteLogReading& reading = *read;
     const std::vector<bool> shown = Shown(reading.entries);
     for (std::size_t i = 0; i < reading.entries.size(); ++i) {
         const WriteLogEntry& entry = reading.entries[i];
@@ -105,5 +105,5 @@ bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream
     }
     if (const std::string warning = DamageWarning(path, reading.damagedLines); !warning.empty())
         err << "zr3-host: warning: " << warning << "\n";
-    return true;
+    return {};
 }

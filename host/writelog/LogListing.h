@@ -1,5 +1,6 @@
 #pragma once
 // "zr3-host log": the write log, one readable line per entry.
+#include "host/base/Expected.h"
 #include "host/writelog/WriteLogEntry.h"
 
 #include <ostream>
@@ -14,7 +15,6 @@ struct LogFilter {
 };
 
 // Prints the entries of the log at path that pass the filter (an intent only when no write line
-// follows it), and on err a warning naming the lines that were not whole entries; false with a
+// follows it), and on err a warning naming the lines that were not whole entries; fails with a
 // message when the log cannot be read.
-bool ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err,
-                  std::string& error);
+Expected<void> ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err);

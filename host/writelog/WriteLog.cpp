@@ -92,30 +92,26 @@ std::string WriteLog::PathFor(const std::string& commandLinePath)
     return home + "/.local/state/zr3-host/writes.jsonl";
 }
 
-bool WriteLog::Open(std::string& error)
+Expected<void> WriteLog::Open()
 {
     std::lock_guard lock(m_mutex);
-    return OpenLocked(error);
+    return OpenLocked();
 }
 
-bool WriteLog::OpenLocked(std::string& error)
+Expected<void> WriteLog::OpenLocked()
 {
     if (m_fd >= 0)
-        return true;
-    if (m_path.empty()) {
-        error = "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME";
-        return false;
-    }
+        return {};
+    if (m_path.empty())
+        return Unexpected{"no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME"};
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
     std::error_code ec;
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);
     m_fd = ::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        error = "cannot open the write log '" + m_path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (m_fd < 0)
+        return Unexpected{"cannot open the write log '" + m_path + "': " + std::strerror(errno)};
+    return {};
 }
 
 bool WriteLog::Append(WriteLogEntry entry)
@@ -124,10 +120,9 @@ bool WriteLog::Append(WriteLogEntry entry)
         entry.time = LogTimeNow();
     std::string line = JsonLineOf(entry);
     std::lock_guard lock(m_mutex);
-    std::string error;
-    if (!OpenLocked(error)) {
+    if (const auto opened = OpenLocked(); !opened) {
         if (m_problem.empty())
-            m_problem = error;
+            m_problem = opened.Error();
         return false;
     }
     if (!EndsALine(m_fd)) {
@@ -164,17 +159,15 @@ std::string LogTimeOf(std::chrono::system_clock::time_point time)
     return std::string(text) + "." + std::to_string(1000 + millis).substr(1) + "Z";
 }
 
-bool ReadWriteLog(const std::string& path, WriteLogReading& reading, std::string& error)
+Expected<WriteLogReading> ReadWriteLog(const std::string& path)
 {
-    reading = {};
+    WriteLogReading reading;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        return true;
+        return reading;
     std::ifstream file(path);
-    if (!file) {
-        error = "cannot read the write log '" + path + "'";
-        return false;
-    }
+    if (!file)
+        return Unexpected{"cannot read the write log '" + path + "'"};
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         if (line.empty())
@@ -187,16 +180,16 @@ bool ReadWriteLog(const std::string& path, WriteLogReading& reading, std::string
         if (auto entry = EntryAfterFragment(line))
             reading.entries.push_back(std::move(*entry));
     }
-    return true;
+    return reading;
 }
 
-bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error)
+Expected<std::vector<WriteLogEntry>> ReadWriteLog(const std::string& path, int& skippedLines)
 {
-    WriteLogReading reading;
-    const bool read = ReadWriteLog(path, reading, error);
-    entries = std::move(reading.entries);
-    skippedLines = static_cast<int>(reading.damagedLines.size());
-    return read;
+    auto reading = ReadWriteLog(path);
+    skippedLines = reading ? static_cast<int>(reading->damagedLines.size()) : 0;
+    if (!reading)
+        return Unexpected{reading.Error()};
+    return std::move(reading->entries);
 }
 
 std::string DamageWarning(const std::string& path, const std::vector<int>& damagedLines)

@@ -4,6 +4,7 @@
 // opened for appending. A line left cut short (a full disk, a crash mid-line) does not cost
 // the next entry: an append after it starts a new line, and the reader finds an entry glued
 // to a fragment.
+#include "host/base/Expected.h"
 #include "host/writelog/WriteLogEntry.h"
 
 #include <chrono>
@@ -26,8 +27,8 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    // Creates the file's folders and opens it for appending; false with a message.
-    bool Open(std::string& error);
+    // Creates the file's folders and opens it for appending; fails with a message.
+    Expected<void> Open();
     // Stamps the entry with the current time when it has none and appends it as one line.
     // False when the log cannot be written; the first such problem is kept.
     bool Append(WriteLogEntry entry);
@@ -35,7 +36,7 @@ public:
     std::string Problem() const;
 
 private:
-    bool OpenLocked(std::string& error);
+    Expected<void> OpenLocked();
 
     std::string m_path;
     mutable std::mutex m_mutex;
@@ -53,10 +54,10 @@ struct WriteLogReading {
 };
 
 // The entries of the log file in order, with those found after a fragment on a damaged line.
-// False with a message when the file exists but cannot be read; a missing file is an empty log.
-bool ReadWriteLog(const std::string& path, WriteLogReading& reading, std::string& error);
-// The same, counting the damaged lines only.
-bool ReadWriteLog(const std::string& path, std::vector<WriteLogEntry>& entries, int& skippedLines, std::string& error);
+// Fails with a message when the file exists but cannot be read; a missing file is an empty log.
+Expected<WriteLogReading> ReadWriteLog(const std::string& path);
+// The entries alone, counting the damaged lines in skippedLines.
+Expected<std::vector<WriteLogEntry>> ReadWriteLog(const std::string& path, int& skippedLines);
 
 // What to tell the user of damaged lines, naming the file and the first few lines; empty when
 // there are none.

@@ -44,13 +44,12 @@ std::string Described(const ProfileOptions& o)
 std::string Parsed(const std::vector<std::string>& words)
 {
     Argv argv(words);
-    std::string error;
     if (!words.empty() && IsProfileCommand(words.front().c_str())) {
         const auto options = ParseProfileOptions(argv.Count(), argv.Values());
         return options ? Described(*options) : "error: " + options.Error();
     }
-    const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
-    return options ? Described(*options) : "error: " + error;
+    const auto options = ParseHostOptions(argv.Count(), argv.Values());
+    return options ? Described(*options) : "error: " + options.Error();
 }
 
 struct SameCase {
@@ -156,11 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineParserArguments, RunOnWhereTheLastTakesEveryFurtherWord)
 {
     Argv argv({"lon", "key", "push", "a", "b", "c", "--jobs=2"});
-    std::string error;
 
-    const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
+    const auto options = ParseHostOptions(argv.Count(), argv.Values());
 
-    ASSERT_TRUE(options) << error;
+    ASSERT_TRUE(options) << options.Error();
     EXPECT_EQ(options->words, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(options->jobs, 2);
 }

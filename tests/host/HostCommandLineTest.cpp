@@ -43,7 +43,9 @@ std::string Parsed(const std::vector<std::string>& arguments, std::string& error
             error = options.Error();
         return options ? "profile command=" + options->command : "";
     }
-    const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
+    const auto options = ParseHostOptions(argv.Count(), argv.Values());
+    if (!options)
+        error = options.Error();
     return options ? Describe(*options) : "";
 }
 

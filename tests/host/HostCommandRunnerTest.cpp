@@ -15,10 +15,9 @@ class HostCommandRunnerTest : public testing::Test {
 protected:
     bool Run(const std::string& line)
     {
-        std::string error;
-        std::optional<ScriptCommand> command = ScriptParser::ParseLine(line, 1, error);
-        EXPECT_TRUE(command.has_value()) << error;
-        return command && runner.Apply(*command);
+        const auto command = ScriptParser::ParseLine(line, 1);
+        EXPECT_TRUE(command && command->has_value()) << (command ? "no command" : command.Error());
+        return command && *command && runner.Apply(**command);
     }
 
     LONG ReadRc(LONG nv)
@@ -85,8 +84,7 @@ TEST_F(HostCommandRunnerTest, LeavesSheetCommandsAlone)
 {
     for (const char* line : {"open", "tab \"Lux\"", "click 224", "wait 2000", "dump", "exit", "about"}) {
         EXPECT_FALSE(Run(line)) << line;
-        std::string error;
-        EXPECT_FALSE(HostCommandRunner::IsHostCommand(ScriptParser::ParseLine(line, 1, error)->kind)) << line;
+        EXPECT_FALSE(HostCommandRunner::IsHostCommand((*ScriptParser::ParseLine(line, 1))->kind)) << line;
     }
     EXPECT_TRUE(HostCommandRunner::IsHostCommand(ScriptCommandKind::HostOffer));
     EXPECT_TRUE(HostCommandRunner::IsHostCommand(ScriptCommandKind::NodeFailWrite));

@@ -83,10 +83,9 @@ HostRun RunInProcess(const std::vector<std::string>& arguments)
 {
     Argv argv(arguments);
     HostRun run;
-    std::string error;
-    const auto options = ParseHostOptions(argv.Count(), argv.Values(), error);
+    const auto options = ParseHostOptions(argv.Count(), argv.Values());
     if (!options) {
-        run.err = error;
+        run.err = options.Error();
         run.exitStatus = 2;
         return run;
     }

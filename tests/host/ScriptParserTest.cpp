@@ -12,11 +12,12 @@ using Kind = ScriptCommandKind;
 
 ScriptCommand Parsed(const std::string& line)
 {
-    std::string error;
-    std::optional<ScriptCommand> command = ScriptParser::ParseLine(line, 7, error);
-    EXPECT_EQ(error, "") << line;
-    EXPECT_TRUE(command.has_value()) << line;
-    return command.value_or(ScriptCommand{});
+    const auto command = ScriptParser::ParseLine(line, 7);
+    EXPECT_TRUE(command) << line << ": " << command.Error();
+    if (!command)
+        return ScriptCommand{};
+    EXPECT_TRUE(command->has_value()) << line;
+    return command->value_or(ScriptCommand{});
 }
 
 struct GoodLine {
@@ -97,9 +98,9 @@ TEST(ScriptParserTest, LimitsAreInclusive)
 TEST(ScriptParserTest, BlankAndCommentLinesGiveNoCommand)
 {
     for (const char* line : {"", "   ", "# a comment", "\t# indented comment", "\r"}) {
-        std::string error = "stale";
-        EXPECT_FALSE(ScriptParser::ParseLine(line, 1, error).has_value()) << line;
-        EXPECT_EQ(error, "") << line;
+        const auto command = ScriptParser::ParseLine(line, 1);
+        ASSERT_TRUE(command) << line << ": " << command.Error();
+        EXPECT_FALSE(command->has_value()) << line;
     }
 }
 
@@ -114,9 +115,9 @@ class ScriptParserBadLineTest : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ScriptParserBadLineTest, NamesTheLineAndTheFault)
 {
-    std::string error;
-    EXPECT_FALSE(ScriptParser::ParseLine(GetParam().line, 12, error).has_value());
-    EXPECT_EQ(error, GetParam().message);
+    const auto command = ScriptParser::ParseLine(GetParam().line, 12);
+    ASSERT_FALSE(command);
+    EXPECT_EQ(command.Error(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -324,11 +324,9 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     Register();
     // Node 0 unconfigured, node 1 commissioned as "Room" at node 10.
     const std::string state = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
-        error))
-        << error;
+    const auto stateSaved = lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     Record("Room", NeuronIdOf(kSubnet, 1), kSubnet, 10);
     auto options = Unconfigured(kSubnet, 2);
     options.stateFile = state;
@@ -390,11 +388,9 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
     const std::uint8_t kSubnet = GetParam().subnet;
     UseSubnet(kSubnet);
     const std::string state = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
-        error))
-        << error;
+    const auto stateSaved = lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     auto options = Unconfigured(kSubnet);
     options.stateFile = state;
     LoopbackSimulator simulator(options);
@@ -413,11 +409,10 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
     EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
     if (SimulatedNode::HasNv(nv))
         simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Room().Value(nv), before); });
-    WriteLogReading log;
-    std::string why;
-    ASSERT_TRUE(ReadWriteLog(m_folder.File("zr3-host/writes.jsonl"), log, why)) << why;
+    const auto log = ReadWriteLog(m_folder.File("zr3-host/writes.jsonl"));
+    ASSERT_TRUE(log) << log.Error();
     std::vector<std::string> logged;
-    for (const WriteLogEntry& entry : log.entries) {
+    for (const WriteLogEntry& entry : log->entries) {
         logged.push_back(entry.event + (entry.result.empty() ? "" : " " + entry.result));
         EXPECT_EQ(entry.neuronId, NeuronIdOf(kSubnet).Text());
     }
@@ -451,11 +446,9 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
     UseSubnet(kSubnet);
     Register();
     const std::string state = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
-        error))
-        << error;
+    const auto stateSaved = lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     auto options = Unconfigured(kSubnet);
     options.stateFile = state;
     LoopbackSimulator simulator(options);
@@ -841,11 +834,9 @@ protected:
     {
         UseSubnet(subnet);
         const std::string state = m_folder.File("state");
-        std::string error;
-        ASSERT_TRUE(lon::SimulatorState::Save(
-            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}},
-            error))
-            << error;
+        const auto stateSaved = lon::SimulatorState::Save(
+            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}});
+        ASSERT_TRUE(stateSaved) << stateSaved.Error();
         auto options = Unconfigured(subnet);
         options.stateFile = state;
         m_simulator = std::make_unique<LoopbackSimulator>(options);
@@ -942,13 +933,11 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
     Register();
     Record("Room", NeuronIdOf(c.subnet), c.subnet, 10);
     const std::string state = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(
+    const auto stateSaved = lon::SimulatorState::Save(
         state,
         {{NeuronIdOf(c.subnet),
-          {lon::LonAddress{lon::Domain::Loopback(), c.subnet, 10}, true, lon::AuthKey::Parse(kNodeKey)}}},
-        error))
-        << error;
+          {lon::LonAddress{lon::Domain::Loopback(), c.subnet, 10}, true, lon::AuthKey::Parse(kNodeKey)}}});
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     LoopbackSimulator simulator(AuthenticatedNode(c.subnet, state));
     ASSERT_TRUE(simulator.Opened());
     std::vector<HostRun> runs;
@@ -1159,11 +1148,9 @@ TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
     constexpr std::uint8_t kSubnet = lonstore::kPinNotTakenSubnet;
     UseSubnet(kSubnet);
     const std::string state = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}},
-        error))
-        << error;
+    const auto stateSaved = lon::SimulatorState::Save(
+        state, {{NeuronIdOf(kSubnet, 1), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     auto options = PinTestDevices(kSubnet, 2, kNotTakenProgramId); // 0 unconfigured, 1 configured
     options.stateFile = state;
     LoopbackSimulator ours(options);

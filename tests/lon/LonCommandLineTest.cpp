@@ -12,10 +12,10 @@
 
 namespace {
 
-std::optional<HostOptions> Parse(const std::vector<std::string>& words, std::string& error)
+Expected<HostOptions> Parse(const std::vector<std::string>& words)
 {
     Argv argv(words);
-    return ParseHostOptions(argv.Count(), argv.Values(), error);
+    return ParseHostOptions(argv.Count(), argv.Values());
 }
 
 struct Accepted {
@@ -33,10 +33,9 @@ class LonCommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(LonCommandLineAccepts, Words)
 {
-    std::string error;
-    const auto options = Parse(GetParam().words, error);
+    const auto options = Parse(GetParam().words);
 
-    ASSERT_TRUE(options) << error;
+    ASSERT_TRUE(options) << options.Error();
     GetParam().check(*options);
 }
 
@@ -248,9 +247,9 @@ class LonCommandLineRefuses : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(LonCommandLineRefuses, Words)
 {
-    std::string error;
-    EXPECT_FALSE(Parse(GetParam().words, error));
-    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    const auto options = Parse(GetParam().words);
+    ASSERT_FALSE(options);
+    EXPECT_NE(options.Error().find(GetParam().error), std::string::npos) << options.Error();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,8 +65,8 @@ void WriteCommissioned(const std::string& path, std::uint8_t subnet)
     SimulatorState::Nodes nodes;
     nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
         SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true, std::nullopt};
-    std::string error;
-    ASSERT_TRUE(SimulatorState::Save(path, nodes, error)) << error;
+    const auto stateSaved = SimulatorState::Save(path, nodes);
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
 }
 
 // Port 2541 of ip held by the test, as another program would hold it; Held() is false when
@@ -308,9 +308,8 @@ TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
         ASSERT_EQ(host.client.UpdateDomain(id, LonAddress{Domain::Loopback(), kSubnet, 12}), LonResult::Ok);
         ASSERT_EQ(host.client.SetNodeMode(id, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
     }
-    std::string error;
-    auto saved = SimulatorState::Load(state, error);
-    ASSERT_TRUE(saved) << error;
+    auto saved = SimulatorState::Load(state);
+    ASSERT_TRUE(saved) << saved.Error();
     ASSERT_EQ(saved->count(id), 1u);
     const AuthKey placeholder{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     EXPECT_EQ(saved->at(id),
@@ -333,9 +332,9 @@ TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
     options.stateFile = path;
     SteadyClock clock;
     NodeSimulator simulator(options, clock);
-    std::string error;
-    EXPECT_FALSE(simulator.Open(error));
-    EXPECT_NE(error.find("is not a zr3-node state file"), std::string::npos) << error;
+    const auto opened = simulator.Open();
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.Error().find("is not a zr3-node state file"), std::string::npos) << opened.Error();
     std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "hello\n") << "left unchanged";
@@ -383,7 +382,9 @@ TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForg
     std::string error;
     {
         NodeSimulator simulator(options, clock);
-        EXPECT_FALSE(simulator.Open(error));
+        const auto opened = simulator.Open();
+        ASSERT_FALSE(opened);
+        error = opened.Error();
     }
     EXPECT_NE(error.find("cannot listen on 127.0.209.10:2541"), std::string::npos) << error;
     EXPECT_NE(error.find(state + " line 2 gives node " +
@@ -394,13 +395,14 @@ TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForg
 
     options.reset = true;
     NodeSimulator reset(options, clock);
-    ASSERT_TRUE(reset.Open(error)) << error;
+    const auto opened = reset.Open();
+    ASSERT_TRUE(opened) << opened.Error();
     reset.WithNode(0, [&](SimulatedLonNode& node) {
         EXPECT_EQ(node.CurrentIp(), loopback::Factory(kSubnet));
         EXPECT_EQ(node.Configuration(), SimulatedLonNode::Config{});
     });
-    const auto saved = SimulatorState::Load(state, error);
-    ASSERT_TRUE(saved) << error;
+    const auto saved = SimulatorState::Load(state);
+    ASSERT_TRUE(saved) << saved.Error();
     for (const auto& [id, config] : *saved)
         EXPECT_EQ(config, SimulatedLonNode::Config{}) << id.Text();
 }
@@ -499,8 +501,8 @@ TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
     SimulatorState::Nodes nodes;
     nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0)] =
         SimulatedLonNode::Config{LonAddress{Domain::Loopback(), kSubnet, 10}, true, key};
-    std::string error;
-    ASSERT_TRUE(SimulatorState::Save(state, nodes, error)) << error;
+    const auto stateSaved = SimulatorState::Save(state, nodes);
+    ASSERT_TRUE(stateSaved) << stateSaved.Error();
     SimulatorOptions options = Options(kSubnet);
     options.stateFile = state;
     options.lossPercent = 30;

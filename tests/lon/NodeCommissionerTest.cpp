@@ -171,11 +171,10 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
     auto options = Unconfigured(row.subnet, 1);
     if (row.tookTheAddress) {
         options.stateFile = store.Folder() + "/state";
-        std::string error;
-        ASSERT_TRUE(lon::SimulatorState::Save(
+        const auto stateSaved = lon::SimulatorState::Save(
             options.stateFile,
-            {{kept.neuronId, {lon::LonAddress{lon::Domain::Loopback(), row.subnet, 10}, true, std::nullopt}}}, error))
-            << error;
+            {{kept.neuronId, {lon::LonAddress{lon::Domain::Loopback(), row.subnet, 10}, true, std::nullopt}}});
+        ASSERT_TRUE(stateSaved) << stateSaved.Error();
     }
     LoopbackSimulator simulator(options);
     ASSERT_TRUE(simulator.Opened());

@@ -80,8 +80,8 @@ private:
         lon::SimulatorState::Nodes nodes;
         nodes[lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
             lon::SimulatedLonNode::Config{lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt};
-        std::string error;
-        EXPECT_TRUE(lon::SimulatorState::Save(path, nodes, error)) << error;
+        const auto stateSaved = lon::SimulatorState::Save(path, nodes);
+        EXPECT_TRUE(stateSaved) << stateSaved.Error();
         return path;
     }
 

@@ -143,9 +143,10 @@ TEST(SimulatorAddressesTest, NodesThatWouldRunPastTheAddressSpaceAreRefused)
     options.count = 100;
     SteadyClock clock;
     NodeSimulator simulator(options, clock);
-    std::string error;
 
-    EXPECT_FALSE(simulator.Open(error));
+    const auto opened = simulator.Open();
+    ASSERT_FALSE(opened);
+    const std::string& error = opened.Error();
     EXPECT_NE(error.find("100 nodes from 127.0.255.200 run past 127.0.255.254"), std::string::npos) << error;
     EXPECT_NE(error.find("--count"), std::string::npos) << error;
 }

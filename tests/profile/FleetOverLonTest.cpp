@@ -72,7 +72,6 @@ protected:
     void StartFleet(std::uint8_t subnet)
     {
         lon::SimulatorState::Nodes commissioned;
-        std::string why;
         auto opening = NetworkStore::Open(NetworkPath());
         ASSERT_TRUE(opening) << opening.Error();
         auto store = std::move(*opening);
@@ -89,7 +88,8 @@ protected:
             const auto added = store->AddNode(record);
             ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
         }
-        ASSERT_TRUE(lon::SimulatorState::Save(m_folder.File("state"), commissioned, why)) << why;
+        const auto stateSaved = lon::SimulatorState::Save(m_folder.File("state"), commissioned);
+        ASSERT_TRUE(stateSaved) << stateSaved.Error();
         lon::SimulatorOptions options;
         options.firstIp = loopback::Factory(subnet);
         options.count = kNodes;
@@ -117,12 +117,11 @@ protected:
 
     std::vector<WriteLogEntry> Log()
     {
-        std::vector<WriteLogEntry> entries;
         int skipped = 0;
-        std::string error;
-        EXPECT_TRUE(ReadWriteLog(LogPath(), entries, skipped, error)) << error;
+        const auto entries = ReadWriteLog(LogPath(), skipped);
+        EXPECT_TRUE(entries) << entries.Error();
         EXPECT_EQ(skipped, 0);
-        return entries;
+        return entries ? *entries : std::vector<WriteLogEntry>{};
     }
 
     std::string NetworkPath() const { return m_folder.File("network.db"); }

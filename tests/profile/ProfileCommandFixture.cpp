@@ -53,12 +53,11 @@ void ProfileCommandFixture::WriteText(const std::string& path, const std::string
 
 std::vector<WriteLogEntry> ProfileCommandFixture::LogEntries() const
 {
-    std::vector<WriteLogEntry> entries;
     int skipped = 0;
-    std::string error;
-    EXPECT_TRUE(ReadWriteLog(LogPath(), entries, skipped, error)) << error;
+    const auto entries = ReadWriteLog(LogPath(), skipped);
+    EXPECT_TRUE(entries) << entries.Error();
     EXPECT_EQ(skipped, 0) << "every line of the write log is an entry";
-    return entries;
+    return entries ? *entries : std::vector<WriteLogEntry>{};
 }
 
 std::string ProfileCommandFixture::Value(const std::string& node, LONG nv)

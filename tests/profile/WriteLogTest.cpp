@@ -84,11 +84,12 @@ WriteLogEntry ResultOf(const std::string& node, const std::string& hash, const s
 // The entries of the log at path with that event, in order.
 std::vector<WriteLogEntry> Events(const std::string& path, const char* event)
 {
-    WriteLogReading reading;
-    std::string error;
-    EXPECT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    const auto reading = ReadWriteLog(path);
+    EXPECT_TRUE(reading) << reading.Error();
+    if (!reading)
+        return {};
     std::vector<WriteLogEntry> chosen;
-    for (const WriteLogEntry& entry : reading.entries)
+    for (const WriteLogEntry& entry : reading->entries)
         if (entry.event == event)
             chosen.push_back(entry);
     return chosen;
@@ -115,16 +116,15 @@ TEST(WriteLogTest, ConcurrentAppendsStayWholeLines)
     for (std::thread& thread : threads)
         thread.join();
 
-    std::vector<WriteLogEntry> entries;
     int skipped = 0;
-    std::string error;
-    ASSERT_TRUE(ReadWriteLog(path, entries, skipped, error)) << error;
+    const auto entries = ReadWriteLog(path, skipped);
+    ASSERT_TRUE(entries) << entries.Error();
     EXPECT_EQ(skipped, 0);
     std::set<std::pair<std::string, LONG>> seen;
-    for (const WriteLogEntry& entry : entries)
+    for (const WriteLogEntry& entry : *entries)
         seen.insert({entry.node, entry.nv});
-    EXPECT_EQ(entries.size(), static_cast<std::size_t>(Threads * Entries));
-    EXPECT_EQ(seen.size(), entries.size());
+    EXPECT_EQ(entries->size(), static_cast<std::size_t>(Threads * Entries));
+    EXPECT_EQ(seen.size(), entries->size());
 }
 
 TEST(WriteLogTest, AnEntrySurvivesItsLine)
@@ -183,9 +183,9 @@ TEST(WriteLogTest, ALogThatCannotBeOpenedIsReported)
     TempFolder folder;
     std::ofstream(folder.File("file")) << "x";
     WriteLog log(folder.File("file/writes.jsonl"));
-    std::string error;
-    EXPECT_FALSE(log.Open(error));
-    EXPECT_THAT(error, HasSubstr("cannot open the write log"));
+    const auto opened = log.Open();
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.Error(), HasSubstr("cannot open the write log"));
     EXPECT_FALSE(log.Append(WriteOf("a", 1)));
     EXPECT_THAT(log.Problem(), HasSubstr(folder.File("file/writes.jsonl")));
 }
@@ -229,8 +229,7 @@ TEST(WriteLogTest, TheListingFiltersByNodeAndTime)
     log.Append(WriteOf("room-01", 1, "2025-03-01T11:00:00.000Z"));
     std::ofstream(log.Path(), std::ios::app) << "a line cut short {\"ti\n";
     std::ostringstream out, err;
-    std::string error;
-    ASSERT_TRUE(ListWriteLog(log.Path(), {"room-01", "2025-03-01T10:00:00.000Z"}, out, err, error));
+    ASSERT_TRUE(ListWriteLog(log.Path(), {"room-01", "2025-03-01T10:00:00.000Z"}, out, err));
     EXPECT_EQ(out.str(), "2025-03-01 11:00:00.000Z  room-01  nv  NV 1  ? -> 1234  ok\n");
     EXPECT_THAT(err.str(),
                 HasSubstr("warning: the write log '" + log.Path() + "' is damaged: line 4 is not a whole entry"));
@@ -248,17 +247,16 @@ TEST(WriteLogTest, AnAppendAfterALineCutShortStartsANewLine)
     ASSERT_TRUE(log.Append(WriteOf("room-01", 3, "2025-03-01T09:00:02.000Z")));
     ASSERT_TRUE(log.Append(WriteOf("room-01", 4, "2025-03-01T09:00:03.000Z")));
 
-    WriteLogReading reading;
-    std::string error;
-    ASSERT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    const auto reading = ReadWriteLog(path);
+    ASSERT_TRUE(reading) << reading.Error();
     std::vector<LONG> nvs;
-    for (const WriteLogEntry& entry : reading.entries)
+    for (const WriteLogEntry& entry : reading->entries)
         nvs.push_back(entry.nv);
     EXPECT_EQ(nvs, (std::vector<LONG>{1, 3, 4}));
-    EXPECT_EQ(reading.damagedLines, std::vector<int>{2});
+    EXPECT_EQ(reading->damagedLines, std::vector<int>{2});
 
     std::ostringstream out, err;
-    ASSERT_TRUE(ListWriteLog(path, {}, out, err, error));
+    ASSERT_TRUE(ListWriteLog(path, {}, out, err));
     EXPECT_THAT(out.str(), HasSubstr("NV 3"));
     EXPECT_THAT(err.str(), HasSubstr("'" + path + "' is damaged: line 2 is not a whole entry"));
 }
@@ -285,14 +283,13 @@ TEST_P(WriteLogDamageTest, TheEntriesAfterAFragmentAreReadAndTheLineIsNamed)
     TempFolder folder;
     const std::string path = folder.File("writes.jsonl");
     std::ofstream(path) << GetParam().text;
-    WriteLogReading reading;
-    std::string error;
-    ASSERT_TRUE(ReadWriteLog(path, reading, error)) << error;
+    const auto reading = ReadWriteLog(path);
+    ASSERT_TRUE(reading) << reading.Error();
     std::vector<LONG> nvs;
-    for (const WriteLogEntry& entry : reading.entries)
+    for (const WriteLogEntry& entry : reading->entries)
         nvs.push_back(entry.nv);
     EXPECT_EQ(nvs, GetParam().nvs);
-    EXPECT_EQ(reading.damagedLines, GetParam().damagedLines);
+    EXPECT_EQ(reading->damagedLines, GetParam().damagedLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,11 +314,9 @@ public:
     }
     LONG Write(LONG, const BYTE*, LONG) override
     {
-        std::vector<WriteLogEntry> entries;
         int skipped = 0;
-        std::string error;
-        ReadWriteLog(m_logPath, entries, skipped, error);
-        loggedWhenWritten.push_back(entries);
+        const auto entries = ReadWriteLog(m_logPath, skipped);
+        loggedWhenWritten.push_back(entries ? *entries : std::vector<WriteLogEntry>{});
         return NodeCallResult::NoAnswer;
     }
     LONG ReadName(BYTE*, LONG, LONG& copied) override
@@ -377,8 +372,7 @@ TEST(WriteLogTest, TheListingShowsAnIntentWithoutAnAnswerAndAnswersInWords)
     intent.time = "2025-03-01T09:00:01.000Z";
     log.Append(intent);
     std::ostringstream out, err;
-    std::string error;
-    ASSERT_TRUE(ListWriteLog(log.Path(), {}, out, err, error));
+    ASSERT_TRUE(ListWriteLog(log.Path(), {}, out, err));
     EXPECT_EQ(out.str(),
               "2025-03-01 09:00:00.050Z  room-01  nv  NV 55  ? -> 1234  no answer (it may have been applied; read "
               "it back)\n"

@@ -12,9 +12,9 @@ class LoopbackSimulator {
 public:
     explicit LoopbackSimulator(lon::SimulatorOptions options) : m_simulator(std::move(options), m_clock)
     {
-        std::string error;
-        m_opened = m_simulator.Open(error);
-        EXPECT_TRUE(m_opened) << error;
+        const auto opened = m_simulator.Open();
+        m_opened = opened.HasValue();
+        EXPECT_TRUE(m_opened) << opened.Error();
         if (m_opened)
             m_simulator.Start();
     }
