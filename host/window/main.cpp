@@ -9,10 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    const auto options = ParseHostOptions(argc, argv, error);
+    const auto options = ParseHostOptions(argc, argv);
     if (!options) {
-        std::cerr << "zr3-host: " << error << "\n" << UsageHint(CommandNamed(argc, argv));
+        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
         return 2;
     }
     if (options->command != "open") {
