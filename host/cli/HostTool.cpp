@@ -196,15 +196,16 @@ int RunScript(const HostOptions& options)
     error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
     if (!error.empty())
         return Failure(options.argument + ": " + error);
-    CLSID clsid{};
-    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
-    if (!module)
-        return Failure(error);
+    auto plugin = LoadPluginForNode(options, served->ProgramIdText());
+    if (!plugin)
+        return Failure(plugin.Error());
+    PluginModule& module = *plugin->module;
+    const CLSID clsid = plugin->clsid;
 
     // The trace is created only now that every input has been read, and never over one of them.
     std::ofstream traceFile;
     if (!options.trace.empty()) {
-        if (const char* input = InputAt(options.trace, options.argument, *module)) {
+        if (const char* input = InputAt(options.trace, options.argument, module)) {
             std::cerr << "zr3-host: the trace file '" << options.trace << "' is " << input
                       << " of this run; name another file for the trace.\n";
             return 2;
@@ -234,7 +235,7 @@ int RunScript(const HostOptions& options)
     system.SetObserver(&session);
 
     ComPtr<IOleObject> control;
-    const HRESULT hr = module->CreateObject(clsid, IID_IOleObject, control.Put());
+    const HRESULT hr = module.CreateObject(clsid, IID_IOleObject, control.Put());
     if (hr != S_OK) {
         SetWindowSystem(nullptr);
         return Failure("the module could not create its control (HRESULT " + Hresult(hr) + ").");

@@ -7,7 +7,13 @@
 #include <memory>
 #include <string>
 
-// The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"), and its control's
-// class in clsid. On failure returns null with a message that says what to do.
-std::unique_ptr<PluginModule> LoadPluginForNode(const HostOptions& options, const std::string& programId, CLSID& clsid,
-                                                std::string& error);
+#include "host/base/Expected.h"
+
+struct NodePlugin {
+    std::unique_ptr<PluginModule> module;
+    CLSID clsid{}; // its control's class
+};
+
+// The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"), or a message that
+// says what to do.
+Expected<NodePlugin> LoadPluginForNode(const HostOptions& options, const std::string& programId);

@@ -7,14 +7,12 @@
 
 int OpenWindow(const HostOptions& options)
 {
-    std::string error;
     auto servedNode = ServedNode::ForOptions(options);
     if (!servedNode)
         return Failure(servedNode.Error());
     auto served = std::move(*servedNode);
-    CLSID clsid{};
-    auto module = LoadPluginForNode(options, served->ProgramIdText(), clsid, error);
-    if (!module)
-        return Failure(error);
-    return RunWindowedHost(*module, clsid, *served, options);
+    auto plugin = LoadPluginForNode(options, served->ProgramIdText());
+    if (!plugin)
+        return Failure(plugin.Error());
+    return RunWindowedHost(*plugin->module, plugin->clsid, *served, options);
 }

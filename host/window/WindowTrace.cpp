@@ -6,19 +6,17 @@ namespace {
 TraceWriter::ScreenRect ToScreenRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 } // namespace
 
-bool WindowTrace::Open(const std::string& path, std::string& error)
+Expected<void> WindowTrace::Open(const std::string& path)
 {
     m_file.open(path);
-    if (!m_file) {
-        error = "cannot write the trace file '" + path + "'.";
-        return false;
-    }
+    if (!m_file)
+        return Unexpected{"cannot write the trace file '" + path + "'."};
     m_file << std::unitbuf;
     m_clock.start();
     m_writer = std::make_unique<TraceWriter>(m_file, [this] { return m_clock.elapsed(); });
     m_site = std::make_unique<TraceSiteObserver>(*m_writer);
     m_network = std::make_unique<TraceLonObserver>(*m_writer);
-    return true;
+    return {};
 }
 
 void WindowTrace::Watch(QtWindowSystem& windows)

@@ -3,6 +3,7 @@
 // its backend does), its message boxes and where its
 // dialogs and their controls lie on the screen, as JSON Lines. Each event is written out at
 // once; t counts real milliseconds from the start.
+#include "host/base/Expected.h"
 #include "host/script/TraceLonObserver.h"
 #include "host/script/TraceSiteObserver.h"
 #include "host/script/TraceWriter.h"
@@ -16,8 +17,8 @@ class QtWindowSystem;
 
 class WindowTrace {
 public:
-    // Starts tracing into the file at path; false with a message when it cannot be written.
-    bool Open(const std::string& path, std::string& error);
+    // Starts tracing into the file at path; a message when it cannot be written.
+    Expected<void> Open(const std::string& path);
     // What the client site reports to; null when not tracing.
     ClientSiteObserver* SiteObserver() { return m_site.get(); }
     // What a network node's backend reports to; null when not tracing.

@@ -140,10 +140,11 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, co
     std::setlocale(LC_NUMERIC, "C");
     QtWindowSystem windows;
     WindowTrace trace;
-    std::string error;
-    if (!options.trace.empty() && !trace.Open(options.trace, error)) {
-        std::cerr << "zr3-host: " << error << "\n";
-        return 1;
+    if (!options.trace.empty()) {
+        if (const auto opened = trace.Open(options.trace); !opened) {
+            std::cerr << "zr3-host: " << opened.Error() << "\n";
+            return 1;
+        }
     }
     trace.Watch(windows);
     SetWindowSystem(&windows);
