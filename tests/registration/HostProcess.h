@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/capability.h>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -48,6 +50,32 @@ inline bool DropFileOverrides()
     return true;
 }
 
+// The environment the host runs in. It is made before fork: a child of a process with other
+// threads (a simulator's) must not allocate, as another thread may hold the allocator's lock.
+// The host's write log and its stores are the test's, never the user's own or the machine's
+// system store; a test may still name others.
+inline std::vector<std::string> HostEnvironment(const std::string& folder, const HostStart& start)
+{
+    std::map<std::string, std::optional<std::string>> changes{{"XDG_STATE_HOME", folder},
+                                                              {"ZR3_REGISTRY", folder + "/registry.db"},
+                                                              {"ZR3_SYSTEM_REGISTRY", folder + "/system/registry.db"},
+                                                              {"ZR3_NETWORK", folder + "/network.db"}};
+    for (const std::string& name : start.unset)
+        changes[name] = std::nullopt;
+    for (const auto& [name, value] : start.set)
+        changes[name] = value;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (!changes.contains(text.substr(0, text.find('='))))
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (value)
+            environment.push_back(name + "=" + *value);
+    return environment;
+}
+
 // Runs zr3-host with arguments; its output goes through files in folder.
 inline HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder,
                        const HostStart& start = {})
@@ -55,6 +83,11 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     const std::string outFile = start.standardOutput.empty() ? folder + "/host.out" : start.standardOutput;
     const std::string errFile = folder + "/host.err";
     Argv argv(arguments, ZR3_HOST_PATH);
+    const std::vector<std::string> environment = HostEnvironment(folder, start);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
 
     const pid_t child = fork();
     if (child == 0) {
@@ -62,23 +95,13 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
-        // The host's write log and its stores are the test's, never the user's own or the
-        // machine's system store; a test may still name others.
-        setenv("XDG_STATE_HOME", folder.c_str(), 1);
-        setenv("ZR3_REGISTRY", (folder + "/registry.db").c_str(), 1);
-        setenv("ZR3_SYSTEM_REGISTRY", (folder + "/system/registry.db").c_str(), 1);
-        setenv("ZR3_NETWORK", (folder + "/network.db").c_str(), 1);
-        for (const std::string& name : start.unset)
-            unsetenv(name.c_str());
-        for (const auto& [name, value] : start.set)
-            setenv(name.c_str(), value.c_str(), 1);
         if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0)
             _exit(127);
         if (start.obeyFilePermissions && !DropFileOverrides())
             _exit(126);
         if (start.withoutMulticast && !RefuseMulticastJoins())
             _exit(125);
-        execv(argv.Values()[0], argv.Values());
+        execve(argv.Values()[0], argv.Values(), envp.data());
         _exit(127);
     }
     HostRun run;
