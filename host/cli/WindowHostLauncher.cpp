@@ -1,5 +1,6 @@
 #include "host/cli/WindowHostLauncher.h"
 
+#include "host/base/ProgramFolder.h"
 #include "host/base/UserText.h"
 
 #include <cerrno>
@@ -15,12 +16,10 @@ namespace {
 
 std::vector<fs::path> Candidates()
 {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const auto folder = ProgramFolder();
+    if (!folder)
         return {};
-    const fs::path folder = self.parent_path();
-    return {folder / ZR3_WINDOW_HOST_NAME, (folder / ZR3_WINDOW_HOST_FROM_BIN).lexically_normal()};
+    return {*folder / ZR3_WINDOW_HOST_NAME, (*folder / ZR3_WINDOW_HOST_FROM_BIN).lexically_normal()};
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "host/hosting/InstalledModule.h"
 
+#include "host/base/ProgramFolder.h"
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 std::vector<std::string> InstalledModuleCandidates()
 {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const auto folder = ProgramFolder();
+    if (!folder)
         return {};
-    const fs::path folder = self.parent_path();
-    return {(folder / ZR3_MODULE_FROM_BIN).lexically_normal().string(), (folder / ZR3_MODULE_NAME).string()};
+    return {(*folder / ZR3_MODULE_FROM_BIN).lexically_normal().string(), (*folder / ZR3_MODULE_NAME).string()};
 }
 
 std::string InstalledModulePath()
