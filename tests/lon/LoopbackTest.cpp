@@ -530,7 +530,10 @@ TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
     EXPECT_GE(written, 15);
 
     const Bytes before = onNode();
-    host.client.SetKey(AuthKey::Parse("01 02 03 04 05 A7").value());
+    // A key that differs in its last bit alone gives the same reply to one challenge in 256 (the
+    // reply's last step then differs only by a rotation that can come out equal), so the wrong
+    // key differs in every byte.
+    host.client.SetKey(AuthKey::Parse("A1 B2 C3 D4 E5 F6").value());
     for (int i = 1; i <= 10; ++i) {
         const BYTE value[] = {0x30, static_cast<BYTE>(i)};
         const LONG rc = node.Write(NodeNv::Pir1HoldTime, value, 2);
