@@ -1,4 +1,4 @@
-# zr3_add_gtest_suites(TARGET [PROPERTIES NAME VALUE...])
+# zr3_add_gtest_suites(TARGET [SHARDED SUITE...] [PROPERTIES NAME VALUE...])
 #
 # Registers one test per GoogleTest suite of TARGET, named TARGET.Suite, which runs the suite's
 # cases in one process (--gtest_filter=Suite.*). Starting a test program costs far more than most
@@ -7,13 +7,17 @@
 # lists cases. A case that skips (GTEST_SKIP) says so in the suite's output, which ctest keeps in
 # Testing/Temporary/LastTest.log; the suite passes when none of its cases fails.
 #
+# A long suite named after SHARDED runs as TARGET.Suite/1of4 ... 4of4, a quarter of its cases each.
+#
 # One case: TARGET --gtest_filter=Suite.Case, run from the build folder.
 function(zr3_add_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SHARDED;PROPERTIES")
+  target_precompile_headers(${target} REUSE_FROM zr3testpch)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   # The properties go by file: a list does not pass through a custom command's arguments.
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.cmake)
-  file(WRITE ${properties_file} "set(TEST_PROPERTIES [==[${arg_PROPERTIES}]==])\n")
+  file(WRITE ${properties_file} "set(TEST_PROPERTIES [==[${arg_PROPERTIES}]==])\n"
+    "set(TEST_SHARDED_SUITES [==[${arg_SHARDED}]==])\n")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D TEST_TARGET=${target}

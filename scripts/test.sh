@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once as a normal build, then the windowed host on a real
-# X server (Xvfb), the installed tree and the Debian package (a Release build), once under
+# X server (Xvfb), the installed tree and the Debian package (of the same build), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the network and profile tests under
 # ThreadSanitizer, then runs each fuzz target briefly. At the end (also when a stage fails) it
 # prints each stage's wall time and CPU time (user and system, of all its processes).
@@ -31,14 +31,18 @@ stage() {
   /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@"
 }
 
+# Most test processes wait on timers and sockets far more than they compute, so ctest runs twice
+# as many at once as there are cores.
+jobs=4
+
 stage build bash scripts/build.sh build
-stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j2
+stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j$jobs
 
 stage window bash scripts/window-test.sh build
-stage install bash scripts/install-test.sh
+stage install bash scripts/install-test.sh build
 
 stage asan-build bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
-stage asan-ctest ctest --test-dir build-asan --output-on-failure --no-tests=error -j2
+stage asan-ctest ctest --test-dir build-asan --output-on-failure --no-tests=error -j$jobs
 
 # The tests whose code runs on several threads (profile jobs, simulators, loopback transports),
 # under ThreadSanitizer: build-tsan holds only them with the plug-in and the zr3-host that some of
@@ -51,7 +55,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
   no_aslr=(setarch "$(uname -m)" -R)
 fi
 stage tsan-build "${no_aslr[@]}" bash scripts/build.sh build-tsan -DZR3_TSAN=ON -DZR3_WITH_QT=OFF
-stage tsan-ctest "${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j2
+stage tsan-ctest "${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j$jobs
 
 # A few seconds of each fuzz target, built with clang.
 stage fuzz bash scripts/fuzz.sh --smoke
