@@ -145,6 +145,15 @@ std::string NameProblem(const std::string& name)
     return {};
 }
 
+// What is wrong with a node's record itself, before the store is asked about it.
+std::string NewNodeProblem(const CommissionedNode& node)
+{
+    std::string why = NameProblem(node.name);
+    if (why.empty() && !ValidAddress(node.subnet, node.node))
+        why = BadAddress(node.subnet, node.node);
+    return why;
+}
+
 } // namespace
 
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
@@ -491,9 +500,7 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
 
 NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node)
 {
-    std::string why = NameProblem(node.name);
-    if (why.empty() && !ValidAddress(node.subnet, node.node))
-        why = BadAddress(node.subnet, node.node);
+    std::string why = NewNodeProblem(node);
     if (!why.empty())
         return {Outcome::Refused, why};
     return RunChange(
@@ -507,9 +514,7 @@ NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node)
 
 NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
 {
-    std::string why = NameProblem(node.name);
-    if (why.empty() && !ValidAddress(node.subnet, node.node))
-        why = BadAddress(node.subnet, node.node);
+    std::string why = NewNodeProblem(node);
     if (!why.empty())
         return {Outcome::Refused, why};
     return RunChange(
