@@ -3,6 +3,7 @@
 #include "host/base/NaturalOrder.h"
 #include "host/base/StandardOutput.h"
 #include "host/base/TerminalText.h"
+#include "host/base/UserText.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/RegistryStores.h"
@@ -38,12 +39,6 @@
 #include <unistd.h>
 
 namespace {
-int Failure(std::ostream& err, const std::string& message)
-{
-    err << "zr3-host: " << message << "\n";
-    return 1;
-}
-
 // Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
 constexpr std::size_t kShownProblems = 10;
 
