@@ -40,6 +40,11 @@ std::optional<NodeAddress> NodeAddress::Derived(const Domain& domain, std::uint8
     return NodeAddress{subnet, node, *ip};
 }
 
+std::string NodeAddress::NotDerivedText(const Domain& domain, const std::string& whom)
+{
+    return "the host's domain " + domain.Text() + " derives no IP address for " + whom;
+}
+
 LonClient::LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings,
                      std::optional<std::uint32_t> idSeed)
     : m_self(std::move(self)), m_clock(clock), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())

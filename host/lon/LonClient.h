@@ -43,6 +43,8 @@ struct NodeAddress {
 
     // Empty when the domain derives no address (see LonAddress::DerivedIp).
     static std::optional<NodeAddress> Derived(const Domain& domain, std::uint8_t subnet, std::uint8_t node);
+    // Why there is none, for a message: "the host's domain D derives no IP address for " + whom.
+    static std::string NotDerivedText(const Domain& domain, const std::string& whom);
     bool operator==(const NodeAddress&) const = default;
 };
 

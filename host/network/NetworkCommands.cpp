@@ -160,7 +160,7 @@ bool ResolveNode(Network& network, const std::string& name, CommissionedNode& no
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
     if (!derived) {
-        error = "the host's domain " + network.host.domain.Text() + " derives no IP address for " + Quoted(name) + ".";
+        error = lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + ".";
         return false;
     }
     address = *derived;

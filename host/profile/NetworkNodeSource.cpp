@@ -1,5 +1,6 @@
 #include "host/profile/NetworkNodeSource.h"
 
+#include "host/base/UserText.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/profile/NetworkNodes.h"
@@ -112,8 +113,7 @@ Expected<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& 
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address)
-        return Unexpected{"the host's domain " + Host().domain.Text() + " derives no IP address for '" + node.name +
-                          "'"};
+        return Unexpected{lon::NodeAddress::NotDerivedText(Host().domain, Quoted(node.name))};
     return Reach{connection, &node, *address};
 }
 
