@@ -235,31 +235,25 @@ std::string TimerText(const lon::TransactionSettings& settings)
 } // namespace
 
 namespace {
-std::string NetworkPath(const HostOptions& options, std::string& error)
+using StoreOpener = Expected<std::unique_ptr<NetworkStore>> (*)(const std::string& path);
+
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreWith(const HostOptions& options, StoreOpener open)
 {
-    const std::string path = ResolveNetworkPath(options.network.empty() ? nullptr : options.network.c_str());
-    if (path.empty())
-        error = "no network store location: give --network PATH or set ZR3_NETWORK.";
-    return path;
+    const auto path = NetworkStorePath(options.network);
+    if (!path)
+        return Unexpected{path.Error()};
+    return open(*path);
 }
 } // namespace
 
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options)
 {
-    std::string error;
-    const std::string path = NetworkPath(options, error);
-    if (path.empty())
-        return Unexpected{error};
-    return NetworkStore::OpenWithoutCreating(path);
+    return OpenNetworkStoreWith(options, NetworkStore::OpenWithoutCreating);
 }
 
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options)
 {
-    std::string error;
-    const std::string path = NetworkPath(options, error);
-    if (path.empty())
-        return Unexpected{error};
-    return NetworkStore::Open(path);
+    return OpenNetworkStoreWith(options, NetworkStore::Open);
 }
 
 Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name)

@@ -52,10 +52,10 @@ Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networ
 
 Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path)
 {
-    const std::string resolved = ResolveNetworkPath(path.empty() ? nullptr : path.c_str());
-    if (resolved.empty())
-        return Unexpected{"no network store location: give --network PATH or set ZR3_NETWORK."};
-    auto opened = NetworkStore::OpenWithoutCreating(resolved);
+    const auto resolved = NetworkStorePath(path);
+    if (!resolved)
+        return Unexpected{resolved.Error()};
+    auto opened = NetworkStore::OpenWithoutCreating(*resolved);
     if (!opened)
         return Unexpected{opened.Error()};
     auto store = std::move(*opened);
