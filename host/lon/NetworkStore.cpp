@@ -145,6 +145,11 @@ std::string NameProblem(const std::string& name)
     return {};
 }
 
+std::string NoNodeNamed(const std::string& name, const std::string& where)
+{
+    return "no node is named " + Quoted(name) + " in " + where;
+}
+
 // What is wrong with a node's record itself, before the store is asked about it.
 std::string NewNodeProblem(const CommissionedNode& node)
 {
@@ -470,6 +475,17 @@ bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedN
            }) == Outcome::Done;
 }
 
+Expected<CommissionedNode> NetworkStore::NamedNode(const std::string& name)
+{
+    std::optional<CommissionedNode> node;
+    if (!FindNode(name, node))
+        return Unexpected{m_lastError};
+    if (!node)
+        return Unexpected{NoNodeNamed(name, "the network store " + m_path) +
+                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+    return *node;
+}
+
 std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
 {
     const HostLonAddress host = ReadHostAddress();
@@ -561,7 +577,7 @@ NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
             SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
             if (sqlite3_changes(m_db) > 0)
                 return Outcome::Done;
-            why = "no node is named " + Quoted(name) + " in " + m_path + ".";
+            why = NoNodeNamed(name, m_path) + ".";
             return Outcome::Refused;
         },
         why);

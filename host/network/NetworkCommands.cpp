@@ -151,7 +151,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
 bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
                  std::string& error)
 {
-    const auto found = FindCommissionedNode(*network.store, name);
+    const auto found = network.store->NamedNode(name);
     if (!found) {
         error = found.Error();
         return false;
@@ -254,17 +254,6 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& opti
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options)
 {
     return OpenNetworkStoreWith(options, NetworkStore::Open);
-}
-
-Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name)
-{
-    std::optional<CommissionedNode> node;
-    if (!store.FindNode(name, node))
-        return Unexpected{store.LastError()};
-    if (!node)
-        return Unexpected{"no node is named " + Quoted(name) + " in the network store " + store.Path() +
-                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
-    return *node;
 }
 
 int DiscoverNodes(const HostOptions& options)

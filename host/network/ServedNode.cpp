@@ -16,7 +16,7 @@ Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& 
         return Unexpected{opened.Error()};
     served->m_store = std::move(*opened);
     NetworkStore* store = served->m_store.get();
-    const auto node = FindCommissionedNode(*store, options.node);
+    const auto node = store->NamedNode(options.node);
     if (!node)
         return Unexpected{node.Error()};
     auto host = store->HostAddress();

@@ -81,12 +81,9 @@ Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<st
         chosen = *recorded;
     }
     for (const std::string& name : names) {
-        std::optional<CommissionedNode> node;
-        if (!m_store->FindNode(name, node))
-            return Unexpected{m_store->LastError()};
+        const auto node = m_store->NamedNode(name);
         if (!node)
-            return Unexpected{"no node is named '" + name + "' in the network store " + m_store->Path() +
-                              ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+            return Unexpected{node.Error()};
         chosen.push_back(*node);
     }
     std::vector<NodeTarget> nodes;
