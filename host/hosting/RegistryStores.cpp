@@ -59,6 +59,13 @@ Expected<void> OpenSystemRegistry(bool forWriting)
     return {};
 }
 
+Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId)
+{
+    if (!options.module.empty())
+        return PluginLocation{CLSID{}, options.module};
+    return FindPluginInStores(options, programId);
+}
+
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId)
 {
     // A look-up neither creates nor initialises a store: a user who never registered anything

@@ -19,6 +19,9 @@ Expected<void> OpenSystemRegistry(bool forWriting);
 // The plug-in registered for programId, from the user's store, else from the system store.
 // Fails with a message that names both stores and the command that registers one.
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId);
+// The module to load for programId: the one given with --module (its class unknown), else the
+// one registered for it, as above.
+Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId);
 
 // Opens the registry named by the options (or their defaults); fails with a message.
 Expected<void> OpenRegistry(const HostOptions& options);

@@ -61,18 +61,15 @@ struct Plugin {
 
 bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plugin& plugin, std::string& error)
 {
-    std::string path = options.module;
-    if (path.empty()) {
-        HostOptions stores;
-        stores.registry = options.registry;
-        const auto location = FindPluginInStores(stores, programId);
-        if (!location) {
-            error = location.Error() + " (or give --module MODULE)";
-            return false;
-        }
-        path = location->modulePath;
+    HostOptions stores;
+    stores.module = options.module;
+    stores.registry = options.registry;
+    const auto location = FindPluginModule(stores, programId);
+    if (!location) {
+        error = location.Error() + " (or give --module MODULE)";
+        return false;
     }
-    auto module = PluginModule::Load(path);
+    auto module = PluginModule::Load(location->modulePath);
     if (!module) {
         error = module.Error();
         return false;
