@@ -4,6 +4,7 @@
 #include "host/base/StandardOutput.h"
 #include "host/base/TerminalText.h"
 #include "host/base/UserText.h"
+#include "host/base/WholeFile.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/RegistryStores.h"
@@ -107,17 +108,6 @@ std::string ProgramProblem(const NodeTarget& node, const PluginConfiguration& co
     return node.Shown() + " runs program ID \"" + node.programId + "\", not \"" + configuration.ProgramId() + "\"";
 }
 
-bool ReadFile(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return true;
-}
-
 // Writes through a file beside the target, so that a failed save leaves the old profile.
 bool WriteFile(const std::string& path, const std::string& text, std::string& error)
 {
@@ -162,14 +152,14 @@ void TakeEachNodeOnce(std::vector<NodeTarget>& nodes)
 bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
              const char* nothingDone)
 {
-    std::string text;
-    if (!ReadFile(options.file, text)) {
+    const auto text = WholeFileText(options.file);
+    if (!text) {
         Failure(environment.err, "cannot read the profile '" + options.file + "'");
         return false;
     }
     ProfileDocument document;
     std::vector<std::string> problems;
-    if (!ProfileFromJson(text, document, problems)) {
+    if (!ProfileFromJson(*text, document, problems)) {
         Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
         return false;
     }
