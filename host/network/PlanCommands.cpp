@@ -12,7 +12,6 @@
 #include "host/profile/InterruptStop.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
