@@ -539,12 +539,7 @@ struct NodePlugin {
 
 bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
 {
-    const auto location = FindPluginInStores(options, node.programId.Text());
-    if (!location) {
-        error = location.Error();
-        return false;
-    }
-    auto module = PluginModule::Load(location->modulePath);
+    auto module = LoadPluginModule(options, node.programId.Text());
     if (!module) {
         error = module.Error();
         return false;

@@ -65,12 +65,7 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
     HostOptions stores;
     stores.module = options.module;
     stores.registry = options.registry;
-    const auto location = FindPluginModule(stores, programId);
-    if (!location) {
-        error = location.Error() + " (or give --module MODULE)";
-        return false;
-    }
-    auto module = PluginModule::Load(location->modulePath);
+    auto module = LoadPluginModule(stores, programId, " (or give --module MODULE)");
     if (!module) {
         error = module.Error();
         return false;
