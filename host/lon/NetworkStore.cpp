@@ -514,48 +514,43 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     return {};
 }
 
-NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node)
+NetworkStore::Result NetworkStore::CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record)
 {
     std::string why = NewNodeProblem(node);
     if (!why.empty())
         return {Outcome::Refused, why};
     return RunChange(
-        false,
-        [&] {
-            why = NewNodeConflict(node);
-            return why.empty() ? Outcome::Done : Outcome::Refused;
-        },
-        why);
-}
-
-NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
-{
-    std::string why = NewNodeProblem(node);
-    if (!why.empty())
-        return {Outcome::Refused, why};
-    return RunChange(
-        true,
+        record != nullptr,
         [&] {
             why = NewNodeConflict(node);
             if (!why.empty())
                 return Outcome::Refused;
-            SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-            if (HasTable("nv_configs"))
-                SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
-                    .Bind(1, Hex(node.neuronId.bytes))
-                    .Step();
-            SqliteStatement(m_db,
-                            "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
-                .Bind(1, node.name)
-                .Bind(2, Hex(node.neuronId.bytes))
-                .Bind(3, Hex(node.programId.bytes))
-                .Bind(4, std::int64_t{node.subnet})
-                .Bind(5, std::int64_t{node.node})
-                .Step();
-            WriteState(node);
+            if (record)
+                record();
             return Outcome::Done;
         },
         why);
+}
+
+NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node) { return CheckOrAddNode(node, nullptr); }
+
+NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
+{
+    return CheckOrAddNode(node, [&] {
+        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+        if (HasTable("nv_configs"))
+            SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
+                .Bind(1, Hex(node.neuronId.bytes))
+                .Step();
+        SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+            .Bind(1, node.name)
+            .Bind(2, Hex(node.neuronId.bytes))
+            .Bind(3, Hex(node.programId.bytes))
+            .Bind(4, std::int64_t{node.subnet})
+            .Bind(5, std::int64_t{node.node})
+            .Step();
+        WriteState(node);
+    });
 }
 
 NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)

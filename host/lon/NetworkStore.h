@@ -124,6 +124,9 @@ private:
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
+    // CheckNewNode, and with record (run in the same writing transaction once the checks pass)
+    // AddNode.
+    Result CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record);
 
     std::string m_path;
     sqlite3* m_db;
