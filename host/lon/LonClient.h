@@ -145,8 +145,8 @@ private:
     // Judges the response and, when it is a success, parses its APDU into value; BadResponse
     // when it does not parse.
     template <class Value, class Parse>
-    LonResult TakeAnswer(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer,
-                         Parse parse, Value& value) const;
+    LonResult TakeAnswer(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer, Parse parse,
+                         Value& value) const;
     LonResult Missing() const;
     void ReportRefused(Ipv4 peer, std::uint8_t code) const;
     // What a discovery heard so far; index finds a Neuron ID's entry among many.
