@@ -4,14 +4,12 @@ namespace {
 
 std::string HexWith(std::span<const BYTE> bytes, const char* separator)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size() * 3);
     for (BYTE b : bytes) {
         if (!text.empty())
             text += separator;
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
+        AppendHexByte(text, b);
     }
     return text;
 }

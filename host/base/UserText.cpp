@@ -9,8 +9,10 @@ std::string AddressText(int subnet, int node)
     return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
 }
 
-int Failure(const std::string& message)
+int Failure(std::ostream& err, const std::string& message)
 {
-    std::cerr << "zr3-host: " << message << "\n";
+    err << "zr3-host: " << message << "\n";
     return 1;
 }
+
+int Failure(const std::string& message) { return Failure(std::cerr, message); }

@@ -150,21 +150,6 @@ LONG ClientSite::WriteNV(LONG nv, const BYTE* buffer, LONG count)
     return rc;
 }
 
-ClientSite::NodeReadPart::NodeReadPart(ClientSite& site) : m_site(site) {}
-
-HRESULT ClientSite::NodeReadPart::QueryInterface(REFIID iid, void** object)
-{
-    return m_site.QueryInterface(iid, object);
-}
-
-ULONG ClientSite::NodeReadPart::AddRef() { return m_site.AddRefVia(SiteInterface::Read); }
-
-ULONG ClientSite::NodeReadPart::Release() { return m_site.ReleaseVia(SiteInterface::Read); }
-
-HRESULT ClientSite::NodeReadPart::Reserved3() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeReadPart::Reserved4() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeReadPart::Reserved5() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeReadPart::Reserved6() { return E_NOTIMPL; }
 LONG ClientSite::NodeReadPart::Reserved8() { return E_NOTIMPL; }
 
 LONG ClientSite::NodeReadPart::ReadNV(LONG nvIndex, BYTE* buffer, LONG bufferLength)
@@ -177,21 +162,6 @@ LONG ClientSite::NodeReadPart::ReadNodeName(BYTE* buffer, LONG bufferLength)
     return m_site.ReadNodeName(buffer, bufferLength);
 }
 
-ClientSite::NodeWritePart::NodeWritePart(ClientSite& site) : m_site(site) {}
-
-HRESULT ClientSite::NodeWritePart::QueryInterface(REFIID iid, void** object)
-{
-    return m_site.QueryInterface(iid, object);
-}
-
-ULONG ClientSite::NodeWritePart::AddRef() { return m_site.AddRefVia(SiteInterface::Write); }
-
-ULONG ClientSite::NodeWritePart::Release() { return m_site.ReleaseVia(SiteInterface::Write); }
-
-HRESULT ClientSite::NodeWritePart::Reserved3() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeWritePart::Reserved4() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeWritePart::Reserved5() { return E_NOTIMPL; }
-HRESULT ClientSite::NodeWritePart::Reserved6() { return E_NOTIMPL; }
 LONG ClientSite::NodeWritePart::Reserved7() { return E_NOTIMPL; }
 
 LONG ClientSite::NodeWritePart::WriteNV(LONG nvIndex, const BYTE* buffer, LONG count)

@@ -37,39 +37,37 @@ public:
     int OverReleases() const;
 
 private:
-    class NodeReadPart final : public INodeRead {
+    // What the two node interfaces share: IUnknown goes to the site, counted against the
+    // interface, and the reserved slots 3 to 6 are not implemented.
+    template <class Interface, SiteInterface kVia>
+    class SitePart : public Interface {
     public:
-        explicit NodeReadPart(ClientSite& site);
-        HRESULT QueryInterface(REFIID iid, void** object) override;
-        ULONG AddRef() override;
-        ULONG Release() override;
-        HRESULT Reserved3() override;
-        HRESULT Reserved4() override;
-        HRESULT Reserved5() override;
-        HRESULT Reserved6() override;
-        LONG ReadNV(LONG nvIndex, BYTE* buffer, LONG bufferLength) override;
-        LONG Reserved8() override;
-        LONG ReadNodeName(BYTE* buffer, LONG bufferLength) override;
+        explicit SitePart(ClientSite& site) : m_site(site) {}
+        HRESULT QueryInterface(REFIID iid, void** object) override { return m_site.QueryInterface(iid, object); }
+        ULONG AddRef() override { return m_site.AddRefVia(kVia); }
+        ULONG Release() override { return m_site.ReleaseVia(kVia); }
+        HRESULT Reserved3() override { return E_NOTIMPL; }
+        HRESULT Reserved4() override { return E_NOTIMPL; }
+        HRESULT Reserved5() override { return E_NOTIMPL; }
+        HRESULT Reserved6() override { return E_NOTIMPL; }
 
-    private:
+    protected:
         ClientSite& m_site;
     };
 
-    class NodeWritePart final : public INodeWrite {
+    class NodeReadPart final : public SitePart<INodeRead, SiteInterface::Read> {
     public:
-        explicit NodeWritePart(ClientSite& site);
-        HRESULT QueryInterface(REFIID iid, void** object) override;
-        ULONG AddRef() override;
-        ULONG Release() override;
-        HRESULT Reserved3() override;
-        HRESULT Reserved4() override;
-        HRESULT Reserved5() override;
-        HRESULT Reserved6() override;
+        using SitePart::SitePart;
+        LONG ReadNV(LONG nvIndex, BYTE* buffer, LONG bufferLength) override;
+        LONG Reserved8() override;
+        LONG ReadNodeName(BYTE* buffer, LONG bufferLength) override;
+    };
+
+    class NodeWritePart final : public SitePart<INodeWrite, SiteInterface::Write> {
+    public:
+        using SitePart::SitePart;
         LONG Reserved7() override;
         LONG WriteNV(LONG nvIndex, const BYTE* buffer, LONG count) override;
-
-    private:
-        ClientSite& m_site;
     };
 
     bool Offers(SiteInterface iface) const;

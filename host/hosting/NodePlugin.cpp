@@ -5,15 +5,12 @@
 
 Expected<NodePlugin> LoadPluginForNode(const HostOptions& options, const std::string& programId)
 {
+    const auto location = FindPluginModule(options, programId);
+    if (!location)
+        return Unexpected{location.Error()};
     NodePlugin plugin;
-    std::string modulePath = options.module;
-    if (modulePath.empty()) {
-        const auto location = FindPluginInStores(options, programId);
-        if (!location)
-            return Unexpected{location.Error()};
-        modulePath = location->modulePath;
-        plugin.clsid = location->clsid;
-    }
+    const std::string& modulePath = location->modulePath;
+    plugin.clsid = location->clsid;
     auto loaded = PluginModule::Load(modulePath);
     if (!loaded)
         return Unexpected{loaded.Error()};

@@ -59,6 +59,22 @@ Expected<void> OpenSystemRegistry(bool forWriting)
     return {};
 }
 
+Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId)
+{
+    if (!options.module.empty())
+        return PluginLocation{CLSID{}, options.module};
+    return FindPluginInStores(options, programId);
+}
+
+Expected<std::unique_ptr<PluginModule>> LoadPluginModule(const HostOptions& options, const std::string& programId,
+                                                         const std::string& unregisteredHint)
+{
+    const auto location = FindPluginModule(options, programId);
+    if (!location)
+        return Unexpected{location.Error() + unregisteredHint};
+    return PluginModule::Load(location->modulePath);
+}
+
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId)
 {
     // A look-up neither creates nor initialises a store: a user who never registered anything

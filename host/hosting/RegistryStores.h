@@ -8,8 +8,10 @@
 // store without writing to it: a user's own registration wins over the system one.
 #include "host/base/Expected.h"
 #include "host/hosting/PluginLocator.h"
+#include "host/hosting/PluginModule.h"
 #include "host/options/HostOptions.h"
 
+#include <memory>
 #include <string>
 
 // Makes the system store the current registry. For writing, a missing store is created
@@ -19,6 +21,12 @@ Expected<void> OpenSystemRegistry(bool forWriting);
 // The plug-in registered for programId, from the user's store, else from the system store.
 // Fails with a message that names both stores and the command that registers one.
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId);
+// The module to load for programId: the one given with --module (its class unknown), else the
+// one registered for it, as above.
+Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId);
+// That module, loaded; unregisteredHint is added to the message when none is given or registered.
+Expected<std::unique_ptr<PluginModule>> LoadPluginModule(const HostOptions& options, const std::string& programId,
+                                                         const std::string& unregisteredHint = "");
 
 // Opens the registry named by the options (or their defaults); fails with a message.
 Expected<void> OpenRegistry(const HostOptions& options);

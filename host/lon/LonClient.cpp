@@ -40,6 +40,11 @@ std::optional<NodeAddress> NodeAddress::Derived(const Domain& domain, std::uint8
     return NodeAddress{subnet, node, *ip};
 }
 
+std::string NodeAddress::NotDerivedText(const Domain& domain, const std::string& whom)
+{
+    return "the host's domain " + domain.Text() + " derives no IP address for " + whom;
+}
+
 LonClient::LonClient(Transport& transport, const Clock& clock, LonAddress self, TransactionSettings settings,
                      std::optional<std::uint32_t> idSeed)
     : m_self(std::move(self)), m_clock(clock), m_transactor(transport, clock, settings, idSeed ? *idSeed : RandomSeed())
@@ -181,14 +186,7 @@ LonResult LonClient::SetNodeMode(const NeuronId& id, NodeMode mode, std::optiona
 LonResult LonClient::QueryStatus(const NodeAddress& node, NodeStatus& status)
 {
     auto response = m_transactor.Request(node.ip, ToNode(node, QueryStatusRequest()));
-    LonResult result = Judge(response, Code::QueryStatus, node.ip);
-    if (result != LonResult::Ok)
-        return result;
-    auto parsed = ParseQueryStatusResponse(response->apdu);
-    if (!parsed)
-        return LonResult::BadResponse;
-    status = *parsed;
-    return LonResult::Ok;
+    return TakeAnswer(response, Code::QueryStatus, node.ip, ParseQueryStatusResponse, status);
 }
 
 LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value)
@@ -198,14 +196,8 @@ LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value)
     // A value of another NV answers another request; a bare success code is judged below.
     auto answersIndex = [index](ByteView apdu) { return apdu.size() < 2 || ParseNvFetchResponse(apdu, index); };
     auto response = m_transactor.Request(node.ip, ToNode(node, NvFetchRequest(index)), answersIndex);
-    LonResult result = Judge(response, Code::NvFetch, node.ip);
-    if (result != LonResult::Ok)
-        return result;
-    auto fetched = ParseNvFetchResponse(response->apdu, index);
-    if (!fetched)
-        return LonResult::BadResponse;
-    value = std::move(*fetched);
-    return LonResult::Ok;
+    auto parse = [index](ByteView apdu) { return ParseNvFetchResponse(apdu, index); };
+    return TakeAnswer(response, Code::NvFetch, node.ip, parse, value);
 }
 
 LonResult LonClient::QueryNvConfig(const NodeAddress& node, int index, NvConfig& config)
@@ -224,16 +216,14 @@ LonResult LonClient::QueryNvConfig(const NodeAddress& node, int index, NvConfig&
             return LonResult::Ok;
         }
     auto response = m_transactor.Request(node.ip, ToNode(node, QueryNvConfigRequest(index)));
-    LonResult result = Judge(response, Code::QueryNvConfig, node.ip);
+    NvConfig answered;
+    const LonResult result = TakeAnswer(response, Code::QueryNvConfig, node.ip, ParseQueryNvConfigResponse, answered);
     if (result != LonResult::Ok)
         return result;
-    auto parsed = ParseQueryNvConfigResponse(response->apdu);
-    if (!parsed)
-        return LonResult::BadResponse;
-    m_configs.emplace(key, KnownConfig{*parsed, false});
+    m_configs.emplace(key, KnownConfig{answered, false});
     if (m_memory)
-        m_memory->KeepNvConfig(node.subnet, node.node, index, *parsed);
-    config = *parsed;
+        m_memory->KeepNvConfig(node.subnet, node.node, index, answered);
+    config = answered;
     return LonResult::Ok;
 }
 
@@ -309,6 +299,20 @@ LsUdpFrame LonClient::ToNeuronId(const NeuronId& id, Bytes apdu)
     frame.neuronId = id;
     frame.apdu = std::move(apdu);
     return frame;
+}
+
+template <class Value, class Parse>
+LonResult LonClient::TakeAnswer(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer,
+                                Parse parse, Value& value) const
+{
+    const LonResult result = Judge(response, requestCode, peer);
+    if (result != LonResult::Ok)
+        return result;
+    auto parsed = parse(response->apdu);
+    if (!parsed)
+        return LonResult::BadResponse;
+    value = std::move(*parsed);
+    return LonResult::Ok;
 }
 
 LonResult LonClient::Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const

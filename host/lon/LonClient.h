@@ -43,6 +43,8 @@ struct NodeAddress {
 
     // Empty when the domain derives no address (see LonAddress::DerivedIp).
     static std::optional<NodeAddress> Derived(const Domain& domain, std::uint8_t subnet, std::uint8_t node);
+    // Why there is none, for a message: "the host's domain D derives no IP address for " + whom.
+    static std::string NotDerivedText(const Domain& domain, const std::string& whom);
     bool operator==(const NodeAddress&) const = default;
 };
 
@@ -140,6 +142,11 @@ private:
     static LsUdpFrame ToNeuronId(const NeuronId& id, Bytes apdu);
     // Ok for the success code, Refused for the failure code, BadResponse for anything else.
     LonResult Judge(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer) const;
+    // Judges the response and, when it is a success, parses its APDU into value; BadResponse
+    // when it does not parse.
+    template <class Value, class Parse>
+    LonResult TakeAnswer(const std::optional<LsUdpFrame>& response, std::uint8_t requestCode, Ipv4 peer, Parse parse,
+                         Value& value) const;
     LonResult Missing() const;
     void ReportRefused(Ipv4 peer, std::uint8_t code) const;
     // What a discovery heard so far; index finds a Neuron ID's entry among many.

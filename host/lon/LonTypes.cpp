@@ -11,15 +11,24 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ':' || c == '-'; }
 
-template <std::size_t N>
-std::optional<std::array<std::uint8_t, N>> FixedFromText(std::string_view text)
+// A Neuron ID or program ID from exactly as many bytes as it holds.
+template <class Id>
+std::optional<Id> IdFromBytes(ByteView bytes)
 {
-    std::optional<Bytes> bytes = ParseHex(text);
-    if (!bytes || bytes->size() != N)
+    Id id;
+    if (bytes.size() != id.bytes.size())
         return std::nullopt;
-    std::array<std::uint8_t, N> fixed{};
-    std::copy(bytes->begin(), bytes->end(), fixed.begin());
-    return fixed;
+    std::copy(bytes.begin(), bytes.end(), id.bytes.begin());
+    return id;
+}
+
+template <class Id>
+std::optional<Id> IdFromText(std::string_view text)
+{
+    const std::optional<Bytes> bytes = ParseHex(text);
+    if (!bytes)
+        return std::nullopt;
+    return IdFromBytes<Id>(*bytes);
 }
 
 } // namespace
@@ -48,41 +57,15 @@ std::optional<Bytes> ParseHex(std::string_view text)
     return bytes;
 }
 
-std::optional<NeuronId> NeuronId::Parse(std::string_view text)
-{
-    auto fixed = FixedFromText<6>(text);
-    if (!fixed)
-        return std::nullopt;
-    return NeuronId{*fixed};
-}
+std::optional<NeuronId> NeuronId::Parse(std::string_view text) { return IdFromText<NeuronId>(text); }
 
-std::optional<NeuronId> NeuronId::FromBytes(ByteView bytes)
-{
-    if (bytes.size() != 6)
-        return std::nullopt;
-    NeuronId id;
-    std::copy(bytes.begin(), bytes.end(), id.bytes.begin());
-    return id;
-}
+std::optional<NeuronId> NeuronId::FromBytes(ByteView bytes) { return IdFromBytes<NeuronId>(bytes); }
 
 std::string NeuronId::Text() const { return SpacedHex(bytes); }
 
-std::optional<ProgramId> ProgramId::Parse(std::string_view text)
-{
-    auto fixed = FixedFromText<8>(text);
-    if (!fixed)
-        return std::nullopt;
-    return ProgramId{*fixed};
-}
+std::optional<ProgramId> ProgramId::Parse(std::string_view text) { return IdFromText<ProgramId>(text); }
 
-std::optional<ProgramId> ProgramId::FromBytes(ByteView bytes)
-{
-    if (bytes.size() != 8)
-        return std::nullopt;
-    ProgramId id;
-    std::copy(bytes.begin(), bytes.end(), id.bytes.begin());
-    return id;
-}
+std::optional<ProgramId> ProgramId::FromBytes(ByteView bytes) { return IdFromBytes<ProgramId>(bytes); }
 
 std::string ProgramId::Text() const { return SpacedHex(bytes); }
 

@@ -145,6 +145,20 @@ std::string NameProblem(const std::string& name)
     return {};
 }
 
+std::string NoNodeNamed(const std::string& name, const std::string& where)
+{
+    return "no node is named " + Quoted(name) + " in " + where;
+}
+
+// What is wrong with a node's record itself, before the store is asked about it.
+std::string NewNodeProblem(const CommissionedNode& node)
+{
+    std::string why = NameProblem(node.name);
+    if (why.empty() && !ValidAddress(node.subnet, node.node))
+        why = BadAddress(node.subnet, node.node);
+    return why;
+}
+
 } // namespace
 
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
@@ -461,6 +475,17 @@ bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedN
            }) == Outcome::Done;
 }
 
+Expected<CommissionedNode> NetworkStore::NamedNode(const std::string& name)
+{
+    std::optional<CommissionedNode> node;
+    if (!FindNode(name, node))
+        return Unexpected{m_lastError};
+    if (!node)
+        return Unexpected{NoNodeNamed(name, "the network store " + m_path) +
+                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+    return *node;
+}
+
 std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
 {
     const HostLonAddress host = ReadHostAddress();
@@ -489,52 +514,43 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     return {};
 }
 
-NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node)
+NetworkStore::Result NetworkStore::CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record)
 {
-    std::string why = NameProblem(node.name);
-    if (why.empty() && !ValidAddress(node.subnet, node.node))
-        why = BadAddress(node.subnet, node.node);
+    std::string why = NewNodeProblem(node);
     if (!why.empty())
         return {Outcome::Refused, why};
     return RunChange(
-        false,
-        [&] {
-            why = NewNodeConflict(node);
-            return why.empty() ? Outcome::Done : Outcome::Refused;
-        },
-        why);
-}
-
-NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
-{
-    std::string why = NameProblem(node.name);
-    if (why.empty() && !ValidAddress(node.subnet, node.node))
-        why = BadAddress(node.subnet, node.node);
-    if (!why.empty())
-        return {Outcome::Refused, why};
-    return RunChange(
-        true,
+        record != nullptr,
         [&] {
             why = NewNodeConflict(node);
             if (!why.empty())
                 return Outcome::Refused;
-            SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-            if (HasTable("nv_configs"))
-                SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
-                    .Bind(1, Hex(node.neuronId.bytes))
-                    .Step();
-            SqliteStatement(m_db,
-                            "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
-                .Bind(1, node.name)
-                .Bind(2, Hex(node.neuronId.bytes))
-                .Bind(3, Hex(node.programId.bytes))
-                .Bind(4, std::int64_t{node.subnet})
-                .Bind(5, std::int64_t{node.node})
-                .Step();
-            WriteState(node);
+            if (record)
+                record();
             return Outcome::Done;
         },
         why);
+}
+
+NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node) { return CheckOrAddNode(node, nullptr); }
+
+NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
+{
+    return CheckOrAddNode(node, [&] {
+        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+        if (HasTable("nv_configs"))
+            SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
+                .Bind(1, Hex(node.neuronId.bytes))
+                .Step();
+        SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+            .Bind(1, node.name)
+            .Bind(2, Hex(node.neuronId.bytes))
+            .Bind(3, Hex(node.programId.bytes))
+            .Bind(4, std::int64_t{node.subnet})
+            .Bind(5, std::int64_t{node.node})
+            .Step();
+        WriteState(node);
+    });
 }
 
 NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
@@ -556,7 +572,7 @@ NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
             SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
             if (sqlite3_changes(m_db) > 0)
                 return Outcome::Done;
-            why = "no node is named " + Quoted(name) + " in " + m_path + ".";
+            why = NoNodeNamed(name, m_path) + ".";
             return Outcome::Refused;
         },
         why);

@@ -69,6 +69,9 @@ public:
     std::optional<std::vector<CommissionedNode>> Nodes();
     // False on failure; node stays empty when no node has that name. The same damage fails.
     bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
+    // The node of that name; when there is none, a message that says so and what to do (a
+    // failure: LastError).
+    Expected<CommissionedNode> NamedNode(const std::string& name);
     // The same by Neuron ID.
     bool FindNodeByNeuronId(const lon::NeuronId& neuronId, std::optional<CommissionedNode>& node);
 
@@ -121,6 +124,9 @@ private:
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
+    // CheckNewNode, and with record (run in the same writing transaction once the checks pass)
+    // AddNode.
+    Result CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record);
 
     std::string m_path;
     sqlite3* m_db;

@@ -151,7 +151,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
 bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
                  std::string& error)
 {
-    const auto found = FindCommissionedNode(*network.store, name);
+    const auto found = network.store->NamedNode(name);
     if (!found) {
         error = found.Error();
         return false;
@@ -160,7 +160,7 @@ bool ResolveNode(Network& network, const std::string& name, CommissionedNode& no
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
     if (!derived) {
-        error = "the host's domain " + network.host.domain.Text() + " derives no IP address for " + Quoted(name) + ".";
+        error = lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + ".";
         return false;
     }
     address = *derived;
@@ -235,42 +235,25 @@ std::string TimerText(const lon::TransactionSettings& settings)
 } // namespace
 
 namespace {
-std::string NetworkPath(const HostOptions& options, std::string& error)
+using StoreOpener = Expected<std::unique_ptr<NetworkStore>> (*)(const std::string& path);
+
+Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreWith(const HostOptions& options, StoreOpener open)
 {
-    const std::string path = ResolveNetworkPath(options.network.empty() ? nullptr : options.network.c_str());
-    if (path.empty())
-        error = "no network store location: give --network PATH or set ZR3_NETWORK.";
-    return path;
+    const auto path = NetworkStorePath(options.network);
+    if (!path)
+        return Unexpected{path.Error()};
+    return open(*path);
 }
 } // namespace
 
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options)
 {
-    std::string error;
-    const std::string path = NetworkPath(options, error);
-    if (path.empty())
-        return Unexpected{error};
-    return NetworkStore::OpenWithoutCreating(path);
+    return OpenNetworkStoreWith(options, NetworkStore::OpenWithoutCreating);
 }
 
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options)
 {
-    std::string error;
-    const std::string path = NetworkPath(options, error);
-    if (path.empty())
-        return Unexpected{error};
-    return NetworkStore::Open(path);
-}
-
-Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name)
-{
-    std::optional<CommissionedNode> node;
-    if (!store.FindNode(name, node))
-        return Unexpected{store.LastError()};
-    if (!node)
-        return Unexpected{"no node is named " + Quoted(name) + " in the network store " + store.Path() +
-                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
-    return *node;
+    return OpenNetworkStoreWith(options, NetworkStore::Open);
 }
 
 int DiscoverNodes(const HostOptions& options)
@@ -556,12 +539,7 @@ struct NodePlugin {
 
 bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
 {
-    const auto location = FindPluginInStores(options, node.programId.Text());
-    if (!location) {
-        error = location.Error();
-        return false;
-    }
-    auto module = PluginModule::Load(location->modulePath);
+    auto module = LoadPluginModule(options, node.programId.Text());
     if (!module) {
         error = module.Error();
         return false;

@@ -22,6 +22,3 @@ int WinkNode(const HostOptions& options);
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options);
 // The same for a command that changes the store: a missing one is created.
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options);
-
-// The node of that name; fails with a message that says what to do.
-Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name);

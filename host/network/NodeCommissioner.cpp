@@ -35,7 +35,7 @@ Expected<void> NodeCommissioner::Plan(const Request& request)
     const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
                                                    static_cast<std::uint8_t>(m_node.node));
     if (!address)
-        return Unexpected{"the host's domain " + m_host.domain.Text() + " derives no IP address for a node."};
+        return Unexpected{lon::NodeAddress::NotDerivedText(m_host.domain, "a node") + "."};
     m_address = *address;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "host/network/PlanCommands.h"
 
 #include "host/base/UserText.h"
+#include "host/base/WholeFile.h"
 #include "host/lon/JobConnections.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/network/NetworkCommands.h"
@@ -11,7 +12,6 @@
 #include "host/profile/InterruptStop.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -24,18 +24,6 @@ constexpr std::size_t kFailedNamesShown = 10;
 std::string NeuronIdText(const lon::NeuronId& id) { return lon::PlainHex(id.bytes); }
 
 std::string LineText(const SitePlanRow& row) { return "line " + std::to_string(row.line) + ": "; }
-
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return text.str();
-}
 
 // What the plan asks for one row, once checked against the store and the network.
 enum class RowWork { AlreadyDone, Commission, Finish };
@@ -322,7 +310,7 @@ private:
 
 int CommissionPlan(const HostOptions& options)
 {
-    const auto text = ReadWholeFile(options.plan);
+    const auto text = WholeFileText(options.plan);
     if (!text)
         return Failure("cannot read the plan " + Quoted(options.plan) + ": check its name and that you may read it.");
     return PlanRun(options, SitePlan::Parse(*text)).Run();

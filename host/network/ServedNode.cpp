@@ -1,5 +1,6 @@
 #include "host/network/ServedNode.h"
 
+#include "host/base/UserText.h"
 #include "host/network/NetworkCommands.h"
 
 Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& options)
@@ -15,7 +16,7 @@ Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& 
         return Unexpected{opened.Error()};
     served->m_store = std::move(*opened);
     NetworkStore* store = served->m_store.get();
-    const auto node = FindCommissionedNode(*store, options.node);
+    const auto node = store->NamedNode(options.node);
     if (!node)
         return Unexpected{node.Error()};
     auto host = store->HostAddress();
@@ -29,8 +30,7 @@ Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& 
     served->m_connection->Client().SetNvConfigMemory(store);
     const auto address = served->m_connection->AddressOf(node->subnet, node->node);
     if (!address)
-        return Unexpected{"the host's domain " + host->domain.Text() + " derives no IP address for '" + node->name +
-                          "'."};
+        return Unexpected{lon::NodeAddress::NotDerivedText(host->domain, Quoted(node->name)) + "."};
     served->m_network = std::make_unique<lon::LonNode>(served->m_connection->Client(), served->m_connection->Clock(),
                                                        *address, node->name);
     served->m_programId = node->programId.Text();

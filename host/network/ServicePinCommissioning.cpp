@@ -248,7 +248,8 @@ void ServicePinCommissioning::Say(const std::string& line)
 void ServicePinCommissioning::Fail(const std::string& message)
 {
     Say("");
-    m_err << "zr3-host: " << message << "\n" << std::flush;
+    Failure(m_err, message);
+    m_err << std::flush;
 }
 
 std::string ServicePinCommissioning::NamesLeftText(std::size_t from) const

@@ -1,5 +1,6 @@
 #include "host/profile/NetworkNodeSource.h"
 
+#include "host/base/UserText.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/profile/NetworkNodes.h"
@@ -51,10 +52,10 @@ Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networ
 
 Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path)
 {
-    const std::string resolved = ResolveNetworkPath(path.empty() ? nullptr : path.c_str());
-    if (resolved.empty())
-        return Unexpected{"no network store location: give --network PATH or set ZR3_NETWORK."};
-    auto opened = NetworkStore::OpenWithoutCreating(resolved);
+    const auto resolved = NetworkStorePath(path);
+    if (!resolved)
+        return Unexpected{resolved.Error()};
+    auto opened = NetworkStore::OpenWithoutCreating(*resolved);
     if (!opened)
         return Unexpected{opened.Error()};
     auto store = std::move(*opened);
@@ -80,12 +81,9 @@ Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<st
         chosen = *recorded;
     }
     for (const std::string& name : names) {
-        std::optional<CommissionedNode> node;
-        if (!m_store->FindNode(name, node))
-            return Unexpected{m_store->LastError()};
+        const auto node = m_store->NamedNode(name);
         if (!node)
-            return Unexpected{"no node is named '" + name + "' in the network store " + m_store->Path() +
-                              ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+            return Unexpected{node.Error()};
         chosen.push_back(*node);
     }
     std::vector<NodeTarget> nodes;
@@ -112,8 +110,7 @@ Expected<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& 
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address)
-        return Unexpected{"the host's domain " + Host().domain.Text() + " derives no IP address for '" + node.name +
-                          "'"};
+        return Unexpected{lon::NodeAddress::NotDerivedText(Host().domain, Quoted(node.name))};
     return Reach{connection, &node, *address};
 }
 

@@ -3,6 +3,8 @@
 #include "host/base/NaturalOrder.h"
 #include "host/base/StandardOutput.h"
 #include "host/base/TerminalText.h"
+#include "host/base/UserText.h"
+#include "host/base/WholeFile.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/RegistryStores.h"
@@ -38,12 +40,6 @@
 #include <unistd.h>
 
 namespace {
-int Failure(std::ostream& err, const std::string& message)
-{
-    err << "zr3-host: " << message << "\n";
-    return 1;
-}
-
 // Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
 constexpr std::size_t kShownProblems = 10;
 
@@ -66,18 +62,10 @@ struct Plugin {
 
 bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plugin& plugin, std::string& error)
 {
-    std::string path = options.module;
-    if (path.empty()) {
-        HostOptions stores;
-        stores.registry = options.registry;
-        const auto location = FindPluginInStores(stores, programId);
-        if (!location) {
-            error = location.Error() + " (or give --module MODULE)";
-            return false;
-        }
-        path = location->modulePath;
-    }
-    auto module = PluginModule::Load(path);
+    HostOptions stores;
+    stores.module = options.module;
+    stores.registry = options.registry;
+    auto module = LoadPluginModule(stores, programId, " (or give --module MODULE)");
     if (!module) {
         error = module.Error();
         return false;
@@ -113,17 +101,6 @@ std::string ProgramProblem(const NodeTarget& node, const PluginConfiguration& co
     if (node.programId.empty() || node.programId == configuration.ProgramId())
         return {};
     return node.Shown() + " runs program ID \"" + node.programId + "\", not \"" + configuration.ProgramId() + "\"";
-}
-
-bool ReadFile(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return true;
 }
 
 // Writes through a file beside the target, so that a failed save leaves the old profile.
@@ -170,14 +147,14 @@ void TakeEachNodeOnce(std::vector<NodeTarget>& nodes)
 bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
              const char* nothingDone)
 {
-    std::string text;
-    if (!ReadFile(options.file, text)) {
+    const auto text = WholeFileText(options.file);
+    if (!text) {
         Failure(environment.err, "cannot read the profile '" + options.file + "'");
         return false;
     }
     ProfileDocument document;
     std::vector<std::string> problems;
-    if (!ProfileFromJson(text, document, problems)) {
+    if (!ProfileFromJson(*text, document, problems)) {
         Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
         return false;
     }

@@ -1,11 +1,11 @@
 #include "host/script/TraceWriter.h"
 
+#include "host/base/Hex.h"
+
 #include <charconv>
 #include <utility>
 
 namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 void AppendNumber(std::string& line, std::int64_t value)
 {
     char digits[24];
@@ -23,8 +23,7 @@ void AppendQuoted(std::string& line, std::string_view text)
             line += c;
         } else if (byte < 0x20 || byte >= 0x7F) {
             line += "\\u00";
-            line += kHexDigits[byte >> 4];
-            line += kHexDigits[byte & 0x0F];
+            AppendHexByte(line, byte);
         } else {
             line += c;
         }
@@ -247,10 +246,8 @@ void TraceWriter::AddBytes(std::string_view name, std::span<const BYTE> data)
 {
     AddKey(name);
     m_line += '"';
-    for (BYTE byte : data) {
-        m_line += kHexDigits[byte >> 4];
-        m_line += kHexDigits[byte & 0x0F];
-    }
+    for (BYTE byte : data)
+        AppendHexByte(m_line, byte);
     m_line += '"';
 }
 

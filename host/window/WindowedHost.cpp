@@ -1,5 +1,6 @@
 #include "host/window/WindowedHost.h"
 
+#include "host/base/UserText.h"
 #include "host/hosting/ClientSite.h"
 #include "host/simulator/SimulatedNode.h"
 #include "host/window/HostWindow.h"
@@ -142,8 +143,7 @@ int RunWindowedHost(PluginModule& module, REFCLSID clsid, ServedNode& served, co
     WindowTrace trace;
     if (!options.trace.empty()) {
         if (const auto opened = trace.Open(options.trace); !opened) {
-            std::cerr << "zr3-host: " << opened.Error() << "\n";
-            return 1;
+            return Failure(opened.Error());
         }
     }
     trace.Watch(windows);

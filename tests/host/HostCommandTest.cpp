@@ -161,7 +161,7 @@ void NoTrace(const CaseFiles& files, const HostRun&)
 
 void ScriptUnchanged(const CaseFiles& files, const HostRun&)
 {
-    EXPECT_EQ(FileText(files.script), "open\ndump\nexit\n");
+    EXPECT_EQ(FileBytes(files.script), "open\ndump\nexit\n");
 }
 
 void NothingPrinted(const CaseFiles&, const HostRun& run) { EXPECT_EQ(run.out, ""); }
@@ -173,13 +173,13 @@ std::function<void(CaseFiles&)> RegistryWithListing(std::function<void(CaseFiles
         SmallRegistry(files.registry);
         if (prepare)
             prepare(files);
-        files.registryBefore = FileText(files.registry);
+        files.registryBefore = FileBytes(files.registry);
     };
 }
 
 void RegistryUnchanged(const CaseFiles& files, const HostRun&)
 {
-    EXPECT_EQ(FileText(files.registry), files.registryBefore);
+    EXPECT_EQ(FileBytes(files.registry), files.registryBefore);
 }
 
 // A profile of one field for the simulated room controller.
@@ -301,7 +301,7 @@ const HostCase kCases[] = {
      {},
      2,
      "the trace file '{module}' is the plug-in module of this run",
-     [](const CaseFiles& f, const HostRun&) { EXPECT_EQ(FileText(f.module), FileText(ZR3_MODULE_PATH)); }},
+     [](const CaseFiles& f, const HostRun&) { EXPECT_EQ(FileBytes(f.module), FileBytes(ZR3_MODULE_PATH)); }},
     {"TraceOverTheRegisteredModule",
      [](CaseFiles& f) { RegisterIn(f.registry, f.module, f.dir); },
      {"run", "{script}", "--registry", "{registry}", "--trace", "{module}"},
@@ -535,7 +535,7 @@ TEST_P(HostCommandLooksAtAStore, WithoutCreatingOrFillingIt)
     if (before == StoreFile::Missing)
         EXPECT_FALSE(std::filesystem::exists(store));
     else
-        EXPECT_EQ(FileText(store), "");
+        EXPECT_EQ(FileBytes(store), "");
 }
 
 const LookCase kLookCases[] = {

@@ -363,7 +363,7 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
         EXPECT_EQ(run.exitStatus, 0) << ShownValue(step.words) << ": " << run.err;
         EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
     }
-    EXPECT_THAT(FileText(profile), HasSubstr("600"));
+    EXPECT_THAT(FileBytes(profile), HasSubstr("600"));
 }
 
 struct NvRefusal {
@@ -627,7 +627,7 @@ TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
     ASSERT_TRUE(simulator.Opened());
     const HostRun first = Host({"lon", "commission", NeuronIdText(kSubnet, 0), "--name", "A", "--node", "10"});
     ASSERT_EQ(first.exitStatus, 0) << first.err;
-    const std::string storeBefore = FileText(StoreFile());
+    const std::string storeBefore = FileBytes(StoreFile());
 
     struct Row {
         std::vector<std::string> options;
@@ -644,7 +644,7 @@ TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
 
         EXPECT_EQ(refused.exitStatus, 1) << row.error;
         EXPECT_THAT(refused.err, HasSubstr(row.error));
-        EXPECT_EQ(FileText(StoreFile()), storeBefore) << row.error;
+        EXPECT_EQ(FileBytes(StoreFile()), storeBefore) << row.error;
         EXPECT_FALSE(ConfigOf(*simulator, 1).configured) << row.error;
         EXPECT_FALSE(ConfigOf(*simulator, 1).address) << row.error;
     }
@@ -724,7 +724,7 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     constexpr std::uint8_t kSubnet = lonstore::kSilentSubnet;
     UseSubnet(kSubnet);
     Record("Ghost", NeuronIdOf(kSubnet), kSubnet, 10);
-    const std::string storeBefore = FileText(StoreFile());
+    const std::string storeBefore = FileBytes(StoreFile());
 
     const HostRun nv = Host({"nv", "Ghost", "1"});
     const HostRun wink = Host({"wink", "Ghost"});
@@ -742,7 +742,7 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_THAT(commission.err,
                 HasSubstr("no unconfigured node with Neuron ID " + NeuronIdText(kSubnet, 1) + " answered"));
     EXPECT_THAT(commission.err, HasSubstr("Nothing was changed."));
-    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+    EXPECT_EQ(FileBytes(StoreFile()), storeBefore);
 }
 
 TEST_F(HostOnLoopback, RunOnANodeThatDoesNotAnswerSaysSoAndFails)
@@ -782,13 +782,13 @@ TEST_P(HostOnLoopbackRefuses, AnUnknownNodeNameAndChangesNothing)
     std::vector<std::string> words = GetParam().words;
     if (words.front() == "run")
         words.insert(words.begin() + 1, Script("open\nexit\n"));
-    const std::string storeBefore = FileText(StoreFile());
+    const std::string storeBefore = FileBytes(StoreFile());
 
     const HostRun refused = Host(words);
 
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err, HasSubstr(GetParam().error));
-    EXPECT_EQ(FileText(StoreFile()), storeBefore);
+    EXPECT_EQ(FileBytes(StoreFile()), storeBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -814,7 +814,7 @@ TEST_P(HostOnLoopbackRefusesForeignStore, AndLeavesItUnchanged)
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err, HasSubstr("is not a network store"));
     EXPECT_THAT(refused.err, HasSubstr("the file was left unchanged"));
-    EXPECT_EQ(FileText(StoreFile()), "[network]\nnode=1\n");
+    EXPECT_EQ(FileBytes(StoreFile()), "[network]\nnode=1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -975,7 +975,7 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
         EXPECT_THAT(apply.out, HasSubstr(c.reason));
     }
 
-    std::string everything = FileText(log) + FileText(trace);
+    std::string everything = FileBytes(log) + FileBytes(trace);
     for (const HostRun& run : runs)
         everything += run.out + run.err;
     for (const char* form : {"0102030405A6", "0102030405a6", "01 02 03 04 05 A6", "01:02:03:04:05:A6"})
@@ -1047,7 +1047,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end) {
             const bool done = m_done;
-            if (FileText(out).find(text) != std::string::npos)
+            if (FileBytes(out).find(text) != std::string::npos)
                 return true;
             if (done)
                 return false;
@@ -1106,7 +1106,7 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
                      "--seconds", "60"});
     });
     for (int turn = 0; turn < kDevices; ++turn) {
-        ASSERT_TRUE(host.Printed(out, "waiting for a service pin for '" + names[turn] + "'")) << FileText(out);
+        ASSERT_TRUE(host.Printed(out, "waiting for a service pin for '" + names[turn] + "'")) << FileBytes(out);
         simulator->SendServicePin(pressed[turn]);
     }
     const HostRun run = host.Finish();

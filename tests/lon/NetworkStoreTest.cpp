@@ -1,7 +1,10 @@
 #include "host/lon/NetworkStore.h"
 
+#include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/ShownValue.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/UnusableFile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,31 +21,6 @@
 namespace {
 
 using Outcome = NetworkStore::Outcome;
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-void RunSql(const std::string& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-unsigned Mode(const std::string& path)
-{
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 0777;
-}
 
 CommissionedNode Node(const std::string& name, std::uint8_t idLow, int subnet, int node)
 {
@@ -134,17 +112,6 @@ TEST(NetworkStoreOpen, RelativePathThatLooksLikeAUriNamesAFile)
     ASSERT_TRUE(opening) << opening.Error();
     auto reopened = std::move(*opening);
     EXPECT_EQ(reopened->Nodes()->size(), 1u);
-}
-
-struct UnusableFile {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    const char* why; // part of the message
-};
-
-void PrintTo(const UnusableFile& c, std::ostream* out)
-{
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
 }
 
 class NetworkStoreRefuses : public ::testing::TestWithParam<UnusableFile> {};

@@ -2,6 +2,7 @@
 // Runs the zr3-host binary and collects what it printed and its exit status.
 #include "tests/support/Argv.h"
 #include "tests/support/MulticastJoinRefusal.h"
+#include "tests/support/TestFiles.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -31,14 +32,6 @@ struct HostStart {
     bool obeyFilePermissions = false;                     // even when the tests run as root
     bool withoutMulticast = false;                        // joining the broadcast group fails
 };
-
-inline std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // In the child: root keeps its power over files through these capabilities; without them in
 // the bounding set the program it starts has them neither.
@@ -109,7 +102,7 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     if (waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
     if (start.standardOutput.empty())
-        run.out = FileText(outFile);
-    run.err = FileText(errFile);
+        run.out = FileBytes(outFile);
+    run.err = FileBytes(errFile);
     return run;
 }

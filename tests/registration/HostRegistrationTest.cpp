@@ -264,7 +264,7 @@ TEST_P(HostRegistrationOnAFileThatIsNotARegistry, NamesTheFileAndLeavesItUnchang
     EXPECT_EQ(refused.exitStatus, 1);
     // Appended, not "'" + ...: GCC 12 at -O3 reports a false -Wrestrict for the latter.
     EXPECT_THAT(refused.err, HasSubstr(std::string(1, '\'').append(RegistryFile()).append("' is not a registry")));
-    EXPECT_EQ(FileText(RegistryFile()), content);
+    EXPECT_EQ(FileBytes(RegistryFile()), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(, HostRegistrationOnAFileThatIsNotARegistry,

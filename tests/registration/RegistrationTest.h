@@ -6,6 +6,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "res/Identifiers.h"
 #include "tests/registration/ModuleExports.h"
+#include "tests/registry/RegistryTest.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/registry/WatchedRegistry.h"
 
@@ -31,28 +32,19 @@ inline bool KeyExists(const std::string& path)
     return true;
 }
 
-class RegistrationTest : public ::testing::Test {
+class RegistrationTest : public RegistryTest {
 protected:
     void SetUp() override
     {
-        OpenRegistry();
+        RegistryTest::SetUp();
         SetTraceSink([this](const std::string& message) { m_traces.push_back(message); });
     }
     void TearDown() override
     {
         SetTraceSink(nullptr);
-        SetFailingRegistryWrites(nullptr);
-        CloseCurrentRegistry();
+        RegistryTest::TearDown();
     }
 
-    void OpenRegistry()
-    {
-        std::string error;
-        ASSERT_TRUE(OpenCurrentRegistry(RegistryFile(), error)) << error;
-    }
-    std::string RegistryFile() const { return m_folder.File("registry.db"); }
-
-    TempFolder m_folder;
     ModuleExports m_module;
     std::vector<std::string> m_traces;
 };

@@ -4,6 +4,8 @@
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/ShownValue.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/UnusableFile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,25 +19,8 @@
 
 namespace {
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 // How the stores below tell the user to use another file: a caller's own words.
 const char* const kOtherFile = "name another registry file with --registry PATH";
-
-unsigned Mode(const std::string& path)
-{
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 0777;
-}
 
 TEST(RegistryStoreOpen, NewFileIsPrivateAndSoAreTheFoldersCreatedForIt)
 {
@@ -81,17 +66,6 @@ TEST(RegistryStoreOpen, ReopenedRegistryKeepsItsKeysAndValues)
     std::optional<std::string> data;
     EXPECT_EQ(store->QueryValue("a\\b", "NAME", data), ERROR_SUCCESS);
     EXPECT_EQ(data, "value");
-}
-
-struct UnusableFile {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    const char* why; // part of the message
-};
-
-void PrintTo(const UnusableFile& c, std::ostream* out)
-{
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
 }
 
 class RegistryStoreRefuses : public ::testing::TestWithParam<UnusableFile> {};
