@@ -23,5 +23,8 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& opti
 // The same for a command that changes the store: a missing one is created.
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options);
 
+// lon forget on an open store: what to tell the user, or why the node was not forgotten.
+Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name);
+
 // The node of that name; fails with a message that says what to do.
 Expected<CommissionedNode> FindCommissionedNode(NetworkStore& store, const std::string& name);
