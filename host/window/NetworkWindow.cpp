@@ -599,7 +599,11 @@ void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name,
     }
     std::shared_ptr<NetworkStore> store(std::move(*opened));
     auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_host);
-    if (const auto planned = commissioner->Plan({name, id, subnet, node, std::nullopt}); !planned) {
+    // Asked where it answered discovery, as a plan's jobs ask their devices: the workers send from
+    // addresses of their own.
+    const int row = m_devices.RowOf(id);
+    const std::optional<lon::Ipv4> at = row < 0 ? std::nullopt : std::optional(m_devices.DeviceAt(row).ip);
+    if (const auto planned = commissioner->Plan({name, id, subnet, node, at}); !planned) {
         m_devices.SetStatus(id, planned.Error());
         Say(planned.Error());
         return;
