@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The windowed host on a real X server (Xvfb, no window manager), driven by real input events
-# (xdotool). With the host window at the top left it opens the sheet, switches tabs by clicking,
+# (xdotool). With the network window at the top left it opens the sheet on the built-in node, switches tabs by clicking,
 # types into two fields, presses "Write", sees the "Plugin" box for the refused entry and closes
-# it, and presses "Exit"; then it opens the sheet with the host window at the bottom right and in
-# the middle. It checks the node traffic in the host's trace and that the sheet and the box lie
-# inside the screen, centred over the host window where there is room. Skipped, with a line
+# it, and presses "Exit"; then it opens the sheet with the network window at the bottom right and
+# in the middle. It checks the node traffic in the host's trace and that the sheet and the box
+# lie inside the screen, centred over the network window where there is room. Skipped, with a line
 # saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
@@ -55,6 +55,8 @@ export DISPLAY=:$(head -1 "$tmp/display")
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The network window keeps its settings, and reads its store and write log, in the test's folder.
+export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state ZR3_NETWORK=$tmp/network.db ZR3_REGISTRY=$tmp/registry.db
 
 trace=$tmp/trace.jsonl
 # Waits until the shell condition holds, up to timeout_s; fails with the message otherwise.
@@ -89,6 +91,11 @@ click_rect() { # a layout's [x,y,w,h] by jq path
   [ -n "$rect" ] || fail "the sheet's layout has no $1"
   click_centre $rect
 }
+network_frame_is_current() {
+  local gx gy gw gh
+  read -r gx gy gw gh < <(geometry "$host_window")
+  [ "$(last_network_layout | jq -c .frame)" = "[$gx,$gy,$gw,$gh]" ]
+}
 check_inside_screen() { # name window
   local x y w h
   read -r x y w h < <(geometry "$2")
@@ -97,14 +104,26 @@ check_inside_screen() { # name window
   fi
 }
 
-# Opens the sheet by double-clicking the control in the host window placed at (x, y), checks
-# where the sheet lies, and returns with the sheet open.
+network_layouts() { events '.ev == "layout" and .caption == "zr3-host"' | wc -l; }
+more_network_layouts_than() { [ "$(network_layouts)" -gt "$1" ]; }
+last_network_layout() { events '.ev == "layout" and .caption == "zr3-host"' | tail -1; }
+# Double-clicks a row of the network window's tables, by the name or Neuron ID it shows.
+double_click_row() {
+  local rect
+  rect=$(last_network_layout | jq -r --arg row "$1" '.rows[$row] | select(. != null) | @tsv')
+  [ -n "$rect" ] || fail "the network window's layout has no row \"$1\""
+  read -r rx ry rw rh <<<"$rect"
+  xdotool mousemove --sync $((rx + rw / 4)) $((ry + rh / 2)) click --repeat 2 --delay 80 1
+}
+
+# Opens the sheet on the built-in node by double-clicking its row in the network window placed
+# at (x, y), checks where the sheet lies, and returns with the sheet open.
 open_sheet_with_host_at() {
   local x=$1 y=$2 seen
   xdotool windowmove --sync "$host_window" "$x" "$y"
+  wait_until "the network window's layout is where X shows it" network_frame_is_current
   seen=$(layouts)
-  read -r hx hy hw hh < <(geometry "$host_window")
-  xdotool mousemove --sync $((hx + hw / 2)) $((hy + hh / 2)) click --repeat 2 --delay 80 1
+  double_click_row "Simulated room controller"
   wait_until "the sheet opens with the host window at ($x, $y)" has_window ZR3
   wait_until "the sheet's layout is traced" more_layouts_than "$seen"
   sheet_window=$(visible_window ZR3)
@@ -120,7 +139,7 @@ press_exit() {
 
 QT_QPA_PLATFORM=xcb "$host" open --module "$module" --trace "$trace" >"$tmp/host.out" 2>"$tmp/host.err" &
 host_pid=$!
-wait_until "the host window shows" has_window zr3-host
+wait_until "the network window shows" has_window zr3-host
 host_window=$(visible_window zr3-host)
 
 # 1. Host window at the top left: the sheet cannot be centred over it and stays on the screen.
@@ -158,8 +177,8 @@ read -r _ _ host_width host_height < <(geometry "$host_window")
 open_sheet_with_host_at $((screen_width - host_width)) $((screen_height - host_height))
 press_exit
 
-# 3. Host window in the middle: the sheet is centred over it.
-open_sheet_with_host_at 300 250
+# 3. Network window in the middle: the sheet is centred over it.
+open_sheet_with_host_at $(((screen_width - host_width) / 2)) $(((screen_height - host_height) / 2))
 read -r hx hy hw hh < <(geometry "$host_window")
 read -r sx sy sw sh < <(geometry "$sheet_window")
 dx=$(((sx + sw / 2) - (hx + hw / 2)))

@@ -10,6 +10,7 @@
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkLocation.h"
 #include "host/network/NodeCommissioner.h"
+#include "host/network/NodeWink.h"
 #include "host/network/PlanCommands.h"
 #include "host/network/ServicePinCommissioning.h"
 #include "host/network/SitePlan.h"
@@ -435,16 +436,23 @@ int HostAddressCommand(const HostOptions& options)
     return 0;
 }
 
+Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name)
+{
+    const auto removed = store.RemoveNode(name);
+    if (!removed.Done())
+        return Unexpected{removed.why};
+    return "forgot " + Quoted(name) + "; the node keeps its address until it is commissioned again or reset.";
+}
+
 int ForgetNode(const HostOptions& options)
 {
     const auto store = OpenNetworkStore(options);
     if (!store)
         return Failure(store.Error());
-    const auto removed = (*store)->RemoveNode(options.argument);
-    if (!removed.Done())
-        return Failure(removed.why);
-    std::cout << "forgot " << Quoted(options.argument)
-              << "; the node keeps its address until it is commissioned again or reset.\n";
+    const auto forgotten = ForgetNodeNamed(**store, options.argument);
+    if (!forgotten)
+        return Failure(forgotten.Error());
+    std::cout << *forgotten << "\n";
     return 0;
 }
 
@@ -708,18 +716,9 @@ int WinkNode(const HostOptions& options)
     lon::NodeAddress address;
     if (!OpenForNode(options, network, node, address, error))
         return Failure(error);
-    lon::LonClient& client = network.connection->Client();
-    lon::NodeStatus status;
-    lon::LonResult result = client.QueryStatus(address, status);
-    if (result == lon::LonResult::NoAnswer)
-        return Failure(NodeText(node, address) +
-                       " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
-    if (result != lon::LonResult::Ok)
-        return Failure("asking " + NodeText(node, address) + " for its status failed: " + lon::ResultText(result) +
-                       ".");
-    result = client.Wink(address);
-    if (result != lon::LonResult::Ok)
-        return Failure("the wink for " + NodeText(node, address) + " " + lon::ResultText(result) + ".");
-    std::cout << "winked " << NodeText(node, address) << "\n";
+    const auto winked = NodeWink::Run(network.connection->Client(), node, address);
+    if (!winked)
+        return Failure(winked.Error());
+    std::cout << *winked << "\n";
     return 0;
 }

@@ -22,3 +22,7 @@ int WinkNode(const HostOptions& options);
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStore(const HostOptions& options);
 // The same for a command that changes the store: a missing one is created.
 Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptions& options);
+
+// lon forget on an open store: what to tell the user, or why the node was not forgotten.
+Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name);
+

@@ -207,6 +207,46 @@ void TraceWriter::Layout(std::string_view caption, ScreenRect frame,
     End();
 }
 
+void TraceWriter::WidgetLayout(std::string_view caption, ScreenRect frame, const NamedRects& widgets, const NamedRects& rows)
+{
+    Begin("layout");
+    AddText("caption", caption);
+    AddKey("frame");
+    AppendRect(m_line, frame);
+    m_line += R"(,"tabs":{},"controls":{})";
+    AddKey("widgets");
+    AppendRects(m_line, widgets);
+    AddKey("rows");
+    AppendRects(m_line, rows);
+    End();
+}
+
+void TraceWriter::Nodes(const std::vector<NodeState>& rows)
+{
+    Begin("nodes");
+    AddKey("rows");
+    m_line += '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        m_line += i == 0 ? "{" : ",{";
+        if (rows[i].name) {
+            AppendQuoted(m_line, "name");
+            m_line += ':';
+            AppendQuoted(m_line, *rows[i].name);
+            m_line += ',';
+        }
+        AppendQuoted(m_line, "neuron_id");
+        m_line += ':';
+        AppendQuoted(m_line, rows[i].neuronId);
+        m_line += ',';
+        AppendQuoted(m_line, "state");
+        m_line += ':';
+        AppendQuoted(m_line, rows[i].state);
+        m_line += '}';
+    }
+    m_line += ']';
+    End();
+}
+
 std::string TraceWriter::Quoted(std::string_view text)
 {
     std::string quoted;

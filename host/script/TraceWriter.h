@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -26,6 +27,13 @@ public:
     // A rectangle on the screen, in pixels.
     struct ScreenRect {
         int x, y, width, height;
+    };
+    using NamedRects = std::vector<std::pair<std::string, ScreenRect>>;
+    // A row of the network window's tables: a new device has no name.
+    struct NodeState {
+        std::optional<std::string> name;
+        std::string neuronId; // 12 hex digits; empty for the built-in simulated node
+        std::string state;    // "answers", "does not answer", "checking"
     };
 
     TraceWriter(std::ostream& out, Clock clock);
@@ -50,6 +58,12 @@ public:
     // Where a window, its tabs and its visible controls lie on the screen (windowed runs).
     void Layout(std::string_view caption, ScreenRect frame, const std::vector<std::pair<std::string, ScreenRect>>& tabs,
                 const std::vector<std::pair<int, ScreenRect>>& controls);
+    // The same for a window of the host's own (the network window, its dialogs): no tabs or
+    // controls, its widgets by object name, and the rows of its tables by the name or Neuron ID
+    // they show.
+    void WidgetLayout(std::string_view caption, ScreenRect frame, const NamedRects& widgets, const NamedRects& rows);
+    // The network window's rows and their states, whenever they change.
+    void Nodes(const std::vector<NodeState>& rows);
 
     // A JSON string literal, quotes included.
     static std::string Quoted(std::string_view text);

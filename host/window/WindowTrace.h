@@ -23,6 +23,8 @@ public:
     ClientSiteObserver* SiteObserver() { return m_site.get(); }
     // What a network node's backend reports to; null when not tracing.
     lon::LonObserver* NetworkObserver() { return m_network.get(); }
+    // What the host's own windows write their layouts and rows to; null when not tracing.
+    TraceWriter* Writer() { return m_writer.get(); }
     // Traces the window system's message boxes and dialog layouts (when tracing).
     void Watch(QtWindowSystem& windows);
 

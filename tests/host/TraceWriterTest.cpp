@@ -72,6 +72,17 @@ const TraceCase kCases[] = {
          t.Layout("About", {0, 0, 1, 1}, {}, {});
      },
      R"({"t":2500,"ev":"layout","caption":"About","frame":[0,0,1,1],"tabs":{},"controls":{}})"},
+    {"widget_layout",
+     [](TraceWriter& t) {
+         t.WidgetLayout("zr3-host", {10, 20, 800, 500}, {{"nodes", {12, 60, 790, 300}}}, {{"room \"1\"", {14, 90, 780, 22}}});
+     },
+     R"({"t":2500,"ev":"layout","caption":"zr3-host","frame":[10,20,800,500],"tabs":{},"controls":{},"widgets":{"nodes":[12,60,790,300]},"rows":{"room \"1\"":[14,90,780,22]}})"},
+    {"nodes",
+     [](TraceWriter& t) {
+         t.Nodes({{"room-1", "053300000A00", "answers"}, {std::nullopt, "053300000A01", "checking"}});
+     },
+     R"({"t":2500,"ev":"nodes","rows":[{"name":"room-1","neuron_id":"053300000A00","state":"answers"},{"neuron_id":"053300000A01","state":"checking"}]})"},
+    {"no_nodes", [](TraceWriter& t) { t.Nodes({}); }, R"({"t":2500,"ev":"nodes","rows":[]})"},
 };
 
 class TraceWriterTest : public testing::TestWithParam<TraceCase> {};

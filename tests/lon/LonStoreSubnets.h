@@ -9,8 +9,9 @@
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
-//   187-189, 191-195  free
+//   188-189, 191-195  free
 //   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
+//   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process)
 //   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
 //   199      HostOnLoopback.PlanCommissionsEveryRowAndASecondRunFindsThemDone

@@ -1,0 +1,763 @@
+#include "host/window/NetworkWindow.h"
+
+#include "host/base/UserText.h"
+#include "host/hosting/NodePlugin.h"
+#include "host/hosting/RegistryStores.h"
+#include "host/lon/LonNode.h"
+#include "host/network/NetworkCommands.h"
+#include "host/network/NodeCommissioner.h"
+#include "host/network/NodeWink.h"
+#include "host/window/CommissionDialog.h"
+#include "host/window/LayoutReporter.h"
+#include "host/window/NaturalSortFilter.h"
+#include "host/window/NodeControl.h"
+#include "host/window/TurnTakingNode.h"
+#include "host/window/WindowSettings.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cctype>
+
+namespace {
+constexpr int kServicePinListenMs = 200;
+constexpr int kSheetWatchMs = 500;
+const char* const kTitle = "zr3-host";
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The time of the last write of each node (by its name in lower case; "" for the built-in node).
+std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
+{
+    std::map<std::string, std::string> times;
+    int skipped = 0;
+    const auto entries = ReadWriteLog(logPath, skipped);
+    if (!entries)
+        return times;
+    for (const WriteLogEntry& entry : *entries)
+        if (entry.event == WriteLogEntry::WriteEvent)
+            times[Lowered(entry.node)] = entry.time;
+    return times;
+}
+
+// Calls done on the window's thread, with the window alive.
+template <class Function>
+void PostTo(QObject* window, Function&& function)
+{
+    QMetaObject::invokeMethod(window, std::forward<Function>(function), Qt::QueuedConnection);
+}
+} // namespace
+
+NetworkWindow::NetworkWindow(Services services, QWidget* parent)
+    : QMainWindow(parent), m_services(services),
+      m_nodeSort(new NaturalSortFilter({NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip,
+                                        NodeTableModel::SubnetNode},
+                                       NodeTableModel::PinnedRole, this)),
+      m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this))
+{
+    setObjectName("networkWindow");
+    setWindowTitle(kTitle);
+    m_nodeSort->setSourceModel(&m_nodes);
+    m_deviceSort->setSourceModel(&m_devices);
+
+    m_filter = new QLineEdit;
+    m_filter->setObjectName("filter");
+    m_filter->setPlaceholderText("Filter by name, Neuron ID or address");
+    m_filter->setClearButtonEnabled(true);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_nodeSort->SetFilterText(text);
+        m_deviceSort->SetFilterText(text);
+        m_layout->Report();
+    });
+    m_nodeView = MakeView("nodes", *m_nodeSort);
+    m_deviceView = MakeView("newDevices", *m_deviceSort);
+    connect(m_nodeView, &QTableView::activated, this, [this] { ConfigureSelected(); });
+    connect(m_deviceView, &QTableView::activated, this, [this] { CommissionSelected(); });
+
+    auto* devicesLabel = new QLabel("New devices (discover with Ctrl+D; commission with Return):");
+    devicesLabel->setObjectName("newDevicesLabel");
+    auto* devicesPane = new QWidget;
+    auto* devicesLayout = new QVBoxLayout(devicesPane);
+    devicesLayout->setContentsMargins(0, 0, 0, 0);
+    devicesLayout->addWidget(devicesLabel);
+    devicesLayout->addWidget(m_deviceView);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName("splitter");
+    splitter->addWidget(m_nodeView);
+    splitter->addWidget(devicesPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_filter);
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    m_status = new QLabel;
+    m_status->setObjectName("status");
+    m_progress = new QProgressBar;
+    m_progress->setObjectName("discoverProgress");
+    m_progress->setMaximumWidth(160);
+    m_progress->hide();
+    statusBar()->setObjectName("statusBar");
+    statusBar()->addWidget(m_status, 1);
+    statusBar()->addPermanentWidget(m_progress);
+    MakeMenus();
+
+    m_layout = new LayoutReporter(*this, m_services.trace, [this] { return RowRects(); });
+    resize(900, 520);
+    m_nodeView->sortByColumn(NodeTableModel::Name, Qt::AscendingOrder);
+    m_nodeView->horizontalHeader()->resizeSection(NodeTableModel::Name, 180);
+    m_nodeView->horizontalHeader()->resizeSection(NodeTableModel::ProgramId, 180);
+    m_deviceView->horizontalHeader()->resizeSection(NewDeviceModel::ProgramId, 180);
+    m_deviceView->horizontalHeader()->resizeSection(NewDeviceModel::Plugin, 130);
+    WindowSettings::Restore(*this, *m_nodeView->horizontalHeader());
+    connect(m_nodeView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_layout->Report(); });
+
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        m_progress->setValue(static_cast<int>(std::min<qint64>(m_discoveryClock.elapsed(), m_progress->maximum())));
+    });
+    connect(&m_sheetWatch, &QTimer::timeout, this, [this] { UpdateTitle(); });
+    m_refreshTimer.start(kRefreshMs);
+
+    LoadNodes();
+    if (!m_host)
+        m_networkProblem = StatusText().toStdString();
+    if (m_host) {
+        m_connections = std::make_unique<JobConnections>(*m_host);
+        // The sheet sends from the host's own address, as open --node does; the workers from their own.
+        if (const auto own = m_connections->ForThisThread(); !own)
+            m_networkProblem = own.Error();
+        m_stateWorker = std::make_unique<NetworkWorker>(*m_connections);
+        m_actionWorker = std::make_unique<NetworkWorker>(*m_connections);
+        m_actionWorker->SetIdle([this](NetworkConnection& connection) { return ListenForServicePin(connection); });
+        m_actionWorker->Post([](NetworkConnection*, const std::string&) {});
+    }
+    m_nodeView->setFocus();
+    if (m_nodeSort->rowCount() > 0)
+        m_nodeView->selectRow(0);
+    Refresh();
+}
+
+NetworkWindow::~NetworkWindow()
+{
+    m_stateWorker.reset();
+    m_actionWorker.reset();
+}
+
+QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& model)
+{
+    auto* view = new QTableView;
+    view->setObjectName(objectName);
+    view->setModel(&model);
+    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setDefaultSectionSize(120);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
+    connect(&model, &QAbstractItemModel::layoutChanged, this, [this] { m_layout->Report(); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { m_layout->Report(); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] { m_layout->Report(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { m_layout->Report(); });
+    return view;
+}
+
+QAction* NetworkWindow::AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
+                                  void (NetworkWindow::*slot)())
+{
+    QAction* action = menu.addAction(text);
+    action->setObjectName(objectName);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    if (slot != nullptr)
+        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    else
+        action->setEnabled(false); // its dialog is still to come
+    m_actions[objectName] = action;
+    return action;
+}
+
+void NetworkWindow::MakeMenus()
+{
+    menuBar()->setObjectName("menuBar");
+    QMenu* network = menuBar()->addMenu("&Network");
+    network->setObjectName("networkMenu");
+    AddAction(*network, "discover", "&Discover", QKeySequence("Ctrl+D"), &NetworkWindow::Discover);
+    AddAction(*network, "refresh", "&Refresh states", QKeySequence(Qt::Key_F5), &NetworkWindow::Refresh);
+    network->addSeparator();
+    QAction* quit = network->addAction("&Quit");
+    quit->setObjectName("quit");
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* node = menuBar()->addMenu("N&ode");
+    node->setObjectName("nodeMenu");
+    AddAction(*node, "commission", QString::fromUtf8("&Commission\u2026"), {}, &NetworkWindow::CommissionSelected);
+    AddAction(*node, "configure", QString::fromUtf8("Con&figure\u2026"), {}, &NetworkWindow::ConfigureSelected);
+    AddAction(*node, "wink", "&Wink", QKeySequence("Ctrl+W"), &NetworkWindow::WinkSelected);
+    AddAction(*node, "forget", QString::fromUtf8("&Forget\u2026"), QKeySequence::Delete,
+              &NetworkWindow::ForgetSelected);
+    node->addSeparator();
+    AddAction(*node, "nv", QString::fromUtf8("&NV\u2026"), {}, nullptr);
+    AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, nullptr);
+    AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {}, nullptr);
+    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), {}, nullptr);
+    AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, nullptr);
+    UpdateActions();
+}
+
+void NetworkWindow::UpdateActions()
+{
+    const auto node = SelectedNodeRow();
+    const bool networkNode = node && !m_nodes.RowAt(*node).builtIn;
+    m_actions["configure"]->setEnabled(node.has_value());
+    m_actions["wink"]->setEnabled(networkNode);
+    m_actions["forget"]->setEnabled(networkNode);
+    m_actions["commission"]->setEnabled(SelectedDeviceRow().has_value());
+}
+
+QString NetworkWindow::StatusText() const { return m_status->text(); }
+
+void NetworkWindow::Say(const std::string& message) { m_status->setText(Text(message)); }
+
+void NetworkWindow::SetRefreshPeriod(int ms) { m_refreshTimer.start(ms); }
+
+std::string NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
+{
+    const std::string key = programId.Text();
+    const auto known = m_pluginFiles.find(key);
+    if (known != m_pluginFiles.end())
+        return known->second;
+    std::string file = "none";
+    if (!m_services.options->module.empty())
+        file = m_services.options->module.substr(m_services.options->module.find_last_of('/') + 1);
+    else if (const auto location = FindPluginInStores(*m_services.options, key))
+        file = location->modulePath.substr(location->modulePath.find_last_of('/') + 1);
+    m_pluginFiles[key] = file;
+    return file;
+}
+
+void NetworkWindow::LoadNodes()
+{
+    std::map<std::string, NodeAnswer> known;
+    std::map<std::string, std::string> writes;
+    for (const NodeRow& row : m_nodes.Rows()) {
+        known[row.name] = row.answer;
+        writes[row.builtIn ? std::string() : Lowered(row.name)] = row.lastWrite;
+    }
+    std::vector<NodeRow> rows;
+    NodeRow builtIn;
+    builtIn.name = kBuiltInName;
+    builtIn.programId = SimulatedNode::ProgramIdText();
+    builtIn.subnetNode = "-";
+    builtIn.ip = "built-in";
+    builtIn.plugin = PluginFileFor(*lon::ProgramId::Parse(builtIn.programId));
+    builtIn.answer = NodeAnswer::Answers;
+    builtIn.builtIn = true;
+    rows.push_back(builtIn);
+    m_recordedIds.clear();
+
+    auto store = OpenNetworkStore(*m_services.options);
+    std::optional<std::vector<CommissionedNode>> nodes;
+    if (!store) {
+        Say(store.Error());
+    } else if (m_host = (*store)->HostAddress(), !m_host) {
+        Say((*store)->LastError());
+    } else if (nodes = (*store)->Nodes(), !nodes) {
+        Say((*store)->LastError());
+    } else {
+        m_host->transactions = TransactionSettingsFor(*m_services.options, m_host->transactions);
+        for (const CommissionedNode& node : *nodes) {
+            NodeRow row;
+            row.name = node.name;
+            row.neuronId = lon::PlainHex(node.neuronId.bytes);
+            row.programId = node.programId.Text();
+            row.subnetNode = std::to_string(node.subnet) + "/" + std::to_string(node.node);
+            const auto address = AddressOf(node);
+            row.ip = address ? address->ip.Text() : "-";
+            row.plugin = PluginFileFor(node.programId);
+            const auto state = known.find(node.name);
+            row.answer = state == known.end() ? NodeAnswer::Checking : state->second;
+            rows.push_back(row);
+            m_recordedIds.push_back(node.neuronId);
+        }
+    }
+    for (NodeRow& row : rows)
+        row.lastWrite = writes[row.builtIn ? std::string() : Lowered(row.name)];
+    m_nodes.SetRows(std::move(rows));
+    for (const lon::NeuronId& id : m_recordedIds)
+        m_devices.Remove(id);
+    TraceRows();
+    UpdateActions();
+}
+
+std::optional<lon::NodeAddress> NetworkWindow::AddressOf(const CommissionedNode& node) const
+{
+    if (!m_host)
+        return std::nullopt;
+    return lon::NodeAddress::Derived(m_host->domain, static_cast<std::uint8_t>(node.subnet),
+                                     static_cast<std::uint8_t>(node.node));
+}
+
+std::optional<CommissionedNode> NetworkWindow::RecordOf(const std::string& name)
+{
+    auto store = OpenNetworkStore(*m_services.options);
+    if (!store) {
+        Say(store.Error());
+        return std::nullopt;
+    }
+    auto node = (*store)->NamedNode(name);
+    if (!node) {
+        Say(node.Error());
+        return std::nullopt;
+    }
+    return *node;
+}
+
+std::optional<int> NetworkWindow::SelectedNodeRow() const
+{
+    const QModelIndexList selected = m_nodeView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return m_nodeSort->mapToSource(selected.front()).row();
+}
+
+std::optional<int> NetworkWindow::SelectedDeviceRow() const
+{
+    const QModelIndexList selected = m_deviceView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return m_deviceSort->mapToSource(selected.front()).row();
+}
+
+void NetworkWindow::SelectNode(const std::string& name)
+{
+    const int row = m_nodes.RowNamed(name);
+    if (row < 0)
+        return;
+    const QModelIndex shown = m_nodeSort->mapFromSource(m_nodes.index(row, 0));
+    if (!shown.isValid())
+        return;
+    m_nodeView->selectRow(shown.row());
+    m_nodeView->setFocus();
+}
+
+void NetworkWindow::TraceRows()
+{
+    if (!m_services.trace)
+        return;
+    std::vector<TraceWriter::NodeState> rows;
+    for (const NodeRow& row : m_nodes.Rows())
+        rows.push_back({row.name, row.neuronId, NodeAnswerWord(row.answer)});
+    for (const NewDevice& device : m_devices.Devices())
+        rows.push_back({std::nullopt, lon::PlainHex(device.neuronId.bytes), NodeAnswerWord(NodeAnswer::Answers)});
+    m_services.trace->Nodes(rows);
+}
+
+TraceWriter::NamedRects NetworkWindow::RowRects() const
+{
+    TraceWriter::NamedRects rects;
+    auto add = [&](const QTableView& view, const QSortFilterProxyModel& sort, const std::function<std::string(int)>& key) {
+        const QRect visible = view.viewport()->rect();
+        for (int row = 0; row < sort.rowCount(); ++row) {
+            const QRect first = view.visualRect(sort.index(row, 0));
+            const QRect last = view.visualRect(sort.index(row, sort.columnCount() - 1));
+            const QRect rect = first.united(last).intersected(visible);
+            if (!rect.isEmpty())
+                rects.emplace_back(key(sort.mapToSource(sort.index(row, 0)).row()), LayoutReporter::OnScreen(*view.viewport(), rect));
+        }
+    };
+    add(*m_nodeView, *m_nodeSort, [this](int row) { return m_nodes.RowAt(row).name; });
+    add(*m_deviceView, *m_deviceSort, [this](int row) { return lon::PlainHex(m_devices.DeviceAt(row).neuronId.bytes); });
+    return rects;
+}
+
+void NetworkWindow::Refresh()
+{
+    if (m_refreshing)
+        return;
+    if (!m_stateWorker) {
+        FinishRefresh(LastWritesIn(m_services.writeLog->Path()));
+        return;
+    }
+    std::vector<Target> targets;
+    for (const NodeRow& row : m_nodes.Rows()) {
+        if (row.builtIn)
+            continue;
+        CommissionedNode node;
+        node.name = row.name;
+        if (std::sscanf(row.subnetNode.c_str(), "%d/%d", &node.subnet, &node.node) != 2)
+            continue;
+        if (const auto address = AddressOf(node))
+            targets.push_back({row.name, *address});
+    }
+    m_refreshing = true;
+    CheckStates(std::move(targets));
+}
+
+void NetworkWindow::CheckStates(std::vector<Target> targets)
+{
+    const std::string logPath = m_services.writeLog->Path();
+    m_stateWorker->Post([this, targets = std::move(targets), logPath](NetworkConnection* connection,
+                                                                       const std::string& error) {
+        if (!connection)
+            PostTo(this, [this, error] { Say(error); });
+        for (const Target& target : targets) {
+            lon::NodeStatus status;
+            const bool answers =
+                connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
+            PostTo(this, [this, name = target.name, answers] { ShowAnswer(name, answers); });
+        }
+        PostTo(this, [this, writes = LastWritesIn(logPath)]() mutable { FinishRefresh(std::move(writes)); });
+    });
+}
+
+void NetworkWindow::ShowAnswer(const std::string& name, bool answers)
+{
+    if (m_nodes.SetAnswer(name, answers ? NodeAnswer::Answers : NodeAnswer::DoesNotAnswer))
+        TraceRows();
+    UpdateTitle();
+}
+
+void NetworkWindow::FinishRefresh(std::map<std::string, std::string> lastWrites)
+{
+    m_refreshing = false;
+    m_nodes.SetLastWrites(lastWrites);
+}
+
+void NetworkWindow::UpdateTitle()
+{
+    std::string title = kTitle;
+    if (!m_configuring.empty()) {
+        const int row = m_nodes.RowNamed(m_configuring);
+        const bool silent = (m_sheetNode && !m_sheetNode->Answers()) ||
+            (row >= 0 && m_nodes.RowAt(row).answer == NodeAnswer::DoesNotAnswer);
+        if (silent)
+            title += " \u2014 " + Quoted(m_configuring) + " does not answer";
+    }
+    if (windowTitle() != Text(title))
+        setWindowTitle(Text(title));
+}
+
+bool NetworkWindow::ListenForServicePin(NetworkConnection& connection)
+{
+    static thread_local bool joined = false;
+    if (!joined) {
+        if (!connection.JoinBroadcastGroup())
+            return false;
+        joined = true;
+    }
+    const auto pin = connection.Client().NextServicePin(lon::Milliseconds{kServicePinListenMs});
+    if (pin && pin->FromUnconfiguredNode()) {
+        lon::DiscoveredNode found;
+        found.identity = pin->identity;
+        found.ip = pin->from;
+        found.sentServicePin = true;
+        PostTo(this, [this, found] { AddDevice(found, true); });
+    }
+    return true;
+}
+
+void NetworkWindow::Discover()
+{
+    if (m_discovering)
+        return;
+    if (!m_actionWorker) {
+        Say(m_networkProblem.empty() ? "the network store gives the host no address." : m_networkProblem);
+        return;
+    }
+    m_discovering = true;
+    const int listenMs = m_services.options->listenMs;
+    m_progress->setRange(0, listenMs);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_discoveryClock.start();
+    m_progressTimer.start(100);
+    Say(QString::fromUtf8("discovering\u2026").toStdString());
+    m_actionWorker->Post([this, listenMs](NetworkConnection* connection, const std::string& error) {
+        if (!connection) {
+            PostTo(this, [this, error] { DiscoveryDone({}, error); });
+            return;
+        }
+        if (const auto joined = connection->JoinBroadcastGroup(); !joined) {
+            PostTo(this, [this, problem = joined.Error()] { DiscoveryDone({}, problem); });
+            return;
+        }
+        auto found = connection->Client().Discover(lon::Milliseconds{listenMs});
+        PostTo(this, [this, found = std::move(found)]() mutable { DiscoveryDone(std::move(found), {}); });
+    });
+}
+
+void NetworkWindow::AddDevice(const lon::DiscoveredNode& found, bool select)
+{
+    for (const lon::NeuronId& id : m_recordedIds)
+        if (id == found.identity.neuronId)
+            return;
+    NewDevice device;
+    device.neuronId = found.identity.neuronId;
+    device.programId = found.identity.programId;
+    device.ip = found.ip;
+    device.pluginRegistered = PluginFileFor(found.identity.programId) != "none";
+    const int row = m_devices.Add(device);
+    TraceRows();
+    if (!select)
+        return;
+    const QModelIndex shown = m_deviceSort->mapFromSource(m_devices.index(row, 0));
+    if (shown.isValid()) {
+        m_deviceView->selectRow(shown.row());
+        m_deviceView->setFocus();
+    }
+}
+
+void NetworkWindow::DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::string error)
+{
+    m_discovering = false;
+    m_progressTimer.stop();
+    m_progress->hide();
+    if (!error.empty()) {
+        Say(error);
+        return;
+    }
+    std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
+        return a.identity.neuronId < b.identity.neuronId;
+    });
+    for (const lon::DiscoveredNode& node : found)
+        AddDevice(node, false);
+    if (found.empty()) {
+        Say("no unconfigured node answered on the domain broadcast. Check that nodes are on the network and not yet "
+            "commissioned; without multicast routing, ask one node with 'zr3-host lon discover --to IP'.");
+        return;
+    }
+    if (!SelectedDeviceRow() && m_deviceSort->rowCount() > 0) {
+        m_deviceView->selectRow(0);
+        m_deviceView->setFocus();
+    }
+    Say(std::to_string(found.size()) + " unconfigured node(s) answered; select one and press Return to commission it.");
+}
+
+void NetworkWindow::CommissionSelected()
+{
+    const auto row = SelectedDeviceRow();
+    if (!row || !m_host)
+        return;
+    const NewDevice device = m_devices.DeviceAt(*row);
+    auto store = OpenNetworkStore(*m_services.options);
+    if (!store) {
+        Say(store.Error());
+        return;
+    }
+    CommissionDialog::Choice proposed;
+    proposed.subnet = m_host->subnet;
+    proposed.node = (*store)->NextFreeNode(m_host->subnet).value_or(0);
+    const HostLonAddress host = *m_host;
+    NetworkStore& checkStore = **store;
+    CommissionDialog dialog(
+        lon::PlainHex(device.neuronId.bytes), proposed,
+        [&checkStore, host, id = device.neuronId](const CommissionDialog::Choice& choice) -> Expected<void> {
+            NodeCommissioner commissioner(checkStore, host);
+            return commissioner.Plan({choice.name, id, choice.subnet, choice.node, std::nullopt});
+        },
+        this);
+    LayoutReporter reporter(dialog, m_services.trace);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CommissionDialog::Choice chosen = dialog.Chosen();
+    Commission(device.neuronId, chosen.name, chosen.subnet, chosen.node);
+}
+
+void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, int node)
+{
+    if (!m_actionWorker || !m_host)
+        return;
+    auto opened = OpenNetworkStoreToChange(*m_services.options);
+    if (!opened) {
+        Say(opened.Error());
+        return;
+    }
+    std::shared_ptr<NetworkStore> store(std::move(*opened));
+    auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_host);
+    // Asked where it answered discovery, as a plan's jobs ask their devices: the workers send from
+    // addresses of their own.
+    const int row = m_devices.RowOf(id);
+    const std::optional<lon::Ipv4> at = row < 0 ? std::nullopt : std::optional(m_devices.DeviceAt(row).ip);
+    if (const auto planned = commissioner->Plan({name, id, subnet, node, at}); !planned) {
+        m_devices.SetStatus(id, planned.Error());
+        Say(planned.Error());
+        return;
+    }
+    ++m_commissioning;
+    m_devices.SetStatus(id, QString::fromUtf8("commissioning\u2026").toStdString());
+    Say("commissioning " + Quoted(name) + QString::fromUtf8("\u2026").toStdString());
+    m_actionWorker->Post([this, store, commissioner, id](NetworkConnection* connection, const std::string& error) {
+        NodeCommissioner::Outcome outcome;
+        outcome.message = error;
+        if (connection) {
+            if (const auto joined = connection->JoinBroadcastGroup(); !joined)
+                outcome.message = joined.Error();
+            else
+                outcome = commissioner->Commission(connection->Client(), connection->Clock());
+        }
+        PostTo(this, [this, outcome, id, store] {
+            --m_commissioning;
+            if (outcome.result != NodeCommissioner::Result::Commissioned) {
+                m_devices.SetStatus(id, "failed: " + outcome.message);
+                Say(outcome.message);
+                if (outcome.result == NodeCommissioner::Result::Unconfirmed)
+                    LoadNodes();
+                return;
+            }
+            const CommissionedNode& node = outcome.node;
+            Say("commissioned " + Quoted(node.name) + ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) +
+                ", program ID " + node.programId.Text() + ", " + AddressText(node.subnet, node.node) + " (" +
+                outcome.ip.Text() + ")");
+            m_devices.Remove(id);
+            LoadNodes();
+            SelectNode(node.name);
+            Refresh();
+        });
+    });
+}
+
+void NetworkWindow::ConfigureSelected()
+{
+    if (!m_configuring.empty())
+        return;
+    m_configured = false;
+    if (const auto row = SelectedNodeRow())
+        ConfigureNode(m_nodes.RowAt(*row));
+}
+
+void NetworkWindow::ConfigureNode(const NodeRow& row)
+{
+    const HostOptions& options = *m_services.options;
+    auto plugin = LoadPluginForNode(options, row.programId);
+    if (!plugin) {
+        Say(plugin.Error());
+        return;
+    }
+    Node* node = m_services.simulated;
+    WriteContext context = BuiltInNodeContext("open");
+    std::unique_ptr<NetworkStore> store;
+    std::unique_ptr<lon::LonNode> network;
+    std::unique_ptr<TurnTakingNode> turnTaking;
+    if (!row.builtIn) {
+        const auto record = RecordOf(row.name);
+        if (!record)
+            return;
+        const auto address = AddressOf(*record);
+        auto connection = m_connections ? m_connections->ForThisThread()
+                                        : Expected<NetworkConnection*>(Unexpected{m_networkProblem});
+        if (!address || !connection) {
+            Say(!connection ? connection.Error()
+                            : "the host's domain " + m_host->domain.Text() + " derives no IP address for " +
+                        Quoted(row.name) + ".");
+            return;
+        }
+        if (auto opened = OpenNetworkStore(options))
+            store = std::move(*opened);
+        (*connection)->Client().SetNvConfigMemory(store.get());
+        network = std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address,
+                                                 record->name);
+        network->SetObserver(m_services.networkObserver);
+        turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
+        node = turnTaking.get();
+        context.node = record->name;
+        context.neuronId = record->neuronId.Text();
+    }
+    auto control = NodeControl::Create(*plugin->module, plugin->clsid, *node, *m_services.writeLog, context,
+                                       m_services.siteObserver);
+    if (!control) {
+        Say(control.Error());
+        return;
+    }
+    m_configured = true;
+    m_configuring = row.name;
+    m_sheetNode = network.get();
+    m_sheetWatch.start(kSheetWatchMs);
+    if (m_openSheet)
+        m_openSheet((*control)->Control());
+    else
+        (*control)->Configure();
+    m_sheetWatch.stop();
+    m_sheetNode = nullptr;
+    m_configuring.clear();
+    control->reset();
+    if (network) {
+        const auto turn = m_connections->Turn();
+        network->SetObserver(nullptr);
+        (*m_connections->ForThisThread())->Client().SetNvConfigMemory(nullptr);
+    }
+    UpdateTitle();
+    Refresh();
+}
+
+void NetworkWindow::WinkSelected()
+{
+    const auto row = SelectedNodeRow();
+    if (!row || m_nodes.RowAt(*row).builtIn || !m_actionWorker)
+        return;
+    const auto record = RecordOf(m_nodes.RowAt(*row).name);
+    if (!record)
+        return;
+    const auto address = AddressOf(*record);
+    if (!address)
+        return;
+    Say(QString::fromUtf8("winking\u2026").toStdString());
+    m_actionWorker->Post([this, node = *record, address = *address](NetworkConnection* connection,
+                                                                    const std::string& error) {
+        const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
+                                       : Expected<std::string>(Unexpected{error});
+        PostTo(this, [this, message = winked ? *winked : winked.Error()] { Say(message); });
+    });
+}
+
+void NetworkWindow::ForgetSelected()
+{
+    const auto row = SelectedNodeRow();
+    if (!row || m_nodes.RowAt(*row).builtIn)
+        return;
+    const std::string name = m_nodes.RowAt(*row).name;
+    const std::string question = "Forget " + Quoted(name) +
+        "? It is removed from the network store; the node keeps its address until it is commissioned again or reset.";
+    const bool sure = m_confirm ? m_confirm(question)
+                                : QMessageBox::question(this, "Forget", Text(question)) == QMessageBox::Yes;
+    if (!sure)
+        return;
+    auto store = OpenNetworkStore(*m_services.options);
+    if (!store) {
+        Say(store.Error());
+        return;
+    }
+    const auto forgotten = ForgetNodeNamed(**store, name);
+    Say(forgotten ? *forgotten : forgotten.Error());
+    LoadNodes();
+}
+
+void NetworkWindow::closeEvent(QCloseEvent* event)
+{
+    WindowSettings::Save(*this, *m_nodeView->horizontalHeader());
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// zr3-host open without --node: the network window. A table of the nodes (the built-in
+// simulated node first, then the network store's), whether each answers and the host's last
+// write to it, the new devices heard on the network, and the command line's actions on them:
+// discover, commission, configure (the plug-in's sheet on the node, as open --node opens it),
+// wink and forget. Everything that talks to the network runs on the window's workers; their
+// findings come back to the window's thread as queued calls, so that the window never waits.
+#include "host/lon/JobConnections.h"
+#include "host/lon/LonNode.h"
+#include "host/lon/NetworkRecords.h"
+#include "host/options/HostOptions.h"
+#include "host/script/TraceWriter.h"
+#include "host/simulator/SimulatedNode.h"
+#include "host/window/NetworkWorker.h"
+#include "host/window/NewDeviceModel.h"
+#include "host/window/NodeTableModel.h"
+#include "host/writelog/WriteLog.h"
+#include "platform/com/Unknown.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ClientSiteObserver;
+class LayoutReporter;
+class NaturalSortFilter;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class WindowTrace;
+
+class NetworkWindow : public QMainWindow {
+public:
+    static constexpr int kRefreshMs = 10000;
+    static constexpr const char* kBuiltInName = "Simulated room controller";
+
+    struct Services {
+        const HostOptions* options = nullptr;
+        SimulatedNode* simulated = nullptr;
+        WriteLog* writeLog = nullptr;
+        TraceWriter* trace = nullptr;                 // null when not tracing
+        ClientSiteObserver* siteObserver = nullptr;   // null when not tracing
+        lon::LonObserver* networkObserver = nullptr; // null when not tracing
+    };
+    // Asked before a node is forgotten; true to go on.
+    using Confirm = std::function<bool(const std::string& question)>;
+    // Runs an open control's sheet; the default invokes its properties verb.
+    using OpenSheet = std::function<void(IOleObject& control)>;
+
+    explicit NetworkWindow(Services services, QWidget* parent = nullptr);
+    ~NetworkWindow() override;
+
+    // Reads the network store and the registry again; states are kept for the names known.
+    void LoadNodes();
+    // Asks every network node whether it answers, on the states' worker; no-op while a round
+    // is under way.
+    void Refresh();
+    void Discover();
+    void CommissionSelected();
+    // Commissions the device without the dialog, as its OK does.
+    void Commission(const lon::NeuronId& id, const std::string& name, int subnet, int node);
+    void ConfigureSelected();
+    void WinkSelected();
+    void ForgetSelected();
+
+    void SetRefreshPeriod(int ms);
+    void SetConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    void SetOpenSheet(OpenSheet openSheet) { m_openSheet = std::move(openSheet); }
+    // Adds a device as discovery or a service pin would.
+    void AddDevice(const lon::DiscoveredNode& found, bool select);
+
+    const NodeTableModel& Nodes() const { return m_nodes; }
+    const NewDeviceModel& Devices() const { return m_devices; }
+    QTableView& NodeView() { return *m_nodeView; }
+    QTableView& DeviceView() { return *m_deviceView; }
+    QLineEdit& Filter() { return *m_filter; }
+    // The status bar's text.
+    QString StatusText() const;
+    bool Busy() const { return m_refreshing || m_discovering || m_commissioning > 0; }
+    // Whether the last ConfigureSelected opened a sheet.
+    bool Configured() const { return m_configured; }
+    // The node whose sheet is open; empty when none is.
+    const std::string& Configuring() const { return m_configuring; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Target {
+        std::string name;
+        lon::NodeAddress address;
+    };
+
+    QTableView* MakeView(const char* objectName, QAbstractItemModel& model);
+    void MakeMenus();
+    QAction* AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
+                       void (NetworkWindow::*slot)());
+    void UpdateActions();
+    void Say(const std::string& message);
+    void TraceRows();
+    TraceWriter::NamedRects RowRects() const;
+    void UpdateTitle();
+
+    std::string PluginFileFor(const lon::ProgramId& programId);
+    std::optional<int> SelectedNodeRow() const;
+    std::optional<int> SelectedDeviceRow() const;
+    std::optional<CommissionedNode> RecordOf(const std::string& name);
+    std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
+    void SelectNode(const std::string& name);
+
+    void CheckStates(std::vector<Target> targets);
+    void ShowAnswer(const std::string& name, bool answers);
+    void FinishRefresh(std::map<std::string, std::string> lastWrites);
+    bool ListenForServicePin(NetworkConnection& connection);
+    void DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::string error);
+    void ConfigureNode(const NodeRow& row);
+
+    Services m_services;
+    std::optional<HostLonAddress> m_host;
+    std::unique_ptr<JobConnections> m_connections;
+    std::string m_networkProblem;
+    std::map<std::string, std::string> m_pluginFiles; // by program ID
+    std::vector<lon::NeuronId> m_recordedIds;
+
+    NodeTableModel m_nodes;
+    NewDeviceModel m_devices;
+    NaturalSortFilter* m_nodeSort;
+    NaturalSortFilter* m_deviceSort;
+    QTableView* m_nodeView = nullptr;
+    QTableView* m_deviceView = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    std::map<std::string, QAction*> m_actions;
+    LayoutReporter* m_layout = nullptr;
+
+    QTimer m_refreshTimer;
+    QTimer m_progressTimer;
+    QTimer m_sheetWatch;
+    QElapsedTimer m_discoveryClock;
+    bool m_refreshing = false;
+    bool m_configured = false;
+    bool m_discovering = false;
+    int m_commissioning = 0;
+    std::string m_configuring;
+    const lon::LonNode* m_sheetNode = nullptr;
+    Confirm m_confirm;
+    OpenSheet m_openSheet;
+
+    // Last: they end (and wait for their job) before what their jobs post back to goes.
+    std::unique_ptr<NetworkWorker> m_stateWorker;
+    std::unique_ptr<NetworkWorker> m_actionWorker;
+};

@@ -1,0 +1,264 @@
+// The network window on Qt's offscreen platform: its table's order and filter, and the window
+// against simulated room controllers served from this process on loopback subnet 187
+// (tests/lon/LonStoreSubnets.h).
+#include "host/lon/NetworkStore.h"
+#include "host/window/NaturalSortFilter.h"
+#include "host/window/NetworkWindow.h"
+#include "host/window/NodeTableModel.h"
+#include "host/window/WindowSettings.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/support/ScopedVariable.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint8_t kSubnet = 187;
+constexpr int kWaitMs = 10000;
+
+NodeRow Row(const std::string& name, const std::string& neuronId, const std::string& ip, bool builtIn = false)
+{
+    NodeRow row;
+    row.name = name;
+    row.neuronId = neuronId;
+    row.ip = ip;
+    row.builtIn = builtIn;
+    return row;
+}
+
+// The names the sorted, filtered table shows, top to bottom.
+std::string Shown(const QSortFilterProxyModel& sort)
+{
+    std::string names;
+    for (int row = 0; row < sort.rowCount(); ++row)
+        names += (row == 0 ? "" : ",") + sort.data(sort.index(row, NodeTableModel::Name)).toString().toStdString();
+    return names;
+}
+
+struct OrderCase {
+    const char* name;
+    int column;
+    Qt::SortOrder order;
+    const char* filter;
+    const char* shown;
+};
+
+class NodeTableOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(NodeTableOrder, SortsNaturallyKeepsTheBuiltInNodeFirstAndFilters)
+{
+    NodeTableModel model;
+    model.SetRows({Row("room-10", "05330000000A", "127.0.1.10"), Row("Built-in", "", "built-in", true),
+                   Row("room-2", "053300000002", "127.0.1.2"), Row("Room-1", "053300000B01", "127.0.1.3")});
+    NaturalSortFilter sort({NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip},
+                           NodeTableModel::PinnedRole);
+    sort.setSourceModel(&model);
+    sort.SetFilterText(GetParam().filter);
+    sort.sort(GetParam().column, GetParam().order);
+    EXPECT_EQ(Shown(sort), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NodeTableOrder,
+    testing::Values(OrderCase{"NamesAscending", NodeTableModel::Name, Qt::AscendingOrder, "",
+                              "Built-in,Room-1,room-2,room-10"},
+                    OrderCase{"NamesDescending", NodeTableModel::Name, Qt::DescendingOrder, "",
+                              "Built-in,room-10,room-2,Room-1"},
+                    OrderCase{"AddressesAscending", NodeTableModel::Ip, Qt::AscendingOrder, "",
+                              "Built-in,room-2,Room-1,room-10"},
+                    OrderCase{"FilterByNameInAnyCase", NodeTableModel::Name, Qt::AscendingOrder, "ROOM-1",
+                              "Room-1,room-10"},
+                    OrderCase{"FilterByNeuronId", NodeTableModel::Name, Qt::AscendingOrder, "0b01", "Room-1"},
+                    OrderCase{"FilterByAddress", NodeTableModel::Name, Qt::AscendingOrder, "127.0.1.2", "room-2"},
+                    OrderCase{"FilterMatchingNothing", NodeTableModel::Name, Qt::AscendingOrder, "kitchen", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NodeTableModelTest, SetAnswerTellsWhetherTheStateChanged)
+{
+    NodeTableModel model;
+    model.SetRows({Row("room-1", "053300000A00", "127.0.1.2")});
+    EXPECT_TRUE(model.SetAnswer("room-1", NodeAnswer::DoesNotAnswer));
+    EXPECT_FALSE(model.SetAnswer("room-1", NodeAnswer::DoesNotAnswer));
+    EXPECT_FALSE(model.SetAnswer("nobody", NodeAnswer::Answers));
+    EXPECT_EQ(model.data(model.index(0, NodeTableModel::State)).toString(), "does not answer");
+}
+
+// A folder of its own for the network store, the write log, the trace and the window's
+// settings, a network store whose host is 127.0.187.1, and three unconfigured simulated room
+// controllers at 127.0.187.100 to .102.
+class NetworkWindowOnLoopback : public testing::Test {
+protected:
+    NetworkWindowOnLoopback()
+        : m_folder(std::filesystem::temp_directory_path() / ("zr3-netwindow-" + std::to_string(getpid()))),
+          m_config("XDG_CONFIG_HOME", (m_folder / "config").string()),
+          m_runtime("XDG_RUNTIME_DIR", (m_folder / "runtime").string())
+    {
+        std::filesystem::create_directories(m_folder / "runtime");
+        m_options.network = (m_folder / "network.db").string();
+        m_options.registry = (m_folder / "registry.db").string();
+        m_options.module = ZR3_MODULE_PATH;
+        m_options.log = (m_folder / "writes.jsonl").string();
+        m_options.listenMs = 500;
+        auto store = NetworkStore::Open(m_options.network);
+        HostLonAddress host;
+        host.subnet = kSubnet;
+        EXPECT_TRUE((*store)->SetHostAddress(host).Done());
+        lon::SimulatorOptions simulator;
+        simulator.firstIp = lon::Ipv4{{127, 0, kSubnet, 100}};
+        simulator.count = 3;
+        simulator.servicePinOnStart = false;
+        m_simulator = std::make_unique<LoopbackSimulator>(simulator);
+    }
+    ~NetworkWindowOnLoopback() override
+    {
+        m_window.reset();
+        m_simulator.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    NetworkWindow& OpenWindow()
+    {
+        m_window = std::make_unique<NetworkWindow>(
+            NetworkWindow::Services{&m_options, &m_builtIn, &m_log, &m_trace, nullptr, nullptr});
+        m_window->show();
+        return *m_window;
+    }
+
+    // Discovers the three devices and commissions the first as room-1 at subnet 187 node 10.
+    void CommissionRoom1()
+    {
+        NetworkWindow& window = *m_window;
+        window.Discover();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OursAmongDevices().size() == 3 && !window.Busy(); }, kWaitMs))
+            << window.StatusText().toStdString();
+        window.Commission(OursAmongDevices().front(), "room-1", kSubnet, 10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Nodes().RowNamed("room-1") >= 0 && !window.Busy(); }, kWaitMs))
+            << window.StatusText().toStdString();
+        EXPECT_EQ(OursAmongDevices().size(), 2u);
+    }
+
+    // The new devices of this test's simulator (other simulators on this machine hear the
+    // domain's broadcasts too).
+    std::vector<lon::NeuronId> OursAmongDevices() const
+    {
+        std::vector<lon::NeuronId> ours;
+        for (const NewDevice& device : m_window->Devices().Devices())
+            if (device.ip.octets[0] == 127 && device.ip.octets[2] == kSubnet)
+                ours.push_back(device.neuronId);
+        return ours;
+    }
+
+    NodeAnswer AnswerOf(const std::string& name) const
+    {
+        return m_window->Nodes().RowAt(m_window->Nodes().RowNamed(name)).answer;
+    }
+
+    std::filesystem::path m_folder;
+    ScopedVariable m_config;
+    ScopedVariable m_runtime;
+    HostOptions m_options;
+    SimulatedNode m_builtIn;
+    WriteLog m_log{""};
+    std::ostringstream m_traceText;
+    TraceWriter m_trace{m_traceText, [] { return 0; }};
+    std::unique_ptr<LoopbackSimulator> m_simulator;
+    std::unique_ptr<NetworkWindow> m_window;
+};
+
+TEST_F(NetworkWindowOnLoopback, DiscoversCommissionsAndTracesTheRowsAndTheirStates)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    EXPECT_EQ(window.Nodes().RowAt(0).name, NetworkWindow::kBuiltInName);
+    CommissionRoom1();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AnswerOf("room-1") == NodeAnswer::Answers; }, kWaitMs));
+    EXPECT_EQ(window.StatusText().toStdString().rfind("commissioned 'room-1': Neuron ID ", 0), 0u)
+        << window.StatusText().toStdString();
+    const std::string trace = m_traceText.str();
+    EXPECT_NE(trace.find(R"({"name":"room-1","neuron_id":")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("state":"answers"})"), std::string::npos);
+    EXPECT_NE(trace.find(R"("ev":"layout","caption":"zr3-host")"), std::string::npos);
+}
+
+TEST_F(NetworkWindowOnLoopback, RefusesANameInUseInTheCommandsWords)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    CommissionRoom1();
+    const lon::NeuronId second = OursAmongDevices().front();
+    window.Commission(second, "ROOM-1", kSubnet, 11);
+    EXPECT_EQ(window.StatusText().toStdString().rfind("cannot commission 'ROOM-1': ", 0), 0u)
+        << window.StatusText().toStdString();
+    EXPECT_EQ(window.Devices().DeviceAt(window.Devices().RowOf(second)).status, window.StatusText().toStdString());
+    window.Commission(second, "room-2", kSubnet, 10);
+    EXPECT_EQ(window.StatusText().toStdString().rfind("cannot commission 'room-2': ", 0), 0u)
+        << window.StatusText().toStdString();
+}
+
+TEST_F(NetworkWindowOnLoopback, ANodeThatStopsShowsAsNotAnsweringWhileTheWindowGoesOn)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    CommissionRoom1();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AnswerOf("room-1") == NodeAnswer::Answers && !window.Busy(); }, kWaitMs));
+    m_simulator.reset();
+    window.Refresh();
+    // The refresh runs on the worker: the window's own thread takes the filter's keys meanwhile.
+    QTest::keyClicks(&window.Filter(), "room");
+    EXPECT_EQ(window.Filter().text(), "room");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AnswerOf("room-1") == NodeAnswer::DoesNotAnswer; }, kWaitMs));
+    EXPECT_NE(m_traceText.str().find(R"("state":"does not answer"})"), std::string::npos);
+}
+
+TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    CommissionRoom1();
+    window.NodeView().selectRow(1);
+    window.WinkSelected();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText().startsWith("winked 'room-1' (127.0.187.10)"); },
+                                kWaitMs))
+        << window.StatusText().toStdString();
+
+    std::string configuring;
+    window.SetOpenSheet([&](IOleObject&) { configuring = window.Configuring(); });
+    window.ConfigureSelected();
+    EXPECT_EQ(configuring, "room-1");
+    EXPECT_TRUE(window.Configuring().empty());
+
+    std::string asked;
+    window.SetConfirm([&](const std::string& question) {
+        asked = question;
+        return true;
+    });
+    window.ForgetSelected();
+    EXPECT_EQ(asked.rfind("Forget 'room-1'?", 0), 0u) << asked;
+    EXPECT_LT(window.Nodes().RowNamed("room-1"), 0);
+    EXPECT_EQ(window.StatusText().toStdString(),
+              "forgot 'room-1'; the node keeps its address until it is commissioned again or reset.");
+}
+
+TEST_F(NetworkWindowOnLoopback, KeepsItsSizeAndSortForTheNextTime)
+{
+    NetworkWindow& window = OpenWindow();
+    window.resize(700, 400);
+    window.NodeView().sortByColumn(NodeTableModel::Ip, Qt::DescendingOrder);
+    window.close();
+    EXPECT_TRUE(std::filesystem::exists(WindowSettings::Path().toStdString()));
+    NetworkWindow& again = OpenWindow();
+    EXPECT_EQ(again.size(), QSize(700, 400));
+    EXPECT_EQ(again.NodeView().horizontalHeader()->sortIndicatorSection(), NodeTableModel::Ip);
+    EXPECT_EQ(again.NodeView().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+} // namespace
