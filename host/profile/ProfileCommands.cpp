@@ -20,6 +20,7 @@
 #include "host/profile/ResumePoint.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
+#include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
 #include <nlohmann/json.hpp>
@@ -562,7 +563,7 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
     }
     const std::string path = WriteLog::PathFor(options.log);
     if (path.empty())
-        return Failure(environment.err, "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME");
+        return Failure(environment.err, NoWriteLogPlaceText());
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         environment.err << "zr3-host: " << NothingLoggedText(path) << "\n";

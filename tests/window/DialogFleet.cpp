@@ -59,7 +59,8 @@ HostOptions DialogFleet::Options(const std::string& log) const
 
 HostRun DialogFleet::Host(std::vector<std::string> words, const std::string& log)
 {
-    words.insert(words.end(), {"--network", m_folder.File("network.db")});
+    if (words.front() != "log")
+        words.insert(words.end(), {"--network", m_folder.File("network.db")});
     if (!log.empty())
         words.insert(words.end(), {"--log", log});
     return RunHost(words, m_folder.Path());

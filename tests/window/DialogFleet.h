@@ -27,7 +27,7 @@ protected:
 
     // The options a window passes its dialogs: the test's stores and a write log of its own.
     HostOptions Options(const std::string& log) const;
-    // zr3-host with the test's stores and that write log (none: "").
+    // zr3-host with the test's network store (but for log) and that write log (none: "").
     HostRun Host(std::vector<std::string> words, const std::string& log);
 
     // The log's lines with their times left out, for a dialog's to equal the command's.
