@@ -12,7 +12,7 @@
 //   187-189, 191-192  free
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
-//   195      ApplyProfileDialogOnLoopback.* (tests/window)
+//   195      ProfileDialogsOnLoopback.* (tests/window)
 //   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
