@@ -1,4 +1,5 @@
 #include "host/window/dialogs/CompareProfileDialog.h"
+#include "host/window/dialogs/TextTable.h"
 
 #include "host/window/dialogs/ProfileFileChooser.h"
 
@@ -6,10 +7,8 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <sstream>
@@ -53,12 +52,7 @@ CompareProfileDialog::CompareProfileDialog(const HostOptions& options, const std
     setObjectName("compareProfileDialog");
     setWindowTitle("Compare with a profile");
     m_file = new ProfileFileChooser(ProfileFileChooser::Purpose::Open, this);
-    m_table = new QTableWidget(0, 4, this);
-    m_table->setObjectName("differencesTable");
-    m_table->setHorizontalHeaderLabels({"Node", "Field", "Profile", "Node value"});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
+    m_table = new TextTable("differencesTable", {"Node", "Field", "Profile", "Node value"}, this);
     m_message = new QLabel(this);
     m_message->setObjectName("messageLabel");
     m_message->setWordWrap(true);
@@ -100,11 +94,6 @@ void CompareProfileDialog::Compare()
 void CompareProfileDialog::ShowDifferences(const ProfileCommandRun::Result& result)
 {
     m_compare->setEnabled(true);
-    const std::vector<Row> rows = RowsOf(result.out);
-    m_table->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        for (int column = 0; column < m_table->columnCount(); ++column)
-            m_table->setItem(row, column, new QTableWidgetItem(QString::fromStdString(rows[row][column])));
-    m_table->resizeColumnsToContents();
+    m_table->ShowRows(RowsOf(result.out));
     m_message->setText(QString::fromStdString(result.err));
 }

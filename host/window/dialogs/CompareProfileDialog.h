@@ -15,7 +15,7 @@
 class ProfileFileChooser;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class TextTable;
 
 class CompareProfileDialog : public QDialog {
 public:
@@ -36,7 +36,7 @@ private:
     std::vector<std::string> m_nodes;
     std::atomic<bool> m_stop{false};
     ProfileFileChooser* m_file;
-    QTableWidget* m_table;
+    TextTable* m_table;
     QLabel* m_message;
     QPushButton* m_compare;
     BackgroundTask m_task{*this}; // last: it is waited for before the widgets go

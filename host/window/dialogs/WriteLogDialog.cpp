@@ -1,15 +1,14 @@
 #include "host/window/dialogs/WriteLogDialog.h"
 
+#include "host/window/dialogs/TextTable.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/WriteLog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -57,12 +56,7 @@ WriteLogDialog::WriteLogDialog(const HostOptions& options, const std::string& no
     m_node = FilterEdit("nodeEdit", "every node", this);
     m_node->setText(QString::fromStdString(nodeName));
     m_since = FilterEdit("sinceEdit", "2025-03-01, 2025-03-01T10:15, 30m, 2h, 7d", this);
-    m_table = new QTableWidget(0, 4, this);
-    m_table->setObjectName("logTable");
-    m_table->setHorizontalHeaderLabels({"Time", "Node", "Command", "Write"});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
+    m_table = new TextTable("logTable", {"Time", "Node", "Command", "Write"}, this);
     m_message = new QLabel(this);
     m_message->setObjectName("messageLabel");
     m_message->setWordWrap(true);
@@ -93,16 +87,11 @@ WriteLogDialog::WriteLogDialog(const HostOptions& options, const std::string& no
 void WriteLogDialog::Show()
 {
     m_show->setEnabled(false);
-    m_task.Run<LogRead>(
-        [path = m_path, node = m_node->text().trimmed().toStdString(),
-         since = m_since->text().trimmed().toStdString()] { return ReadLog(path, node, since); },
-        [this](LogRead read) {
-            m_show->setEnabled(true);
-            m_table->setRowCount(static_cast<int>(read.rows.size()));
-            for (int row = 0; row < m_table->rowCount(); ++row)
-                for (int column = 0; column < m_table->columnCount(); ++column)
-                    m_table->setItem(row, column, new QTableWidgetItem(QString::fromStdString(read.rows[row][column])));
-            m_table->resizeColumnsToContents();
-            m_message->setText(QString::fromStdString(read.message));
-        });
+    m_task.Run<LogRead>([path = m_path, node = m_node->text().trimmed().toStdString(),
+                         since = m_since->text().trimmed().toStdString()] { return ReadLog(path, node, since); },
+                        [this](LogRead read) {
+                            m_show->setEnabled(true);
+                            m_table->ShowRows(read.rows);
+                            m_message->setText(QString::fromStdString(read.message));
+                        });
 }

@@ -12,7 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class TextTable;
 
 class WriteLogDialog : public QDialog {
 public:
@@ -29,7 +29,7 @@ private:
     std::string m_path;
     QLineEdit* m_node;
     QLineEdit* m_since;
-    QTableWidget* m_table;
+    TextTable* m_table;
     QLabel* m_message;
     QPushButton* m_show;
     BackgroundTask m_task{*this};
