@@ -600,59 +600,68 @@ std::string ValueCell(lon::LonResult result, const lon::Bytes& value)
 
 // Every NV the plug-in knows, fetched one by one: index, name, direction, bytes, what the pages
 // show for them and where. A node that does not answer its first fetch is not asked again.
-int ListNvs(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address,
-            const PluginNodeVariables& nvs)
+Expected<NvReport> ListNvs(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address,
+                           const PluginNodeVariables& nvs)
 {
-    Table rows{{"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"}};
+    NvReport report;
+    Table& rows = report.listing;
+    rows.push_back({"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"});
     int failed = 0;
     for (int index = 0; index < nvs.Count(); ++index) {
         const Zr3NodeVariable& nv = nvs.At(index);
         lon::Bytes value;
         const lon::LonResult result = client.FetchNv(address, index, value);
         if (result == lon::LonResult::NoAnswer && index == 0)
-            return Failure(NodeText(node, address) +
-                           " does not answer. Check that it is powered and on the network ('zr3-host nodes --check').");
+            return Unexpected{
+                NodeText(node, address) +
+                " does not answer. Check that it is powered and on the network ('zr3-host nodes --check')."};
         failed += result == lon::LonResult::Ok ? 0 : 1;
         rows.push_back({std::to_string(index), nv.name, nv.direction == ZR3_NV_OUTPUT ? "output" : "input",
                         ValueCell(result, value), result == lon::LonResult::Ok ? nvs.ShownText(index, value) : "",
                         nvs.PagesOf(index)});
     }
-    PrintTable(rows);
-    if (failed == 0)
-        return 0;
-    return Failure(std::to_string(failed) + " of " + std::to_string(nvs.Count()) + " NVs of " +
-                   NodeText(node, address) + " could not be fetched; the table says why.");
+    if (failed != 0)
+        report.unfetched = std::to_string(failed) + " of " + std::to_string(nvs.Count()) + " NVs of " +
+            NodeText(node, address) + " could not be fetched; the table says why.";
+    return report;
+}
+
+NvReport ValueReport(const lon::Bytes& value)
+{
+    NvReport report;
+    report.value = HexFromBytes(value);
+    return report;
 }
 } // namespace
 
-int NvCommand(const HostOptions& options)
+Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings)
 {
     Network network;
     std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
     if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
-        return Failure(error);
+        return Unexpected{error};
     // An index works without the node's plug-in; a name and a listing need its NVs.
     NodePlugin plugin;
     const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
     if (!pluginLoaded && options.nvIndex < 0)
-        return Failure("the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
-                       ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.");
+        return Unexpected{"the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
+                          ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'."};
     const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
     int index = options.nvIndex;
     if (!options.nvName.empty()) {
         const Zr3NodeVariable* named = nvs->Find(options.nvName);
         if (named == nullptr)
-            return Failure(UnknownNvName(node, *nvs, options.nvName));
+            return Unexpected{UnknownNvName(node, *nvs, options.nvName)};
         index = named->index;
     }
     if (nvs != nullptr && index >= nvs->Count())
-        return Failure("NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
-                       node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
-                       ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them.");
+        return Unexpected{"NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
+                          node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
+                          ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them."};
     if (!ConnectHost(network, error))
-        return Failure(error);
+        return Unexpected{error};
     lon::LonClient& client = network.connection->Client();
     client.SetNvConfigMemory(network.store.get());
     if (index < 0)
@@ -661,51 +670,60 @@ int NvCommand(const HostOptions& options)
     lon::Bytes value;
     lon::LonResult result = client.FetchNv(address, index, value);
     if (result != lon::LonResult::Ok)
-        return Failure("fetching " + nv + " failed: " + lon::ResultText(result) + ".");
-    if (!options.nvValue) {
-        std::cout << HexFromBytes(value) << "\n";
-        return 0;
-    }
+        return Unexpected{"fetching " + nv + " failed: " + lon::ResultText(result) + "."};
+    if (!options.nvValue)
+        return ValueReport(value);
     const std::vector<BYTE>& wanted = *options.nvValue;
     if (wanted.size() != value.size())
-        return Failure(nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
-                       std::to_string(wanted.size()) + "; nothing was sent.");
+        return Unexpected{nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
+                          std::to_string(wanted.size()) + "; nothing was sent."};
     WriteLog writeLog(WriteLog::PathFor(options.log));
     writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, index, value, wanted));
     result = client.UpdateNv(address, index, wanted);
     WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, index, value, wanted);
     outcome.rc = lon::NodeResultOf(result);
     if (!writeLog.Append(std::move(outcome)))
-        std::cerr << "zr3-host: warning: " << writeLog.Problem() << "\n";
+        warnings << "zr3-host: warning: " << writeLog.Problem() << "\n";
     if (result == lon::LonResult::Refused)
-        return Failure(nv + " cannot be written: the node refused it (an output NV takes no updates).");
+        return Unexpected{nv + " cannot be written: the node refused it (an output NV takes no updates)."};
     if (result == lon::LonResult::NeedsKey)
-        return Failure(nv +
-                       " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent.");
+        return Unexpected{nv +
+                          " needs authentication: set the domain's key with 'zr3-host lon key set'. Nothing was sent."};
     if (result == lon::LonResult::NoAnswer)
-        return Failure("updating " + nv +
-                       " failed: no answer. The update may have been applied: read it back with "
-                       "'zr3-host nv " +
-                       CommandWord(node.name) + " " + std::to_string(index) + "'.");
+        return Unexpected{"updating " + nv +
+                          " failed: no answer. The update may have been applied: read it back with "
+                          "'zr3-host nv " +
+                          CommandWord(node.name) + " " + std::to_string(index) + "'."};
     if (result != lon::LonResult::Ok)
-        return Failure("updating " + nv + " failed: " + lon::ResultText(result) + ".");
+        return Unexpected{"updating " + nv + " failed: " + lon::ResultText(result) + "."};
     result = client.FetchNv(address, index, value);
     if (result != lon::LonResult::Ok)
-        return Failure("the update of " + nv +
-                       " was acknowledged, but reading it back failed: " + lon::ResultText(result) + ".");
+        return Unexpected{"the update of " + nv +
+                          " was acknowledged, but reading it back failed: " + lon::ResultText(result) + "."};
     const bool authenticated = client.NeedsAuthentication(address, index) == true;
     if (value != wanted)
         client.ForgetNvConfig(address, index);
     if (value != wanted && authenticated)
-        return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
-                       ": the NV takes only authenticated updates, and the node's key probably differs from the "
-                       "host's. Give it the host's key with 'zr3-host lon key push " +
-                       node.name + "'.");
+        return Unexpected{"the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
+                          ": the NV takes only authenticated updates, and the node's key probably differs from the "
+                          "host's. Give it the host's key with 'zr3-host lon key push " +
+                          node.name + "'."};
     if (value != wanted)
-        return Failure("the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
-                       ": the node did not take it.");
-    std::cout << HexFromBytes(value) << "\n";
-    return 0;
+        return Unexpected{"the node acknowledged the update of " + nv + ", but it still reads " + HexFromBytes(value) +
+                          ": the node did not take it."};
+    return ValueReport(value);
+}
+
+int NvCommand(const HostOptions& options)
+{
+    const auto report = ReportNv(options, std::cerr);
+    if (!report)
+        return Failure(report.Error());
+    if (!report->listing.empty())
+        PrintTable(report->listing);
+    else
+        std::cout << report->value << "\n";
+    return report->unfetched.empty() ? 0 : Failure(report->unfetched);
 }
 
 int WinkNode(const HostOptions& options)

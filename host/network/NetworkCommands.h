@@ -3,10 +3,12 @@
 // exit status: 0 success, 1 failure.
 #include "host/base/Expected.h"
 #include "host/lon/NetworkStore.h"
+#include "host/network/NvReport.h"
 #include "host/options/HostOptions.h"
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 int DiscoverNodes(const HostOptions& options);
@@ -16,6 +18,11 @@ int ForgetNode(const HostOptions& options);
 int ListNodes(const HostOptions& options);
 int NvCommand(const HostOptions& options);
 int WinkNode(const HostOptions& options);
+
+// What "zr3-host nv" does (options.argument names the node), with the same traffic and write
+// log, but printing nothing: the listing or the value, or the message the command fails with.
+// A write log that cannot be written gives the command's warning line on warnings.
+Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings);
 
 // Opens the network store named by the options (or their defaults) to look at it: nothing is
 // created, and a missing or empty file reads as a store without nodes. Fails with a message.

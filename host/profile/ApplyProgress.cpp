@@ -56,11 +56,11 @@ ApplyProgress::ApplyProgress(std::ostream& out, std::size_t total, Settings sett
 {
     if (!m_settings.lineOf)
         m_settings.lineOf = LineOf;
-    if (!OnTerminal())
+    if (!OnTerminal() && !m_settings.report)
         return;
     {
         std::lock_guard lock(m_mutex);
-        DrawBar();
+        Redraw();
     }
     if (m_settings.ticking)
         m_ticker = std::jthread([this](std::stop_token token) { Ticking(token); });
@@ -95,6 +95,10 @@ std::string ApplyProgress::BarText(const State& state, std::size_t columns)
     return FittedTo(Counts(state, true), room);
 }
 
+std::string ApplyProgress::CountsText(const State& state) { return Counts(state, false); }
+
+std::string ApplyProgress::MinutesText(std::chrono::seconds time) { return Minutes(time); }
+
 void ApplyProgress::NodeDone(const NodeTarget& node, const NodeOutcome& outcome)
 {
     std::lock_guard lock(m_mutex);
@@ -102,17 +106,16 @@ void ApplyProgress::NodeDone(const NodeTarget& node, const NodeOutcome& outcome)
     m_lastDone = m_settings.clock();
     if (outcome.result == NodeResult::Failed)
         ++m_failed;
-    if (OnTerminal())
-        DrawBar();
-    else
+    if (!OnTerminal())
         m_out << m_settings.lineOf(node, outcome) << std::endl;
+    Redraw();
 }
 
 void ApplyProgress::Tick()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_finished && OnTerminal())
-        DrawBar();
+    if (!m_finished)
+        Redraw();
 }
 
 void ApplyProgress::Finish()
@@ -125,13 +128,13 @@ void ApplyProgress::Finish()
     if (m_finished)
         return;
     m_finished = true;
+    Redraw();
     if (OnTerminal()) {
-        DrawBar();
         m_out << "\n" << std::flush;
     }
 }
 
-void ApplyProgress::DrawBar()
+ApplyProgress::State ApplyProgress::CurrentState() const
 {
     State state{m_done, m_total, m_failed, std::nullopt, m_settings.stop != nullptr && m_settings.stop->load()};
     if (m_done > 0 && m_done < m_total) {
@@ -141,6 +144,20 @@ void ApplyProgress::DrawBar()
         state.left =
             std::chrono::ceil<std::chrono::seconds>(std::max(left, std::chrono::steady_clock::duration::zero()));
     }
+    return state;
+}
+
+void ApplyProgress::Redraw()
+{
+    const State state = CurrentState();
+    if (OnTerminal())
+        DrawBar(state);
+    if (m_settings.report)
+        m_settings.report(state);
+}
+
+void ApplyProgress::DrawBar(const State& state)
+{
     const int columns = m_settings.columns();
     // "\r" and clear-to-end-of-line: the bar is redrawn in place over a longer previous one.
     m_out << "\r" << BarText(state, static_cast<std::size_t>(std::max(columns, 1))) << "\x1b[K" << std::flush;
@@ -159,7 +176,7 @@ void ApplyProgress::Ticking(std::stop_token token)
         if (++checks >= kChecksPerRedraw || (stopping && !stopShown)) {
             checks = 0;
             stopShown = stopping;
-            DrawBar();
+            Redraw();
         }
     }
 }

@@ -21,6 +21,15 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using LineFormat = std::function<std::string(const NodeTarget& node, const NodeOutcome& outcome)>;
 
+    // The counts and the estimate of the time left.
+    struct State {
+        std::size_t done = 0;
+        std::size_t total = 0;
+        std::size_t failed = 0;
+        std::optional<std::chrono::seconds> left; // none before the first node is done
+        bool stopping = false;
+    };
+
     struct Settings {
         // The terminal's width, asked at each redraw; null or 0: no terminal, one line per node.
         std::function<int()> columns;
@@ -33,6 +42,10 @@ public:
         bool ticking = true;
         // Each node's line when there is no bar; null: LineOf.
         LineFormat lineOf;
+        // Told the state as each node finishes and at each redraw (a window shows it where a
+        // terminal shows the bar); called on the jobs' threads and the ticker's, which then
+        // runs without a terminal too.
+        std::function<void(const State&)> report = nullptr;
     };
 
     ApplyProgress(std::ostream& out, std::size_t total, Settings settings);
@@ -51,18 +64,18 @@ public:
     static std::string LineOf(const NodeTarget& node, const NodeOutcome& outcome);
 
     // The bar's text (without "\r") for that many columns.
-    struct State {
-        std::size_t done = 0;
-        std::size_t total = 0;
-        std::size_t failed = 0;
-        std::optional<std::chrono::seconds> left; // none before the first node is done
-        bool stopping = false;
-    };
     static std::string BarText(const State& state, std::size_t columns);
+    // The bar's counts without the bar: "12/200 nodes, 1 failed, about 0:31 left".
+    static std::string CountsText(const State& state);
+    // A time left as the bar shows it: "0:31".
+    static std::string MinutesText(std::chrono::seconds time);
 
 private:
     bool OnTerminal() const;
-    void DrawBar();
+    State CurrentState() const;
+    // Draws the bar on a terminal and reports the state.
+    void Redraw();
+    void DrawBar(const State& state);
     void Ticking(std::stop_token token);
 
     std::ostream& m_out;

@@ -22,7 +22,7 @@
 #include "host/profile/ResumePoint.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
-#include "host/writelog/SinceTime.h"
+#include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
 #include <nlohmann/json.hpp>
@@ -512,6 +512,7 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     view.columns = options.json ? nullptr : environment.columns;
     view.stop = &stop;
     view.lineOf = options.json ? ApplyJsonLine : ApplyProgress::LineFormat();
+    view.report = environment.progress;
     ApplyProgress progress(environment.out, outcomes.size(), view);
     const std::size_t started = RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
         outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i]);
@@ -531,27 +532,21 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
 
 int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
-    LogFilter filter;
-    if (!options.nodes.empty())
-        filter.node = options.nodes.front();
-    if (!options.since.empty()) {
-        const auto since = SinceLogTime(options.since, std::chrono::system_clock::now());
-        if (!since) {
-            environment.err << "zr3-host: '--since " << options.since
-                            << "' is not a time: give 2025-03-01, 2025-03-01T10:15 or an age such as 30m, 2h, 7d\n";
-            return 2;
-        }
-        filter.sinceTime = *since;
+    const auto filter = LogFilterOf(options.nodes.empty() ? std::string() : options.nodes.front(), options.since,
+                                    std::chrono::system_clock::now());
+    if (!filter) {
+        environment.err << "zr3-host: " << filter.Error() << "\n";
+        return 2;
     }
     const std::string path = WriteLog::PathFor(options.log);
     if (path.empty())
-        return Failure(environment.err, "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME");
+        return Failure(environment.err, NoWriteLogPlaceText());
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        environment.err << "zr3-host: no write is logged yet (" << path << " does not exist)\n";
+        environment.err << "zr3-host: " << NothingLoggedText(path) << "\n";
         return 0;
     }
-    if (const auto listed = ListWriteLog(path, filter, environment.out, environment.err); !listed)
+    if (const auto listed = ListWriteLog(path, *filter, environment.out, environment.err); !listed)
         return Failure(environment.err, listed.Error());
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // "zr3-host profile save|diff|apply" and "zr3-host log".
+#include "host/profile/ApplyProgress.h"
 #include "host/profile/NodeSource.h"
 #include "host/profile/ProfileOptions.h"
 #include "host/profile/RetryingNode.h"
@@ -20,6 +21,8 @@ struct ProfileCommandEnvironment {
     RetryPolicy retry = DefaultRetryPolicy();
     // Set to stop a fleet command after the nodes in progress. Null: Ctrl-C does that.
     const std::atomic<bool>* stop = nullptr;
+    // Told apply's progress as each node finishes and each second (from the jobs' threads).
+    std::function<void(const ApplyProgress::State&)> progress = nullptr;
 };
 
 // The exit status of "profile diff": scripts tell a node that differs from one that could not

@@ -2,6 +2,7 @@
 
 #include "host/base/Hex.h"
 #include "host/node/NodeName.h"
+#include "host/writelog/SinceTime.h"
 #include "host/writelog/WriteLog.h"
 #include "interfaces/NodeCallResult.h"
 
@@ -81,18 +82,47 @@ std::vector<bool> Shown(const std::vector<WriteLogEntry>& entries)
 }
 } // namespace
 
-std::string ReadableLine(const WriteLogEntry& entry)
+std::vector<std::string> ReadableParts(const WriteLogEntry& entry)
 {
-    return ReadableTime(entry.time) + "  " + NodeOf(entry) + "  " + CauseOf(entry) + "  " + WhatOf(entry);
+    return {ReadableTime(entry.time), NodeOf(entry), CauseOf(entry), WhatOf(entry)};
 }
 
-Expected<void> ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err)
+std::string ReadableLine(const WriteLogEntry& entry)
+{
+    std::string line;
+    for (const std::string& part : ReadableParts(entry))
+        line += (line.empty() ? "" : "  ") + part;
+    return line;
+}
+
+Expected<LogFilter> LogFilterOf(const std::string& node, const std::string& since,
+                                std::chrono::system_clock::time_point now)
+{
+    LogFilter filter;
+    filter.node = node;
+    if (since.empty())
+        return filter;
+    const auto sinceTime = SinceLogTime(since, now);
+    if (!sinceTime)
+        return Unexpected{"'--since " + since +
+                          "' is not a time: give 2025-03-01, 2025-03-01T10:15 or an age such as 30m, 2h, 7d"};
+    filter.sinceTime = *sinceTime;
+    return filter;
+}
+
+std::string NothingLoggedText(const std::string& path)
+{
+    return "no write is logged yet (" + path + " does not exist)";
+}
+
+Expected<LogSelection> SelectWriteLog(const std::string& path, const LogFilter& filter)
 {
     const auto read = ReadWriteLog(path);
     if (!read)
         return Unexpected{read.Error()};
     const WriteLogReading& reading = *read;
     const std::vector<bool> shown = Shown(reading.entries);
+    LogSelection selection;
     for (std::size_t i = 0; i < reading.entries.size(); ++i) {
         const WriteLogEntry& entry = reading.entries[i];
         if (!shown[i])
@@ -101,9 +131,20 @@ Expected<void> ListWriteLog(const std::string& path, const LogFilter& filter, st
             continue;
         if (!filter.sinceTime.empty() && entry.time < filter.sinceTime)
             continue;
-        out << ReadableLine(entry) << "\n";
+        selection.entries.push_back(entry);
     }
-    if (const std::string warning = DamageWarning(path, reading.damagedLines); !warning.empty())
-        err << "zr3-host: warning: " << warning << "\n";
+    selection.warning = DamageWarning(path, reading.damagedLines);
+    return selection;
+}
+
+Expected<void> ListWriteLog(const std::string& path, const LogFilter& filter, std::ostream& out, std::ostream& err)
+{
+    const auto selection = SelectWriteLog(path, filter);
+    if (!selection)
+        return Unexpected{selection.Error()};
+    for (const WriteLogEntry& entry : selection->entries)
+        out << ReadableLine(entry) << "\n";
+    if (!selection->warning.empty())
+        err << "zr3-host: warning: " << selection->warning << "\n";
     return {};
 }

@@ -98,12 +98,17 @@ Expected<void> WriteLog::Open()
     return OpenLocked();
 }
 
+std::string NoWriteLogPlaceText()
+{
+    return "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME";
+}
+
 Expected<void> WriteLog::OpenLocked()
 {
     if (m_fd >= 0)
         return {};
     if (m_path.empty())
-        return Unexpected{"no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME"};
+        return Unexpected{NoWriteLogPlaceText()};
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
     std::error_code ec;
     if (!folder.empty())

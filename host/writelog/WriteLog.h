@@ -44,6 +44,9 @@ private:
     std::string m_problem;
 };
 
+// What is said when there is no place for the write log (no --log, XDG_STATE_HOME nor HOME).
+std::string NoWriteLogPlaceText();
+
 // A time as the log writes it: "2025-03-01T10:15:02.123Z", UTC.
 std::string LogTimeOf(std::chrono::system_clock::time_point time);
 std::string LogTimeNow();

@@ -9,9 +9,12 @@
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
-//   188-189, 191-195  free
-//   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process)
+//   188-189, 191-192  free
+//   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
+//   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
+//   195      ProfileDialogsOnLoopback.* (tests/window)
+//   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
 //   199      HostOnLoopback.PlanCommissionsEveryRowAndASecondRunFindsThemDone
@@ -73,5 +76,8 @@ inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
 inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 inline constexpr std::uint8_t kNvByNameSubnet = 190;
+inline constexpr std::uint8_t kNvDialogSubnet = 193;
+inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
+inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 
 } // namespace lonstore

@@ -1,0 +1,43 @@
+#pragma once
+// "zr3-host profile diff FILE --node NODE..." in a dialog: a table of the fields that differ
+// (node, field, profile value, node value) as the command computes them, and a row for each
+// node that matches or could not be read. The nodes are read in the background.
+#include "host/options/HostOptions.h"
+#include "host/window/dialogs/BackgroundTask.h"
+#include "host/window/dialogs/ProfileCommandRun.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class ProfileFileChooser;
+class QLabel;
+class QPushButton;
+class TextTable;
+
+class CompareProfileDialog : public QDialog {
+public:
+    // options: the stores, the module and the transmit timer; nodeNames: nodes of the network
+    // store.
+    CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
+                         QWidget* parent = nullptr);
+    ~CompareProfileDialog() override;
+
+    // True while the nodes are being read.
+    bool Busy() const { return m_task.Busy(); }
+
+private:
+    void Compare();
+    void ShowDifferences(const ProfileCommandRun::Result& result);
+
+    HostOptions m_options;
+    std::vector<std::string> m_nodes;
+    std::atomic<bool> m_stop{false};
+    ProfileFileChooser* m_file;
+    TextTable* m_table;
+    QLabel* m_message;
+    QPushButton* m_compare;
+    BackgroundTask m_task{*this}; // last: it is waited for before the widgets go
+};

@@ -1,0 +1,189 @@
+#include "host/window/dialogs/NvDialog.h"
+
+#include "host/network/NetworkCommands.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <sstream>
+
+namespace {
+struct NvOutcome {
+    Expected<NvReport> report;
+    std::string warnings;
+};
+
+NvOutcome AskNode(const HostOptions& request)
+{
+    std::ostringstream warnings;
+    auto report = ReportNv(request, warnings);
+    return NvOutcome{std::move(report), warnings.str()};
+}
+
+// A row of the listing as one line: its cells two blanks apart, the empty ones left out.
+QString RowText(const std::vector<std::string>& row)
+{
+    std::string text;
+    for (const std::string& cell : row)
+        if (!cell.empty())
+            text += (text.empty() ? "" : "  ") + cell;
+    return QString::fromStdString(text);
+}
+} // namespace
+
+NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent)
+    : QDialog(parent), m_options(options)
+{
+    m_options.command = "nv";
+    m_options.argument = nodeName;
+    setObjectName("nvDialog");
+    setWindowTitle(QString::fromStdString("NV of " + nodeName));
+
+    m_selector = new QComboBox(this);
+    m_selector->setObjectName("nvSelector");
+    m_selector->setEditable(true);
+    m_selector->setInsertPolicy(QComboBox::NoInsert);
+    m_selector->setMinimumContentsLength(40);
+    m_valueEdit = new QLineEdit(this);
+    m_valueEdit->setObjectName("valueEdit");
+    m_valueEdit->setPlaceholderText("hex bytes: 0258 or 02 58");
+    m_value = new QLabel(this);
+    m_value->setObjectName("valueLabel");
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message = new QLabel(this);
+    m_message->setObjectName("messageLabel");
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setObjectName("buttons");
+    m_fetch = buttons->addButton("Fetch", QDialogButtonBox::ActionRole);
+    m_fetch->setObjectName("fetchButton");
+    m_update = buttons->addButton("Update", QDialogButtonBox::ActionRole);
+    m_update->setObjectName("updateButton");
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName("closeButton");
+    connect(m_fetch, &QPushButton::clicked, this, [this] { Fetch(); });
+    connect(m_update, &QPushButton::clicked, this, [this] { Update(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->setObjectName("form");
+    auto* node = new QLabel(QString::fromStdString(nodeName), this);
+    node->setObjectName("nodeLabel");
+    form->addRow("Node:", node);
+    form->addRow("NV:", m_selector);
+    form->addRow("Value:", m_value);
+    form->addRow("New value:", m_valueEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName("layout");
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(buttons);
+    List();
+}
+
+void NvDialog::List()
+{
+    HostOptions request = m_options;
+    SetWorking(true);
+    ShowMessage("Listing the NVs…");
+    m_task.Run<NvOutcome>([request] { return AskNode(request); },
+                          [this](NvOutcome outcome) {
+                              SetWorking(false);
+                              if (!outcome.report) {
+                                  ShowMessage(outcome.report.Error());
+                                  return;
+                              }
+                              ShowListing(*outcome.report);
+                          });
+}
+
+bool NvDialog::Request(const std::string& hex, HostOptions& request)
+{
+    const QVariant listed = m_selector->currentData();
+    const bool chosenFromList = m_selector->currentIndex() >= 0 && listed.isValid() &&
+        m_selector->itemText(m_selector->currentIndex()) == m_selector->currentText();
+    const std::string selected =
+        chosenFromList ? listed.toString().toStdString() : m_selector->currentText().trimmed().toStdString();
+    std::vector<std::string> words{"zr3-host", "nv", m_options.argument, selected};
+    if (!hex.empty())
+        words.push_back(hex);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const auto parsed = ParseHostOptions(static_cast<int>(words.size()), argv.data());
+    if (!parsed) {
+        ShowMessage(parsed.Error());
+        return false;
+    }
+    request = m_options;
+    request.nvIndex = parsed->nvIndex;
+    request.nvName = parsed->nvName;
+    request.nvValue = parsed->nvValue;
+    return true;
+}
+
+void NvDialog::Fetch()
+{
+    HostOptions request;
+    if (Request("", request))
+        Start(request);
+}
+
+void NvDialog::Update()
+{
+    const std::string hex = m_valueEdit->text().trimmed().toStdString();
+    if (hex.empty()) {
+        ShowMessage("give the new value as hex bytes, two digits a byte (00C8, or \"00 C8\").");
+        return;
+    }
+    HostOptions request;
+    if (Request(hex, request))
+        Start(request);
+}
+
+void NvDialog::Start(const HostOptions& request)
+{
+    SetWorking(true);
+    ShowMessage(request.nvValue ? "Updating…" : "Fetching…");
+    m_task.Run<NvOutcome>([request] { return AskNode(request); },
+                          [this](NvOutcome outcome) {
+                              SetWorking(false);
+                              if (!outcome.report) {
+                                  ShowMessage(outcome.warnings + outcome.report.Error());
+                                  return;
+                              }
+                              ShowValue(*outcome.report);
+                              ShowMessage(outcome.warnings);
+                          });
+}
+
+void NvDialog::ShowListing(const NvReport& report)
+{
+    m_selector->clear();
+    for (std::size_t row = 1; row < report.listing.size(); ++row)
+        m_selector->addItem(RowText(report.listing[row]), QString::fromStdString(report.listing[row].front()));
+    ShowMessage(report.unfetched);
+}
+
+void NvDialog::ShowValue(const NvReport& report)
+{
+    m_value->setText(QString::fromStdString(report.value));
+    if (m_valueEdit->text().isEmpty())
+        m_valueEdit->setText(QString::fromStdString(report.value));
+}
+
+void NvDialog::ShowMessage(const std::string& message) { m_message->setText(QString::fromStdString(message)); }
+
+void NvDialog::SetWorking(bool working)
+{
+    m_fetch->setEnabled(!working);
+    m_update->setEnabled(!working);
+}

@@ -1,0 +1,163 @@
+// The profile dialogs on simulated nodes on loopback: apply with the same write log and
+// summary as "zr3-host profile apply" on the same nodes, its progress while it runs, and
+// Cancel; compare with the differences "profile diff" finds.
+#include "host/window/dialogs/ApplyProfileDialog.h"
+#include "host/window/dialogs/CompareProfileDialog.h"
+#include "tests/lon/LonStoreSubnets.h"
+#include "tests/window/DialogFleet.h"
+
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace {
+using testing::HasSubstr;
+
+constexpr int kNodes = 4;
+
+// Two jobs finish the nodes in either order.
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class ProfileDialogsOnLoopback : public DialogFleet {
+protected:
+    void SetUp() override
+    {
+        StartFleet(lonstore::kApplyDialogSubnet, kNodes);
+        for (int i = 0; i < kNodes; ++i) {
+            const HostRun saved = Host({"profile", "save", "--node", NodeName(i), Saved(i)}, "");
+            ASSERT_EQ(saved.exitStatus, 0) << saved.err;
+        }
+    }
+    std::string Saved(int node) const { return m_folder.File(NodeName(node) + ".json"); }
+
+    // Brings the nodes back to what they held at the start.
+    void Restore(const std::vector<int>& nodes)
+    {
+        for (int i : nodes)
+            ASSERT_LE(Host({"profile", "apply", Saved(i), "--node", NodeName(i)}, LogPath("restore")).exitStatus, 1);
+    }
+
+    static void Start(QDialog& dialog, const std::string& profile, int jobs)
+    {
+        Find<QLineEdit>(dialog, "fileEdit")->setText(QString::fromStdString(profile));
+        if (auto* spin = dialog.findChild<QSpinBox*>("jobsSpin"))
+            spin->setValue(jobs);
+        Find<QPushButton>(dialog, dialog.findChild<QPushButton*>("applyButton") ? "applyButton" : "compareButton")
+            ->click();
+    }
+    static std::string Text(QDialog& dialog, const char* name)
+    {
+        if (auto* label = dialog.findChild<QLabel*>(name))
+            return label->text().toStdString();
+        return Find<QPlainTextEdit>(dialog, name)->toPlainText().toStdString();
+    }
+};
+
+TEST_F(ProfileDialogsOnLoopback, WritesWhatTheCommandWritesAndSaysWhatItSays)
+{
+    const std::vector<std::string> nodes{NodeName(1), NodeName(2), NodeName(3)};
+    const HostRun command =
+        Host({"profile", "apply", Saved(0), "--node", nodes[0], "--node", nodes[1], "--node", nodes[2], "--jobs", "2"},
+             LogPath("command"));
+    ASSERT_EQ(command.exitStatus, 0) << command.err;
+    ASSERT_THAT(command.out, HasSubstr("3 nodes, 3 changed")) << "the nodes start with other values";
+    Restore({1, 2, 3});
+
+    ApplyProfileDialog dialog(Options(LogPath("dialog")), nodes);
+    Start(dialog, Saved(0), 2);
+    EXPECT_TRUE(dialog.Busy());
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+
+    EXPECT_EQ(SortedLines(Text(dialog, "summaryText")), SortedLines(command.out + command.err));
+    EXPECT_EQ(Text(dialog, "doneLabel"), "3");
+    EXPECT_EQ(Text(dialog, "failedLabel"), "0");
+    EXPECT_EQ(Text(dialog, "leftLabel"), "0");
+    EXPECT_EQ(Text(dialog, "countsLabel"), "3/3 nodes, 0 failed");
+    // Two jobs take the nodes in either order: the lines of each node are the command's.
+    auto dialogLines = LogLinesWithoutTimes(LogPath("dialog"));
+    auto commandLines = LogLinesWithoutTimes(LogPath("command"));
+    std::sort(dialogLines.begin(), dialogLines.end());
+    std::sort(commandLines.begin(), commandLines.end());
+    EXPECT_EQ(dialogLines, commandLines);
+    EXPECT_FALSE(dialogLines.empty());
+}
+
+TEST_F(ProfileDialogsOnLoopback, CancelLetsTheNodeInProgressFinishThenSummarises)
+{
+    const std::vector<std::string> nodes{NodeName(1), NodeName(2), NodeName(3)};
+    ApplyProfileDialog dialog(Options(LogPath("dialog")), nodes);
+    Start(dialog, Saved(0), 1);
+    Find<QPushButton>(dialog, "cancelButton")->click();
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+
+    const std::string summary = Text(dialog, "summaryText");
+    EXPECT_THAT(summary, HasSubstr("3 nodes,"));
+    EXPECT_THAT(summary, HasSubstr("were not run. The same command with --resume goes on with them."));
+    EXPECT_EQ(Find<QPushButton>(dialog, "cancelButton")->text().toStdString(), "Close");
+    int results = 0;
+    for (const std::string& line : LogLinesWithoutTimes(LogPath("dialog")))
+        results += line.find("\"apply-result\"") != std::string::npos ? 1 : 0;
+    EXPECT_LE(results, 1) << "one job finishes at most the node it is on";
+}
+
+TEST_F(ProfileDialogsOnLoopback, AProfileThatCannotBeReadIsRefusedInTheCommandsWords)
+{
+    ApplyProfileDialog dialog(Options(LogPath("dialog")), {NodeName(1)});
+    Start(dialog, m_folder.File("missing.json"), 1);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    const HostRun command =
+        Host({"profile", "apply", m_folder.File("missing.json"), "--node", NodeName(1)}, LogPath("command"));
+    EXPECT_EQ(command.exitStatus, 1);
+    EXPECT_EQ(Text(dialog, "summaryText"), command.err);
+}
+
+// Each difference "profile diff" prints is a row, and a node that matches says so.
+TEST_F(ProfileDialogsOnLoopback, CompareShowsTheDifferencesTheCommandFinds)
+{
+    const std::vector<std::string> nodes{NodeName(0), NodeName(1), NodeName(2)};
+    const HostRun command =
+        Host({"profile", "diff", Saved(0), "--node", nodes[0], "--node", nodes[1], "--node", nodes[2]}, "");
+    ASSERT_EQ(command.exitStatus, 1) << command.err;
+
+    CompareProfileDialog dialog(Options(LogPath("dialog")), nodes);
+    Start(dialog, Saved(0), 1);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    auto* table = Find<QTableWidget>(dialog, "differencesTable");
+    std::map<std::string, int> differing;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const auto cell = [&](int column) { return table->item(row, column)->text().toStdString(); };
+        if (cell(0) == nodes[0]) {
+            EXPECT_EQ(cell(1), "matches");
+            continue;
+        }
+        ++differing[cell(0)];
+        EXPECT_THAT(command.out, HasSubstr(cell(1))) << "field";
+        EXPECT_THAT(command.out, HasSubstr(cell(2))) << "profile value";
+        EXPECT_THAT(command.out, HasSubstr(cell(3))) << "node value";
+    }
+    ASSERT_EQ(differing.size(), 2u) << command.out;
+    for (const auto& [node, fields] : differing)
+        EXPECT_THAT(command.out, HasSubstr(node + ": " + std::to_string(fields) + " fields differ"));
+    EXPECT_EQ(Text(dialog, "messageLabel"), command.err);
+    EXPECT_FALSE(std::filesystem::exists(LogPath("dialog"))) << "a comparison writes nothing";
+}
+
+} // namespace
