@@ -9,7 +9,8 @@
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
-//   187-189, 191-195  free
+//   187      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
+//   188-189, 191-195  free
 //   196      bash_completion (tests/host/completion-test.sh, a zr3-node of its own)
 //   197      free
 //   198      HostOnLoopback.PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges
@@ -72,5 +73,6 @@ inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
 inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 inline constexpr std::uint8_t kNvByNameSubnet = 190;
+inline constexpr std::uint8_t kSharedAddressSubnet = 187;
 
 } // namespace lonstore
