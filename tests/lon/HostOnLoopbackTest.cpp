@@ -197,6 +197,19 @@ protected:
 
     std::string StoreFile() const { return m_folder.File("network.db"); }
 
+    // A simulated node commissioned to 127.0.S.10 by its state file, and recorded under name.
+    lon::SimulatorOptions CommissionedRoom(std::uint8_t subnet, const std::string& name)
+    {
+        const std::string state = m_folder.File("state");
+        const auto stateSaved = lon::SimulatorState::Save(
+            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}});
+        EXPECT_TRUE(stateSaved) << stateSaved.Error();
+        Record(name, NeuronIdOf(subnet), subnet, 10);
+        auto options = Unconfigured(subnet);
+        options.stateFile = state;
+        return options;
+    }
+
     std::string Script(const std::string& text)
     {
         const std::string path = m_folder.File("script.zr3");
@@ -324,15 +337,8 @@ TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
     constexpr std::uint8_t kSubnet = lonstore::kSharedAddressSubnet;
     UseSubnet(kSubnet);
     Register();
-    const std::string state = m_folder.File("state");
-    const auto stateSaved = lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
-    auto options = Unconfigured(kSubnet);
-    options.stateFile = state;
-    LoopbackSimulator simulator(options);
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room"));
     ASSERT_TRUE(simulator.Opened());
-    Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
     const std::string runtime = m_folder.File("run");
     std::filesystem::create_directory(runtime);
     HostStart shared;
@@ -460,15 +466,8 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
 {
     const std::uint8_t kSubnet = GetParam().subnet;
     UseSubnet(kSubnet);
-    const std::string state = m_folder.File("state");
-    const auto stateSaved = lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
-    auto options = Unconfigured(kSubnet);
-    options.stateFile = state;
-    LoopbackSimulator simulator(options);
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room"));
     ASSERT_TRUE(simulator.Opened());
-    Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
     std::vector<std::string> words{"nv", "Room"};
     words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
     const LONG nv = std::stoi(words[2]);
@@ -518,15 +517,8 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
     constexpr std::uint8_t kSubnet = lonstore::kNvByNameSubnet;
     UseSubnet(kSubnet);
     Register();
-    const std::string state = m_folder.File("state");
-    const auto stateSaved = lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
-    auto options = Unconfigured(kSubnet);
-    options.stateFile = state;
-    LoopbackSimulator simulator(options);
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room 7"));
     ASSERT_TRUE(simulator.Opened());
-    Record("Room 7", NeuronIdOf(kSubnet), kSubnet, 10);
 
     const HostRun listed = Host({"nv", "Room 7"});
 

@@ -94,25 +94,21 @@ TEST(SharedAddressTest, GuestSendsThroughTheOwnerWhileTheOwnerWorks)
     const NodeAddress node = NodeTen(kSharedSubnet);
     constexpr int kRounds = 60;
 
-    auto ownerWork = std::async(std::launch::async, [&] {
+    // Writes kRounds values to nv, each with its own first byte, reading each back; how many
+    // calls failed or read back something else.
+    const auto writeAndReadBack = [&](NetworkConnection& connection, int nv, std::uint8_t mark) {
         int wrong = 0;
         for (int round = 0; round < kRounds; ++round) {
-            const Bytes value{0x01, static_cast<std::uint8_t>(round)};
+            const Bytes value{mark, static_cast<std::uint8_t>(round)};
             Bytes read;
-            if (owner->Client().UpdateNv(node, NodeNv::Zone2MaintainedLux, value) != LonResult::Ok ||
-                owner->Client().FetchNv(node, NodeNv::Zone2MaintainedLux, read) != LonResult::Ok || read != value)
+            if (connection.Client().UpdateNv(node, nv, value) != LonResult::Ok ||
+                connection.Client().FetchNv(node, nv, read) != LonResult::Ok || read != value)
                 ++wrong;
         }
         return wrong;
-    });
-    int guestWrong = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const Bytes value{0x02, static_cast<std::uint8_t>(round)};
-        Bytes read;
-        if (guest->Client().UpdateNv(node, NodeNv::Zone1MaintainedLux, value) != LonResult::Ok ||
-            guest->Client().FetchNv(node, NodeNv::Zone1MaintainedLux, read) != LonResult::Ok || read != value)
-            ++guestWrong;
-    }
+    };
+    auto ownerWork = std::async(std::launch::async, writeAndReadBack, std::ref(*owner), NodeNv::Zone2MaintainedLux, 1);
+    const int guestWrong = writeAndReadBack(*guest, NodeNv::Zone1MaintainedLux, 2);
     EXPECT_EQ(ownerWork.get(), 0);
     EXPECT_EQ(guestWrong, 0);
     simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
