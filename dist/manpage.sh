@@ -123,7 +123,7 @@ ZR3_SYSTEM_REGISTRY	the system registry store (default /var/lib/zr3/registry.db)
 ZR3_NETWORK	the network store, unless --network is given
 XDG_DATA_HOME	the folder of the user's registry store and the network store (default ~/.local/share)
 XDG_STATE_HOME	the folder of the write log (default ~/.local/state)
-XDG_RUNTIME_DIR	the folder of the transaction ids
+XDG_RUNTIME_DIR	the folder of the transaction ids and of the socket through which the process that holds the host's address lends it (unset: the address is not shared)
 QT_QPA_PLATFORM	offscreen renders snapshots without a display
 EOF
   echo ".SH FILES"
@@ -133,6 +133,7 @@ EOF
 ~/.local/share/zr3-host/network.db	the network store: the host's LonTalk address and timer, the commissioned nodes by name, and the domain's key (so it is readable by its owner alone): $XDG_DATA_HOME/zr3-host/network.db, or --network PATH, or $ZR3_NETWORK
 ~/.local/state/zr3-host/writes.jsonl	the write log, every NV write the host made, as JSON Lines: $XDG_STATE_HOME/zr3-host/writes.jsonl, or --log FILE
 $XDG_RUNTIME_DIR/zr3-host/transaction-ids	the transaction ids every process of the user shares, so that a command run right after another never repeats one (else in the state folder, ~/.local/state/zr3-host)
+$XDG_RUNTIME_DIR/zr3-host/host-IP	the local socket of the zr3-host process that holds the host's address IP, through which the user's other zr3-host processes send (the folder is the user's alone, mode 0700)
 PREFIX/lib/zr3/ZR3_6a.so	the plug-in module installed with zr3-host, which register takes without MODULE
 PREFIX/share/doc/zr3/demo.zr3	a script that visits every page
 STATE FILE	the simulated nodes' commissioning, kept by zr3-node --state FILE (no default: see zr3-node(1))

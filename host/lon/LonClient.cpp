@@ -28,6 +28,8 @@ const char* ResultText(LonResult result)
     case LonResult::NotSent: return "could not be sent";
     case LonResult::NeedsKey: return "the NV needs authentication and the host holds no key for the domain";
     case LonResult::NotTaken: return "acknowledged, but the node did not take the value";
+    case LonResult::OwnerGone:
+        return "the zr3-host process that lent the host's address ended or stopped answering; run the command again";
     }
     return "unknown";
 }
@@ -278,7 +280,7 @@ void LonClient::ForgetNvConfig(const NodeAddress& node, int index)
 
 LonResult LonClient::Wink(const NodeAddress& node)
 {
-    return m_transactor.SendUnacknowledged(node.ip, ToNode(node, WinkRequest())) ? LonResult::Ok : LonResult::NotSent;
+    return m_transactor.SendUnacknowledged(node.ip, ToNode(node, WinkRequest())) ? LonResult::Ok : Missing();
 }
 
 LsUdpFrame LonClient::ToNode(const NodeAddress& node, Bytes apdu)
@@ -330,6 +332,8 @@ LonResult LonClient::Judge(const std::optional<LsUdpFrame>& response, std::uint8
 
 LonResult LonClient::Missing() const
 {
+    if (m_transactor.TransportLost())
+        return LonResult::OwnerGone;
     return m_transactor.LastSendFailed() ? LonResult::NotSent : LonResult::NoAnswer;
 }
 

@@ -1,19 +1,26 @@
 #include "host/lon/NetworkConnection.h"
 
 #include "host/base/UserFileLocation.h"
+#include "host/lon/PrivateRuntimeFolder.h"
 
-#include <filesystem>
+#include <random>
+#include <thread>
 
 namespace {
+
+// A process that has just taken the address makes its socket a moment later.
+constexpr int kGuestAttempts = 10;
+constexpr lon::Milliseconds kBetweenGuestAttempts{30};
 
 // $XDG_RUNTIME_DIR/zr3-host/transaction-ids (private to the user, gone at logout: the ids
 // matter only for seconds), else the state folder; "" without either.
 std::string TransactionIdPath()
 {
+    if (const auto runtime = RuntimeFolderFromEnvironment())
+        if (const auto folder = PrivateRuntimeFolder(*runtime))
+            return (*folder / "transaction-ids").string();
     std::filesystem::path folder;
-    if (const char* runtime = VariableValue("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        folder = std::filesystem::path(runtime) / "zr3-host";
-    else if (const char* state = VariableValue("XDG_STATE_HOME"); state && *state == '/')
+    if (const char* state = VariableValue("XDG_STATE_HOME"); state && *state == '/')
         folder = std::filesystem::path(state) / "zr3-host";
     else if (const char* home = VariableValue("HOME"))
         folder = std::filesystem::path(home) / ".local/state/zr3-host";
@@ -33,34 +40,76 @@ std::shared_ptr<lon::TransactionIdFile> SharedTransactionIds()
     return path.empty() ? nullptr : std::shared_ptr<lon::TransactionIdFile>(lon::TransactionIdFile::Open(path));
 }
 
+std::uint32_t RandomSeed()
+{
+    std::random_device device;
+    return device();
+}
+
+Expected<std::unique_ptr<lon::AddressGuest>> GuestOf(const std::filesystem::path& privateFolder, lon::Ipv4 ip)
+{
+    const auto socket = lon::AddressOwner::SocketPath(privateFolder, ip);
+    auto guest = lon::AddressGuest::Connect(socket, ip);
+    for (int attempt = 1; !guest && attempt < kGuestAttempts && !std::filesystem::exists(socket); ++attempt) {
+        std::this_thread::sleep_for(kBetweenGuestAttempts);
+        guest = lon::AddressGuest::Connect(socket, ip);
+    }
+    return guest;
+}
+
 } // namespace
 
 Expected<std::unique_ptr<NetworkConnection>> NetworkConnection::Open(const HostLonAddress& host)
+{
+    return Open(host, RuntimeFolderFromEnvironment());
+}
+
+Expected<std::unique_ptr<NetworkConnection>>
+NetworkConnection::Open(const HostLonAddress& host, const std::optional<std::filesystem::path>& runtimeFolder)
 {
     const std::optional<lon::Ipv4> ip = host.SendingIp();
     if (!ip)
         return Unexpected{"the host's domain " + host.domain.Text() +
                           " derives no IP address; give the address the host sends from with 'zr3-host lon address "
                           "--ip IP'."};
-    std::unique_ptr<NetworkConnection> connection(new NetworkConnection(host, *ip));
-    if (!connection->m_transport.Ready())
-        return Unexpected{"the host cannot use its LON/IP address: " + connection->m_transport.Error()};
-    return connection;
+    const auto privateFolder = runtimeFolder ? PrivateRuntimeFolder(*runtimeFolder) : std::nullopt;
+    auto udp = std::make_unique<lon::UdpTransport>(*ip, lon::UdpTransport::Options{false});
+    if (udp->Ready()) {
+        auto owner =
+            std::make_unique<lon::AddressOwner>(std::move(udp), privateFolder, RandomSeed(), SharedTransactionIds());
+        return std::unique_ptr<NetworkConnection>(new NetworkConnection(host, std::move(owner), nullptr));
+    }
+    if (udp->AddressInUse() && privateFolder)
+        if (auto guest = GuestOf(*privateFolder, *ip))
+            return std::unique_ptr<NetworkConnection>(new NetworkConnection(host, nullptr, std::move(*guest)));
+    return Unexpected{"the host cannot use its LON/IP address: " + udp->Error()};
 }
 
-NetworkConnection::NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip)
-    : m_host(host), m_transport(ip, lon::UdpTransport::Options{false}),
-      m_client(m_transport, m_clock, host.Address(), host.transactions)
+NetworkConnection::NetworkConnection(const HostLonAddress& host, std::unique_ptr<lon::AddressOwner> owner,
+                                     std::unique_ptr<lon::AddressGuest> guest)
+    : m_host(host), m_owner(std::move(owner)), m_guest(std::move(guest)),
+      m_client(Transport(), m_clock, host.Address(), host.transactions)
 {
     m_client.SetKey(host.key);
-    m_client.ShareTransactionIds(SharedTransactionIds());
+}
+
+lon::Transport& NetworkConnection::Transport()
+{
+    if (m_owner)
+        return *m_owner;
+    return *m_guest;
 }
 
 Expected<void> NetworkConnection::JoinBroadcastGroup()
 {
-    if (m_transport.JoinGroup())
+    if (m_guest)
+        return Unexpected{"another zr3-host process (" + std::to_string(m_guest->OwnerProcess()) +
+                          ") holds the host's address " + m_guest->LocalIp().Text() +
+                          ", and only it hears the broadcast group. Name the node by its IP address ('zr3-host lon "
+                          "discover --to IP'), or run this when that process has ended."};
+    if (m_owner->JoinGroup())
         return {};
-    return Unexpected{m_transport.GroupError() +
+    return Unexpected{m_owner->GroupError() +
                       ". Without multicast, name the node by its IP address: 'zr3-host lon discover --to IP' lists "
                       "it, 'zr3-host lon commission NEURON_ID --name NAME --to IP' commissions it."};
 }

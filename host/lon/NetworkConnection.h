@@ -2,12 +2,19 @@
 // The host on its LON/IP network: a UDP transport on the address the network store gives the
 // host, and the network management client over it. The broadcast group is joined only for
 // discovery by broadcast, so that a network without multicast serves everything else.
+//
+// One process at a time holds the host's address; it lends the address to the user's other
+// zr3-host processes through a socket in the private runtime folder (AddressOwner). A process
+// that finds the address held sends through the holder instead (AddressGuest), but cannot hear
+// broadcasts; only when the holder cannot be reached does opening fail as before.
 #include "host/base/Expected.h"
+#include "host/lon/AddressGuest.h"
+#include "host/lon/AddressOwner.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/SteadyClock.h"
-#include "host/lon/UdpTransport.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,29 +22,37 @@
 class NetworkConnection {
 public:
     // Fails, with a message that says what to do, when the host's address derives no IP or
-    // its sockets cannot be opened.
+    // its sockets cannot be opened. The address is shared through $XDG_RUNTIME_DIR, or through
+    // runtimeFolder when one is given; not at all without either.
     static Expected<std::unique_ptr<NetworkConnection>> Open(const HostLonAddress& host);
+    static Expected<std::unique_ptr<NetworkConnection>> Open(const HostLonAddress& host,
+                                                             const std::optional<std::filesystem::path>& runtimeFolder);
 
     NetworkConnection(const NetworkConnection&) = delete;
     NetworkConnection& operator=(const NetworkConnection&) = delete;
 
     // Before a discovery by broadcast: fails, with a message that says what to do instead, when
-    // the host cannot hear the broadcast group.
+    // the host cannot hear the broadcast group (or another process holds the host's address).
     Expected<void> JoinBroadcastGroup();
 
     lon::LonClient& Client() { return m_client; }
     const lon::Clock& Clock() const { return m_clock; }
     const HostLonAddress& Host() const { return m_host; }
+    // Whether the transactions go through another process that holds the host's address.
+    bool ThroughAnotherProcess() const { return m_guest != nullptr; }
 
     // Where a node on the host's domain is reached: its derived IP address. Empty when the
     // domain derives none.
     std::optional<lon::NodeAddress> AddressOf(int subnet, int node) const;
 
 private:
-    NetworkConnection(const HostLonAddress& host, lon::Ipv4 ip);
+    NetworkConnection(const HostLonAddress& host, std::unique_ptr<lon::AddressOwner> owner,
+                      std::unique_ptr<lon::AddressGuest> guest);
+    lon::Transport& Transport();
 
     HostLonAddress m_host;
     lon::SteadyClock m_clock;
-    lon::UdpTransport m_transport;
+    std::unique_ptr<lon::AddressOwner> m_owner;
+    std::unique_ptr<lon::AddressGuest> m_guest;
     lon::LonClient m_client;
 };

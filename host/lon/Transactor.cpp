@@ -41,7 +41,7 @@ void Transactor::Collect(Ipv4 to, LsUdpFrame frame, Milliseconds window, const C
     const Milliseconds end = pending.started + window;
     int attempt = 0;
     m_lastSendFailed = true;
-    while (m_clock.Now() < end) {
+    while (m_clock.Now() < end && !m_transport.Lost()) {
         Milliseconds next = end;
         if (attempt <= m_settings.retries) {
             Report(attempt == 0 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt + 1);
@@ -73,7 +73,8 @@ Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat forma
 {
     frame.pduFormat = format;
     frame.pduType = type;
-    frame.transactionId = m_ids.Next(to);
+    const std::optional<std::uint8_t> lent = m_transport.NextTransactionId(to);
+    frame.transactionId = lent ? *lent : m_ids.Next(to);
     frame.source = m_source;
     Pending pending{to, std::move(frame), {}, m_clock.Now(), nullptr, std::nullopt};
     pending.datagram = pending.frame.Encode();
@@ -85,7 +86,7 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
     PeerTimer& timer = TimerFor(pending.to);
     const Milliseconds firstSent = m_clock.Now();
     m_lastSendFailed = true;
-    for (int attempt = 0; attempt <= m_settings.retries; ++attempt) {
+    for (int attempt = 0; attempt <= m_settings.retries && !m_transport.Lost(); ++attempt) {
         Report(attempt == 0 ? LonEvent::Kind::Transaction : LonEvent::Kind::Retry, pending, attempt + 1);
         const Milliseconds sent = m_clock.Now();
         if (m_transport.Send(pending.to, pending.datagram))
@@ -194,7 +195,7 @@ std::optional<Transactor::Received> Transactor::ReceiveUntil(Milliseconds deadli
 {
     for (;;) {
         const Milliseconds now = m_clock.Now();
-        if (now >= deadline)
+        if (now >= deadline || m_transport.Lost())
             return std::nullopt;
         std::optional<Datagram> datagram =
             answersOnly ? m_transport.ReceiveAnswer(deadline - now) : m_transport.Receive(deadline - now);

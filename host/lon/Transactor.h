@@ -10,6 +10,7 @@
 // other domain or node in its source address. Anything else that arrives meanwhile (late or
 // repeated answers, forgeries, other nodes' traffic) goes to the listener or is dropped and
 // counted. An authenticated message answers the addressed node's challenge for it with the key.
+// A transport that shares its address with other senders hands out the transaction ids.
 #include "host/lon/AuthKey.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonObserver.h"
@@ -72,6 +73,8 @@ public:
     std::uint64_t Dropped() const { return m_dropped; }
     // True when the last transaction could not hand a single datagram to the transport.
     bool LastSendFailed() const { return m_lastSendFailed; }
+    // True once the transport is gone for good (see Transport::Lost).
+    bool TransportLost() const { return m_transport.Lost(); }
 
 private:
     struct Pending {

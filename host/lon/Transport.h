@@ -27,6 +27,12 @@ public:
     // Like Receive, but only what comes to this transport's own address, where the answers to
     // its requests arrive; broadcasts stay queued for the next Receive.
     virtual std::optional<Datagram> ReceiveAnswer(Milliseconds timeout) { return Receive(timeout); }
+    // The id for the next transaction to peer, where the transport shares its address with
+    // other senders and must hand the ids out itself; empty: the sender counts its own.
+    virtual std::optional<std::uint8_t> NextTransactionId(Ipv4 /*peer*/) { return std::nullopt; }
+    // True once the transport can neither send nor receive again (the process it sent
+    // through has ended).
+    virtual bool Lost() const { return false; }
 };
 
 } // namespace lon

@@ -84,6 +84,7 @@ bool UdpTransport::OpenUnicast(Ipv4 local, int& socketFd)
     sockaddr_in address = SocketAddress(local);
     if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         int error = errno;
+        m_addressInUse = error == EADDRINUSE;
         m_error = "cannot listen on " + Endpoint(local) + ": " + std::strerror(error) +
             (error == EADDRINUSE          ? " (another zr3-host or zr3-node uses it: stop it or choose another address)"
                  : error == EADDRNOTAVAIL ? " (no interface has this address: add it, e.g. with ip addr add)"

@@ -36,6 +36,8 @@ public:
     // What went wrong while opening, as a user can act on it; empty when ready.
     const std::string& Error() const { return m_error; }
     bool Ready() const { return m_error.empty(); }
+    // Whether opening failed because another socket is bound to the address.
+    bool AddressInUse() const { return m_addressInUse; }
     // Joins the broadcast group now, if not yet joined. False, with GroupError() set, when it
     // cannot be joined.
     bool JoinGroup();
@@ -77,6 +79,7 @@ private:
     Waiting m_groupWaiting;
     std::string m_error;
     std::string m_groupError;
+    bool m_addressInUse = false;
 };
 
 } // namespace lon

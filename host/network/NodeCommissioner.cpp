@@ -6,7 +6,10 @@ namespace {
 
 using lon::LonResult;
 
-bool Answered(LonResult result) { return result != LonResult::NoAnswer && result != LonResult::NotSent; }
+bool Answered(LonResult result)
+{
+    return result != LonResult::NoAnswer && result != LonResult::NotSent && result != LonResult::OwnerGone;
+}
 
 std::string StepText(const std::optional<LonResult>& result) { return result ? lon::ResultText(*result) : "not sent"; }
 

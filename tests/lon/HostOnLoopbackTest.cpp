@@ -2,6 +2,7 @@
 // controllers served from this process, each test on its own subnet (LonStoreSubnets.h).
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
+#include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
@@ -196,6 +197,19 @@ protected:
 
     std::string StoreFile() const { return m_folder.File("network.db"); }
 
+    // A simulated node commissioned to 127.0.S.10 by its state file, and recorded under name.
+    lon::SimulatorOptions CommissionedRoom(std::uint8_t subnet, const std::string& name)
+    {
+        const std::string state = m_folder.File("state");
+        const auto stateSaved = lon::SimulatorState::Save(
+            state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}});
+        EXPECT_TRUE(stateSaved) << stateSaved.Error();
+        Record(name, NeuronIdOf(subnet), subnet, 10);
+        auto options = Unconfigured(subnet);
+        options.stateFile = state;
+        return options;
+    }
+
     std::string Script(const std::string& text)
     {
         const std::string path = m_folder.File("script.zr3");
@@ -314,6 +328,71 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     simulator->WithNode(0, [](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Count().winks, 1u); });
 }
 
+// While one process holds the host's address (here the test's own connection, as a windowed
+// host or a long apply would), other zr3-host processes send through it and print what they
+// print when they hold the address themselves; only discovery by broadcast stays with the holder.
+// Without the runtime folder that shares it, the address is in use, as before.
+TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kSharedAddressSubnet;
+    UseSubnet(kSubnet);
+    Register();
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room"));
+    ASSERT_TRUE(simulator.Opened());
+    const std::string runtime = m_folder.File("run");
+    std::filesystem::create_directory(runtime);
+    HostStart shared;
+    shared.set = {{"XDG_RUNTIME_DIR", runtime}};
+    const HostRun ownList = Host({"nv", "Room"}, shared);
+    ASSERT_EQ(ownList.exitStatus, 0) << ownList.err;
+
+    HostLonAddress hostAddress;
+    hostAddress.subnet = kSubnet;
+    auto holding = NetworkConnection::Open(hostAddress, std::filesystem::path(runtime));
+    ASSERT_TRUE(holding) << holding.Error();
+    auto holder = std::move(*holding);
+    ASSERT_FALSE(holder->ThroughAnotherProcess());
+    const lon::NodeAddress room = *holder->AddressOf(kSubnet, 10);
+    // The holder keeps working meanwhile.
+    std::atomic<bool> stop{false};
+    std::atomic<int> holderFailures{0};
+    std::thread holderTraffic([&] {
+        while (!stop) {
+            lon::Bytes value;
+            if (holder->Client().FetchNv(room, NodeNv::Zone2MaintainedLux, value) != lon::LonResult::Ok)
+                ++holderFailures;
+        }
+    });
+
+    const HostRun checked = Host({"nodes", "--check"}, shared);
+    const HostRun listed = Host({"nv", "Room"}, shared);
+    const HostRun updated = Host({"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, shared);
+    const HostRun discovered = Host({"lon", "discover", "--seconds", "0.2"}, shared);
+    HostStart unshared;
+    unshared.unset = {"XDG_RUNTIME_DIR"};
+    const HostRun refused = Host({"nodes", "--check"}, unshared);
+    stop = true;
+    holderTraffic.join();
+
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_THAT(checked.out, HasSubstr("127.0." + std::to_string(kSubnet) + ".10  commissioned  yes\n"));
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, ownList.out);
+    EXPECT_EQ(updated.exitStatus, 0) << updated.err;
+    EXPECT_EQ(updated.out, "0258\n");
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
+        EXPECT_EQ(node.Count().updatesApplied, 1u);
+    });
+    EXPECT_EQ(holderFailures, 0);
+    EXPECT_EQ(discovered.exitStatus, 1);
+    EXPECT_THAT(discovered.err,
+                AllOf(HasSubstr("another zr3-host process (" + std::to_string(::getpid()) + ") holds"),
+                      HasSubstr("lon discover --to IP")));
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("another zr3-host or zr3-node uses it: stop it or choose another address"));
+}
+
 // On a network without multicast (the host cannot join the broadcast group) only discovery by
 // broadcast needs the group: a node named by its IP is found and commissioned, and every command
 // on a commissioned node works.
@@ -387,15 +466,8 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
 {
     const std::uint8_t kSubnet = GetParam().subnet;
     UseSubnet(kSubnet);
-    const std::string state = m_folder.File("state");
-    const auto stateSaved = lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
-    auto options = Unconfigured(kSubnet);
-    options.stateFile = state;
-    LoopbackSimulator simulator(options);
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room"));
     ASSERT_TRUE(simulator.Opened());
-    Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
     std::vector<std::string> words{"nv", "Room"};
     words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
     const LONG nv = std::stoi(words[2]);
@@ -445,15 +517,8 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
     constexpr std::uint8_t kSubnet = lonstore::kNvByNameSubnet;
     UseSubnet(kSubnet);
     Register();
-    const std::string state = m_folder.File("state");
-    const auto stateSaved = lon::SimulatorState::Save(
-        state, {{NeuronIdOf(kSubnet), {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}});
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
-    auto options = Unconfigured(kSubnet);
-    options.stateFile = state;
-    LoopbackSimulator simulator(options);
+    LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room 7"));
     ASSERT_TRUE(simulator.Opened());
-    Record("Room 7", NeuronIdOf(kSubnet), kSubnet, 10);
 
     const HostRun listed = Host({"nv", "Room 7"});
 

@@ -18,7 +18,11 @@
 //   211  LoopbackTest.AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey
 //   212  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
 //   190  HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames (tests/lon/LonStoreSubnets.h)
-//   213-219  free for the protocol library's tests
+//   213  SharedAddressTest.GuestSendsThroughTheOwnerWhileTheOwnerWorks
+//   214  SharedAddressTest.OwnerThatEndsFailsTheGuestsCallsAndFreesTheAddress
+//   215  SharedAddressTest.WithoutARuntimeFolderTheAddressIsInUse
+//   216  SharedAddressTest.TheSocketsFolderIsTheUsersAlone
+//   217-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
 //   251  the profile benchmark (bench/ProfileBench.cpp; its extra jobs send from 127.J.251.1)

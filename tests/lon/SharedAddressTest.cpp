@@ -1,0 +1,266 @@
+// One process holds the host's address and lends it: a second connection on the same address
+// sends through the first, over real UDP on loopback (subnets in LoopbackNetwork.h), and the
+// ids that the owner hands out keep both sides' answers apart.
+#include "host/lon/AddressGuest.h"
+#include "host/lon/NetworkConnection.h"
+#include "host/lon/TransactionRoutes.h"
+#include "host/simulator/NodeVariables.h"
+#include "host/simulator/SimulatorState.h"
+#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using namespace lon;
+
+constexpr std::uint8_t kSharedSubnet = 213;
+constexpr std::uint8_t kOwnerGoneSubnet = 214;
+constexpr std::uint8_t kUnsharedSubnet = 215;
+constexpr std::uint8_t kPrivateFolderSubnet = 216;
+
+// A runtime folder of the test's own, empty.
+std::filesystem::path RuntimeFolder(std::uint8_t subnet)
+{
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("zr3-run-" + std::to_string(subnet));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+HostLonAddress HostOn(std::uint8_t subnet)
+{
+    HostLonAddress host;
+    host.subnet = subnet;
+    host.transactions = TransactionSettings{Milliseconds{100}, 4};
+    return host;
+}
+
+// Node 0 of the subnet's simulator, commissioned as node 10 in its state file.
+SimulatorOptions CommissionedNode(std::uint8_t subnet, Milliseconds latency = Milliseconds{0})
+{
+    SimulatorOptions options;
+    options.firstIp = loopback::Factory(subnet);
+    options.liveRoom = false;
+    options.servicePinOnStart = false;
+    options.latency = latency;
+    options.stateFile = testing::TempDir() + "zr3-shared-state-" + std::to_string(subnet);
+    SimulatorState::Nodes nodes;
+    nodes[SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), 0)] =
+        SimulatedLonNode::Config{LonAddress{Domain::Loopback(), subnet, 10}, true, std::nullopt};
+    EXPECT_TRUE(SimulatorState::Save(options.stateFile, nodes));
+    return options;
+}
+
+NodeAddress NodeTen(std::uint8_t subnet) { return NodeAddress::Derived(Domain::Loopback(), subnet, 10).value(); }
+
+std::unique_ptr<NetworkConnection> Opened(std::uint8_t subnet, const std::optional<std::filesystem::path>& runtime)
+{
+    auto opened = NetworkConnection::Open(HostOn(subnet), runtime);
+    EXPECT_TRUE(opened) << opened.Error();
+    return opened ? std::move(*opened) : nullptr;
+}
+
+mode_t ModeOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// The owner reads one NV while the guest writes and reads back another, on the same node and
+// so from the same id sequence: every answer is the right one, and the node stores each
+// update exactly once (an id given to both sides would make it take one for a repeat).
+TEST(SharedAddressTest, GuestSendsThroughTheOwnerWhileTheOwnerWorks)
+{
+    const auto runtime = RuntimeFolder(kSharedSubnet);
+    LoopbackSimulator simulator(CommissionedNode(kSharedSubnet));
+    ASSERT_TRUE(simulator.Opened());
+    auto owner = Opened(kSharedSubnet, runtime);
+    auto guest = Opened(kSharedSubnet, runtime);
+    ASSERT_TRUE(owner && guest);
+    EXPECT_FALSE(owner->ThroughAnotherProcess());
+    EXPECT_TRUE(guest->ThroughAnotherProcess());
+    const NodeAddress node = NodeTen(kSharedSubnet);
+    constexpr int kRounds = 60;
+
+    // Writes kRounds values to nv, each with its own first byte, reading each back; how many
+    // calls failed or read back something else.
+    const auto writeAndReadBack = [&](NetworkConnection& connection, int nv, std::uint8_t mark) {
+        int wrong = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const Bytes value{mark, static_cast<std::uint8_t>(round)};
+            Bytes read;
+            if (connection.Client().UpdateNv(node, nv, value) != LonResult::Ok ||
+                connection.Client().FetchNv(node, nv, read) != LonResult::Ok || read != value)
+                ++wrong;
+        }
+        return wrong;
+    };
+    auto ownerWork = std::async(std::launch::async, writeAndReadBack, std::ref(*owner), NodeNv::Zone2MaintainedLux, 1);
+    const int guestWrong = writeAndReadBack(*guest, NodeNv::Zone1MaintainedLux, 2);
+    EXPECT_EQ(ownerWork.get(), 0);
+    EXPECT_EQ(guestWrong, 0);
+    simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
+        EXPECT_EQ(simulated.Count().updatesApplied, 2u * kRounds);
+        EXPECT_EQ(simulated.Room().Value(NodeNv::Zone1MaintainedLux), (Bytes{0x02, kRounds - 1}));
+        EXPECT_EQ(simulated.Room().Value(NodeNv::Zone2MaintainedLux), (Bytes{0x01, kRounds - 1}));
+    });
+    EXPECT_EQ(guest->Client().Dropped(), 0u);
+
+    // Broadcasts stay with the owner, and the guest says who holds the address.
+    const auto joined = guest->JoinBroadcastGroup();
+    ASSERT_FALSE(joined);
+    EXPECT_NE(joined.Error().find("another zr3-host process (" + std::to_string(::getpid()) + ") holds"),
+              std::string::npos)
+        << joined.Error();
+}
+
+// The owner ends while the guest waits for a slow node's answer: the guest's call fails at once
+// with a reason, and so does every later call; the address then goes to the next who opens it.
+TEST(SharedAddressTest, OwnerThatEndsFailsTheGuestsCallsAndFreesTheAddress)
+{
+    const auto runtime = RuntimeFolder(kOwnerGoneSubnet);
+    LoopbackSimulator simulator(CommissionedNode(kOwnerGoneSubnet, Milliseconds{400}));
+    ASSERT_TRUE(simulator.Opened());
+    auto owner = Opened(kOwnerGoneSubnet, runtime);
+    auto guest = Opened(kOwnerGoneSubnet, runtime);
+    ASSERT_TRUE(owner && guest);
+    ASSERT_TRUE(guest->ThroughAnotherProcess());
+
+    // The first send of the guest's transaction ends the owner.
+    struct EndOwnerOnSend final : LonObserver {
+        std::promise<void> sent;
+        bool once = false;
+        void OnLonEvent(const LonEvent& event) override
+        {
+            if (event.kind == LonEvent::Kind::Transaction && !once) {
+                once = true;
+                sent.set_value();
+            }
+        }
+    } observer;
+    guest->Client().SetObserver(&observer);
+    auto ended = std::async(std::launch::async, [&] {
+        observer.sent.get_future().wait();
+        owner.reset();
+    });
+    Bytes value;
+    EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value),
+              LonResult::OwnerGone);
+    ended.get();
+    guest->Client().SetObserver(nullptr);
+    EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value),
+              LonResult::OwnerGone);
+    EXPECT_NE(std::string(ResultText(LonResult::OwnerGone)).find("run the command again"), std::string::npos);
+
+    auto next = Opened(kOwnerGoneSubnet, runtime);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->ThroughAnotherProcess());
+}
+
+// Without a runtime folder nothing is lent: the second process is told, as before, that the
+// address is in use and what to do.
+TEST(SharedAddressTest, WithoutARuntimeFolderTheAddressIsInUse)
+{
+    auto owner = Opened(kUnsharedSubnet, std::nullopt);
+    ASSERT_TRUE(owner);
+    const auto second = NetworkConnection::Open(HostOn(kUnsharedSubnet), std::nullopt);
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.Error().find("cannot listen on 127.0.215.1:2541"), std::string::npos) << second.Error();
+    EXPECT_NE(second.Error().find("another zr3-host or zr3-node uses it: stop it or choose another address"),
+              std::string::npos)
+        << second.Error();
+}
+
+// The socket lies in a folder of the user alone: made with mode 0700, closed when found open,
+// never one that is not a real folder of the user; the socket itself is the user's alone.
+TEST(SharedAddressTest, TheSocketsFolderIsTheUsersAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& folder)> prepare;
+        bool lent;
+    };
+    const Case cases[] = {
+        {"made here", [](const std::filesystem::path&) {}, true},
+        {"left open to others",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0777);
+         },
+         true},
+        {"a link to another folder",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder.string() + "-elsewhere");
+             std::filesystem::create_directory_symlink(folder.string() + "-elsewhere", folder);
+         },
+         false},
+        {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder.string()) << "x"; }, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto runtime = RuntimeFolder(kPrivateFolderSubnet);
+        const auto folder = runtime / "zr3-host";
+        test.prepare(folder);
+        auto owner = Opened(kPrivateFolderSubnet, runtime);
+        ASSERT_TRUE(owner);
+        auto guest = NetworkConnection::Open(HostOn(kPrivateFolderSubnet), runtime);
+        EXPECT_EQ(guest.HasValue(), test.lent);
+        if (!test.lent)
+            continue;
+        EXPECT_EQ(ModeOf(folder), 0700u);
+        EXPECT_EQ(ModeOf(folder / "host-127.0.216.1") & 0077, 0u);
+        // A guest takes no socket from a folder that others may enter.
+        ::chmod(folder.c_str(), 0755);
+        const auto refused = AddressGuest::Connect(folder / "host-127.0.216.1", loopback::Host(kPrivateFolderSubnet));
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.Error().find("is not a folder of this user alone"), std::string::npos) << refused.Error();
+        ::chmod(folder.c_str(), 0700);
+    }
+}
+
+// Every client holds one live id at a time; no two live transactions to the same peer (or to
+// a group, which anyone answers) share an id, and an answer's sender and id name its client.
+TEST(TransactionRoutesTest, LiveTransactionsNeverShareAnIdAndAnswersFindTheirClient)
+{
+    TransactionRoutes routes(7, nullptr);
+    const Ipv4 node{{127, 0, 1, 10}};
+    const Ipv4 other{{127, 0, 1, 11}};
+    // Every client at once, many times over, all to one node.
+    for (int round = 0; round < 5; ++round) {
+        std::set<std::uint8_t> ids;
+        for (int client = 0; client < TransactionRoutes::kMostClients; ++client) {
+            const std::uint8_t id = routes.Next(client, node);
+            EXPECT_TRUE(id >= 1 && id <= 15);
+            EXPECT_TRUE(ids.insert(id).second) << "round " << round << " client " << client;
+            EXPECT_EQ(routes.RouteOf(node, id), client);
+        }
+    }
+    // One client's consecutive transactions never repeat an id.
+    const std::uint8_t first = routes.Next(3, node);
+    EXPECT_NE(routes.Next(3, node), first);
+    EXPECT_EQ(routes.RouteOf(node, first), std::nullopt) << "its transaction ended with the next one";
+
+    // Other peers keep their own ids; a group's answers come from anywhere.
+    const std::uint8_t toOther = routes.Next(20, other);
+    EXPECT_EQ(routes.RouteOf(other, toOther), 20);
+    const std::uint8_t toGroup = routes.Next(21, Ipv4::DomainBroadcastGroup());
+    EXPECT_EQ(routes.RouteOf(Ipv4{{127, 0, 9, 9}}, toGroup), 21);
+    EXPECT_NE(routes.Next(22, node), toGroup);
+
+    routes.Release(20);
+    EXPECT_EQ(routes.RouteOf(other, toOther), std::nullopt);
+}
+
+} // namespace
