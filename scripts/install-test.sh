@@ -59,7 +59,11 @@ run_installed_host() {
   (
     cd "$where"
     "$host" open --snapshot snapshots >open.out 2>open.err || fail "'$host open --snapshot' failed: $(cat open.err)"
-    [ "$(ls snapshots/*.png | wc -l)" -eq 9 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 9"
+    for picture in network.png about.png; do
+      [ -s "snapshots/$picture" ] || fail "'$host open --snapshot' did not render $picture (it left: $(ls snapshots))"
+    done
+    [ "$(ls snapshots/page-*.png | wc -l)" -eq 7 ] ||
+      fail "'$host open --snapshot' left $(ls snapshots/page-*.png | wc -l) pictures of pages, not 7"
     "$host" run "$source/scripts/demo.zr3" >trace.jsonl 2>run.err || fail "'$host run' failed: $(cat run.err)"
     grep -q '"ev":"dump","page":"Manual control"' trace.jsonl || fail "'$host run' traced no dump of the last page"
   )
