@@ -12,7 +12,7 @@
 # One case: TARGET --gtest_filter=Suite.Case, run from the build folder.
 function(zr3_add_gtest_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SHARDED;PROPERTIES")
-  target_precompile_headers(${target} REUSE_FROM zr3testpch)
+  zr3_reuse_test_precompiled_header(${target})
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   # The properties go by file: a list does not pass through a custom command's arguments.
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.cmake)

@@ -44,10 +44,12 @@ std::vector<std::uint64_t> SocketPoller::Wait(std::optional<Milliseconds> timeou
     const int ready = ::epoll_wait(m_poll, events, kMostEventsAtOnce, wait);
     std::vector<std::uint64_t> keys;
     for (int i = 0; i < ready; ++i) {
-        if (events[i].data.u64 == kWakeKey)
+        // epoll_event is packed, so its key is copied out, never bound to a reference.
+        const std::uint64_t key = events[i].data.u64;
+        if (key == kWakeKey)
             TakeWakes();
         else
-            keys.push_back(events[i].data.u64);
+            keys.push_back(key);
     }
     return keys;
 }

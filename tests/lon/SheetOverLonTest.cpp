@@ -60,7 +60,7 @@ std::size_t Count(const Lines& lines, const std::string& event)
 class NetworkNode {
 public:
     explicit NetworkNode(std::uint8_t subnet)
-        : m_subnet(subnet), m_stateFile(WriteState(subnet)), m_simulator(Options(subnet, m_stateFile)),
+        : m_stateFile(WriteState(subnet)), m_simulator(Options(subnet, m_stateFile)),
           m_transport(loopback::Host(subnet), lon::UdpTransport::Options{false}),
           m_client(m_transport, m_clock, loopback::HostAddress(subnet)),
           m_node(m_client, m_clock, lon::NodeAddress::Derived(lon::Domain::Loopback(), subnet, 10).value(),
@@ -95,7 +95,6 @@ private:
         return options;
     }
 
-    std::uint8_t m_subnet;
     std::string m_stateFile;
     LoopbackSimulator m_simulator;
     lon::SteadyClock m_clock;
