@@ -59,7 +59,7 @@ run_installed_host() {
   (
     cd "$where"
     "$host" open --snapshot snapshots >open.out 2>open.err || fail "'$host open --snapshot' failed: $(cat open.err)"
-    [ "$(ls snapshots/*.png | wc -l)" -eq 9 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 9"
+    [ "$(ls snapshots/*.png | wc -l)" -eq 14 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 14"
     "$host" run "$source/scripts/demo.zr3" >trace.jsonl 2>run.err || fail "'$host run' failed: $(cat run.err)"
     grep -q '"ev":"dump","page":"Manual control"' trace.jsonl || fail "'$host run' traced no dump of the last page"
   )
