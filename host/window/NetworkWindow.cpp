@@ -382,48 +382,43 @@ void NetworkWindow::ShowDialog(QDialog& dialog)
 
 }
 
-void NetworkWindow::NvSelected()
+void NetworkWindow::WithSelectedNodes(bool single, const MakeDialog& make)
 {
-    const auto nodes = SelectedNetworkNodes(true);
+    const auto nodes = SelectedNetworkNodes(single);
     if (!nodes) {
         Say(nodes.Error());
         return;
     }
-    NvDialog dialog(*m_services.options, nodes->front(), this, m_connections.get());
-    ShowDialog(dialog);
+    const std::unique_ptr<QDialog> dialog = make(*nodes);
+    ShowDialog(*dialog);
+}
+
+void NetworkWindow::NvSelected()
+{
+    WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+    });
 }
 
 void NetworkWindow::SaveProfileSelected()
 {
-    const auto nodes = SelectedNetworkNodes(true);
-    if (!nodes) {
-        Say(nodes.Error());
-        return;
-    }
-    SaveProfileDialog dialog(*m_services.options, nodes->front(), this, m_connections.get());
-    ShowDialog(dialog);
+    WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+    });
 }
 
 void NetworkWindow::CompareSelected()
 {
-    const auto nodes = SelectedNetworkNodes(false);
-    if (!nodes) {
-        Say(nodes.Error());
-        return;
-    }
-    CompareProfileDialog dialog(*m_services.options, *nodes, this, m_connections.get());
-    ShowDialog(dialog);
+    WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+    });
 }
 
 void NetworkWindow::ApplySelected()
 {
-    const auto nodes = SelectedNetworkNodes(false);
-    if (!nodes) {
-        Say(nodes.Error());
-        return;
-    }
-    ApplyProfileDialog dialog(*m_services.options, *nodes, this, m_connections.get());
-    ShowDialog(dialog);
+    WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+    });
 }
 
 void NetworkWindow::WriteLogSelected()

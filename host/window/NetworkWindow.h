@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ClientSiteObserver;
 class LayoutReporter;
@@ -128,6 +129,9 @@ private:
     // single), or why the selection does not do for a dialog of the network store's nodes.
     Expected<std::vector<std::string>> SelectedNetworkNodes(bool single) const;
     void ShowDialog(QDialog& dialog);
+    // Shows the dialog make gives for the selected network nodes, or says why there is none.
+    using MakeDialog = std::function<std::unique_ptr<QDialog>(const std::vector<std::string>& nodes)>;
+    void WithSelectedNodes(bool single, const MakeDialog& make);
     std::optional<int> SelectedDeviceRow() const;
     std::optional<CommissionedNode> RecordOf(const std::string& name);
     std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
