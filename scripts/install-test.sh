@@ -59,7 +59,12 @@ run_installed_host() {
   (
     cd "$where"
     "$host" open --snapshot snapshots >open.out 2>open.err || fail "'$host open --snapshot' failed: $(cat open.err)"
-    [ "$(ls snapshots/*.png | wc -l)" -eq 14 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 14"
+    # The network window, the commission dialog, the node menu's five dialogs, the sheet's seven
+    # pages and its About box.
+    [ "$(ls snapshots/*.png | wc -l)" -eq 15 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 15"
+    for picture in network commission nv save-profile compare-profile apply-profile write-log about; do
+      [ -s "snapshots/$picture.png" ] || fail "'$host open --snapshot' drew no $picture.png"
+    done
     "$host" run "$source/scripts/demo.zr3" >trace.jsonl 2>run.err || fail "'$host run' failed: $(cat run.err)"
     grep -q '"ev":"dump","page":"Manual control"' trace.jsonl || fail "'$host run' traced no dump of the last page"
   )
