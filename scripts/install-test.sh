@@ -59,11 +59,12 @@ run_installed_host() {
   (
     cd "$where"
     "$host" open --snapshot snapshots >open.out 2>open.err || fail "'$host open --snapshot' failed: $(cat open.err)"
-    for picture in network.png about.png; do
-      [ -s "snapshots/$picture" ] || fail "'$host open --snapshot' did not render $picture (it left: $(ls snapshots))"
+    # The network window, the commission dialog, the node menu's five dialogs, the sheet's seven
+    # pages and its About box.
+    [ "$(ls snapshots/*.png | wc -l)" -eq 15 ] || fail "'$host open --snapshot' left $(ls snapshots | wc -l) pictures, not 15"
+    for picture in network commission nv save-profile compare-profile apply-profile write-log about; do
+      [ -s "snapshots/$picture.png" ] || fail "'$host open --snapshot' drew no $picture.png"
     done
-    [ "$(ls snapshots/page-*.png | wc -l)" -eq 7 ] ||
-      fail "'$host open --snapshot' left $(ls snapshots/page-*.png | wc -l) pictures of pages, not 7"
     "$host" run "$source/scripts/demo.zr3" >trace.jsonl 2>run.err || fail "'$host run' failed: $(cat run.err)"
     grep -q '"ev":"dump","page":"Manual control"' trace.jsonl || fail "'$host run' traced no dump of the last page"
   )

@@ -30,6 +30,12 @@ Expected<NetworkConnection*> JobConnections::ForThisThread()
         m_threadConnections[std::this_thread::get_id()] = m_connections.front().get();
         return m_connections.front().get();
     }
+    if (!m_released.empty()) {
+        NetworkConnection* reused = m_released.back();
+        m_released.pop_back();
+        m_threadConnections[std::this_thread::get_id()] = reused;
+        return reused;
+    }
     const auto address = JobAddress(m_connections.size());
     if (!address)
         return Unexpected{"the host has no address left for another job; give fewer --jobs"};
@@ -42,6 +48,17 @@ Expected<NetworkConnection*> JobConnections::ForThisThread()
     m_connections.push_back(std::move(connection));
     m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
     return m_connections.back().get();
+}
+
+void JobConnections::Release(std::thread::id thread)
+{
+    std::lock_guard lock(m_mutex);
+    const auto known = m_threadConnections.find(thread);
+    if (known == m_threadConnections.end())
+        return;
+    if (!m_sharedTurn)
+        m_released.push_back(known->second);
+    m_threadConnections.erase(known);
 }
 
 std::unique_lock<std::mutex> JobConnections::Turn()

@@ -22,8 +22,12 @@ class JobConnections {
 public:
     explicit JobConnections(HostLonAddress host);
 
-    // The calling thread's connection, opened on its first call; fails with a message.
+    // The calling thread's connection, opened on its first call (or one given back by an ended
+    // thread); fails with a message.
     Expected<NetworkConnection*> ForThisThread();
+    // Gives back the connection of a thread that uses it no more, for the next new thread to
+    // take, so that a long-lived owner whose jobs come and go keeps to a few addresses.
+    void Release(std::thread::id thread);
     // The lock a job holds while it uses its connection: a held one when the jobs share the one
     // connection, else an empty one.
     std::unique_lock<std::mutex> Turn();
@@ -47,6 +51,7 @@ private:
     std::mutex m_mutex;
     std::map<std::thread::id, NetworkConnection*> m_threadConnections;
     std::vector<std::unique_ptr<NetworkConnection>> m_connections;
+    std::vector<NetworkConnection*> m_released;
     std::unique_ptr<std::mutex> m_sharedTurn;
     lon::LonObserver* m_observer = nullptr;
     lon::NvConfigMemory* m_memory = nullptr;

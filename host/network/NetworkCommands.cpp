@@ -634,7 +634,24 @@ NvReport ValueReport(const lon::Bytes& value)
 }
 } // namespace
 
-Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings)
+namespace {
+// The store's NV configurations on a connection for as long as the store is open.
+class NvConfigOnConnection {
+public:
+    NvConfigOnConnection(lon::LonClient& client, lon::NvConfigMemory* memory) : m_client(client)
+    {
+        m_client.SetNvConfigMemory(memory);
+    }
+    ~NvConfigOnConnection() { m_client.SetNvConfigMemory(nullptr); }
+    NvConfigOnConnection(const NvConfigOnConnection&) = delete;
+    NvConfigOnConnection& operator=(const NvConfigOnConnection&) = delete;
+
+private:
+    lon::LonClient& m_client;
+};
+} // namespace
+
+Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, NetworkConnection* connection)
 {
     Network network;
     std::string error;
@@ -660,10 +677,10 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings)
         return Unexpected{"NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
                           node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
                           ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them."};
-    if (!ConnectHost(network, error))
+    if (connection == nullptr && !ConnectHost(network, error))
         return Unexpected{error};
-    lon::LonClient& client = network.connection->Client();
-    client.SetNvConfigMemory(network.store.get());
+    lon::LonClient& client = connection != nullptr ? connection->Client() : network.connection->Client();
+    const NvConfigOnConnection config(client, network.store.get());
     if (index < 0)
         return ListNvs(client, node, address, *nvs);
     const std::string nv = NvText(index, nvs) + " of " + NodeText(node, address);

@@ -2,6 +2,7 @@
 // zr3-host's commands on the LON/IP network and the network store. Each returns the process's
 // exit status: 0 success, 1 failure.
 #include "host/base/Expected.h"
+#include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
 #include "host/network/NvReport.h"
 #include "host/options/HostOptions.h"
@@ -22,7 +23,10 @@ int WinkNode(const HostOptions& options);
 // What "zr3-host nv" does (options.argument names the node), with the same traffic and write
 // log, but printing nothing: the listing or the value, or the message the command fails with.
 // A write log that cannot be written gives the command's warning line on warnings.
-Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings);
+// connection: an open one to ask the node on, of a process that holds the host's address
+// already (the network window), used by this call alone meanwhile; null: one of its own.
+Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings,
+                            NetworkConnection* connection = nullptr);
 
 // Opens the network store named by the options (or their defaults) to look at it: nothing is
 // created, and a missing or empty file reads as a store without nodes. Fails with a message.

@@ -41,16 +41,17 @@ NodeTarget TargetOf(const CommissionedNode& node)
 } // namespace
 
 Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networkPath, std::optional<int> timeoutMs,
-                                                       std::optional<int> retries)
+                                                       std::optional<int> retries, JobConnections* connections)
 {
-    auto source = NetworkNodeSource::Open(networkPath);
+    auto source = NetworkNodeSource::Open(networkPath, connections);
     if (!source)
         return Unexpected{source.Error()};
     (*source)->OverrideTransactions(timeoutMs, retries);
     return std::unique_ptr<NodeSource>(std::move(*source));
 }
 
-Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path)
+Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path,
+                                                                    JobConnections* connections)
 {
     const auto resolved = NetworkStorePath(path);
     if (!resolved)
@@ -62,13 +63,29 @@ Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::
     const auto host = store->HostAddress();
     if (!host)
         return Unexpected{store->LastError()};
-    return std::unique_ptr<NetworkNodeSource>(new NetworkNodeSource(std::move(store), *host));
+    return std::unique_ptr<NetworkNodeSource>(new NetworkNodeSource(std::move(store), *host, connections));
 }
 
-NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host)
-    : m_store(std::move(store)), m_connections(std::move(host))
+NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host,
+                                     JobConnections* borrowed)
+    : m_store(std::move(store)), m_connections(borrowed)
 {
-    m_connections.SetNvConfigMemory(m_store.get());
+    if (m_connections != nullptr)
+        return;
+    m_own = std::make_unique<JobConnections>(std::move(host));
+    m_connections = m_own.get();
+    m_connections->SetNvConfigMemory(m_store.get());
+}
+
+NetworkNodeSource::~NetworkNodeSource()
+{
+    for (const auto& [thread, connection] : m_borrowed) {
+        {
+            const auto turn = m_connections->Turn();
+            connection->Client().SetNvConfigMemory(nullptr);
+        }
+        m_connections->Release(thread);
+    }
 }
 
 Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<std::string>& names, bool all)
@@ -96,17 +113,30 @@ Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<st
 
 void NetworkNodeSource::OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries)
 {
-    m_connections.OverrideTransactions(timeoutMs, retries);
+    // Borrowed connections keep their owner's timer, which the owner took from the same options.
+    if (m_own)
+        m_own->OverrideTransactions(timeoutMs, retries);
 }
 
-void NetworkNodeSource::SetObserver(lon::LonObserver* observer) { m_connections.SetObserver(observer); }
+void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
+{
+    if (m_own)
+        m_own->SetObserver(observer);
+}
 
 Expected<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target)
 {
-    const auto opened = m_connections.ForThisThread();
+    const auto opened = m_connections->ForThisThread();
     if (!opened)
         return Unexpected{opened.Error()};
     NetworkConnection* connection = *opened;
+    if (!m_own) {
+        std::lock_guard lock(m_borrowedMutex);
+        if (m_borrowed.emplace(std::this_thread::get_id(), connection).second) {
+            const auto turn = m_connections->Turn();
+            connection->Client().SetNvConfigMemory(m_store.get());
+        }
+    }
     const CommissionedNode& node = m_nodes.at(target.name);
     const auto address = connection->AddressOf(node.subnet, node.node);
     if (!address)
@@ -119,7 +149,7 @@ Expected<void> NetworkNodeSource::WithClient(const NodeTarget& target, const Cli
     const auto reach = ReachOf(target);
     if (!reach)
         return Unexpected{reach.Error()};
-    const auto turn = m_connections.Turn();
+    const auto turn = m_connections->Turn();
     action(reach->connection->Client(), *reach->node, reach->address);
     return {};
 }
@@ -133,7 +163,7 @@ Expected<std::unique_ptr<Node>> NetworkNodeSource::Open(const NodeTarget& target
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
     std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(
         connection->Client(), connection->Clock(), reach->address, reach->node->name, lon::Milliseconds{0});
-    if (std::mutex* turn = m_connections.SharedTurn())
+    if (std::mutex* turn = m_connections->SharedTurn())
         return std::unique_ptr<Node>(std::make_unique<TurnTakingNode>(std::move(lonNode), *turn));
     return lonNode;
 }

@@ -8,12 +8,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class NetworkNodeSource final : public NodeSource {
 public:
     // Fails with a message when the store cannot be opened or holds no host address.
-    static Expected<std::unique_ptr<NetworkNodeSource>> Open(const std::string& path);
+    // connections: borrowed ones (see OpenNetworkNodes); null: connections of its own.
+    static Expected<std::unique_ptr<NetworkNodeSource>> Open(const std::string& path,
+                                                             JobConnections* connections = nullptr);
+    // Gives the borrowed connections its jobs took back to their owner.
+    ~NetworkNodeSource() override;
 
     Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
     Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
@@ -30,14 +36,14 @@ public:
     void OverrideTransactions(std::optional<int> timeoutMs, std::optional<int> retries);
 
     // The host's address and key, as the store gave them.
-    const HostLonAddress& Host() const { return m_connections.Host(); }
+    const HostLonAddress& Host() const { return m_connections->Host(); }
 
     // Told of every connection's backend events, on the job's thread (a benchmark counts the
     // transactions).
     void SetObserver(lon::LonObserver* observer);
 
 private:
-    NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host);
+    NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host, JobConnections* borrowed);
 
     // Where a selected node is reached from the calling thread's connection.
     struct Reach {
@@ -48,5 +54,8 @@ private:
     Expected<Reach> ReachOf(const NodeTarget& target);
     std::unique_ptr<NetworkStore> m_store;
     std::map<std::string, CommissionedNode> m_nodes; // by the names Select gave out
-    JobConnections m_connections;
+    std::unique_ptr<JobConnections> m_own;
+    JobConnections* m_connections;
+    std::mutex m_borrowedMutex;
+    std::map<std::thread::id, NetworkConnection*> m_borrowed; // by the job thread that took it
 };

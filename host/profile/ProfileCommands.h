@@ -9,6 +9,8 @@
 #include <functional>
 #include <ostream>
 
+class JobConnections;
+
 // Where a command's output goes, where its nodes come from and what stops it.
 struct ProfileCommandEnvironment {
     std::ostream& out;
@@ -23,6 +25,9 @@ struct ProfileCommandEnvironment {
     const std::atomic<bool>* stop = nullptr;
     // Told apply's progress as each node finishes and each second (from the jobs' threads).
     std::function<void(const ApplyProgress::State&)> progress = nullptr;
+    // The connections of a process that holds the host's address already (the network
+    // window), for the network store's nodes to be reached on. Null: the command opens its own.
+    JobConnections* connections = nullptr;
 };
 
 // The exit status of "profile diff": scripts tell a node that differs from one that could not

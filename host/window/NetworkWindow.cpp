@@ -12,6 +12,11 @@
 #include "host/window/NaturalSortFilter.h"
 #include "host/window/NodeControl.h"
 #include "host/window/TurnTakingNode.h"
+#include "host/window/dialogs/ApplyProfileDialog.h"
+#include "host/window/dialogs/CompareProfileDialog.h"
+#include "host/window/dialogs/NvDialog.h"
+#include "host/window/dialogs/SaveProfileDialog.h"
+#include "host/window/dialogs/WriteLogDialog.h"
 #include "host/window/WindowSettings.h"
 
 #include <QCloseEvent>
@@ -87,6 +92,7 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
     });
     m_nodeView = MakeView("nodes", *m_nodeSort);
     m_deviceView = MakeView("newDevices", *m_deviceSort);
+    m_nodeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_nodeView, &QTableView::activated, this, [this] { ConfigureSelected(); });
     connect(m_deviceView, &QTableView::activated, this, [this] { CommissionSelected(); });
 
@@ -192,10 +198,7 @@ QAction* NetworkWindow::AddAction(QMenu& menu, const char* objectName, const QSt
     action->setObjectName(objectName);
     if (!key.isEmpty())
         action->setShortcut(key);
-    if (slot != nullptr)
-        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-    else
-        action->setEnabled(false); // its dialog is still to come
+    connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
     m_actions[objectName] = action;
     return action;
 }
@@ -221,11 +224,12 @@ void NetworkWindow::MakeMenus()
     AddAction(*node, "forget", QString::fromUtf8("&Forget\u2026"), QKeySequence::Delete,
               &NetworkWindow::ForgetSelected);
     node->addSeparator();
-    AddAction(*node, "nv", QString::fromUtf8("&NV\u2026"), {}, nullptr);
-    AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, nullptr);
-    AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {}, nullptr);
-    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), {}, nullptr);
-    AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, nullptr);
+    AddAction(*node, "nv", QString::fromUtf8("&NV\u2026"), {}, &NetworkWindow::NvSelected);
+    AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, &NetworkWindow::SaveProfileSelected);
+    AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {},
+              &NetworkWindow::CompareSelected);
+    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), {}, &NetworkWindow::ApplySelected);
+    AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, &NetworkWindow::WriteLogSelected);
     UpdateActions();
 }
 
@@ -237,6 +241,10 @@ void NetworkWindow::UpdateActions()
     m_actions["wink"]->setEnabled(networkNode);
     m_actions["forget"]->setEnabled(networkNode);
     m_actions["commission"]->setEnabled(SelectedDeviceRow().has_value());
+    m_actions["nv"]->setEnabled(SelectedNetworkNodes(true).HasValue());
+    m_actions["profileSave"]->setEnabled(SelectedNetworkNodes(true).HasValue());
+    m_actions["profileCompare"]->setEnabled(SelectedNetworkNodes(false).HasValue());
+    m_actions["profileApply"]->setEnabled(SelectedNetworkNodes(false).HasValue());
 }
 
 QString NetworkWindow::StatusText() const { return m_status->text(); }
@@ -340,9 +348,84 @@ std::optional<CommissionedNode> NetworkWindow::RecordOf(const std::string& name)
 std::optional<int> NetworkWindow::SelectedNodeRow() const
 {
     const QModelIndexList selected = m_nodeView->selectionModel()->selectedRows();
-    if (selected.isEmpty())
+    if (selected.size() != 1)
         return std::nullopt;
     return m_nodeSort->mapToSource(selected.front()).row();
+}
+
+Expected<std::vector<std::string>> NetworkWindow::SelectedNetworkNodes(bool single) const
+{
+    const QModelIndexList selected = m_nodeView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return Unexpected{"select a node of the network first."};
+    if (single && selected.size() > 1)
+        return Unexpected{"select one node only: this works on one node at a time."};
+    std::vector<std::string> names;
+    for (const QModelIndex& index : selected) {
+        const NodeRow& row = m_nodes.RowAt(m_nodeSort->mapToSource(index).row());
+        if (row.builtIn)
+            return Unexpected{"the built-in simulated node is not on the network: this works on commissioned nodes "
+                              "only; select one of them (or use the command with --simulated)."};
+        names.push_back(row.name);
+    }
+    return names;
+}
+
+void NetworkWindow::ShowDialog(QDialog& dialog)
+{
+    LayoutReporter reporter(dialog, m_services.trace);
+    if (m_runDialog)
+        m_runDialog(dialog);
+    else
+        dialog.exec();
+    Refresh(); // for the writes it made
+
+}
+
+void NetworkWindow::WithSelectedNodes(bool single, const MakeDialog& make)
+{
+    const auto nodes = SelectedNetworkNodes(single);
+    if (!nodes) {
+        Say(nodes.Error());
+        return;
+    }
+    const std::unique_ptr<QDialog> dialog = make(*nodes);
+    ShowDialog(*dialog);
+}
+
+void NetworkWindow::NvSelected()
+{
+    WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+    });
+}
+
+void NetworkWindow::SaveProfileSelected()
+{
+    WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+    });
+}
+
+void NetworkWindow::CompareSelected()
+{
+    WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+    });
+}
+
+void NetworkWindow::ApplySelected()
+{
+    WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
+        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+    });
+}
+
+void NetworkWindow::WriteLogSelected()
+{
+    const auto one = SelectedNetworkNodes(true);
+    WriteLogDialog dialog(*m_services.options, one ? one->front() : std::string(), this);
+    ShowDialog(dialog);
 }
 
 std::optional<int> NetworkWindow::SelectedDeviceRow() const

@@ -26,11 +26,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ClientSiteObserver;
 class LayoutReporter;
 class NaturalSortFilter;
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -54,6 +56,8 @@ public:
     using Confirm = std::function<bool(const std::string& question)>;
     // Runs an open control's sheet; the default invokes its properties verb.
     using OpenSheet = std::function<void(IOleObject& control)>;
+    // Runs one of the node menu's dialogs, shown and traced; the default runs it modally.
+    using RunDialog = std::function<void(QDialog& dialog)>;
 
     explicit NetworkWindow(Services services, QWidget* parent = nullptr);
     ~NetworkWindow() override;
@@ -70,10 +74,19 @@ public:
     void ConfigureSelected();
     void WinkSelected();
     void ForgetSelected();
+    // The node menu's dialogs, each the command of that name on the selection: nv and profile
+    // save on one commissioned node, profile diff and apply on every selected one, log on the
+    // selected node or on all.
+    void NvSelected();
+    void SaveProfileSelected();
+    void CompareSelected();
+    void ApplySelected();
+    void WriteLogSelected();
 
     void SetRefreshPeriod(int ms);
     void SetConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void SetOpenSheet(OpenSheet openSheet) { m_openSheet = std::move(openSheet); }
+    void SetRunDialog(RunDialog runDialog) { m_runDialog = std::move(runDialog); }
     // Adds a device as discovery or a service pin would.
     void AddDevice(const lon::DiscoveredNode& found, bool select);
 
@@ -110,7 +123,15 @@ private:
     void UpdateTitle();
 
     std::string PluginFileFor(const lon::ProgramId& programId);
+    // The selected node's row; none when no node or several are selected.
     std::optional<int> SelectedNodeRow() const;
+    // The names of the selected nodes of the network store (at least one, but one only where
+    // single), or why the selection does not do for a dialog of the network store's nodes.
+    Expected<std::vector<std::string>> SelectedNetworkNodes(bool single) const;
+    void ShowDialog(QDialog& dialog);
+    // Shows the dialog make gives for the selected network nodes, or says why there is none.
+    using MakeDialog = std::function<std::unique_ptr<QDialog>(const std::vector<std::string>& nodes)>;
+    void WithSelectedNodes(bool single, const MakeDialog& make);
     std::optional<int> SelectedDeviceRow() const;
     std::optional<CommissionedNode> RecordOf(const std::string& name);
     std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
@@ -154,6 +175,7 @@ private:
     const lon::LonNode* m_sheetNode = nullptr;
     Confirm m_confirm;
     OpenSheet m_openSheet;
+    RunDialog m_runDialog;
 
     // Last: they end (and wait for their job) before what their jobs post back to goes.
     std::unique_ptr<NetworkWorker> m_stateWorker;

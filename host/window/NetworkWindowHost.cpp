@@ -7,15 +7,23 @@
 #include "host/window/NetworkWindow.h"
 #include "host/window/SheetSnapshots.h"
 #include "host/window/WindowApplication.h"
+#include "host/window/dialogs/ApplyProfileDialog.h"
+#include "host/window/dialogs/CompareProfileDialog.h"
+#include "host/window/dialogs/NvDialog.h"
+#include "host/window/dialogs/SaveProfileDialog.h"
+#include "host/window/dialogs/WriteLogDialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <iostream>
 #include <random>
 
 namespace {
 constexpr int kSimulationStepMs = 1000;
+constexpr int kDialogSettleMs = 5000;
 
 bool SaveWidget(QWidget& widget, const std::string& path)
 {
@@ -26,9 +34,46 @@ bool SaveWidget(QWidget& widget, const std::string& path)
     return true;
 }
 
-// The network window, the commission dialog (for an example device) and the sheet on the
-// built-in node with its About box.
-int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const std::string& dir)
+// A dialog as it shows once its first work is done.
+template <class Dialog>
+bool SaveDialog(Dialog& dialog, const std::string& path)
+{
+    dialog.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.Busy() && clock.elapsed() < kDialogSettleMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool saved = SaveWidget(dialog, path);
+    dialog.hide();
+    return saved;
+}
+
+// The node menu's dialogs for an example node, on an empty network store of their own, so that
+// no picture sends anything: the NV dialog says there is no such node.
+bool SaveNodeDialogs(const HostOptions& options, QWidget& window, const std::string& dir)
+{
+    QTemporaryDir empty;
+    HostOptions example = options;
+    example.network = empty.filePath("network.db").toStdString();
+    example.log = empty.filePath("writes.jsonl").toStdString();
+    const std::string node = "room-1";
+    const std::vector<std::string> nodes{"room-1", "room-2"};
+    NvDialog nv(example, node, &window);
+    bool ok = SaveDialog(nv, dir + "/nv.png");
+    SaveProfileDialog save(example, node, &window);
+    ok = SaveDialog(save, dir + "/save-profile.png") && ok;
+    CompareProfileDialog compare(example, nodes, &window);
+    ok = SaveDialog(compare, dir + "/compare-profile.png") && ok;
+    ApplyProfileDialog apply(example, nodes, &window);
+    ok = SaveDialog(apply, dir + "/apply-profile.png") && ok;
+    WriteLogDialog log(example, node, &window);
+    return SaveDialog(log, dir + "/write-log.png") && ok;
+}
+
+// The network window, the commission dialog (for an example device), the node menu's dialogs
+// and the sheet on the built-in node with its About box.
+int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const HostOptions& options,
+                         const std::string& dir)
 {
     if (!QDir().mkpath(QString::fromStdString(dir))) {
         std::cerr << "zr3-host: cannot create the folder '" << dir << "'.\n";
@@ -39,6 +84,7 @@ int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const s
     dialog.show();
     ok = SaveWidget(dialog, dir + "/commission.png") && ok;
     dialog.hide();
+    ok = SaveNodeDialogs(options, window, dir) && ok;
     window.SetOpenSheet([&](IOleObject& control) { ok = SheetSnapshots::Take(windows, control, dir) && ok; });
     window.NodeView().selectRow(0);
     window.ConfigureSelected();
@@ -69,7 +115,7 @@ int RunNetworkWindow(const HostOptions& options)
         application.Windows().SetDialogOwner(&window);
         window.show();
         if (!options.snapshot.empty()) {
-            status = TakeNetworkSnapshots(application.Windows(), window, options.snapshot);
+            status = TakeNetworkSnapshots(application.Windows(), window, options, options.snapshot);
         } else {
             std::mt19937 random(std::random_device{}());
             QTimer simulation;

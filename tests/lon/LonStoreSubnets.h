@@ -9,7 +9,8 @@
 //   185      HostOnLoopback.ServicePinsThatAreNotTakenAreSaidToBeHeard
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
-//   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process)
+//   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process; its
+//            workers and the dialogs it lends connections send from 127.J.187.1, J = 1 to 3)
 //   188-189, 191  free
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)

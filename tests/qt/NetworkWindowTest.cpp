@@ -6,11 +6,19 @@
 #include "host/window/NetworkWindow.h"
 #include "host/window/NodeTableModel.h"
 #include "host/window/WindowSettings.h"
+#include "host/window/dialogs/ApplyProfileDialog.h"
+#include "host/window/dialogs/NvDialog.h"
+#include "host/window/dialogs/SaveProfileDialog.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/support/ScopedVariable.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -246,6 +254,85 @@ TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
     EXPECT_LT(window.Nodes().RowNamed("room-1"), 0);
     EXPECT_EQ(window.StatusText().toStdString(),
               "forgot 'room-1'; the node keeps its address until it is commissioned again or reset.");
+}
+
+// A dialog of the node menu, driven as a user would: what its labels say once its work is done.
+template <class Dialog>
+std::string WaitAndRead(QDialog& shown, const char* label)
+{
+    auto& dialog = dynamic_cast<Dialog&>(shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Busy(); }, kWaitMs));
+    if (auto* text = dialog.template findChild<QPlainTextEdit*>(label))
+        return text->toPlainText().toStdString();
+    return dialog.template findChild<QLabel*>(label)->text().toStdString();
+}
+
+void Click(QDialog& dialog, const char* button) { dialog.findChild<QPushButton*>(button)->click(); }
+
+void ChooseFile(QDialog& dialog, const std::string& path)
+{
+    dialog.findChild<QLineEdit*>("fileEdit")->setText(QString::fromStdString(path));
+}
+
+// The window's process holds the host's address: its dialogs reach the nodes on connections the
+// window lends them, where the command's own would find the address in use.
+TEST_F(NetworkWindowOnLoopback, NodeDialogsReachTheNodeWhileTheWindowHoldsTheHostsAddress)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    CommissionRoom1();
+    QAction* nv = window.findChild<QAction*>("nv");
+    window.NodeView().selectRow(0);
+    EXPECT_FALSE(nv->isEnabled()) << "the built-in node is not in the network store";
+    window.NvSelected();
+    EXPECT_TRUE(window.StatusText().startsWith("the built-in simulated node is not on the network"))
+        << window.StatusText().toStdString();
+    window.NodeView().selectRow(1);
+    ASSERT_TRUE(nv->isEnabled());
+
+    std::string listed, fetched, saved, applied;
+    int nvs = 0;
+    window.SetRunDialog([&](QDialog& dialog) {
+        dialog.show();
+        listed = WaitAndRead<NvDialog>(dialog, "messageLabel");
+        nvs = dialog.findChild<QComboBox*>("nvSelector")->count();
+        Click(dialog, "fetchButton");
+        fetched = WaitAndRead<NvDialog>(dialog, "valueLabel");
+    });
+    window.NvSelected();
+    EXPECT_EQ(listed, "");
+    EXPECT_GT(nvs, 0);
+    EXPECT_FALSE(fetched.empty());
+
+    const std::string profile = (m_folder / "room-1.json").string();
+    window.SetRunDialog([&](QDialog& dialog) {
+        ChooseFile(dialog, profile);
+        Click(dialog, "saveButton");
+        saved = WaitAndRead<SaveProfileDialog>(dialog, "messageLabel");
+    });
+    window.SaveProfileSelected();
+    EXPECT_EQ(saved.rfind("saved ", 0), 0u) << saved;
+    EXPECT_NE(saved.find(" to " + profile), std::string::npos) << saved;
+
+    window.SetRunDialog([&](QDialog& dialog) {
+        dialog.show();
+        ChooseFile(dialog, profile);
+        Click(dialog, "applyButton");
+        applied = WaitAndRead<ApplyProfileDialog>(dialog, "summaryText");
+        EXPECT_EQ(WaitAndRead<ApplyProfileDialog>(dialog, "failedLabel"), "0") << applied;
+        EXPECT_EQ(WaitAndRead<ApplyProfileDialog>(dialog, "doneLabel"), "1") << applied;
+    });
+    window.ApplySelected();
+    EXPECT_EQ(applied.find("in use"), std::string::npos) << applied;
+    const std::string trace = m_traceText.str();
+    EXPECT_NE(trace.find(R"("ev":"layout","caption":"NV of room-1")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("ev":"layout","caption":"Apply a profile")"), std::string::npos);
+
+    // A dialog on a connection of its own finds the host's address held by the window and sends
+    // through it.
+    NvDialog alone(m_options, "room-1");
+    EXPECT_EQ(WaitAndRead<NvDialog>(alone, "messageLabel"), "");
+    EXPECT_EQ(alone.findChild<QComboBox*>("nvSelector")->count(), nvs);
 }
 
 TEST_F(NetworkWindowOnLoopback, KeepsItsSizeAndSortForTheNextTime)

@@ -3,6 +3,7 @@
 // Cancel; compare with the differences "profile diff" finds.
 #include "host/window/dialogs/ApplyProfileDialog.h"
 #include "host/window/dialogs/CompareProfileDialog.h"
+#include "host/window/dialogs/SaveProfileDialog.h"
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/window/DialogFleet.h"
 
@@ -15,8 +16,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -60,8 +64,10 @@ protected:
         Find<QLineEdit>(dialog, "fileEdit")->setText(QString::fromStdString(profile));
         if (auto* spin = dialog.findChild<QSpinBox*>("jobsSpin"))
             spin->setValue(jobs);
-        Find<QPushButton>(dialog, dialog.findChild<QPushButton*>("applyButton") ? "applyButton" : "compareButton")
-            ->click();
+        const char* button = dialog.findChild<QPushButton*>("applyButton") ? "applyButton"
+            : dialog.findChild<QPushButton*>("saveButton")                ? "saveButton"
+                                                                          : "compareButton";
+        Find<QPushButton>(dialog, button)->click();
     }
     static std::string Text(QDialog& dialog, const char* name)
     {
@@ -158,6 +164,35 @@ TEST_F(ProfileDialogsOnLoopback, CompareShowsTheDifferencesTheCommandFinds)
         EXPECT_THAT(command.out, HasSubstr(node + ": " + std::to_string(fields) + " fields differ"));
     EXPECT_EQ(Text(dialog, "messageLabel"), command.err);
     EXPECT_FALSE(std::filesystem::exists(LogPath("dialog"))) << "a comparison writes nothing";
+}
+
+// The dialog's file holds what the command's does (but the time it was saved), and a file that
+// cannot be written is refused in the command's words.
+TEST_F(ProfileDialogsOnLoopback, SaveWritesTheCommandsProfileAndSaysWhatItSays)
+{
+    const std::string file = m_folder.File("dialog.json");
+    SaveProfileDialog dialog(Options(LogPath("dialog")), NodeName(1));
+    Start(dialog, file, 1);
+    EXPECT_TRUE(dialog.Busy());
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    const HostRun command = Host({"profile", "save", "--node", NodeName(1), file}, "");
+    ASSERT_EQ(command.exitStatus, 0) << command.err;
+    EXPECT_EQ(Text(dialog, "messageLabel") + "\n", command.out + command.err);
+    const auto withoutTime = [](const std::string& path) {
+        auto profile = nlohmann::json::parse(std::ifstream(path));
+        profile.erase("saved_at");
+        return profile;
+    };
+    const nlohmann::json dialogProfile = withoutTime(file);
+    ASSERT_EQ(Host({"profile", "save", "--node", NodeName(1), m_folder.File("command.json")}, "").exitStatus, 0);
+    EXPECT_EQ(dialogProfile, withoutTime(m_folder.File("command.json")));
+
+    const std::string nowhere = m_folder.File("missing/dialog.json");
+    Start(dialog, nowhere, 1);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    const HostRun refused = Host({"profile", "save", "--node", NodeName(1), nowhere}, "");
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(Text(dialog, "messageLabel") + "\n", refused.err);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ QLabel* CountLabel(const char* name, QWidget* parent)
 } // namespace
 
 ApplyProfileDialog::ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                                       QWidget* parent)
-    : QDialog(parent), m_options(options), m_nodes(nodeNames)
+                                       QWidget* parent, JobConnections* connections)
+    : QDialog(parent), m_options(options), m_connections(connections), m_nodes(nodeNames)
 {
     setObjectName("applyProfileDialog");
     setWindowTitle("Apply a profile");
@@ -96,7 +96,7 @@ void ApplyProfileDialog::Apply()
             this, [this, state] { ShowProgress(state); }, Qt::QueuedConnection);
     };
     m_task.Run<ProfileCommandRun::Result>(
-        [this, options, progress] { return ProfileCommandRun::Run(options, m_stop, progress); },
+        [this, options, progress] { return ProfileCommandRun::Run(options, m_stop, progress, m_connections); },
         [this](ProfileCommandRun::Result result) { ShowSummary(result); });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class JobConnections;
 class ProfileFileChooser;
 class QLabel;
 class QPlainTextEdit;
@@ -25,7 +26,7 @@ public:
     // options: the stores, the module, the write log and the transmit timer; nodeNames: nodes
     // of the network store.
     ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, JobConnections* connections = nullptr);
     // A run in progress is stopped after its nodes in progress.
     ~ApplyProfileDialog() override;
 
@@ -39,6 +40,7 @@ private:
     void ShowSummary(const ProfileCommandRun::Result& result);
 
     HostOptions m_options;
+    JobConnections* m_connections;
     std::vector<std::string> m_nodes;
     std::atomic<bool> m_stop{false};
     ProfileFileChooser* m_file;

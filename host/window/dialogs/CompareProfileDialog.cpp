@@ -46,8 +46,8 @@ std::vector<Row> RowsOf(const std::string& jsonLines)
 } // namespace
 
 CompareProfileDialog::CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                                           QWidget* parent)
-    : QDialog(parent), m_options(options), m_nodes(nodeNames)
+                                           QWidget* parent, JobConnections* connections)
+    : QDialog(parent), m_options(options), m_connections(connections), m_nodes(nodeNames)
 {
     setObjectName("compareProfileDialog");
     setWindowTitle("Compare with a profile");
@@ -87,7 +87,7 @@ void CompareProfileDialog::Compare()
     options.json = true;
     m_compare->setEnabled(false);
     m_message->setText("Reading the nodes…");
-    m_task.Run<ProfileCommandRun::Result>([this, options] { return ProfileCommandRun::Run(options, m_stop); },
+    m_task.Run<ProfileCommandRun::Result>([this, options] { return ProfileCommandRun::Run(options, m_stop, nullptr, m_connections); },
                                           [this](ProfileCommandRun::Result result) { ShowDifferences(result); });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class JobConnections;
 class ProfileFileChooser;
 class QLabel;
 class QPushButton;
@@ -22,7 +23,7 @@ public:
     // options: the stores, the module and the transmit timer; nodeNames: nodes of the network
     // store.
     CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, JobConnections* connections = nullptr);
     ~CompareProfileDialog() override;
 
     // True while the nodes are being read.
@@ -33,6 +34,7 @@ private:
     void ShowDifferences(const ProfileCommandRun::Result& result);
 
     HostOptions m_options;
+    JobConnections* m_connections;
     std::vector<std::string> m_nodes;
     std::atomic<bool> m_stop{false};
     ProfileFileChooser* m_file;

@@ -1,5 +1,6 @@
 #include "host/window/dialogs/NvDialog.h"
 
+#include "host/lon/JobConnections.h"
 #include "host/network/NetworkCommands.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <sstream>
+#include <thread>
 
 namespace {
 struct NvOutcome {
@@ -18,11 +20,22 @@ struct NvOutcome {
     std::string warnings;
 };
 
-NvOutcome AskNode(const HostOptions& request)
+NvOutcome AskNode(const HostOptions& request, JobConnections* connections)
 {
     std::ostringstream warnings;
-    auto report = ReportNv(request, warnings);
-    return NvOutcome{std::move(report), warnings.str()};
+    if (connections == nullptr)
+        return NvOutcome{ReportNv(request, warnings), warnings.str()};
+    const auto connection = connections->ForThisThread();
+    if (!connection)
+        return NvOutcome{Unexpected{connection.Error()}, {}};
+    NvOutcome outcome{Unexpected{std::string()}, {}};
+    {
+        const auto turn = connections->Turn();
+        outcome.report = ReportNv(request, warnings, *connection);
+    }
+    connections->Release(std::this_thread::get_id());
+    outcome.warnings = warnings.str();
+    return outcome;
 }
 
 // A row of the listing as one line: its cells two blanks apart, the empty ones left out.
@@ -36,8 +49,9 @@ QString RowText(const std::vector<std::string>& row)
 }
 } // namespace
 
-NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent)
-    : QDialog(parent), m_options(options)
+NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent,
+                   JobConnections* connections)
+    : QDialog(parent), m_options(options), m_connections(connections)
 {
     m_options.command = "nv";
     m_options.argument = nodeName;
@@ -93,7 +107,7 @@ void NvDialog::List()
     HostOptions request = m_options;
     SetWorking(true);
     ShowMessage("Listing the NVs…");
-    m_task.Run<NvOutcome>([request] { return AskNode(request); },
+    m_task.Run<NvOutcome>([request, connections = m_connections] { return AskNode(request, connections); },
                           [this](NvOutcome outcome) {
                               SetWorking(false);
                               if (!outcome.report) {
@@ -153,7 +167,7 @@ void NvDialog::Start(const HostOptions& request)
 {
     SetWorking(true);
     ShowMessage(request.nvValue ? "Updating…" : "Fetching…");
-    m_task.Run<NvOutcome>([request] { return AskNode(request); },
+    m_task.Run<NvOutcome>([request, connections = m_connections] { return AskNode(request, connections); },
                           [this](NvOutcome outcome) {
                               SetWorking(false);
                               if (!outcome.report) {

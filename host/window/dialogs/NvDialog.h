@@ -10,6 +10,7 @@
 
 #include <string>
 
+class JobConnections;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,10 @@ class NvDialog : public QDialog {
 public:
     // options: the stores, the write log and the transmit timer (--network, --registry, --log,
     // --timeout, --retries); nodeName: a node of the network store. Lists its NVs at once.
-    NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr);
+    // connections: those of a window that holds the host's address, for the dialog's work to
+    // borrow; null: the command's own.
+    NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr,
+             JobConnections* connections = nullptr);
 
     // True while the node is being asked.
     bool Busy() const { return m_task.Busy(); }
@@ -37,6 +41,7 @@ private:
     void SetWorking(bool working);
 
     HostOptions m_options;
+    JobConnections* m_connections;
     BackgroundTask m_task{*this};
     QComboBox* m_selector;
     QLineEdit* m_valueEdit;

@@ -18,13 +18,15 @@ ProfileOptions ProfileCommandRun::OptionsFor(const HostOptions& options, const s
 }
 
 ProfileCommandRun::Result ProfileCommandRun::Run(const ProfileOptions& options, const std::atomic<bool>& stop,
-                                                 std::function<void(const ApplyProgress::State&)> progress)
+                                                 std::function<void(const ApplyProgress::State&)> progress,
+                                                 JobConnections* connections)
 {
     std::ostringstream out;
     std::ostringstream err;
     ProfileCommandEnvironment environment{out, err, nullptr};
     environment.stop = &stop;
     environment.progress = std::move(progress);
+    environment.connections = connections;
     Result result;
     result.status = RunProfileCommand(options, environment);
     result.out = out.str();

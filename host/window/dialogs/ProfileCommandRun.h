@@ -23,8 +23,9 @@ public:
     static ProfileOptions OptionsFor(const HostOptions& options, const std::string& command,
                                      const std::vector<std::string>& nodes);
 
-    // stop ends a fleet command after the nodes in progress; progress as in
+    // stop ends a fleet command after the nodes in progress; progress and connections as in
     // ProfileCommandEnvironment.
     static Result Run(const ProfileOptions& options, const std::atomic<bool>& stop,
-                      std::function<void(const ApplyProgress::State&)> progress = nullptr);
+                      std::function<void(const ApplyProgress::State&)> progress = nullptr,
+                      JobConnections* connections = nullptr);
 };
