@@ -10,7 +10,9 @@
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
 //   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process)
-//   188-189, 191-192  free
+//   188      JobPool.* (tests/profile; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
+//   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
+//   191-192  free
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
 //   195      ProfileDialogsOnLoopback.* (tests/window)
@@ -79,5 +81,6 @@ inline constexpr std::uint8_t kNvByNameSubnet = 190;
 inline constexpr std::uint8_t kNvDialogSubnet = 193;
 inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
+inline constexpr std::uint8_t kJobPoolSubnet = 188;
 
 } // namespace lonstore
