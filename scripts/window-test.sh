@@ -4,7 +4,9 @@
 # types into two fields, presses "Write", sees the "Plugin" box for the refused entry and closes
 # it, and presses "Exit"; then it opens the sheet with the network window at the bottom right and
 # in the middle. It checks the node traffic in the host's trace and that the sheet and the box
-# lie inside the screen, centred over the network window where there is room. Skipped, with a line
+# lie inside the screen, centred over the network window where there is room. Then the network
+# window on three zr3-nodes of its own: discover, commission, write, a node that stops, nv and
+# log, and how long a key waits while a refresh asks the stopped node. Skipped, with a line
 # saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
