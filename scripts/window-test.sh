@@ -4,7 +4,9 @@
 # types into two fields, presses "Write", sees the "Plugin" box for the refused entry and closes
 # it, and presses "Exit"; then it opens the sheet with the network window at the bottom right and
 # in the middle. It checks the node traffic in the host's trace and that the sheet and the box
-# lie inside the screen, centred over the network window where there is room. Skipped, with a line
+# lie inside the screen, centred over the network window where there is room. Then the network
+# window on three zr3-nodes of its own: discover, commission, write, a node that stops, nv and
+# log, and how long a key waits while a refresh asks the stopped node. Skipped, with a line
 # saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
@@ -193,4 +195,126 @@ wait "$host_pid" || status=$?
 host_pid=
 [ "$status" -eq 0 ] || fail "the host exited with status $status: $(cat "$tmp/host.err")"
 events '.ev == "release" and .iface == "read"' | grep -q . || fail "the host did not release the node interfaces"
-echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit)"
+
+# 4. The network window on a network of its own: three zr3-nodes, one a process, on loopback
+# subnet 189 (tests/lon/LonStoreSubnets.h), with the host at 127.0.189.1.
+subnet=189
+"$host" lon address --subnet $subnet --node 1 >/dev/null || fail "cannot set the host's address"
+node_pids=()
+node_ids=()
+for i in 0 1 2; do
+  "$build/zr3-node" --ip 127.0.$subnet.$((100 + i)) >"$tmp/node$i.out" 2>"$tmp/node$i.err" &
+  node_pids+=($!)
+done
+cleanup_nodes() { for pid in "${node_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap 'cleanup_nodes; cleanup' EXIT
+node_started() { [ -s "$tmp/node$1.out" ]; }
+for i in 0 1 2; do
+  wait_until "zr3-node $((i + 1)) starts" node_started $i
+  node_ids+=("$(grep -oE 'Neuron ID [0-9A-F]{12}' "$tmp/node$i.out" | head -1 | cut -d' ' -f3)")
+  [ -n "${node_ids[$i]}" ] || fail "zr3-node $((i + 1)) printed no Neuron ID: $(cat "$tmp/node$i.out")"
+done
+
+trace=$tmp/network-trace.jsonl
+QT_QPA_PLATFORM=xcb "$host" open --module "$module" --trace "$trace" >"$tmp/host.out" 2>"$tmp/host.err" &
+host_pid=$!
+wait_until "the network window shows again" has_window zr3-host
+host_window=$(visible_window zr3-host)
+wait_until "the network window's layout is traced" more_network_layouts_than 0
+has_row() { last_network_layout | jq -e --arg row "$1" '.rows | has($row)' >/dev/null; }
+lacks_row() { ! has_row "$1"; }
+all_devices_shown() { for id in "${node_ids[@]}"; do has_row "$id" || return 1; done; }
+# The last state the trace's nodes events give the row.
+state_of() { events '.ev == "nodes"' | jq -r --arg name "$1" '.rows[] | select(.name == $name) | .state' | tail -1; }
+state_is() { [ "$(state_of "$1")" = "$2" ]; }
+click_row() {
+  local rect
+  rect=$(last_network_layout | jq -r --arg row "$1" '.rows[$row] | select(. != null) | @tsv')
+  [ -n "$rect" ] || fail "the network window's layout has no row \"$1\""
+  read -r rx ry rw rh <<<"$rect"
+  xdotool mousemove --sync $((rx + rw / 4)) $((ry + rh / 2)) click 1
+}
+click_widget() { # a widget of the network window by its name in the layout
+  local rect
+  rect=$(last_network_layout | jq -r --arg name "$1" '.controls[$name] // .widgets[$name] | select(. != null) | @tsv')
+  [ -n "$rect" ] || fail "the network window's layout has no widget \"$1\""
+  click_centre $rect
+}
+
+xdotool windowfocus --sync "$host_window" key ctrl+d
+wait_until "the three zr3-nodes show as new devices after Ctrl+D" all_devices_shown
+# Commissions a new device through the dialog: its row, Return, the name, Return.
+commission() { # neuron-id name
+  click_row "$1"
+  xdotool key Return
+  wait_until "the commission dialog opens for $2" has_window Commission
+  xdotool key --delay 20 ctrl+a type --delay 20 "$2"
+  xdotool key Return
+  wait_until "the commission dialog closes" has_no_window Commission
+  wait_until "$2 shows in the table and answers" state_is "$2" answers
+}
+commission "${node_ids[0]}" room-a
+commission "${node_ids[1]}" room-b
+
+# The sheet on room-a: its row, Return; a value typed into a field, Write, Exit.
+seen=$(layouts)
+click_row room-a
+xdotool key Return
+wait_until "the sheet opens on room-a" has_window ZR3
+wait_until "the sheet's layout is traced" more_layouts_than "$seen"
+seen=$(layouts)
+click_rect '.tabs["Common"]'
+wait_until "the Common page shows after its tab is clicked" more_layouts_than "$seen"
+click_rect '.controls["248"]'
+xdotool key --delay 20 ctrl+a type --delay 20 12
+writes_before=$(events '.ev == "write"' | wc -l)
+click_rect '.controls["224"]'
+wrote() { events '.ev == "write"' | tail -n +$((writes_before + 1)) | jq -c '[.nv, .data, .rc]' | grep -qx '\[50,"0078",0\]'; }
+wait_until "Write sends NV 50 = 0078 to room-a" wrote
+press_exit
+
+# room-b's zr3-node stops: its row turns "does not answer" while the window still takes keys.
+kill "${node_pids[1]}"
+wait "${node_pids[1]}" 2>/dev/null || true
+# How long a key takes to reach the filter's layout: once while the window is idle, once just
+# after a refresh (F5) that asks the stopped node starts. Trace times count from the host's
+# start; the idle key gives the offset, so the second figure is the extra wait a refresh adds.
+now_ms() { date +%s%3N; }
+key_to_layout_ms() { # key
+  local before sent t
+  before=$(network_layouts)
+  sent=$(now_ms)
+  xdotool key "$1"
+  wait_until "the filter's key $1 is laid out" more_network_layouts_than "$before"
+  t=$(last_network_layout | jq .t)
+  echo $((t - sent))
+}
+xdotool windowfocus --sync "$host_window"
+click_widget filter
+offset=$(key_to_layout_ms z)
+refresh_sent=$(now_ms)
+xdotool key F5
+key_lag=$(key_to_layout_ms BackSpace)
+key_t=$(last_network_layout | jq .t)
+wait_until "room-b's row turns \"does not answer\"" state_is room-b "does not answer"
+refresh_lag=$((key_lag - offset))
+refresh_t=$((refresh_sent + offset))
+dead_t=$(events '.ev == "nodes"' | jq -c --arg name room-b 'select(any(.rows[]; .name == $name and .state == "does not answer")) | .t' | head -1)
+state_is room-a answers || fail "room-a no longer answers: $(state_of room-a)"
+xdotool type --delay 20 room-a
+wait_until "the filter leaves room-a alone in the table" lacks_row room-b
+has_row room-a || fail "the filter \"room-a\" hid room-a"
+echo "window test: F5 at ${refresh_t} ms, room-b shown as not answering at ${dead_t} ms; a key during that refresh" \
+  "(laid out at ${key_t} ms) waited ${refresh_lag} ms more than an idle one"
+
+xdotool windowfocus --sync "$host_window" key ctrl+q
+status=0
+wait "$host_pid" || status=$?
+host_pid=
+[ "$status" -eq 0 ] || fail "the network window exited with status $status: $(cat "$tmp/host.err")"
+nv=$("$host" nv room-a 50 2>"$tmp/nv.err") || fail "zr3-host nv room-a 50 failed: $(cat "$tmp/nv.err")"
+[[ $nv == *0078* ]] || fail "room-a's NV 50 is $nv, not 0078"
+"$host" log --node room-a >"$tmp/log.out" 2>&1 || fail "zr3-host log failed: $(cat "$tmp/log.out")"
+grep -q "0078" "$tmp/log.out" || fail "the write log has no write of 0078 to room-a: $(cat "$tmp/log.out")"
+echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit;"
+echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log)"

@@ -152,7 +152,7 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
         // The sheet sends from the host's own address, as open --node does; the workers from their own.
         if (const auto own = m_connections->ForThisThread(); !own)
             m_networkProblem = own.Error();
-        m_stateWorker = std::make_unique<NetworkWorker>(*m_connections);
+        m_stateJobs = std::make_unique<JobPool>(*m_connections, kStateJobs);
         m_actionWorker = std::make_unique<NetworkWorker>(*m_connections);
         m_actionWorker->SetIdle([this](NetworkConnection& connection) { return ListenForServicePin(connection); });
         m_actionWorker->Post([](NetworkConnection*, const std::string&) {});
@@ -165,7 +165,7 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
 
 NetworkWindow::~NetworkWindow()
 {
-    m_stateWorker.reset();
+    m_stateJobs.reset();
     m_actionWorker.reset();
 }
 
@@ -482,7 +482,7 @@ void NetworkWindow::Refresh()
 {
     if (m_refreshing)
         return;
-    if (!m_stateWorker) {
+    if (!m_stateJobs) {
         FinishRefresh(LastWritesIn(m_services.writeLog->Path()));
         return;
     }
@@ -504,18 +504,20 @@ void NetworkWindow::Refresh()
 void NetworkWindow::CheckStates(std::vector<Target> targets)
 {
     const std::string logPath = m_services.writeLog->Path();
-    m_stateWorker->Post([this, targets = std::move(targets), logPath](NetworkConnection* connection,
-                                                                       const std::string& error) {
+    auto shared = std::make_shared<const std::vector<Target>>(std::move(targets));
+    auto work = [this, shared](std::size_t index, NetworkConnection* connection, const std::string& error) {
         if (!connection)
             PostTo(this, [this, error] { Say(error); });
-        for (const Target& target : targets) {
-            lon::NodeStatus status;
-            const bool answers =
-                connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
-            PostTo(this, [this, name = target.name, answers] { ShowAnswer(name, answers); });
-        }
+        const Target& target = (*shared)[index];
+        lon::NodeStatus status;
+        const bool answers =
+            connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
+        PostTo(this, [this, name = target.name, answers] { ShowAnswer(name, answers); });
+    };
+    auto done = [this, logPath] {
         PostTo(this, [this, writes = LastWritesIn(logPath)]() mutable { FinishRefresh(std::move(writes)); });
-    });
+    };
+    m_stateJobs->Start(shared->size(), std::move(work), std::move(done));
 }
 
 void NetworkWindow::ShowAnswer(const std::string& name, bool answers)

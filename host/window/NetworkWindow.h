@@ -11,6 +11,7 @@
 #include "host/options/HostOptions.h"
 #include "host/script/TraceWriter.h"
 #include "host/simulator/SimulatedNode.h"
+#include "host/profile/JobPool.h"
 #include "host/window/NetworkWorker.h"
 #include "host/window/NewDeviceModel.h"
 #include "host/window/NodeTableModel.h"
@@ -42,6 +43,8 @@ class WindowTrace;
 class NetworkWindow : public QMainWindow {
 public:
     static constexpr int kRefreshMs = 10000;
+    // The nodes a refresh asks at once: a node that does not answer holds up only its own job.
+    static constexpr int kStateJobs = 4;
     static constexpr const char* kBuiltInName = "Simulated room controller";
 
     struct Services {
@@ -64,8 +67,8 @@ public:
 
     // Reads the network store and the registry again; states are kept for the names known.
     void LoadNodes();
-    // Asks every network node whether it answers, on the states' worker; no-op while a round
-    // is under way.
+    // Asks every network node whether it answers, a few at once on the states' jobs; no-op
+    // while a round is under way.
     void Refresh();
     void Discover();
     void CommissionSelected();
@@ -178,6 +181,6 @@ private:
     RunDialog m_runDialog;
 
     // Last: they end (and wait for their job) before what their jobs post back to goes.
-    std::unique_ptr<NetworkWorker> m_stateWorker;
+    std::unique_ptr<JobPool> m_stateJobs;
     std::unique_ptr<NetworkWorker> m_actionWorker;
 };

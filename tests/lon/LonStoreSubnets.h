@@ -10,8 +10,10 @@
 //   186      HostOnLoopback.PlanWithJobsGivesEachDeviceAnAddressOfItsOwn
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
 //   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process; its
-//            workers and the dialogs it lends connections send from 127.J.187.1, J = 1 to 3)
-//   188-189, 191  free
+//            workers and the dialogs it lends connections send from 127.J.187.1, J = 0 to 5)
+//   188      JobPool.* (tests/profile; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
+//   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
+//   191      free
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
@@ -82,5 +84,6 @@ inline constexpr std::uint8_t kNvDialogSubnet = 193;
 inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
+inline constexpr std::uint8_t kJobPoolSubnet = 188;
 
 } // namespace lonstore

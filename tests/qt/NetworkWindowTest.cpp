@@ -227,6 +227,43 @@ TEST_F(NetworkWindowOnLoopback, ANodeThatStopsShowsAsNotAnsweringWhileTheWindowG
     EXPECT_NE(m_traceText.str().find(R"("state":"does not answer"})"), std::string::npos);
 }
 
+// Three records whose nodes are gone (nothing answers at 127.0.187.20 to .22) beside room-1:
+// a refresh asks them side by side, so the round ends with every state known.
+TEST_F(NetworkWindowOnLoopback, ARefreshFindsEveryNodeThatDoesNotAnswerAndTheOneThatDoes)
+{
+    ASSERT_TRUE(m_simulator->Opened());
+    NetworkWindow& window = OpenWindow();
+    CommissionRoom1();
+    {
+        auto store = NetworkStore::Open(m_options.network);
+        ASSERT_TRUE(store);
+        for (std::uint8_t i = 0; i < 3; ++i) {
+            CommissionedNode gone;
+            gone.name = "gone-" + std::to_string(i + 1);
+            gone.neuronId.bytes = {0x05, 0x33, 0x00, 0x00, 0x0F, i};
+            gone.subnet = kSubnet;
+            gone.node = 20 + i;
+            ASSERT_TRUE((*store)->AddNode(gone).Done());
+        }
+    }
+    window.LoadNodes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, kWaitMs));
+    window.Refresh();
+    EXPECT_TRUE(window.Busy());
+    QTest::keyClicks(&window.Filter(), "gone");
+    EXPECT_EQ(window.Filter().text(), "gone");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }, kWaitMs));
+    for (const char* name : {"gone-1", "gone-2", "gone-3"})
+        EXPECT_EQ(AnswerOf(name), NodeAnswer::DoesNotAnswer) << name;
+    EXPECT_EQ(AnswerOf("room-1"), NodeAnswer::Answers);
+    const std::string trace = m_traceText.str();
+    const std::size_t lastGone = trace.rfind(R"({"name":"gone-3",)");
+    ASSERT_NE(lastGone, std::string::npos) << trace;
+    EXPECT_NE(trace.substr(lastGone, trace.find('}', lastGone) - lastGone).find(R"("state":"does not answer")"),
+              std::string::npos)
+        << trace.substr(lastGone, 120);
+}
+
 TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
 {
     ASSERT_TRUE(m_simulator->Opened());
