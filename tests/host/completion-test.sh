@@ -30,7 +30,10 @@ export ZR3_NETWORK=$store ZR3_REGISTRY=$tmp/registry.db ZR3_SYSTEM_REGISTRY=$tmp
 
 names=(room-1 room-10 "Office 2.14 room controller")
 "$host" lon address --subnet "$subnet" --node 1 >/dev/null || fail "the host's address could not be set"
-"$simulator" --ip "127.0.$subnet.100" --count ${#names[@]} >"$tmp/simulator.out" 2>&1 &
+# The simulator's output file exists before the loop below reads it, however late the
+# simulator starts.
+: >"$tmp/simulator.out"
+"$simulator" --ip "127.0.$subnet.100" --count ${#names[@]} >>"$tmp/simulator.out" 2>&1 &
 simulator_pid=$!
 for ((tries = 0; $(grep -c 'unconfigured$' "$tmp/simulator.out") < ${#names[@]}; tries++)); do
   [ "$tries" -lt 200 ] || fail "zr3-node did not start: $(cat "$tmp/simulator.out")"
