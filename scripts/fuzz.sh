@@ -3,19 +3,27 @@
 # the other, keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
 # build-fuzz/findings/TARGET/.
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   the named targets only, when given
-#   scripts/fuzz.sh --smoke     a few seconds each, from a Release build (build-fuzz-smoke)
+#   scripts/fuzz.sh --smoke [DIR]    a few seconds each; from DIR, a clang build configured with
+#                                    -DZR3_FUZZ=ON (the test command's sanitizer build), or else
+#                                    from a Release build of its own (build-fuzz-smoke)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=600
 dir=build-fuzz
 build_type=RelWithDebInfo
+configure=yes
 if [ "${1:-}" = "--smoke" ]; then
   seconds=3
   dir=build-fuzz-smoke
-  # Release: this is also the test command's check that an optimised clang build compiles
-  # without warnings.
   build_type=Release
+  if [ -n "${2:-}" ]; then
+    dir=$2
+    configure=no
+    grep -q '^ZR3_FUZZ:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null ||
+      { echo "fuzz: $dir is not a build configured with -DZR3_FUZZ=ON" >&2; exit 2; }
+  fi
+  set -- --smoke
 elif [ -n "${1:-}" ]; then
   seconds=$1
 fi
@@ -27,9 +35,11 @@ targets=(fuzz_script_parser fuzz_entry_reading fuzz_codec fuzz_page_write fuzz_n
 if [ $# -gt 0 ]; then
   targets=("$@")
 fi
-build_options "$dir"
-cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
-  -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON "${cmake_options[@]}" >/dev/null
+if [ "$configure" = yes ]; then
+  build_options "$dir"
+  cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=$build_type \
+    -DZR3_FUZZ=ON -DZR3_WITH_QT=OFF -DZR3_BENCH=OFF -DBUILD_TESTING=OFF -DZR3_WERROR=ON "${cmake_options[@]}" >/dev/null
+fi
 cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -45,7 +55,7 @@ for target in "${targets[@]}"; do
     seeds=("fuzz/seeds/$target")
   fi
   echo "fuzz: $target for ${seconds}s"
-  if ! "./$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"$dir/$target.log"; then
     failed+=("$target")
     tail -40 "$dir/$target.log" >&2

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once as a normal build, then the windowed host on a real
 # X server (Xvfb), the installed tree and the Debian package (of the same build), once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the network and profile tests under
-# ThreadSanitizer, then runs each fuzz target briefly. At the end (also when a stage fails) it
-# prints each stage's wall time and CPU time (user and system, of all its processes).
+# AddressSanitizer and UndefinedBehaviorSanitizer (a clang build, which also holds the fuzz
+# targets), the network and profile tests under ThreadSanitizer, then runs each fuzz target
+# briefly. At the end (also when a stage fails) it prints each stage's wall time and CPU time
+# (user and system, of all its processes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -41,7 +42,15 @@ stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j$jobs
 stage window bash scripts/window-test.sh build
 stage install bash scripts/install-test.sh build
 
-stage asan-build bash scripts/build.sh build-asan -DZR3_SANITIZE=ON
+# One clang build serves the sanitizers and the fuzzers: every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and (last) the fuzz targets, whose code under test carries the
+# fuzzers' coverage instrumentation here too.
+# A folder made by GCC, as this one was before, cannot be turned into clang's.
+if [ -e build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
+stage asan-build bash scripts/build.sh build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DZR3_SANITIZE=ON -DZR3_FUZZ=ON
 stage asan-ctest ctest --test-dir build-asan --output-on-failure --no-tests=error -j$jobs
 
 # The tests whose code runs on several threads (profile jobs, simulators, loopback transports),
@@ -57,6 +66,6 @@ fi
 stage tsan-build "${no_aslr[@]}" bash scripts/build.sh build-tsan -DZR3_TSAN=ON -DZR3_WITH_QT=OFF
 stage tsan-ctest "${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j$jobs
 
-# A few seconds of each fuzz target, built with clang.
-stage fuzz bash scripts/fuzz.sh --smoke
+# A few seconds of each fuzz target, from the sanitizer build.
+stage fuzz bash scripts/fuzz.sh --smoke build-asan
 echo "All tests passed, sanitizers and fuzz smoke runs included."
