@@ -1,6 +1,7 @@
 #include "host/window/dialogs/CompareProfileDialog.h"
 #include "host/window/dialogs/TextTable.h"
 
+#include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
 #include <nlohmann/json.hpp>
@@ -53,28 +54,14 @@ CompareProfileDialog::CompareProfileDialog(const HostOptions& options, const std
     setWindowTitle("Compare with a profile");
     m_file = new ProfileFileChooser(ProfileFileChooser::Purpose::Open, this);
     m_table = new TextTable("differencesTable", {"Node", "Field", "Profile", "Node value"}, this);
-    m_message = new QLabel(this);
-    m_message->setObjectName("messageLabel");
-    m_message->setWordWrap(true);
+    m_message = dialog_parts::MessageLabel(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->setObjectName("buttons");
-    m_compare = buttons->addButton("Compare", QDialogButtonBox::ActionRole);
-    m_compare->setObjectName("compareButton");
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName("closeButton");
-    connect(m_compare, &QPushButton::clicked, this, [this] { Compare(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = dialog_parts::ButtonsWithClose(*this);
+    m_compare = dialog_parts::AddAction(*buttons, "Compare", "compareButton", [this] { Compare(); });
 
-    auto* form = new QFormLayout;
-    form->setObjectName("form");
+    QFormLayout* form = dialog_parts::NewForm();
     form->addRow("Profile:", m_file);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName("layout");
-    layout->addLayout(form);
-    layout->addWidget(m_table);
-    layout->addWidget(m_message);
-    layout->addWidget(buttons);
+    dialog_parts::StackUnderForm(*this, form, {m_table, m_message, buttons});
     resize(800, 450);
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/lon/JobConnections.h"
 #include "host/network/NetworkCommands.h"
+#include "host/window/dialogs/DialogParts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -69,36 +70,18 @@ NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWid
     m_value = new QLabel(this);
     m_value->setObjectName("valueLabel");
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message = new QLabel(this);
-    m_message->setObjectName("messageLabel");
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message = dialog_parts::MessageLabel(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->setObjectName("buttons");
-    m_fetch = buttons->addButton("Fetch", QDialogButtonBox::ActionRole);
-    m_fetch->setObjectName("fetchButton");
-    m_update = buttons->addButton("Update", QDialogButtonBox::ActionRole);
-    m_update->setObjectName("updateButton");
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName("closeButton");
-    connect(m_fetch, &QPushButton::clicked, this, [this] { Fetch(); });
-    connect(m_update, &QPushButton::clicked, this, [this] { Update(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = dialog_parts::ButtonsWithClose(*this);
+    m_fetch = dialog_parts::AddAction(*buttons, "Fetch", "fetchButton", [this] { Fetch(); });
+    m_update = dialog_parts::AddAction(*buttons, "Update", "updateButton", [this] { Update(); });
 
-    auto* form = new QFormLayout;
-    form->setObjectName("form");
-    auto* node = new QLabel(QString::fromStdString(nodeName), this);
-    node->setObjectName("nodeLabel");
-    form->addRow("Node:", node);
+    QFormLayout* form = dialog_parts::NewForm();
+    form->addRow("Node:", dialog_parts::NodeLabel(nodeName, this));
     form->addRow("NV:", m_selector);
     form->addRow("Value:", m_value);
     form->addRow("New value:", m_valueEdit);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName("layout");
-    layout->addLayout(form);
-    layout->addWidget(m_message);
-    layout->addWidget(buttons);
+    dialog_parts::StackUnderForm(*this, form, {m_message, buttons});
     List();
 }
 

@@ -1,5 +1,6 @@
 #include "host/window/dialogs/SaveProfileDialog.h"
 
+#include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
 #include <QDialogButtonBox>
@@ -15,31 +16,15 @@ SaveProfileDialog::SaveProfileDialog(const HostOptions& options, const std::stri
     setObjectName("saveProfileDialog");
     setWindowTitle(QString::fromStdString("Save the profile of " + nodeName));
     m_file = new ProfileFileChooser(ProfileFileChooser::Purpose::Save, this);
-    m_message = new QLabel(this);
-    m_message->setObjectName("messageLabel");
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message = dialog_parts::MessageLabel(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->setObjectName("buttons");
-    m_save = buttons->addButton("Save", QDialogButtonBox::ActionRole);
-    m_save->setObjectName("saveButton");
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName("closeButton");
-    connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = dialog_parts::ButtonsWithClose(*this);
+    m_save = dialog_parts::AddAction(*buttons, "Save", "saveButton", [this] { Save(); });
 
-    auto* form = new QFormLayout;
-    form->setObjectName("form");
-    auto* node = new QLabel(QString::fromStdString(nodeName), this);
-    node->setObjectName("nodeLabel");
-    form->addRow("Node:", node);
+    QFormLayout* form = dialog_parts::NewForm();
+    form->addRow("Node:", dialog_parts::NodeLabel(nodeName, this));
     form->addRow("Profile:", m_file);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName("layout");
-    layout->addLayout(form);
-    layout->addWidget(m_message);
-    layout->addWidget(buttons);
+    dialog_parts::StackUnderForm(*this, form, {m_message, buttons});
     resize(520, sizeHint().height());
 }
 

@@ -1,5 +1,6 @@
 #include "host/window/dialogs/WriteLogDialog.h"
 
+#include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/TextTable.h"
 #include "host/writelog/LogListing.h"
 #include "host/writelog/WriteLog.h"
@@ -57,29 +58,15 @@ WriteLogDialog::WriteLogDialog(const HostOptions& options, const std::string& no
     m_node->setText(QString::fromStdString(nodeName));
     m_since = FilterEdit("sinceEdit", "2025-03-01, 2025-03-01T10:15, 30m, 2h, 7d", this);
     m_table = new TextTable("logTable", {"Time", "Node", "Command", "Write"}, this);
-    m_message = new QLabel(this);
-    m_message->setObjectName("messageLabel");
-    m_message->setWordWrap(true);
+    m_message = dialog_parts::MessageLabel(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->setObjectName("buttons");
-    m_show = buttons->addButton("Show", QDialogButtonBox::ActionRole);
-    m_show->setObjectName("showButton");
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName("closeButton");
-    connect(m_show, &QPushButton::clicked, this, [this] { Show(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = dialog_parts::ButtonsWithClose(*this);
+    m_show = dialog_parts::AddAction(*buttons, "Show", "showButton", [this] { Show(); });
 
-    auto* form = new QFormLayout;
-    form->setObjectName("form");
+    QFormLayout* form = dialog_parts::NewForm();
     form->addRow("Node:", m_node);
     form->addRow("Since:", m_since);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName("layout");
-    layout->addLayout(form);
-    layout->addWidget(m_table);
-    layout->addWidget(m_message);
-    layout->addWidget(buttons);
+    dialog_parts::StackUnderForm(*this, form, {m_table, m_message, buttons});
     resize(900, 500);
     Show();
 }
