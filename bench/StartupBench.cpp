@@ -68,8 +68,10 @@ public:
         }
         const lon::SimulatorState::Nodes commissioned{
             {id, {lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}, true, std::nullopt}}};
-        if (!lon::SimulatorState::Save(m_folder + "/state", commissioned, error))
+        if (const auto saved = lon::SimulatorState::Save(m_folder + "/state", commissioned); !saved) {
+            error = saved.Error();
             return false;
+        }
         m_node = ChildProcess::Start({ZR3_NODE_PATH, "--ip", FirstIp().Text(), "--state", m_folder + "/state"},
                                      m_folder + "/node.out", m_folder + "/node.err");
         if (!m_node || !Started()) {

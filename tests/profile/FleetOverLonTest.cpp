@@ -8,6 +8,7 @@
 #include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/lon/LonStoreSubnets.h"
+#include "tests/lon/support/CommissionedFleet.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
@@ -67,36 +68,12 @@ private:
 
 class FleetOverLon : public testing::Test {
 protected:
-    // Records the fleet in a network store of its own and commissions the simulator's nodes
-    // there through its state file, so that the test sends no commissioning traffic.
+    // The fleet, commissioned in a network store of the test's own, served through loss.
     void StartFleet(std::uint8_t subnet)
     {
-        lon::SimulatorState::Nodes commissioned;
-        auto opening = NetworkStore::Open(NetworkPath());
-        ASSERT_TRUE(opening) << opening.Error();
-        auto store = std::move(*opening);
-        HostLonAddress host;
-        host.subnet = subnet;
-        const auto changed = store->SetHostAddress(host);
-        ASSERT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
-        for (int i = 0; i < kNodes; ++i) {
-            const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
-            const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
-            commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
-            const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet,
-                                          nodeNumber};
-            const auto added = store->AddNode(record);
-            ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
-        }
-        const auto stateSaved = lon::SimulatorState::Save(m_folder.File("state"), commissioned);
-        ASSERT_TRUE(stateSaved) << stateSaved.Error();
-        lon::SimulatorOptions options;
-        options.firstIp = loopback::Factory(subnet);
-        options.count = kNodes;
-        options.stateFile = m_folder.File("state");
+        lon::SimulatorOptions options =
+            RecordCommissionedFleet(NetworkPath(), m_folder.File("state"), subnet, kNodes, NodeName);
         options.lossPercent = kLossPercent;
-        options.liveRoom = false;
-        options.servicePinOnStart = false;
         m_simulator = std::make_unique<LoopbackSimulator>(options);
         ASSERT_TRUE(m_simulator->Opened());
     }

@@ -1,9 +1,7 @@
 #include "tests/window/DialogFleet.h"
 
-#include "host/lon/NetworkStore.h"
-#include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
-#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/CommissionedFleet.h"
 
 #include <QTest>
 
@@ -11,32 +9,10 @@
 
 void DialogFleet::StartFleet(std::uint8_t subnet, int count)
 {
-    auto opening = NetworkStore::Open(m_folder.File("network.db"));
-    ASSERT_TRUE(opening) << opening.Error();
-    auto store = std::move(*opening);
-    HostLonAddress host;
-    host.subnet = subnet;
-    const auto changed = store->SetHostAddress(host);
-    ASSERT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
-    lon::SimulatorState::Nodes commissioned;
-    for (int i = 0; i < count; ++i) {
-        const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
-        const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
-        commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
-        const CommissionedNode record{NodeName(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, nodeNumber};
-        const auto added = store->AddNode(record);
-        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
-    }
-    const auto stateSaved = lon::SimulatorState::Save(m_folder.File("state"), commissioned);
-    ASSERT_TRUE(stateSaved) << stateSaved.Error();
+    const lon::SimulatorOptions options =
+        RecordCommissionedFleet(m_folder.File("network.db"), m_folder.File("state"), subnet, count, NodeName);
     const HostRun registered = RunHost({"register", ZR3_MODULE_PATH}, m_folder.Path());
     ASSERT_EQ(registered.exitStatus, 0) << registered.err;
-    lon::SimulatorOptions options;
-    options.firstIp = loopback::Factory(subnet);
-    options.count = count;
-    options.stateFile = m_folder.File("state");
-    options.liveRoom = false;
-    options.servicePinOnStart = false;
     m_simulator = std::make_unique<LoopbackSimulator>(options);
     ASSERT_TRUE(m_simulator->Opened());
 }
