@@ -6,7 +6,8 @@
 # in the middle. It checks the node traffic in the host's trace and that the sheet and the box
 # lie inside the screen, centred over the network window where there is room. Then the network
 # window on three zr3-nodes of its own: discover, commission, write, a node that stops, nv and
-# log, and how long a key waits while a refresh asks the stopped node. Skipped, with a line
+# log, and how long a key waits while a refresh asks the stopped node; then open --node
+# --configure on one of them, whose node stops while its sheet is open. Skipped, with a line
 # saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
@@ -316,5 +317,45 @@ nv=$("$host" nv room-a 50 2>"$tmp/nv.err") || fail "zr3-host nv room-a 50 failed
 [[ $nv == *0078* ]] || fail "room-a's NV 50 is $nv, not 0078"
 "$host" log --node room-a >"$tmp/log.out" 2>&1 || fail "zr3-host log failed: $(cat "$tmp/log.out")"
 grep -q "0078" "$tmp/log.out" || fail "the write log has no write of 0078 to room-a: $(cat "$tmp/log.out")"
+# 5. open --node room-a --configure: the network window with the sheet on room-a at once, over
+# it; room-a's zr3-node stops meanwhile, and the network window's title says so.
+room_a_ip=$("$host" nodes --json | jq -r 'select(.name == "room-a") | .ip')
+trace=$tmp/configure-trace.jsonl
+QT_QPA_PLATFORM=xcb "$host" open --module "$module" --node room-a --configure --trace "$trace" \
+  >"$tmp/host.out" 2>"$tmp/host.err" &
+host_pid=$!
+wait_until "the sheet opens on room-a at once" has_window ZR3
+wait_until "the sheet's layout is traced" more_layouts_than 0
+host_window=$(xdotool search --onlyvisible --name "^zr3-host" | head -1)
+[ -n "$host_window" ] || fail "the sheet shows without the network window"
+sheet_window=$(visible_window ZR3)
+check_inside_screen "the sheet opened with --configure" "$sheet_window"
+read -r hx hy hw hh < <(geometry "$host_window")
+read -r sx sy sw sh < <(geometry "$sheet_window")
+centred_x=$((hx + (hw - sw) / 2)) centred_y=$((hy + (hh - sh) / 2))
+if [ "$centred_x" -ge 0 ] && [ "$centred_y" -ge 0 ] && [ $((centred_x + sw)) -le $screen_width ] &&
+  [ $((centred_y + sh)) -le $screen_height ]; then
+  dx=$(((sx + sw / 2) - (hx + hw / 2)))
+  dy=$(((sy + sh / 2) - (hy + hh / 2)))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the sheet is not centred over the network window (off by $dx, $dy)"
+fi
+# The plug-in reads the name of the node it is on.
+events '.ev == "name" and .rc == 0' | jq -r .data | grep -qx "$(printf room-a | od -An -tx1 | tr -d " \n" | tr a-f A-F)" ||
+  fail "the sheet did not read the name room-a from its node"
+kill "${node_pids[0]}"
+wait "${node_pids[0]}" 2>/dev/null || true
+title_says_silent() { xdotool search --onlyvisible --name "^zr3-host .*'room-a' does not answer\$" >/dev/null 2>&1; }
+wait_until "the network window's title says room-a does not answer while its sheet is open" title_says_silent
+has_window ZR3 || fail "the sheet closed when room-a stopped"
+peers=$(events '.ev == "lon"' | jq -r .peer | sort -u | tr '\n' ' ')
+[ -z "$peers" ] || [ "$peers" = "$room_a_ip " ] || fail "the sheet on room-a ($room_a_ip) sent to: $peers"
+press_exit
+xdotool windowfocus --sync "$host_window" key ctrl+q
+status=0
+wait "$host_pid" || status=$?
+host_pid=
+[ "$status" -eq 0 ] || fail "open --node room-a --configure exited with status $status: $(cat "$tmp/host.err")"
+
 echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit;"
-echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log)"
+echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log;"
+echo "  open --node room-a --configure: the sheet on room-a at once, and the title says when room-a stops)"
