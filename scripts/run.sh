@@ -67,7 +67,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; th
   "$host" open --node "$name" --configure 2> >(quiet_qt)
 else
   if QT_QPA_PLATFORM=offscreen "$host" open --node "$name" --snapshot out/snapshots >/dev/null 2> >(quiet_qt); then
-    step "no display: rendered the host window and every page to out/snapshots/*.png"
+    step "no display: rendered the network window, its dialogs and every page of the sheet on it to out/snapshots/*.png"
   else
     step "no display, and this build renders no snapshots"
   fi

@@ -6,7 +6,8 @@
 # in the middle. It checks the node traffic in the host's trace and that the sheet and the box
 # lie inside the screen, centred over the network window where there is room. Then the network
 # window on three zr3-nodes of its own: discover, commission, write, a node that stops, nv and
-# log, and how long a key waits while a refresh asks the stopped node. Skipped, with a line
+# log, and how long a key waits while a refresh asks the stopped node; then open --node
+# --configure on one of them, whose node stops while its sheet is open. Skipped, with a line
 # saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
@@ -138,6 +139,23 @@ press_exit() {
   click_rect '.controls["1"]'
   wait_until "the sheet closes on Exit" has_no_window ZR3
 }
+# Fails unless the sheet's centre lies within a pixel of the host window's.
+check_centred() { # name
+  local hx hy hw hh sx sy sw sh dx dy
+  read -r hx hy hw hh < <(geometry "$host_window")
+  read -r sx sy sw sh < <(geometry "$sheet_window")
+  dx=$(((sx + sw / 2) - (hx + hw / 2)))
+  dy=$(((sy + sh / 2) - (hy + hh / 2)))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "$1 is not centred over the host window (off by $dx, $dy)"
+}
+# Ctrl+Q in the host window; fails unless the host then exits with status 0.
+quit_host() { # name
+  xdotool windowfocus --sync "$host_window" key ctrl+q
+  local status=0
+  wait "$host_pid" || status=$?
+  host_pid=
+  [ "$status" -eq 0 ] || fail "$1 exited with status $status: $(cat "$tmp/host.err")"
+}
 
 QT_QPA_PLATFORM=xcb "$host" open --module "$module" --trace "$trace" >"$tmp/host.out" 2>"$tmp/host.err" &
 host_pid=$!
@@ -181,19 +199,11 @@ press_exit
 
 # 3. Network window in the middle: the sheet is centred over it.
 open_sheet_with_host_at $(((screen_width - host_width) / 2)) $(((screen_height - host_height) / 2))
-read -r hx hy hw hh < <(geometry "$host_window")
-read -r sx sy sw sh < <(geometry "$sheet_window")
-dx=$(((sx + sw / 2) - (hx + hw / 2)))
-dy=$(((sy + sh / 2) - (hy + hh / 2)))
-[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the sheet is not centred over the host window (off by $dx, $dy)"
+check_centred "the sheet"
 press_exit
 
 # Ctrl+Q ends the host cleanly.
-xdotool windowfocus --sync "$host_window" key ctrl+q
-status=0
-wait "$host_pid" || status=$?
-host_pid=
-[ "$status" -eq 0 ] || fail "the host exited with status $status: $(cat "$tmp/host.err")"
+quit_host "the host"
 events '.ev == "release" and .iface == "read"' | grep -q . || fail "the host did not release the node interfaces"
 
 # 4. The network window on a network of its own: three zr3-nodes, one a process, on loopback
@@ -307,14 +317,44 @@ has_row room-a || fail "the filter \"room-a\" hid room-a"
 echo "window test: F5 at ${refresh_t} ms, room-b shown as not answering at ${dead_t} ms; a key during that refresh" \
   "(laid out at ${key_t} ms) waited ${refresh_lag} ms more than an idle one"
 
-xdotool windowfocus --sync "$host_window" key ctrl+q
-status=0
-wait "$host_pid" || status=$?
-host_pid=
-[ "$status" -eq 0 ] || fail "the network window exited with status $status: $(cat "$tmp/host.err")"
+quit_host "the network window"
 nv=$("$host" nv room-a 50 2>"$tmp/nv.err") || fail "zr3-host nv room-a 50 failed: $(cat "$tmp/nv.err")"
 [[ $nv == *0078* ]] || fail "room-a's NV 50 is $nv, not 0078"
 "$host" log --node room-a >"$tmp/log.out" 2>&1 || fail "zr3-host log failed: $(cat "$tmp/log.out")"
 grep -q "0078" "$tmp/log.out" || fail "the write log has no write of 0078 to room-a: $(cat "$tmp/log.out")"
+# 5. open --node room-a --configure: the network window with the sheet on room-a at once, over
+# it; room-a's zr3-node stops meanwhile, and the network window's title says so.
+room_a_ip=$("$host" nodes --json | jq -r 'select(.name == "room-a") | .ip')
+trace=$tmp/configure-trace.jsonl
+QT_QPA_PLATFORM=xcb "$host" open --module "$module" --node room-a --configure --trace "$trace" \
+  >"$tmp/host.out" 2>"$tmp/host.err" &
+host_pid=$!
+wait_until "the sheet opens on room-a at once" has_window ZR3
+wait_until "the sheet's layout is traced" more_layouts_than 0
+host_window=$(xdotool search --onlyvisible --name "^zr3-host" | head -1)
+[ -n "$host_window" ] || fail "the sheet shows without the network window"
+sheet_window=$(visible_window ZR3)
+check_inside_screen "the sheet opened with --configure" "$sheet_window"
+# Centred where there is room around the window for that.
+read -r hx hy hw hh < <(geometry "$host_window")
+read -r _ _ sw sh < <(geometry "$sheet_window")
+if [ $((hx + (hw - sw) / 2)) -ge 0 ] && [ $((hy + (hh - sh) / 2)) -ge 0 ] &&
+  [ $((hx + (hw + sw) / 2)) -le $screen_width ] && [ $((hy + (hh + sh) / 2)) -le $screen_height ]; then
+  check_centred "the sheet opened with --configure"
+fi
+# The plug-in reads the name of the node it is on.
+events '.ev == "name" and .rc == 0' | jq -r .data | grep -qx "$(printf room-a | od -An -tx1 | tr -d " \n" | tr a-f A-F)" ||
+  fail "the sheet did not read the name room-a from its node"
+kill "${node_pids[0]}"
+wait "${node_pids[0]}" 2>/dev/null || true
+title_says_silent() { xdotool search --onlyvisible --name "^zr3-host .*'room-a' does not answer\$" >/dev/null 2>&1; }
+wait_until "the network window's title says room-a does not answer while its sheet is open" title_says_silent
+has_window ZR3 || fail "the sheet closed when room-a stopped"
+peers=$(events '.ev == "lon"' | jq -r .peer | sort -u | tr '\n' ' ')
+[ -z "$peers" ] || [ "$peers" = "$room_a_ip " ] || fail "the sheet on room-a ($room_a_ip) sent to: $peers"
+press_exit
+quit_host "open --node room-a --configure"
+
 echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit;"
-echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log)"
+echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log;"
+echo "  open --node room-a --configure: the sheet on room-a at once, and the title says when room-a stops)"

@@ -51,17 +51,21 @@ const std::vector<CommandHelp>& Commands()
             .synopsis = "open [--module MODULE] [--node NODE] [--configure] [--snapshot DIR] [--trace FILE] "
                         "[--log FILE] [--timeout MS] [--retries N] [--registry PATH]",
             .summary = "open the sheet in a window on the node",
-            .details = "Shows the host window with the node and the plug-in's control; double-click the control\n"
-                       "or press \"Configure...\" to open the property sheet. Ctrl+Q quits. Without --node, the\n"
-                       "node is the built-in simulated room controller. Without --module, the plug-in registered\n"
-                       "for the node's program ID is used. Without a display it says so; --snapshot needs none.\n"
+            .details = "Shows the network window: the built-in simulated room controller and the network store's\n"
+                       "nodes, whether each answers, and the commands on them (discover, commission, wink, NV,\n"
+                       "profiles, write log). Return or a double-click on a node opens the plug-in's property\n"
+                       "sheet on it; the title says when that node stops answering meanwhile. Ctrl+Q quits.\n"
+                       "Without --node, the built-in node's row is selected. Without --module, the plug-in\n"
+                       "registered for the node's program ID is used. Without a display it says so; --snapshot\n"
+                       "needs none.\n"
                        "\n",
             .options = {kModuleInstead,
-                        {"--node", "NODE", "a commissioned node, by its name in the network store"},
-                        {"--configure", "", "open the property sheet at once"},
+                        {"--node", "NODE", "select a commissioned node, by its name in the network store"},
+                        {"--configure", "", "open the property sheet on the selected node at once"},
                         {"--snapshot", "DIR",
-                         "render the host window, every page and the About box to PNG\n"
-                         "files in DIR, then quit (works with QT_QPA_PLATFORM=offscreen)"},
+                         "render the network window, its dialogs, every page of the sheet\n"
+                         "on the selected node and the About box to PNG files in DIR, then\n"
+                         "quit (works with QT_QPA_PLATFORM=offscreen)"},
                         {"--trace", "FILE",
                          "write the node traffic, message boxes and where each dialog\n"
                          "and its controls lie on the screen to FILE, as JSON Lines"},

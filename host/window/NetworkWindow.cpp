@@ -436,16 +436,19 @@ std::optional<int> NetworkWindow::SelectedDeviceRow() const
     return m_deviceSort->mapToSource(selected.front()).row();
 }
 
-void NetworkWindow::SelectNode(const std::string& name)
+bool NetworkWindow::SelectNode(const std::string& name)
 {
     const int row = m_nodes.RowNamed(name);
     if (row < 0)
-        return;
+        return false;
     const QModelIndex shown = m_nodeSort->mapFromSource(m_nodes.index(row, 0));
     if (!shown.isValid())
-        return;
-    m_nodeView->selectRow(shown.row());
+        return false;
+    m_nodeView->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    m_nodeView->scrollTo(shown);
     m_nodeView->setFocus();
+    return true;
 }
 
 void NetworkWindow::TraceRows()

@@ -3,7 +3,8 @@
 // simulated node first, then the network store's), whether each answers and the host's last
 // write to it, the new devices heard on the network, and the command line's actions on them:
 // discover, commission, configure (the plug-in's sheet on the node, as open --node opens it),
-// wink and forget. Everything that talks to the network runs on the window's workers; their
+// wink and forget; open --node selects its node's row, and --configure opens the sheet on the
+// selected one. Everything that talks to the network runs on the window's workers; their
 // findings come back to the window's thread as queued calls, so that the window never waits.
 #include "host/lon/JobConnections.h"
 #include "host/lon/LonNode.h"
@@ -75,6 +76,9 @@ public:
     // Commissions the device without the dialog, as its OK does.
     void Commission(const lon::NeuronId& id, const std::string& name, int subnet, int node);
     void ConfigureSelected();
+    // Selects the node's row alone (the built-in node's by kBuiltInName); false when the table
+    // shows no node of that name.
+    bool SelectNode(const std::string& name);
     void WinkSelected();
     void ForgetSelected();
     // The node menu's dialogs, each the command of that name on the selection: nv and profile
@@ -138,7 +142,6 @@ private:
     std::optional<int> SelectedDeviceRow() const;
     std::optional<CommissionedNode> RecordOf(const std::string& name);
     std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
-    void SelectNode(const std::string& name);
 
     void CheckStates(std::vector<Target> targets);
     void ShowAnswer(const std::string& name, bool answers);

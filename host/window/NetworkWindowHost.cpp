@@ -1,5 +1,6 @@
 #include "host/window/NetworkWindowHost.h"
 
+#include "host/base/UserText.h"
 #include "host/hosting/NodePlugin.h"
 #include "host/simulator/SimulatedNode.h"
 #include "host/window/CommissionDialog.h"
@@ -71,7 +72,7 @@ bool SaveNodeDialogs(const HostOptions& options, QWidget& window, const std::str
 }
 
 // The network window, the commission dialog (for an example device), the node menu's dialogs
-// and the sheet on the built-in node with its About box.
+// and the sheet on the selected node with its About box.
 int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const HostOptions& options,
                          const std::string& dir)
 {
@@ -86,7 +87,6 @@ int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const H
     dialog.hide();
     ok = SaveNodeDialogs(options, window, dir) && ok;
     window.SetOpenSheet([&](IOleObject& control) { ok = SheetSnapshots::Take(windows, control, dir) && ok; });
-    window.NodeView().selectRow(0);
     window.ConfigureSelected();
     if (!window.Configured()) {
         std::cerr << "zr3-host: " << window.StatusText().toStdString() << "\n";
@@ -96,7 +96,7 @@ int TakeNetworkSnapshots(QtWindowSystem& windows, NetworkWindow& window, const H
 }
 } // namespace
 
-int RunNetworkWindow(const HostOptions& options)
+int RunNetworkWindow(const HostOptions& options, const std::string& selected)
 {
     auto started = WindowApplication::Start(options);
     if (!started) {
@@ -114,7 +114,12 @@ int RunNetworkWindow(const HostOptions& options)
         NetworkWindow window(services);
         application.Windows().SetDialogOwner(&window);
         window.show();
-        if (!options.snapshot.empty()) {
+        const std::string row = selected.empty() ? NetworkWindow::kBuiltInName : selected;
+        if (!window.SelectNode(row)) {
+            std::cerr << "zr3-host: the network window shows no node " << Quoted(row) << ": "
+                      << window.StatusText().toStdString() << "\n";
+            status = 1;
+        } else if (!options.snapshot.empty()) {
             status = TakeNetworkSnapshots(application.Windows(), window, options, options.snapshot);
         } else {
             std::mt19937 random(std::random_device{}());

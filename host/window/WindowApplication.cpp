@@ -6,8 +6,8 @@
 
 namespace {
 const char* const kNoDisplayHelp =
-    "Run it in a graphical session, or render the host window, every page and the About box to PNG "
-    "files without a display: zr3-host open --snapshot DIR";
+    "Run it in a graphical session, or render the network window, its dialogs, every page and the About "
+    "box to PNG files without a display: zr3-host open --snapshot DIR";
 
 bool VariableSet(const char* variable)
 {

@@ -476,7 +476,8 @@ const HostCase kCases[] = {
      {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
      1,
      "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Run it in a graphical session, or render "
-     "the host window, every page and the About box to PNG files without a display: zr3-host open --snapshot DIR"},
+     "the network window, its dialogs, every page and the About box to PNG files without a display: zr3-host open "
+     "--snapshot DIR"},
     {"OpenWithADisplayThatCannotBeReached",
      nullptr,
      {"open", "--module", "{module}"},

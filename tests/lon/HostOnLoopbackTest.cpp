@@ -432,7 +432,9 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
         {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
         {{"wink", "Room"}, "winked 'Room'"},
         {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
-        {{"open", "--node", "Room", "--snapshot", m_folder.File("snapshots")}, ""},
+        // The network window with Room selected, and the sheet on Room.
+        {{"open", "--node", "Room", "--snapshot", m_folder.File("snapshots"), "--trace", m_folder.File("open.jsonl")},
+         m_folder.File("snapshots") + "/network.png"},
         {{"profile", "save", "--node", "Room", profile}, ""},
     };
     for (const Step& step : steps) {
@@ -443,6 +445,10 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
         EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
     }
     EXPECT_THAT(FileBytes(profile), HasSubstr("600"));
+    if (ZR3_WINDOWED_HOST) {
+        EXPECT_THAT(FileBytes(m_folder.File("open.jsonl")),
+                    AllOf(HasSubstr(R"("ev":"layout","caption":"ZR3")"), HasSubstr(R"("peer":"127.0.239.10)")));
+    }
 }
 
 struct NvRefusal {

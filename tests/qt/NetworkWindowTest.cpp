@@ -275,6 +275,10 @@ TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
                                 kWaitMs))
         << window.StatusText().toStdString();
 
+    // As open --node selects its row: alone, over the row selected before.
+    window.NodeView().selectRow(0);
+    EXPECT_FALSE(window.SelectNode("room-9"));
+    ASSERT_TRUE(window.SelectNode("room-1"));
     std::string configuring;
     window.SetOpenSheet([&](IOleObject&) { configuring = window.Configuring(); });
     window.ConfigureSelected();
