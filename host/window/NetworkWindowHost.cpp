@@ -1,7 +1,6 @@
 #include "host/window/NetworkWindowHost.h"
 
 #include "host/base/UserText.h"
-#include "host/hosting/NodePlugin.h"
 #include "host/simulator/SimulatedNode.h"
 #include "host/window/CommissionDialog.h"
 #include "host/window/LayoutReporter.h"
