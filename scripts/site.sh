@@ -29,8 +29,8 @@ measured() {
 }
 
 bash scripts/setup.sh
-bash scripts/build.sh build >out/build.log 2>&1 || fail "the build failed; see out/build.log."
 rm -rf out/site && mkdir -p out/site
+bash scripts/build.sh build >out/build.log 2>&1 || fail "the build failed; see out/build.log."
 export ZR3_REGISTRY=$PWD/out/site/registry.db ZR3_NETWORK=$PWD/out/site/network.db
 host=build/zr3-host
 "$host" register build/ZR3_6a.so >/dev/null
