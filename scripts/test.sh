@@ -36,7 +36,8 @@ stage() {
 # as many at once as there are cores.
 jobs=4
 
-stage build bash scripts/build.sh build
+# The benchmarks are built here too (not run: scripts/bench.sh does), so that they keep compiling.
+stage build bash scripts/build.sh build -DZR3_BENCH=ON
 stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j$jobs
 
 stage window bash scripts/window-test.sh build
