@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds, registers the plug-in and runs the main job on a LON/IP network on loopback:
-# starts the simulator zr3-node, discovers its room controller, commissions it, and opens the
-# sheet "ZR3" on it. With a display it opens the host's window; without one (or with
-# --headless) it renders every page to PNG files and prints what each page shows. It stops the
-# simulator when it ends. Its registry, network store and logs are in out/ and start afresh
+# starts the simulator zr3-node, discovers its room controller and commissions it. With a
+# display it opens the network window, where the node is listed (Return on its row opens the
+# sheet "ZR3"); without one (or with --headless) it renders the network window, its dialogs, and
+# the host window and every page on the node to PNG files, and prints what each page shows. It
+# stops the simulator when it ends. Its registry, network store and logs are in out/ and start afresh
 # each run; the build's output goes to out/build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,9 +64,10 @@ step "discovered it on the LON/IP network (domain 7F 00 00): Neuron ID $neuron_i
 step "commissioned it as '$name'; $(awk 'NR == 2 { print "subnet/node " $(NF - 3) " at " $(NF - 2) ", answers: " $NF }' out/nodes.txt)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; then
-  step "opening the sheet \"ZR3\" on it (close the window to end)"
-  "$host" open --node "$name" --configure 2> >(quiet_qt)
+  step "opening the network window on '$name' (Return opens the sheet \"ZR3\" on it; close the window to end)"
+  "$host" open --node "$name" 2> >(quiet_qt)
 else
+  rm -rf out/snapshots
   if QT_QPA_PLATFORM=offscreen "$host" open --node "$name" --snapshot out/snapshots >/dev/null 2> >(quiet_qt); then
     step "no display: rendered the network window, its dialogs and every page of the sheet on it to out/snapshots/*.png"
   else

@@ -5,10 +5,10 @@
 # it, and presses "Exit"; then it opens the sheet with the network window at the bottom right and
 # in the middle. It checks the node traffic in the host's trace and that the sheet and the box
 # lie inside the screen, centred over the network window where there is room. Then the network
-# window on three zr3-nodes of its own: discover, commission, write, a node that stops, nv and
-# log, and how long a key waits while a refresh asks the stopped node; then open --node
-# --configure on one of them, whose node stops while its sheet is open. Skipped, with a line
-# saying why, when Xvfb cannot start.
+# window on three zr3-nodes of its own: discover, commission three, a profile applied to two
+# of them through its dialog, write, a node that stops, nv and log, and how long a key waits
+# while a refresh asks the stopped node; then open --node --configure on one of them, whose
+# node stops while its sheet is open. Skipped, with a line saying why, when Xvfb cannot start.
 #   scripts/window-test.sh [BUILD_DIR]      (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -225,6 +225,15 @@ for i in 0 1 2; do
   [ -n "${node_ids[$i]}" ] || fail "zr3-node $((i + 1)) printed no Neuron ID: $(cat "$tmp/node$i.out")"
 done
 
+# A profile from the built-in node with one value changed, for the apply dialog to write.
+profile=$tmp/room.json
+"$host" profile save --simulated --module "$module" "$tmp/saved.json" >/dev/null 2>"$tmp/profile.err" ||
+  fail "zr3-host profile save --simulated failed: $(cat "$tmp/profile.err")"
+lux_field='.fields[] | select(.page == "Zone 1" and .label == "Maintained lux level")'
+[ "$(jq -r "$lux_field | .value" "$tmp/saved.json")" != 650 ] || fail "the saved profile's lux level is already 650"
+jq "($lux_field | .value) = \"650\"" "$tmp/saved.json" >"$profile"
+lux_nv=24 lux_hex=028A # nviZone1MaintainedLux, 650
+
 trace=$tmp/network-trace.jsonl
 QT_QPA_PLATFORM=xcb "$host" open --module "$module" --trace "$trace" >"$tmp/host.out" 2>"$tmp/host.err" &
 host_pid=$!
@@ -237,12 +246,13 @@ all_devices_shown() { for id in "${node_ids[@]}"; do has_row "$id" || return 1; 
 # The last state the trace's nodes events give the row.
 state_of() { events '.ev == "nodes"' | jq -r --arg name "$1" '.rows[] | select(.name == $name) | .state' | tail -1; }
 state_is() { [ "$(state_of "$1")" = "$2" ]; }
-click_row() {
+click_row() { # name [modifier key held for the click, such as ctrl]
   local rect
   rect=$(last_network_layout | jq -r --arg row "$1" '.rows[$row] | select(. != null) | @tsv')
   [ -n "$rect" ] || fail "the network window's layout has no row \"$1\""
   read -r rx ry rw rh <<<"$rect"
-  xdotool mousemove --sync $((rx + rw / 4)) $((ry + rh / 2)) click 1
+  xdotool mousemove --sync $((rx + rw / 4)) $((ry + rh / 2))
+  if [ -n "${2:-}" ]; then xdotool keydown "$2" click 1 keyup "$2"; else xdotool click 1; fi
 }
 click_widget() { # a widget of the network window by its name in the layout
   local rect
@@ -265,6 +275,34 @@ commission() { # neuron-id name
 }
 commission "${node_ids[0]}" room-a
 commission "${node_ids[1]}" room-b
+commission "${node_ids[2]}" room-c
+
+# The profile applied to room-a and room-c together: the one row clicked, the other
+# Ctrl+clicked, Ctrl+P, the profile's path typed, Apply; the summary shows, then Close.
+dialog_layouts() { events ".ev == \"layout\" and .caption == \"$1\"" | wc -l; }
+more_dialog_layouts_than() { [ "$(dialog_layouts "$1")" -gt "$2" ]; }
+last_dialog_layout() { events ".ev == \"layout\" and .caption == \"$1\"" | tail -1; }
+dialog_shows() { last_dialog_layout "$1" | jq -e --arg name "$2" '.widgets | has($name)' >/dev/null; }
+click_dialog_widget() { # caption name
+  local rect
+  rect=$(last_dialog_layout "$1" | jq -r --arg name "$2" '.widgets[$name] | select(. != null) | @tsv')
+  [ -n "$rect" ] || fail "the dialog \"$1\" has no widget \"$2\" in its layout"
+  click_centre $rect
+}
+apply_dialog="Apply a profile"
+click_row room-a
+click_row room-c ctrl
+seen=$(dialog_layouts "$apply_dialog")
+xdotool key ctrl+p
+wait_until "Ctrl+P opens the apply dialog" has_window "$apply_dialog"
+wait_until "the apply dialog's layout is traced" more_dialog_layouts_than "$apply_dialog" "$seen"
+dialog_shows "$apply_dialog" summaryText && fail "the apply dialog shows a summary before Apply"
+click_dialog_widget "$apply_dialog" fileEdit
+xdotool key --delay 20 ctrl+a type --delay 10 "$profile"
+click_dialog_widget "$apply_dialog" applyButton
+wait_until "the apply dialog shows its summary" dialog_shows "$apply_dialog" summaryText
+click_dialog_widget "$apply_dialog" cancelButton
+wait_until "the apply dialog closes on Close" has_no_window "$apply_dialog"
 
 # The sheet on room-a: its row, Return; a value typed into a field, Write, Exit.
 seen=$(layouts)
@@ -322,6 +360,14 @@ nv=$("$host" nv room-a 50 2>"$tmp/nv.err") || fail "zr3-host nv room-a 50 failed
 [[ $nv == *0078* ]] || fail "room-a's NV 50 is $nv, not 0078"
 "$host" log --node room-a >"$tmp/log.out" 2>&1 || fail "zr3-host log failed: $(cat "$tmp/log.out")"
 grep -q "0078" "$tmp/log.out" || fail "the write log has no write of 0078 to room-a: $(cat "$tmp/log.out")"
+"$host" log >"$tmp/log.out" 2>&1 || fail "zr3-host log failed: $(cat "$tmp/log.out")"
+for node in room-a room-c; do
+  nv=$("$host" nv $node $lux_nv 2>"$tmp/nv.err") ||
+    fail "zr3-host nv $node $lux_nv failed: $(cat "$tmp/nv.err")"
+  [[ $nv == *$lux_hex* ]] || fail "$node's maintained lux level is $nv, not $lux_hex after the apply dialog"
+  grep "$node" "$tmp/log.out" | grep -q "$lux_hex" ||
+    fail "the write log has no write of $lux_hex to $node: $(cat "$tmp/log.out")"
+done
 # 5. open --node room-a --configure: the network window with the sheet on room-a at once, over
 # it; room-a's zr3-node stops meanwhile, and the network window's title says so.
 room_a_ip=$("$host" nodes --json | jq -r 'select(.name == "room-a") | .ip')
@@ -356,5 +402,6 @@ press_exit
 quit_host "open --node room-a --configure"
 
 echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit;"
-echo "  network window: discover, commission two, write to one, the other stops and does not answer, nv and log;"
-echo "  open --node room-a --configure: the sheet on room-a at once, and the title says when room-a stops)"
+echo "  network window: discover, commission three, apply a profile to two, write to one, one stops and does not"
+echo "  answer, nv and log; open --node room-a --configure: the sheet on room-a at once, and the title says when"
+echo "  room-a stops)"

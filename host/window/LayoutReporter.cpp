@@ -6,8 +6,13 @@
 LayoutReporter::LayoutReporter(QWidget& window, TraceWriter* trace, Rows rows)
     : QObject(&window), m_window(&window), m_trace(trace), m_rows(std::move(rows))
 {
-    if (m_trace)
-        window.installEventFilter(this);
+    if (!m_trace)
+        return;
+    window.installEventFilter(this);
+    // A named widget that shows or hides changes what the layout lists.
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_"))
+            child->installEventFilter(this);
 }
 
 TraceWriter::ScreenRect LayoutReporter::OnScreen(const QWidget& widget)
@@ -31,8 +36,9 @@ void LayoutReporter::Report()
 
 bool LayoutReporter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    const QEvent::Type type = event->type();
+    if (watched == m_window ? type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize
+                            : type == QEvent::Show || type == QEvent::Hide)
         Report();
     return QObject::eventFilter(watched, event);
 }

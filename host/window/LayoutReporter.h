@@ -1,7 +1,8 @@
 #pragma once
 // Traces where one of the host's own windows (the network window, a dialog) and its named
-// widgets lie on the screen: a layout event as it shows, moves or is resized, and whenever
-// Report is called, at most one for each turn of the event loop. Widgets are keyed by object
+// widgets lie on the screen: a layout event as it shows, moves or is resized, as one of the
+// named widgets it had when the reporter was made shows or hides, and whenever Report is
+// called, at most one for each turn of the event loop. Widgets are keyed by object
 // name; rows gives the rows of its tables, when it has any.
 #include "host/script/TraceWriter.h"
 

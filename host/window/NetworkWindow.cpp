@@ -228,7 +228,8 @@ void NetworkWindow::MakeMenus()
     AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, &NetworkWindow::SaveProfileSelected);
     AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {},
               &NetworkWindow::CompareSelected);
-    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), {}, &NetworkWindow::ApplySelected);
+    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), QKeySequence("Ctrl+P"),
+              &NetworkWindow::ApplySelected);
     AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, &NetworkWindow::WriteLogSelected);
     UpdateActions();
 }

@@ -5,6 +5,7 @@
 #include "host/window/CommissionDialog.h"
 #include "host/window/LayoutReporter.h"
 #include "host/window/NetworkWindow.h"
+#include "host/window/NodeRow.h"
 #include "host/window/SheetSnapshots.h"
 #include "host/window/WindowApplication.h"
 #include "host/window/dialogs/ApplyProfileDialog.h"
@@ -48,16 +49,30 @@ bool SaveDialog(Dialog& dialog, const std::string& path)
     return saved;
 }
 
-// The node menu's dialogs for an example node, on an empty network store of their own, so that
-// no picture sends anything: the NV dialog says there is no such node.
-bool SaveNodeDialogs(const HostOptions& options, QWidget& window, const std::string& dir)
+// The commissioned nodes of the window's table, the first two at most.
+std::vector<std::string> CommissionedNodes(const NetworkWindow& window)
+{
+    std::vector<std::string> names;
+    for (const NodeRow& row : window.Nodes().Rows())
+        if (!row.builtIn && names.size() < 2)
+            names.push_back(row.name);
+    return names;
+}
+
+// The node menu's dialogs on the store's first commissioned nodes; when it has none, for an
+// example node on an empty network store of their own, so that no picture sends anything: the
+// NV dialog then says there is no such node.
+bool SaveNodeDialogs(const HostOptions& options, NetworkWindow& window, const std::string& dir)
 {
     QTemporaryDir empty;
     HostOptions example = options;
-    example.network = empty.filePath("network.db").toStdString();
-    example.log = empty.filePath("writes.jsonl").toStdString();
-    const std::string node = "room-1";
-    const std::vector<std::string> nodes{"room-1", "room-2"};
+    std::vector<std::string> nodes = CommissionedNodes(window);
+    if (nodes.empty()) {
+        example.network = empty.filePath("network.db").toStdString();
+        example.log = empty.filePath("writes.jsonl").toStdString();
+        nodes = {"room-1", "room-2"};
+    }
+    const std::string node = nodes.front();
     NvDialog nv(example, node, &window);
     bool ok = SaveDialog(nv, dir + "/nv.png");
     SaveProfileDialog save(example, node, &window);

@@ -13,6 +13,7 @@
 #include "tests/support/ScopedVariable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -362,12 +363,18 @@ TEST_F(NetworkWindowOnLoopback, NodeDialogsReachTheNodeWhileTheWindowHoldsTheHos
         applied = WaitAndRead<ApplyProfileDialog>(dialog, "summaryText");
         EXPECT_EQ(WaitAndRead<ApplyProfileDialog>(dialog, "failedLabel"), "0") << applied;
         EXPECT_EQ(WaitAndRead<ApplyProfileDialog>(dialog, "doneLabel"), "1") << applied;
+        QApplication::processEvents(); // the layout with the summary
     });
     window.ApplySelected();
     EXPECT_EQ(applied.find("in use"), std::string::npos) << applied;
     const std::string trace = m_traceText.str();
     EXPECT_NE(trace.find(R"("ev":"layout","caption":"NV of room-1")"), std::string::npos) << trace;
-    EXPECT_NE(trace.find(R"("ev":"layout","caption":"Apply a profile")"), std::string::npos);
+    // The summary is laid out once it shows, which is how a test driving the window sees it.
+    const std::size_t applyLayout = trace.find(R"("ev":"layout","caption":"Apply a profile")");
+    ASSERT_NE(applyLayout, std::string::npos);
+    const std::string firstLayout = trace.substr(applyLayout, trace.find('\n', applyLayout) - applyLayout);
+    EXPECT_EQ(firstLayout.find("\"summaryText\""), std::string::npos) << firstLayout;
+    EXPECT_NE(trace.find("\"summaryText\"", applyLayout), std::string::npos) << trace;
 
     // A dialog on a connection of its own finds the host's address held by the window and sends
     // through it.

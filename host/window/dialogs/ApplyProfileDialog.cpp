@@ -48,6 +48,7 @@ ApplyProfileDialog::ApplyProfileDialog(const HostOptions& options, const std::ve
     m_summary = new QPlainTextEdit(this);
     m_summary->setObjectName("summaryText");
     m_summary->setReadOnly(true);
+    m_summary->hide(); // until there is a summary to show
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName("buttons");
@@ -90,6 +91,7 @@ void ApplyProfileDialog::Apply()
     m_apply->setEnabled(false);
     m_jobs->setEnabled(false);
     m_summary->clear();
+    m_summary->hide();
     m_counts->setText("Applying…");
     auto progress = [this](const ApplyProgress::State& state) {
         QMetaObject::invokeMethod(
@@ -127,6 +129,7 @@ void ApplyProfileDialog::ShowProgress(const ApplyProgress::State& state)
 void ApplyProfileDialog::ShowSummary(const ProfileCommandRun::Result& result)
 {
     m_summary->setPlainText(QString::fromStdString(result.out + result.err));
+    m_summary->show();
     m_apply->setEnabled(true);
     m_jobs->setEnabled(true);
     m_cancel->setEnabled(true);
