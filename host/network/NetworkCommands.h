@@ -36,4 +36,3 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptio
 
 // lon forget on an open store: what to tell the user, or why the node was not forgotten.
 Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name);
-

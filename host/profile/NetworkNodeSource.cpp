@@ -51,7 +51,7 @@ Expected<std::unique_ptr<NodeSource>> OpenNetworkNodes(const std::string& networ
 }
 
 Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::string& path,
-                                                                    JobConnections* connections)
+                                                                     JobConnections* connections)
 {
     const auto resolved = NetworkStorePath(path);
     if (!resolved)
@@ -66,8 +66,7 @@ Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::
     return std::unique_ptr<NetworkNodeSource>(new NetworkNodeSource(std::move(store), *host, connections));
 }
 
-NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host,
-                                     JobConnections* borrowed)
+NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host, JobConnections* borrowed)
     : m_store(std::move(store)), m_connections(borrowed)
 {
     if (m_connections != nullptr)

@@ -88,8 +88,8 @@ NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& 
         return environment.nodes;
     if (options.simulated)
         owned = std::make_unique<BuiltInNodeSource>();
-    else if (auto opened = OpenNetworkNodes(options.network, options.timeoutMs, options.retries,
-                                               environment.connections))
+    else if (auto opened =
+                 OpenNetworkNodes(options.network, options.timeoutMs, options.retries, environment.connections))
         owned = std::move(*opened);
     else
         error = opened.Error();

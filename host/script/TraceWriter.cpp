@@ -207,7 +207,8 @@ void TraceWriter::Layout(std::string_view caption, ScreenRect frame,
     End();
 }
 
-void TraceWriter::WidgetLayout(std::string_view caption, ScreenRect frame, const NamedRects& widgets, const NamedRects& rows)
+void TraceWriter::WidgetLayout(std::string_view caption, ScreenRect frame, const NamedRects& widgets,
+                               const NamedRects& rows)
 {
     Begin("layout");
     AddText("caption", caption);

@@ -20,8 +20,9 @@ QSpinBox* NumberBox(const char* objectName, int low, int high, int value)
 } // namespace
 
 CommissionDialog::CommissionDialog(const std::string& neuronId, Choice proposed, Check check, QWidget* parent)
-    : QDialog(parent), m_check(std::move(check)), m_name(new QLineEdit), m_subnet(NumberBox("subnet", 1, 255, proposed.subnet)),
-      m_node(NumberBox("node", 1, 127, proposed.node)), m_problem(new QLabel)
+    : QDialog(parent), m_check(std::move(check)), m_name(new QLineEdit),
+      m_subnet(NumberBox("subnet", 1, 255, proposed.subnet)), m_node(NumberBox("node", 1, 127, proposed.node)),
+      m_problem(new QLabel)
 {
     setObjectName("commissionDialog");
     setWindowTitle("Commission");

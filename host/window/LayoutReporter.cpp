@@ -15,10 +15,7 @@ LayoutReporter::LayoutReporter(QWidget& window, TraceWriter* trace, Rows rows)
             child->installEventFilter(this);
 }
 
-TraceWriter::ScreenRect LayoutReporter::OnScreen(const QWidget& widget)
-{
-    return OnScreen(widget, widget.rect());
-}
+TraceWriter::ScreenRect LayoutReporter::OnScreen(const QWidget& widget) { return OnScreen(widget, widget.rect()); }
 
 TraceWriter::ScreenRect LayoutReporter::OnScreen(const QWidget& widget, const QRect& inside)
 {

@@ -12,12 +12,12 @@
 #include "host/window/NaturalSortFilter.h"
 #include "host/window/NodeControl.h"
 #include "host/window/TurnTakingNode.h"
+#include "host/window/WindowSettings.h"
 #include "host/window/dialogs/ApplyProfileDialog.h"
 #include "host/window/dialogs/CompareProfileDialog.h"
 #include "host/window/dialogs/NvDialog.h"
 #include "host/window/dialogs/SaveProfileDialog.h"
 #include "host/window/dialogs/WriteLogDialog.h"
-#include "host/window/WindowSettings.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -71,9 +71,9 @@ void PostTo(QObject* window, Function&& function)
 
 NetworkWindow::NetworkWindow(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(services),
-      m_nodeSort(new NaturalSortFilter({NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip,
-                                        NodeTableModel::SubnetNode},
-                                       NodeTableModel::PinnedRole, this)),
+      m_nodeSort(new NaturalSortFilter(
+          {NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip, NodeTableModel::SubnetNode},
+          NodeTableModel::PinnedRole, this)),
       m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this))
 {
     setObjectName("networkWindow");
@@ -380,7 +380,6 @@ void NetworkWindow::ShowDialog(QDialog& dialog)
     else
         dialog.exec();
     Refresh(); // for the writes it made
-
 }
 
 void NetworkWindow::WithSelectedNodes(bool single, const MakeDialog& make)
@@ -445,8 +444,8 @@ bool NetworkWindow::SelectNode(const std::string& name)
     const QModelIndex shown = m_nodeSort->mapFromSource(m_nodes.index(row, 0));
     if (!shown.isValid())
         return false;
-    m_nodeView->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+    m_nodeView->selectionModel()->setCurrentIndex(shown,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_nodeView->scrollTo(shown);
     m_nodeView->setFocus();
     return true;
@@ -467,18 +466,21 @@ void NetworkWindow::TraceRows()
 TraceWriter::NamedRects NetworkWindow::RowRects() const
 {
     TraceWriter::NamedRects rects;
-    auto add = [&](const QTableView& view, const QSortFilterProxyModel& sort, const std::function<std::string(int)>& key) {
+    auto add = [&](const QTableView& view, const QSortFilterProxyModel& sort,
+                   const std::function<std::string(int)>& key) {
         const QRect visible = view.viewport()->rect();
         for (int row = 0; row < sort.rowCount(); ++row) {
             const QRect first = view.visualRect(sort.index(row, 0));
             const QRect last = view.visualRect(sort.index(row, sort.columnCount() - 1));
             const QRect rect = first.united(last).intersected(visible);
             if (!rect.isEmpty())
-                rects.emplace_back(key(sort.mapToSource(sort.index(row, 0)).row()), LayoutReporter::OnScreen(*view.viewport(), rect));
+                rects.emplace_back(key(sort.mapToSource(sort.index(row, 0)).row()),
+                                   LayoutReporter::OnScreen(*view.viewport(), rect));
         }
     };
     add(*m_nodeView, *m_nodeSort, [this](int row) { return m_nodes.RowAt(row).name; });
-    add(*m_deviceView, *m_deviceSort, [this](int row) { return lon::PlainHex(m_devices.DeviceAt(row).neuronId.bytes); });
+    add(*m_deviceView, *m_deviceSort,
+        [this](int row) { return lon::PlainHex(m_devices.DeviceAt(row).neuronId.bytes); });
     return rects;
 }
 
@@ -757,8 +759,8 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         if (!record)
             return;
         const auto address = AddressOf(*record);
-        auto connection = m_connections ? m_connections->ForThisThread()
-                                        : Expected<NetworkConnection*>(Unexpected{m_networkProblem});
+        auto connection =
+            m_connections ? m_connections->ForThisThread() : Expected<NetworkConnection*>(Unexpected{m_networkProblem});
         if (!address || !connection) {
             Say(!connection ? connection.Error()
                             : "the host's domain " + m_host->domain.Text() + " derives no IP address for " +
@@ -768,8 +770,8 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         if (auto opened = OpenNetworkStore(options))
             store = std::move(*opened);
         (*connection)->Client().SetNvConfigMemory(store.get());
-        network = std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address,
-                                                 record->name);
+        network =
+            std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address, record->name);
         network->SetObserver(m_services.networkObserver);
         turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
         node = turnTaking.get();
@@ -815,12 +817,12 @@ void NetworkWindow::WinkSelected()
     if (!address)
         return;
     Say(QString::fromUtf8("winking\u2026").toStdString());
-    m_actionWorker->Post([this, node = *record, address = *address](NetworkConnection* connection,
-                                                                    const std::string& error) {
-        const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
-                                       : Expected<std::string>(Unexpected{error});
-        PostTo(this, [this, message = winked ? *winked : winked.Error()] { Say(message); });
-    });
+    m_actionWorker->Post(
+        [this, node = *record, address = *address](NetworkConnection* connection, const std::string& error) {
+            const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
+                                           : Expected<std::string>(Unexpected{error});
+            PostTo(this, [this, message = winked ? *winked : winked.Error()] { Say(message); });
+        });
 }
 
 void NetworkWindow::ForgetSelected()
@@ -831,8 +833,8 @@ void NetworkWindow::ForgetSelected()
     const std::string name = m_nodes.RowAt(*row).name;
     const std::string question = "Forget " + Quoted(name) +
         "? It is removed from the network store; the node keeps its address until it is commissioned again or reset.";
-    const bool sure = m_confirm ? m_confirm(question)
-                                : QMessageBox::question(this, "Forget", Text(question)) == QMessageBox::Yes;
+    const bool sure =
+        m_confirm ? m_confirm(question) : QMessageBox::question(this, "Forget", Text(question)) == QMessageBox::Yes;
     if (!sure)
         return;
     auto store = OpenNetworkStore(*m_services.options);

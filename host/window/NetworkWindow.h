@@ -10,9 +10,9 @@
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/options/HostOptions.h"
+#include "host/profile/JobPool.h"
 #include "host/script/TraceWriter.h"
 #include "host/simulator/SimulatedNode.h"
-#include "host/profile/JobPool.h"
 #include "host/window/NetworkWorker.h"
 #include "host/window/NewDeviceModel.h"
 #include "host/window/NodeTableModel.h"
@@ -52,8 +52,8 @@ public:
         const HostOptions* options = nullptr;
         SimulatedNode* simulated = nullptr;
         WriteLog* writeLog = nullptr;
-        TraceWriter* trace = nullptr;                 // null when not tracing
-        ClientSiteObserver* siteObserver = nullptr;   // null when not tracing
+        TraceWriter* trace = nullptr;                // null when not tracing
+        ClientSiteObserver* siteObserver = nullptr;  // null when not tracing
         lon::LonObserver* networkObserver = nullptr; // null when not tracing
     };
     // Asked before a node is forgotten; true to go on.

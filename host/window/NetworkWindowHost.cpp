@@ -123,8 +123,8 @@ int RunNetworkWindow(const HostOptions& options, const std::string& selected)
     WriteLog writeLog(WriteLog::PathFor(options.log));
     int status = 0;
     {
-        NetworkWindow::Services services{&options,          &simulated,           &writeLog, trace.Writer(),
-                                         trace.SiteObserver(), trace.NetworkObserver()};
+        NetworkWindow::Services services{&options,       &simulated,           &writeLog,
+                                         trace.Writer(), trace.SiteObserver(), trace.NetworkObserver()};
         NetworkWindow window(services);
         application.Windows().SetDialogOwner(&window);
         window.show();
@@ -138,8 +138,7 @@ int RunNetworkWindow(const HostOptions& options, const std::string& selected)
         } else {
             std::mt19937 random(std::random_device{}());
             QTimer simulation;
-            QObject::connect(&simulation, &QTimer::timeout,
-                             [&] { simulated.Advance(kSimulationStepMs, random); });
+            QObject::connect(&simulation, &QTimer::timeout, [&] { simulated.Advance(kSimulationStepMs, random); });
             simulation.start(kSimulationStepMs);
             if (options.configure)
                 QTimer::singleShot(0, &window, [&] { window.ConfigureSelected(); });

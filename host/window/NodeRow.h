@@ -8,7 +8,9 @@ enum class NodeAnswer { Checking, Answers, DoesNotAnswer };
 // "answers", "does not answer", "checking" (as the trace has them).
 inline const char* NodeAnswerWord(NodeAnswer answer)
 {
-    return answer == NodeAnswer::Answers ? "answers" : answer == NodeAnswer::DoesNotAnswer ? "does not answer" : "checking";
+    return answer == NodeAnswer::Answers      ? "answers"
+        : answer == NodeAnswer::DoesNotAnswer ? "does not answer"
+                                              : "checking";
 }
 
 struct NodeRow {

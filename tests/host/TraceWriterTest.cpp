@@ -74,7 +74,8 @@ const TraceCase kCases[] = {
      R"({"t":2500,"ev":"layout","caption":"About","frame":[0,0,1,1],"tabs":{},"controls":{}})"},
     {"widget_layout",
      [](TraceWriter& t) {
-         t.WidgetLayout("zr3-host", {10, 20, 800, 500}, {{"nodes", {12, 60, 790, 300}}}, {{"room \"1\"", {14, 90, 780, 22}}});
+         t.WidgetLayout("zr3-host", {10, 20, 800, 500}, {{"nodes", {12, 60, 790, 300}}},
+                        {{"room \"1\"", {14, 90, 780, 22}}});
      },
      R"({"t":2500,"ev":"layout","caption":"zr3-host","frame":[10,20,800,500],"tabs":{},"controls":{},"widgets":{"nodes":[12,60,790,300]},"rows":{"room \"1\"":[14,90,780,22]}})"},
     {"nodes",

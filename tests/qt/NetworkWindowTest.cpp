@@ -1,9 +1,9 @@
 // The network window on Qt's offscreen platform: its table's order and filter, and the window
 // against simulated room controllers served from this process on loopback subnet 187
 // (tests/lon/LonStoreSubnets.h).
+#include "host/window/NetworkWindow.h"
 #include "host/lon/NetworkStore.h"
 #include "host/window/NaturalSortFilter.h"
-#include "host/window/NetworkWindow.h"
 #include "host/window/NodeTableModel.h"
 #include "host/window/WindowSettings.h"
 #include "host/window/dialogs/ApplyProfileDialog.h"
@@ -78,17 +78,14 @@ TEST_P(NodeTableOrder, SortsNaturallyKeepsTheBuiltInNodeFirstAndFilters)
 
 INSTANTIATE_TEST_SUITE_P(
     , NodeTableOrder,
-    testing::Values(OrderCase{"NamesAscending", NodeTableModel::Name, Qt::AscendingOrder, "",
-                              "Built-in,Room-1,room-2,room-10"},
-                    OrderCase{"NamesDescending", NodeTableModel::Name, Qt::DescendingOrder, "",
-                              "Built-in,room-10,room-2,Room-1"},
-                    OrderCase{"AddressesAscending", NodeTableModel::Ip, Qt::AscendingOrder, "",
-                              "Built-in,room-2,Room-1,room-10"},
-                    OrderCase{"FilterByNameInAnyCase", NodeTableModel::Name, Qt::AscendingOrder, "ROOM-1",
-                              "Room-1,room-10"},
-                    OrderCase{"FilterByNeuronId", NodeTableModel::Name, Qt::AscendingOrder, "0b01", "Room-1"},
-                    OrderCase{"FilterByAddress", NodeTableModel::Name, Qt::AscendingOrder, "127.0.1.2", "room-2"},
-                    OrderCase{"FilterMatchingNothing", NodeTableModel::Name, Qt::AscendingOrder, "kitchen", ""}),
+    testing::Values(
+        OrderCase{"NamesAscending", NodeTableModel::Name, Qt::AscendingOrder, "", "Built-in,Room-1,room-2,room-10"},
+        OrderCase{"NamesDescending", NodeTableModel::Name, Qt::DescendingOrder, "", "Built-in,room-10,room-2,Room-1"},
+        OrderCase{"AddressesAscending", NodeTableModel::Ip, Qt::AscendingOrder, "", "Built-in,room-2,Room-1,room-10"},
+        OrderCase{"FilterByNameInAnyCase", NodeTableModel::Name, Qt::AscendingOrder, "ROOM-1", "Room-1,room-10"},
+        OrderCase{"FilterByNeuronId", NodeTableModel::Name, Qt::AscendingOrder, "0b01", "Room-1"},
+        OrderCase{"FilterByAddress", NodeTableModel::Name, Qt::AscendingOrder, "127.0.1.2", "room-2"},
+        OrderCase{"FilterMatchingNothing", NodeTableModel::Name, Qt::AscendingOrder, "kitchen", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeTableModelTest, SetAnswerTellsWhetherTheStateChanged)
@@ -272,8 +269,8 @@ TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
     CommissionRoom1();
     window.NodeView().selectRow(1);
     window.WinkSelected();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText().startsWith("winked 'room-1' (127.0.187.10)"); },
-                                kWaitMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.StatusText().startsWith("winked 'room-1' (127.0.187.10)"); }, kWaitMs))
         << window.StatusText().toStdString();
 
     // As open --node selects its row: alone, over the row selected before.

@@ -65,8 +65,8 @@ protected:
         if (auto* spin = dialog.findChild<QSpinBox*>("jobsSpin"))
             spin->setValue(jobs);
         const char* button = dialog.findChild<QPushButton*>("applyButton") ? "applyButton"
-            : dialog.findChild<QPushButton*>("saveButton")                ? "saveButton"
-                                                                          : "compareButton";
+            : dialog.findChild<QPushButton*>("saveButton")                 ? "saveButton"
+                                                                           : "compareButton";
         Find<QPushButton>(dialog, button)->click();
     }
     static std::string Text(QDialog& dialog, const char* name)

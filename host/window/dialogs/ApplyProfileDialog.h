@@ -25,8 +25,8 @@ class ApplyProfileDialog : public QDialog {
 public:
     // options: the stores, the module, the write log and the transmit timer; nodeNames: nodes
     // of the network store.
-    ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                       QWidget* parent = nullptr, JobConnections* connections = nullptr);
+    ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames, QWidget* parent = nullptr,
+                       JobConnections* connections = nullptr);
     // A run in progress is stopped after its nodes in progress.
     ~ApplyProfileDialog() override;
 

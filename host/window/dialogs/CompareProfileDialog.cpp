@@ -74,8 +74,9 @@ void CompareProfileDialog::Compare()
     options.json = true;
     m_compare->setEnabled(false);
     m_message->setText("Reading the nodes…");
-    m_task.Run<ProfileCommandRun::Result>([this, options] { return ProfileCommandRun::Run(options, m_stop, nullptr, m_connections); },
-                                          [this](ProfileCommandRun::Result result) { ShowDifferences(result); });
+    m_task.Run<ProfileCommandRun::Result>(
+        [this, options] { return ProfileCommandRun::Run(options, m_stop, nullptr, m_connections); },
+        [this](ProfileCommandRun::Result result) { ShowDifferences(result); });
 }
 
 void CompareProfileDialog::ShowDifferences(const ProfileCommandRun::Result& result)

@@ -4,8 +4,8 @@
 // and given those addresses by the simulator's state file at statePath, so that a test sends no
 // commissioning traffic. The simulator's options to serve them follow.
 #include "host/lon/NetworkStore.h"
-#include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/NodeSimulator.h"
+#include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/SimulatorState.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 
@@ -16,8 +16,8 @@
 #include <string>
 
 inline lon::SimulatorOptions RecordCommissionedFleet(const std::string& storePath, const std::string& statePath,
-                                                      std::uint8_t subnet, int count,
-                                                      const std::function<std::string(int)>& nameOf)
+                                                     std::uint8_t subnet, int count,
+                                                     const std::function<std::string(int)>& nameOf)
 {
     lon::SimulatorOptions options;
     options.firstIp = loopback::Factory(subnet);
