@@ -396,6 +396,22 @@ beside_window() { # name status args...
   ! grep -qi "in use" "$tmp/$name.out" "$tmp/$name.err" ||
     fail "zr3-host $* beside the window could not have the host's address: $(cat "$tmp/$name.err")"
 }
+# F5 in the network window, then a key into its filter while that refresh runs. Sets refresh_t
+# (F5, in trace milliseconds), key_t (when the key was laid out) and refresh_lag (how much
+# longer than an idle key it waited); the idle key gives the offset from this shell's clock to
+# the trace's.
+f5_with_a_key() {
+  local offset sent lag
+  xdotool windowfocus --sync "$host_window"
+  click_widget filter
+  offset=$(key_to_layout_ms z)
+  sent=$(now_ms)
+  xdotool key F5
+  lag=$(key_to_layout_ms BackSpace)
+  key_t=$(last_network_layout | jq .t)
+  refresh_t=$((sent + offset))
+  refresh_lag=$((lag - offset))
+}
 lines_match() { # file pattern count
   [ "$(grep -cE "$2" "$1")" -eq "$3" ] || fail "$1 has not $3 lines like \"$2\": $(cat "$1")"
 }
@@ -443,22 +459,13 @@ host_window=$(visible_window zr3-host)
 wait_until "the network window's layout is traced" more_network_layouts_than 0
 wait_until "the opening refresh shows seven rooms answering and three not" rooms_are "$live_rooms" "$dead_rooms"
 
-# F5, and a key into the filter while that refresh waits on the dead rooms (as in part 4: the
-# idle key gives the offset from this shell's clock to the trace's).
+# F5, and a key into the filter while that refresh waits on the dead rooms.
 timeout_ms=$(transaction_timeout_ms)
-xdotool windowfocus --sync "$host_window"
-click_widget filter
-offset=$(key_to_layout_ms z)
-refresh_sent=$(now_ms)
-xdotool key F5
-key_lag=$(key_to_layout_ms BackSpace)
-key_t=$(last_network_layout | jq .t)
-refresh_t=$((refresh_sent + offset))
+f5_with_a_key
 refresh_ended() { [ -n "$(dead_shown_after "$refresh_t" $dead_rooms)" ]; }
 wait_until "the refresh after F5 shows the dead rooms not answering" refresh_ended
 dead_t=$(dead_shown_after "$refresh_t" $dead_rooms)
 dead_after=$((dead_t - refresh_t))
-refresh_lag=$((key_lag - offset))
 echo "window test: ten rooms, three dead: F5 at ${refresh_t} ms, every dead room shown as not answering at ${dead_t} ms" \
   "(${dead_after} ms after F5); a key during that refresh waited ${refresh_lag} ms more than an idle one"
 [ "$dead_after" -le $((10000 + timeout_ms)) ] ||
