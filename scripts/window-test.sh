@@ -72,6 +72,9 @@ wait_until() {
   done
   fail "$what (within ${timeout_s} s)"
 }
+# Every xdotool call ends within 10 s: a search once waited on the X server for minutes, and the
+# waits above poll, they cannot end a call that blocks.
+xdotool() { timeout 10 xdotool "$@"; }
 visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(visible_window "$1")" ]; }
 has_no_window() { [ -z "$(visible_window "$1")" ]; }
@@ -401,7 +404,147 @@ peers=$(events '.ev == "lon"' | jq -r .peer | sort -u | tr '\n' ' ')
 press_exit
 quit_host "open --node room-a --configure"
 
+# The host's transaction timeout, from 'lon address': the first send and every retry, each wait
+# doubling from the transmit timer up to 3072 ms.
+transaction_timeout_ms() {
+  local timer retries wait total=0
+  read -r timer retries < <("$host" lon address | sed -nE 's/^timer: transmit timer ([0-9]+) ms, ([0-9]+) retr.*/\1 \2/p')
+  [ -n "$timer" ] || fail "'zr3-host lon address' prints no transmit timer and retries"
+  wait=$timer
+  for _ in $(seq 0 "$retries"); do
+    total=$((total + wait))
+    wait=$((wait * 2 < 3072 ? wait * 2 : 3072))
+  done
+  echo $total
+}
+# The rooms of the last nodes event with that state, in order, one a line.
+rooms_in_state() { # state
+  events '.ev == "nodes"' | tail -1 |
+    jq -r --arg state "$1" '.rows[] | select((.name // "") | startswith("room-")) | select(.state == $state) | .name'
+}
+rooms_are() { # answering dead: the names, blank-separated
+  [ "$(rooms_in_state answers | tr '\n' ' ')" = "$1 " ] && [ "$(rooms_in_state "does not answer" | tr '\n' ' ')" = "$2 " ]
+}
+# The time of the first nodes event after t (trace milliseconds) that shows each dead room not answering.
+dead_shown_after() { # t rooms...
+  local t=$1
+  shift
+  events '.ev == "nodes"' | jq -r --argjson t "$t" --arg dead "$*" \
+    'select(.t > $t) | . as $e | select(all(($dead | split(" "))[]; . as $room |
+      any($e.rows[]; .name == $room and .state == "does not answer"))) | .t' |
+    head -1
+}
+# Runs a zr3-host command beside the window; fails unless it exits with the status, or when it
+# says it could not have the host's address.
+beside_window() { # name status args...
+  local name=$1 expected=$2 status=0
+  shift 2
+  "$host" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" || status=$?
+  [ "$status" -eq "$expected" ] ||
+    fail "zr3-host $* beside the window exited with $status, not $expected: $(cat "$tmp/$name.out" "$tmp/$name.err")"
+  ! grep -qi "in use" "$tmp/$name.out" "$tmp/$name.err" ||
+    fail "zr3-host $* beside the window could not have the host's address: $(cat "$tmp/$name.err")"
+}
+# F5 in the network window, then a key into its filter while that refresh runs. Sets refresh_t
+# (F5, in trace milliseconds), key_t (when the key was laid out) and refresh_lag (how much
+# longer than an idle key it waited); the idle key gives the offset from this shell's clock to
+# the trace's.
+f5_with_a_key() {
+  local offset sent lag
+  xdotool windowfocus --sync "$host_window"
+  click_widget filter
+  offset=$(key_to_layout_ms z)
+  sent=$(now_ms)
+  xdotool key F5
+  lag=$(key_to_layout_ms BackSpace)
+  key_t=$(last_network_layout | jq .t)
+  refresh_t=$((sent + offset))
+  refresh_lag=$((lag - offset))
+}
+lines_match() { # file pattern count
+  [ "$(grep -cE "$2" "$1")" -eq "$3" ] || fail "$1 has not $3 lines like \"$2\": $(cat "$1")"
+}
+
+# 6. Ten rooms, three of them dead, and a second process beside the window: seven zr3-nodes in
+# one process and three in another on loopback subnet 191 (tests/lon/LonStoreSubnets.h), with a
+# store, registry and XDG folders of their own; the three are stopped before the window opens.
+subnet=191
+ten=$tmp/ten
+mkdir "$ten"
+export XDG_CONFIG_HOME=$ten/config XDG_STATE_HOME=$ten/state ZR3_NETWORK=$ten/network.db ZR3_REGISTRY=$ten/registry.db
+export XDG_RUNTIME_DIR=$ten/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$host" lon address --subnet $subnet >/dev/null || fail "cannot set the host's address on subnet $subnet"
+"$host" register "$module" >/dev/null || fail "cannot register $module"
+"$build/zr3-node" --count 7 --ip 127.0.$subnet.100 >"$ten/live.out" 2>"$ten/live.err" &
+live_pid=$!
+"$build/zr3-node" --count 3 --ip 127.0.$subnet.120 >"$ten/dead.out" 2>"$ten/dead.err" &
+dead_pid=$!
+cleanup_ten_rooms() { for pid in $live_pid $dead_pid; do kill "$pid" 2>/dev/null || true; done; }
+trap 'cleanup_ten_rooms; cleanup_nodes; cleanup' EXIT
+serves() { [ "$(grep -c "Neuron ID" "$1")" -eq "$2" ]; }
+wait_until "zr3-node serves seven nodes" serves "$ten/live.out" 7
+wait_until "zr3-node serves three nodes" serves "$ten/dead.out" 3
+"$host" lon discover --csv --seconds 1 --ip 127.0.$subnet.100-127.0.$subnet.122 >"$ten/discovered.csv" ||
+  fail "lon discover failed"
+[ "$(tail -n +2 "$ten/discovered.csv" | wc -l)" -eq 10 ] || fail "lon discover did not find the ten nodes: $(cat "$ten/discovered.csv")"
+room=0
+while IFS=, read -r id _ ip _; do
+  room=$((room + 1))
+  "$host" lon commission "$id" --name "$(printf room-%02d $room)" --to "$ip" >>"$ten/commission.out" 2>&1 ||
+    fail "cannot commission $id at $ip: $(tail -3 "$ten/commission.out")"
+done < <(tail -n +2 "$ten/discovered.csv" | sort -t, -k3,3V)
+live_rooms="room-01 room-02 room-03 room-04 room-05 room-06 room-07"
+dead_rooms="room-08 room-09 room-10"
+kill "$dead_pid"
+wait "$dead_pid" 2>/dev/null || true
+dead_pid=
+
+trace=$ten/trace.jsonl
+QT_QPA_PLATFORM=xcb "$host" open --trace "$trace" >"$tmp/host.out" 2>"$tmp/host.err" &
+host_pid=$!
+wait_until "the network window on ten rooms shows" has_window zr3-host
+host_window=$(visible_window zr3-host)
+wait_until "the network window's layout is traced" more_network_layouts_than 0
+wait_until "the opening refresh shows seven rooms answering and three not" rooms_are "$live_rooms" "$dead_rooms"
+
+# F5, and a key into the filter while that refresh waits on the dead rooms.
+timeout_ms=$(transaction_timeout_ms)
+f5_with_a_key
+refresh_ended() { [ -n "$(dead_shown_after "$refresh_t" $dead_rooms)" ]; }
+wait_until "the refresh after F5 shows the dead rooms not answering" refresh_ended
+dead_t=$(dead_shown_after "$refresh_t" $dead_rooms)
+dead_after=$((dead_t - refresh_t))
+echo "window test: ten rooms, three dead: F5 at ${refresh_t} ms, every dead room shown as not answering at ${dead_t} ms" \
+  "(${dead_after} ms after F5); a key during that refresh waited ${refresh_lag} ms more than an idle one"
+[ "$dead_after" -le $((10000 + timeout_ms)) ] ||
+  fail "the dead rooms were shown not answering ${dead_after} ms after F5, more than the 10 s refresh period and one ${timeout_ms} ms transaction timeout"
+[ "$key_t" -lt "$dead_t" ] || fail "the key was laid out at ${key_t} ms, after the refresh had ended at ${dead_t} ms"
+[ "$refresh_lag" -le 100 ] || fail "a key during the refresh waited ${refresh_lag} ms more than an idle one (at most 100 ms)"
+rooms_are "$live_rooms" "$dead_rooms" || fail "after F5 the rooms answer as $(events '.ev == "nodes"' | tail -1)"
+
+# Beside the open window, which holds the host's address, the command line goes through it.
+beside_window nodes-check 1 nodes --check
+lines_match "$tmp/nodes-check.out" '^room-0[1-7] .* yes$' 7
+lines_match "$tmp/nodes-check.out" '^room-(0[89]|10) .* no$' 3
+beside_window nv 0 nv room-01 50
+grep -qxE '[0-9A-F]+' "$tmp/nv.out" || fail "zr3-host nv room-01 50 printed no hex value: $(cat "$tmp/nv.out")"
+beside_window profile-save 0 profile save --node room-01 "$ten/room-01.profile"
+# The simulated rooms start with values of their own: the other live ones take room-01's first.
+beside_window profile-apply 0 profile apply "$ten/room-01.profile" $(printf -- '--node %s ' ${live_rooms#room-01 })
+beside_window profile-diff 3 profile diff "$ten/room-01.profile" --all
+lines_match "$tmp/profile-diff.out" '^room-0[1-7]: matches the profile$' 7
+lines_match "$tmp/profile-diff.out" '^room-(0[89]|10): cannot be read' 3
+echo "window test: ten rooms beside the window: nodes --check (7 answer, 3 do not, status 1), nv room-01 50" \
+  "($(cat "$tmp/nv.out")), profile save, apply and diff --all (7 match, 3 cannot be read, status 3) go through the window's process"
+
+quit_host "the network window on ten rooms"
+kill "$live_pid"
+wait "$live_pid" 2>/dev/null || true
+live_pid=
+
 echo "window test: passed (sheet inside the screen at three host positions; tabs, typing, Write, Plugin box, Exit;"
 echo "  network window: discover, commission three, apply a profile to two, write to one, one stops and does not"
 echo "  answer, nv and log; open --node room-a --configure: the sheet on room-a at once, and the title says when"
-echo "  room-a stops)"
+echo "  room-a stops; ten rooms, three dead: F5 shows them not answering in time, a key waits little, and the"
+echo "  command line works beside the window)"

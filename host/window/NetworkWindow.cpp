@@ -537,6 +537,8 @@ void NetworkWindow::FinishRefresh(std::map<std::string, std::string> lastWrites)
 {
     m_refreshing = false;
     m_nodes.SetLastWrites(lastWrites);
+    // Even when no state changed, so that a trace shows when each refresh ended.
+    TraceRows();
 }
 
 void NetworkWindow::UpdateTitle()

@@ -13,7 +13,7 @@
 //            workers and the dialogs it lends connections send from 127.J.187.1, J = 0 to 5)
 //   188      JobPool.* (tests/profile; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
 //   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
-//   191      free
+//   191      scripts/window-test.sh's ten rooms (zr3-node --count 7 at .100 and --count 3 at .120)
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
