@@ -69,6 +69,15 @@ protected:
                                                                            : "compareButton";
         Find<QPushButton>(dialog, button)->click();
     }
+    // The requests the rooms have answered: every answer they sent but those to a repeat (the
+    // fleet loses nothing, so a repeat is a retry whose answer was late).
+    std::uint64_t RequestsAnswered()
+    {
+        std::uint64_t repeats = 0;
+        for (int i = 0; i < kNodes; ++i)
+            (*m_simulator)->WithNode(i, [&](lon::SimulatedLonNode& node) { repeats += node.Count().repeatsAnswered; });
+        return (*m_simulator)->Sent() - repeats;
+    }
     static std::string Text(QDialog& dialog, const char* name)
     {
         if (auto* label = dialog.findChild<QLabel*>(name))
@@ -86,11 +95,23 @@ TEST_F(ProfileDialogsOnLoopback, WritesWhatTheCommandWritesAndSaysWhatItSays)
     ASSERT_EQ(command.exitStatus, 0) << command.err;
     ASSERT_THAT(command.out, HasSubstr("3 nodes, 3 changed")) << "the nodes start with other values";
     Restore({1, 2, 3});
+    // The first run left the nodes' NV configuration answers in the store; the dialog's traffic
+    // is compared with a second run's, which finds them there as the dialog does.
+    const std::uint64_t beforeSecondRun = RequestsAnswered();
+    const HostRun again =
+        Host({"profile", "apply", Saved(0), "--node", nodes[0], "--node", nodes[1], "--node", nodes[2], "--jobs", "2"},
+             LogPath("again"));
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    const std::uint64_t commandRequests = RequestsAnswered() - beforeSecondRun;
+    Restore({1, 2, 3});
 
+    const std::uint64_t beforeDialog = RequestsAnswered();
     ApplyProfileDialog dialog(Options(LogPath("dialog")), nodes);
     Start(dialog, Saved(0), 2);
     EXPECT_TRUE(dialog.Busy());
     ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    EXPECT_EQ(RequestsAnswered() - beforeDialog, commandRequests) << "the dialog's traffic is the command's";
+    EXPECT_GT(commandRequests, 0u);
 
     EXPECT_EQ(SortedLines(Text(dialog, "summaryText")), SortedLines(command.out + command.err));
     EXPECT_EQ(Text(dialog, "doneLabel"), "3");
