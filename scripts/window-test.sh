@@ -340,16 +340,24 @@ key_to_layout_ms() { # key
   t=$(last_network_layout | jq .t)
   echo $((t - sent))
 }
-xdotool windowfocus --sync "$host_window"
-click_widget filter
-offset=$(key_to_layout_ms z)
-refresh_sent=$(now_ms)
-xdotool key F5
-key_lag=$(key_to_layout_ms BackSpace)
-key_t=$(last_network_layout | jq .t)
+# F5 in the network window, then a key into its filter while that refresh runs. Sets refresh_t
+# (F5, in trace milliseconds), key_t (when the key was laid out) and refresh_lag (how much
+# longer than an idle key it waited); the idle key gives the offset from this shell's clock to
+# the trace's.
+f5_with_a_key() {
+  local offset sent lag
+  xdotool windowfocus --sync "$host_window"
+  click_widget filter
+  offset=$(key_to_layout_ms z)
+  sent=$(now_ms)
+  xdotool key F5
+  lag=$(key_to_layout_ms BackSpace)
+  key_t=$(last_network_layout | jq .t)
+  refresh_t=$((sent + offset))
+  refresh_lag=$((lag - offset))
+}
+f5_with_a_key
 wait_until "room-b's row turns \"does not answer\"" state_is room-b "does not answer"
-refresh_lag=$((key_lag - offset))
-refresh_t=$((refresh_sent + offset))
 dead_t=$(events '.ev == "nodes"' | jq -c --arg name room-b 'select(any(.rows[]; .name == $name and .state == "does not answer")) | .t' | head -1)
 state_is room-a answers || fail "room-a no longer answers: $(state_of room-a)"
 xdotool type --delay 20 room-a
@@ -444,22 +452,6 @@ beside_window() { # name status args...
     fail "zr3-host $* beside the window exited with $status, not $expected: $(cat "$tmp/$name.out" "$tmp/$name.err")"
   ! grep -qi "in use" "$tmp/$name.out" "$tmp/$name.err" ||
     fail "zr3-host $* beside the window could not have the host's address: $(cat "$tmp/$name.err")"
-}
-# F5 in the network window, then a key into its filter while that refresh runs. Sets refresh_t
-# (F5, in trace milliseconds), key_t (when the key was laid out) and refresh_lag (how much
-# longer than an idle key it waited); the idle key gives the offset from this shell's clock to
-# the trace's.
-f5_with_a_key() {
-  local offset sent lag
-  xdotool windowfocus --sync "$host_window"
-  click_widget filter
-  offset=$(key_to_layout_ms z)
-  sent=$(now_ms)
-  xdotool key F5
-  lag=$(key_to_layout_ms BackSpace)
-  key_t=$(last_network_layout | jq .t)
-  refresh_t=$((sent + offset))
-  refresh_lag=$((lag - offset))
 }
 lines_match() { # file pattern count
   [ "$(grep -cE "$2" "$1")" -eq "$3" ] || fail "$1 has not $3 lines like \"$2\": $(cat "$1")"
