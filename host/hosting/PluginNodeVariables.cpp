@@ -1,17 +1,10 @@
 #include "host/hosting/PluginNodeVariables.h"
 
+#include "host/base/FoldedCase.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
 // Letters to insert, delete or change to turn a into b.
 std::size_t EditDistance(const std::string& a, const std::string& b)
 {
@@ -61,9 +54,9 @@ Expected<PluginNodeVariables> PluginNodeVariables::FromDescription(const Zr3Node
 
 const Zr3NodeVariable* PluginNodeVariables::Find(std::string_view name) const
 {
-    const std::string wanted = Lowered(name);
+    const std::string wanted = FoldedCase(name);
     for (int i = 0; i < Count(); ++i)
-        if (Lowered(At(i).name) == wanted)
+        if (FoldedCase(At(i).name) == wanted)
             return &At(i);
     return nullptr;
 }
@@ -72,10 +65,10 @@ std::vector<std::string> PluginNodeVariables::CloseNames(std::string_view name) 
 {
     constexpr std::size_t kMostShown = 5;
     constexpr std::size_t kFewLetters = 3;
-    const std::string wanted = Lowered(name);
+    const std::string wanted = FoldedCase(name);
     std::vector<std::string> close;
     for (int i = 0; i < Count() && close.size() < kMostShown; ++i) {
-        const std::string candidate = Lowered(At(i).name);
+        const std::string candidate = FoldedCase(At(i).name);
         if (candidate.find(wanted) != std::string::npos || EditDistance(candidate, wanted) <= kFewLetters)
             close.push_back(At(i).name);
     }

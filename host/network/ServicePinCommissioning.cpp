@@ -1,10 +1,10 @@
 #include "host/network/ServicePinCommissioning.h"
 
+#include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/network/NodeCommissioner.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <map>
 
@@ -19,13 +19,6 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// The store finds names without regard to case; so does the check for a name given twice.
-std::string Folded(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 long long SecondsLeft(lon::Milliseconds left) { return (left.count() + 999) / 1000; }
@@ -69,7 +62,7 @@ Expected<std::vector<std::string>> ServicePinCommissioning::ReadNames(const std:
         const std::string name = Trimmed(line);
         if (name.empty() || name.front() == '#')
             continue;
-        const auto [first, added] = lines.emplace(Folded(name), number);
+        const auto [first, added] = lines.emplace(FoldedCase(name), number);
         if (!added)
             return Unexpected{"the names file " + path + " names " + Quoted(name) + " twice (lines " +
                               std::to_string(first->second) + " and " + std::to_string(number) +

@@ -1,5 +1,6 @@
 #include "host/window/NetworkWindow.h"
 
+#include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/hosting/NodePlugin.h"
 #include "host/hosting/RegistryStores.h"
@@ -31,21 +32,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cctype>
 
 namespace {
 constexpr int kServicePinListenMs = 200;
 constexpr int kSheetWatchMs = 500;
 const char* const kTitle = "zr3-host";
-
-QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string Lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The time of the last write of each node (by its name in lower case; "" for the built-in node).
 std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
@@ -57,7 +48,7 @@ std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
         return times;
     for (const WriteLogEntry& entry : *entries)
         if (entry.event == WriteLogEntry::WriteEvent)
-            times[Lowered(entry.node)] = entry.time;
+            times[FoldedCase(entry.node)] = entry.time;
     return times;
 }
 
@@ -250,7 +241,7 @@ void NetworkWindow::UpdateActions()
 
 QString NetworkWindow::StatusText() const { return m_status->text(); }
 
-void NetworkWindow::Say(const std::string& message) { m_status->setText(Text(message)); }
+void NetworkWindow::Say(const std::string& message) { m_status->setText(QString::fromStdString(message)); }
 
 void NetworkWindow::SetRefreshPeriod(int ms) { m_refreshTimer.start(ms); }
 
@@ -275,7 +266,7 @@ void NetworkWindow::LoadNodes()
     std::map<std::string, std::string> writes;
     for (const NodeRow& row : m_nodes.Rows()) {
         known[row.name] = row.answer;
-        writes[row.builtIn ? std::string() : Lowered(row.name)] = row.lastWrite;
+        writes[row.builtIn ? std::string() : FoldedCase(row.name)] = row.lastWrite;
     }
     std::vector<NodeRow> rows;
     NodeRow builtIn;
@@ -315,7 +306,7 @@ void NetworkWindow::LoadNodes()
         }
     }
     for (NodeRow& row : rows)
-        row.lastWrite = writes[row.builtIn ? std::string() : Lowered(row.name)];
+        row.lastWrite = writes[row.builtIn ? std::string() : FoldedCase(row.name)];
     m_nodes.SetRows(std::move(rows));
     for (const lon::NeuronId& id : m_recordedIds)
         m_devices.Remove(id);
@@ -551,8 +542,8 @@ void NetworkWindow::UpdateTitle()
         if (silent)
             title += " \u2014 " + Quoted(m_configuring) + " does not answer";
     }
-    if (windowTitle() != Text(title))
-        setWindowTitle(Text(title));
+    if (windowTitle() != QString::fromStdString(title))
+        setWindowTitle(QString::fromStdString(title));
 }
 
 bool NetworkWindow::ListenForServicePin(NetworkConnection& connection)
@@ -835,8 +826,9 @@ void NetworkWindow::ForgetSelected()
     const std::string name = m_nodes.RowAt(*row).name;
     const std::string question = "Forget " + Quoted(name) +
         "? It is removed from the network store; the node keeps its address until it is commissioned again or reset.";
-    const bool sure =
-        m_confirm ? m_confirm(question) : QMessageBox::question(this, "Forget", Text(question)) == QMessageBox::Yes;
+    const bool sure = m_confirm
+        ? m_confirm(question)
+        : QMessageBox::question(this, "Forget", QString::fromStdString(question)) == QMessageBox::Yes;
     if (!sure)
         return;
     auto store = OpenNetworkStore(*m_services.options);

@@ -63,7 +63,7 @@ QVariant NewDeviceModel::data(const QModelIndex& index, int role) const
     case ProgramId: return QString::fromStdString(device.programId.Text());
     case Ip: return QString::fromStdString(device.ip.Text());
     case Plugin: return device.pluginRegistered ? "yes" : "no";
-    case Status: return QString::fromUtf8(device.status.data(), static_cast<qsizetype>(device.status.size()));
+    case Status: return QString::fromStdString(device.status);
     default: return {};
     }
 }

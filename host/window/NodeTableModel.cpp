@@ -1,11 +1,6 @@
 #include "host/window/NodeTableModel.h"
 
 namespace {
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString StateText(NodeAnswer answer)
 {
     return answer == NodeAnswer::Checking ? QString::fromUtf8("checking\u2026") : QString(NodeAnswerWord(answer));
@@ -67,14 +62,14 @@ QVariant NodeTableModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case Name: return FromUtf8(row.name);
-    case NeuronId: return FromUtf8(row.neuronId);
-    case ProgramId: return FromUtf8(row.programId);
-    case SubnetNode: return FromUtf8(row.subnetNode);
-    case Ip: return FromUtf8(row.ip);
-    case Plugin: return FromUtf8(row.plugin);
+    case Name: return QString::fromStdString(row.name);
+    case NeuronId: return QString::fromStdString(row.neuronId);
+    case ProgramId: return QString::fromStdString(row.programId);
+    case SubnetNode: return QString::fromStdString(row.subnetNode);
+    case Ip: return QString::fromStdString(row.ip);
+    case Plugin: return QString::fromStdString(row.plugin);
     case State: return StateText(row.answer);
-    case LastWrite: return FromUtf8(row.lastWrite);
+    case LastWrite: return QString::fromStdString(row.lastWrite);
     default: return {};
     }
 }
