@@ -44,8 +44,6 @@ public:
     AddressOwner(const AddressOwner&) = delete;
     AddressOwner& operator=(const AddressOwner&) = delete;
 
-    // Where guests reach this owner; empty when the address is not lent.
-    const std::string& LentAt() const { return m_socketPath; }
     // Joins the broadcast group now, if not yet joined. False, with GroupError() set, when it
     // cannot be joined.
     bool JoinGroup();

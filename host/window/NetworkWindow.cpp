@@ -243,8 +243,6 @@ QString NetworkWindow::StatusText() const { return m_status->text(); }
 
 void NetworkWindow::Say(const std::string& message) { m_status->setText(QString::fromStdString(message)); }
 
-void NetworkWindow::SetRefreshPeriod(int ms) { m_refreshTimer.start(ms); }
-
 std::string NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
 {
     const std::string key = programId.Text();

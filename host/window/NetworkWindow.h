@@ -90,7 +90,6 @@ public:
     void ApplySelected();
     void WriteLogSelected();
 
-    void SetRefreshPeriod(int ms);
     void SetConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void SetOpenSheet(OpenSheet openSheet) { m_openSheet = std::move(openSheet); }
     void SetRunDialog(RunDialog runDialog) { m_runDialog = std::move(runDialog); }
@@ -100,7 +99,6 @@ public:
     const NodeTableModel& Nodes() const { return m_nodes; }
     const NewDeviceModel& Devices() const { return m_devices; }
     QTableView& NodeView() { return *m_nodeView; }
-    QTableView& DeviceView() { return *m_deviceView; }
     QLineEdit& Filter() { return *m_filter; }
     // The status bar's text.
     QString StatusText() const;
