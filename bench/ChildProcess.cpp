@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -35,20 +37,33 @@ void ChildProcess::Stop(int pid)
     waitpid(pid, &status, 0);
 }
 
+// The peak resident size the kernel reports for a child includes what its parent held when it
+// was forked, so a child of this (large) process is measured by /usr/bin/time, a small process
+// of its own, which writes its child's peak to a file.
 std::optional<ChildProcess::Ended> ChildProcess::Run(const std::vector<std::string>& argv, const std::string& outPath,
                                                      const std::string& errPath)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const auto pid = Start(argv, outPath, errPath);
-    if (!pid)
+    char peakPath[] = "/tmp/zr3-bench-peak-XXXXXX";
+    const int peakFile = mkstemp(peakPath);
+    if (peakFile < 0)
         return std::nullopt;
+    close(peakFile);
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", peakPath};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto pid = Start(timed, outPath, errPath);
     int status = 0;
-    rusage usage{};
-    if (wait4(*pid, &status, 0, &usage) != *pid)
+    const bool waited = pid && waitpid(*pid, &status, 0) == *pid;
+    std::ifstream peak(peakPath);
+    long peakKib = 0;
+    peak >> peakKib;
+    unlink(peakPath);
+    if (!waited)
         return std::nullopt;
     Ended ended;
     ended.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ended.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ended.peakKib = usage.ru_maxrss;
+    ended.peakKib = peakKib;
     return ended;
 }

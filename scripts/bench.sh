@@ -10,8 +10,10 @@ bash scripts/setup.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DZR3_WITH_QT=OFF -DZR3_BENCH=ON -DZR3_WERROR=ON >/dev/null
 cmake --build build-bench -j2 --target zr3_bench
-# Five repetitions in random order; the table shows their medians.
+# Five repetitions; the table shows their medians. Not in random order: Debian's Google
+# Benchmark then stops the run (a failed check in ComputeStats) when the repetitions of one
+# benchmark ran different numbers of iterations.
 if [ $# -eq 0 ]; then
-  set -- --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+  set -- --benchmark_repetitions=5
 fi
 ./build-bench/bench/zr3_bench "$@"
