@@ -37,33 +37,47 @@ void ChildProcess::Stop(int pid)
     waitpid(pid, &status, 0);
 }
 
+namespace {
+
+std::optional<int> WaitFor(int pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
 // The peak resident size the kernel reports for a child includes what its parent held when it
 // was forked, so a child of this (large) process is measured by /usr/bin/time, a small process
 // of its own, which writes its child's peak to a file.
 std::optional<ChildProcess::Ended> ChildProcess::Run(const std::vector<std::string>& argv, const std::string& outPath,
-                                                     const std::string& errPath)
+                                                     const std::string& errPath, Peak peak)
 {
     char peakPath[] = "/tmp/zr3-bench-peak-XXXXXX";
-    const int peakFile = mkstemp(peakPath);
-    if (peakFile < 0)
-        return std::nullopt;
-    close(peakFile);
-    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", peakPath};
-    timed.insert(timed.end(), argv.begin(), argv.end());
+    std::vector<std::string> command = argv;
+    if (peak == Peak::Measured) {
+        const int peakFile = mkstemp(peakPath);
+        if (peakFile < 0)
+            return std::nullopt;
+        close(peakFile);
+        command = {"/usr/bin/time", "-f", "%M", "-o", peakPath};
+        command.insert(command.end(), argv.begin(), argv.end());
+    }
 
     const auto start = std::chrono::steady_clock::now();
-    const auto pid = Start(timed, outPath, errPath);
-    int status = 0;
-    const bool waited = pid && waitpid(*pid, &status, 0) == *pid;
-    std::ifstream peak(peakPath);
-    long peakKib = 0;
-    peak >> peakKib;
-    unlink(peakPath);
-    if (!waited)
-        return std::nullopt;
+    const auto pid = Start(command, outPath, errPath);
+    const auto exitStatus = pid ? WaitFor(*pid) : std::nullopt;
+    const auto end = std::chrono::steady_clock::now();
     Ended ended;
-    ended.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    ended.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ended.peakKib = peakKib;
+    if (peak == Peak::Measured) {
+        std::ifstream(peakPath) >> ended.peakKib;
+        unlink(peakPath);
+    }
+    if (!exitStatus)
+        return std::nullopt;
+    ended.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
+    ended.exitStatus = *exitStatus;
     return ended;
 }

@@ -27,7 +27,7 @@ const char* const kNvName = "start/zr3_host_nv/real_time";
 void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
 {
     for (auto _ : state) {
-        const auto ended = ChildProcess::Run(argv, "/dev/null", "/dev/null");
+        const auto ended = ChildProcess::Run(argv, "/dev/null", "/dev/null", ChildProcess::Peak::NotMeasured);
         if (!ended || ended->exitStatus != 0) {
             state.SkipWithError((argv.front() + " did not run or failed").c_str());
             return;
