@@ -9,5 +9,5 @@ source scripts/build-options.sh
 dir=${1:-build}
 shift || true
 build_options "$dir"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZR3_BENCH=OFF -DZR3_WERROR=ON "${cmake_options[@]}" "$@" >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON -DZR3_BENCH=OFF -DZR3_WERROR=ON "${cmake_options[@]}" "$@" >/dev/null
 cmake --build "$dir" -j2

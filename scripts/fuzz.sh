@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS (default 600), one after
-# the other, keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
+# Builds the libFuzzer targets with clang and runs each for SECONDS (default 600), two at a time
+# (one a core), keeping the corpus in build-fuzz/corpus/TARGET/ and any finding in
 # build-fuzz/findings/TARGET/.
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   the named targets only, when given
 #   scripts/fuzz.sh --smoke [DIR]    a few seconds each; from DIR, a clang build configured with
@@ -44,19 +44,35 @@ cmake --build "$dir" -j2 --target fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=()
-for target in "${targets[@]}"; do
-  corpus=$dir/corpus/$target
-  findings=$dir/findings/$target
+# fuzz_one TARGET: runs it; its output goes to DIR/TARGET.log, and DIR/TARGET.failed marks a finding.
+fuzz_one() {
+  local target=$1
+  local corpus=$dir/corpus/$target findings=$dir/findings/$target
   mkdir -p "$corpus" "$findings"
+  rm -f "$dir/$target.failed"
   # Checked-in seeds (if any) are read alongside the corpus; new inputs go to the corpus only.
-  seeds=()
+  local seeds=()
   if [ -d "fuzz/seeds/$target" ]; then
     seeds=("fuzz/seeds/$target")
   fi
+  "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"$dir/$target.log" ||
+    touch "$dir/$target.failed"
+}
+
+at_once=2
+for target in "${targets[@]}"; do
   echo "fuzz: $target for ${seconds}s"
-  if ! "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"$dir/$target.log"; then
+  fuzz_one "$target" &
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do
+    wait -n || true
+  done
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  if [ -e "$dir/$target.failed" ]; then
     failed+=("$target")
     tail -40 "$dir/$target.log" >&2
   else

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev
   qt6-base-dev fonts-liberation
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   dpkg-dev file groff-base
   xvfb xdotool x11-utils jq
   time

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once as a normal build, then the windowed host on a real
-# X server (Xvfb), the installed tree and the Debian package (of the same build), once under
-# AddressSanitizer and UndefinedBehaviorSanitizer (a clang build, which also holds the fuzz
-# targets), the network and profile tests under ThreadSanitizer, then runs each fuzz target
-# briefly. At the end (also when a stage fails) it prints each stage's wall time and CPU time
-# (user and system, of all its processes).
+# Sets up, builds and runs every test: the programs of a normal build (GCC) with the benchmarks,
+# the windowed host on a real X server (Xvfb), the installed tree and the Debian package of that
+# build; then every test under AddressSanitizer and UndefinedBehaviorSanitizer (a clang build,
+# which also holds the fuzz targets), the network and profile tests under ThreadSanitizer (GCC),
+# then each fuzz target briefly. At the end (also when a stage fails) it prints each stage's wall
+# time and CPU time (user and system, of all its processes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -36,9 +36,11 @@ stage() {
 # as many at once as there are cores.
 jobs=4
 
-# The benchmarks are built here too (not run: scripts/bench.sh does), so that they keep compiling.
-stage build bash scripts/build.sh build -DZR3_BENCH=ON
-stage ctest ctest --test-dir build --output-on-failure --no-tests=error -j$jobs
+# The programs the window and install tests run, and the benchmarks (not run: scripts/bench.sh
+# does), so that they keep compiling. The test programs are built and run once, under the
+# sanitizers below, which check all that a plain run would and more; building and running them
+# here as well took two of the test command's ten minutes.
+stage build bash scripts/build.sh build -DZR3_BENCH=ON -DBUILD_TESTING=OFF
 
 stage window bash scripts/window-test.sh build
 stage install bash scripts/install-test.sh build
