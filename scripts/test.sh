@@ -18,11 +18,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 timings=$(mktemp)
+started=$(date +%s.%N)
+background_pid=
+beside_log=$(mktemp)
 print_timings() {
+  if [ -n "$background_pid" ]; then
+    kill -- "-$background_pid" 2>/dev/null || true
+  fi
   echo "Time of each stage (wall, CPU = user + system):"
-  awk '{ printf "  %-12s %7.1f s  %7.1f s\n", $1, $2, $3 + $4; wall += $2; cpu += $3 + $4 }
-    END { printf "  %-12s %7.1f s  %7.1f s\n", "total", wall, cpu }' "$timings"
-  rm -f "$timings"
+  awk -v started="$started" -v ended="$(date +%s.%N)" \
+    '{ printf "  %-12s %7.1f s  %7.1f s\n", $1, $2, $3 + $4; cpu += $3 + $4 }
+    END { printf "  %-12s %7.1f s  %7.1f s\n", "total", ended - started, cpu }' "$timings"
+  rm -f "$timings" "$beside_log"
 }
 trap print_timings EXIT
 # stage NAME COMMAND...: runs COMMAND and notes its times under NAME.
@@ -30,6 +37,22 @@ stage() {
   local name=$1
   shift
   /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@"
+}
+# stage_beside NAME COMMAND...: starts COMMAND as a stage in the background, at the lowest CPU
+# priority, in a process group of its own, its output kept until end_stage_beside, which waits for
+# it, shows its output and fails as it failed.
+stage_beside() {
+  local name=$1
+  shift
+  setsid nice -n 19 /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@" >"$beside_log" 2>&1 &
+  background_pid=$!
+}
+end_stage_beside() {
+  local status=0
+  wait "$background_pid" || status=$?
+  background_pid=
+  cat "$beside_log"
+  return $status
 }
 
 # Most test processes wait on timers and sockets far more than they compute, so ctest runs twice
@@ -42,18 +65,22 @@ jobs=4
 # here as well took two of the test command's ten minutes.
 stage build bash scripts/build.sh build -DZR3_BENCH=ON -DBUILD_TESTING=OFF
 
-stage window bash scripts/window-test.sh build
-stage install bash scripts/install-test.sh build
-
 # One clang build serves the sanitizers and the fuzzers: every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and (last) the fuzz targets, whose code under test carries the
-# fuzzers' coverage instrumentation here too.
+# fuzzers' coverage instrumentation here too. It is built while the window and install tests run,
+# which mostly wait on timers and the X server (a tenth of their time on a core); at the lowest
+# priority, it takes only the time they leave.
 # A folder made by GCC, as this one was before, cannot be turned into clang's.
 if [ -e build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan
 fi
-stage asan-build bash scripts/build.sh build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+stage_beside asan-build bash scripts/build.sh build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZR3_SANITIZE=ON -DZR3_FUZZ=ON
+
+stage window bash scripts/window-test.sh build
+stage install bash scripts/install-test.sh build
+
+end_stage_beside
 stage asan-ctest ctest --test-dir build-asan --output-on-failure --no-tests=error -j$jobs
 
 # The tests whose code runs on several threads (profile jobs, simulators, loopback transports),
