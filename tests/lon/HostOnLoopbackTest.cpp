@@ -746,8 +746,11 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
     constexpr std::uint8_t kSubnet = lonstore::kStuckSubnet;
     UseSubnet(kSubnet);
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::NeverMoves);
-    const std::vector<std::string> commission{"lon", "commission", NeuronIdText(kSubnet), "--name", "Stuck", "--node",
-                                              "10",  "--to",       "127.0.238.100"};
+    // The host asks at the new address for eight transaction timeouts before it gives up; a
+    // shorter timer than the default's keeps that wait to seconds.
+    const std::vector<std::string> commission{
+        "lon",  "commission",    NeuronIdText(kSubnet), "--name", "Stuck",     "--node", "10",
+        "--to", "127.0.238.100", "--timeout",           "200",    "--retries", "1"};
 
     const HostRun first = Host(commission);
     const HostRun again = Host(commission);
