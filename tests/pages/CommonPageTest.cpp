@@ -3,7 +3,7 @@
 #include "tests/support/ShownValue.h"
 
 namespace {
-namespace ids = common_page_ids;
+namespace common = common_page_ids;
 
 using CommonPageTest = PageFixture;
 
@@ -15,10 +15,10 @@ TEST_F(CommonPageTest, CommonShowsCountersInHoursAndTimesInWholeSeconds)
     node.Set(51, "000F");
     OpenSheet([&] {
         SelectTab(CommonTab);
-        EXPECT_EQ(Text(ids::RunHours01Light1), "300");
-        EXPECT_EQ(Text(ids::RunHours02Light3), "65535");
-        EXPECT_EQ(Text(ids::TimeBeforeOn), "15");
-        EXPECT_EQ(Text(ids::TimeBeforeOff), "1");
+        EXPECT_EQ(Text(common::RunHours01Light1), "300");
+        EXPECT_EQ(Text(common::RunHours02Light3), "65535");
+        EXPECT_EQ(Text(common::TimeBeforeOn), "15");
+        EXPECT_EQ(Text(common::TimeBeforeOff), "1");
     });
 }
 
@@ -30,10 +30,10 @@ TEST_F(CommonPageTest, CommonFailedCounterReadKeepsItsFieldAndTheOthersAreRefres
         for (LONG nv : {53, 47, 52, 46})
             node.Set(nv, "0007");
         Wait(2000);
-        EXPECT_EQ(Text(ids::RunHours01Light3), "0");
-        EXPECT_EQ(Text(ids::RunHours01Light1), "7");
-        EXPECT_EQ(Text(ids::RunHours02Light1), "7");
-        EXPECT_EQ(Text(ids::RunHours02Light3), "7");
+        EXPECT_EQ(Text(common::RunHours01Light3), "0");
+        EXPECT_EQ(Text(common::RunHours01Light1), "7");
+        EXPECT_EQ(Text(common::RunHours02Light1), "7");
+        EXPECT_EQ(Text(common::RunHours02Light3), "7");
     });
 }
 
@@ -41,14 +41,14 @@ TEST_F(CommonPageTest, CommonWriteSendsNv51BeforeNv50AndReadsNothingBack)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
-        Type(ids::TimeBeforeOff, "2.5");
-        Type(ids::TimeBeforeOn, "12");
+        Type(common::TimeBeforeOff, "2.5");
+        Type(common::TimeBeforeOn, "12");
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(common::Write);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 51 0019", "write 50 0078"}));
-        EXPECT_EQ(Text(ids::TimeBeforeOff), "2.5");
-        Click(ids::Read);
-        EXPECT_EQ(Text(ids::TimeBeforeOff), "2");
+        EXPECT_EQ(Text(common::TimeBeforeOff), "2.5");
+        Click(common::Read);
+        EXPECT_EQ(Text(common::TimeBeforeOff), "2");
     });
 }
 
@@ -56,10 +56,10 @@ TEST_F(CommonPageTest, CommonRefusedTimeIsNotSentAndIsReported)
 {
     OpenSheet([&] {
         SelectTab(CommonTab);
-        Type(ids::TimeBeforeOff, "12abc");
-        Type(ids::TimeBeforeOn, "0.05");
+        Type(common::TimeBeforeOff, "12abc");
+        Type(common::TimeBeforeOn, "0.05");
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(common::Write);
         EXPECT_EQ(TrafficSince(mark), (EventLog{"write 50 0000"}));
         ASSERT_EQ(MessageBoxes().size(), 1u);
         EXPECT_EQ(MessageBoxes()[0].text, "Time on min light before off: \"12abc\" is not a number");
@@ -91,13 +91,15 @@ TEST_P(CommonPageResetTest, ShowsWaitWhileSendingTheCodeAndThenZeroWithPauses)
                   (EventLog{"text " + button + " Wait", std::string("write 45 ") + c.code, "sleep 2500",
                             "write 45 0000", "sleep 2500", "text " + button + " Reset"}));
         EXPECT_EQ(system.Now() - start, 5000);
-        for (int other : {ids::Reset01Light1, ids::Reset01Light3, ids::Reset02Light1, ids::Reset02Light3})
+        for (int other : {common::Reset01Light1, common::Reset01Light3, common::Reset02Light1, common::Reset02Light3})
             EXPECT_EQ(Text(other), "Reset");
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommonPageResetTest,
-                         testing::Values(ResetCase{ids::Reset01Light1, "000B"}, ResetCase{ids::Reset01Light3, "000C"},
-                                         ResetCase{ids::Reset02Light1, "000D"}, ResetCase{ids::Reset02Light3, "000E"}));
+                         testing::Values(ResetCase{common::Reset01Light1, "000B"},
+                                         ResetCase{common::Reset01Light3, "000C"},
+                                         ResetCase{common::Reset02Light1, "000D"},
+                                         ResetCase{common::Reset02Light3, "000E"}));
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "tests/support/ShownValue.h"
 
 namespace {
-namespace ids = lux_page_ids;
+namespace lux = lux_page_ids;
 
 struct LuxCase {
     const char* bytes;
@@ -23,8 +23,8 @@ TEST_P(LuxPageTest, ShowsBothBytesAsAnUnsignedNumber)
     node.Set(59, GetParam().bytes);
     OpenSheet([&] {
         SelectTab(LuxTab);
-        EXPECT_EQ(Text(ids::Sensor1MeasuredLevel), GetParam().text);
-        EXPECT_EQ(Text(ids::Sensor2MeasuredLevel), GetParam().text);
+        EXPECT_EQ(Text(lux::Sensor1MeasuredLevel), GetParam().text);
+        EXPECT_EQ(Text(lux::Sensor2MeasuredLevel), GetParam().text);
     });
 }
 
@@ -43,8 +43,8 @@ TEST_F(LuxPageSheetTest, LuxFailedReadKeepsSensor1AndStillUpdatesSensor2)
         node.Set(58, "00C8");
         node.Set(59, "00C8");
         Wait(2000);
-        EXPECT_EQ(Text(ids::Sensor1MeasuredLevel), "100");
-        EXPECT_EQ(Text(ids::Sensor2MeasuredLevel), "200");
+        EXPECT_EQ(Text(lux::Sensor1MeasuredLevel), "100");
+        EXPECT_EQ(Text(lux::Sensor2MeasuredLevel), "200");
     });
 }
 

@@ -2,17 +2,17 @@
 #include "tests/pages/PageFixture.h"
 
 namespace {
-namespace ids = movement_detector_page_ids;
+namespace movement = movement_detector_page_ids;
 
 class MovementdetectorPageTest : public PageFixture {
 protected:
     // Valid entries in all four configuration fields.
     void TypeValidEntries()
     {
-        Type(ids::Pir1HoldTime, "10");
-        Type(ids::Pir2HoldTime, "20");
-        Type(ids::Pir1HeartbeatTime, "1");
-        Type(ids::Pir2HeartbeatTime, "2");
+        Type(movement::Pir1HoldTime, "10");
+        Type(movement::Pir2HoldTime, "20");
+        Type(movement::Pir1HeartbeatTime, "1");
+        Type(movement::Pir2HeartbeatTime, "2");
     }
 };
 
@@ -29,14 +29,14 @@ TEST_P(MovementdetectorPageShowsTest, DecodesTheNvIntoItsField)
 }
 
 INSTANTIATE_TEST_SUITE_P(, MovementdetectorPageShowsTest,
-                         testing::Values(ShownCase{1, "007D", ids::Pir1HoldTime, "12"},
-                                         ShownCase{1, "0009", ids::Pir1HoldTime, "0"},
-                                         ShownCase{3, "FFFF", ids::Pir2HoldTime, "6553"},
-                                         ShownCase{36, "01F4", ids::Pir1HeartbeatTime, "0.5"},
-                                         ShownCase{37, "86A0", ids::Pir2HeartbeatTime, "34.5"},
-                                         ShownCase{0, "0BB8", ids::Pir1TimeCountdown, "300"},
-                                         ShownCase{4, "00", ids::Pir1State, "Occupied"},
-                                         ShownCase{5, "01", ids::Pir2State, "Unoccupied"}));
+                         testing::Values(ShownCase{1, "007D", movement::Pir1HoldTime, "12"},
+                                         ShownCase{1, "0009", movement::Pir1HoldTime, "0"},
+                                         ShownCase{3, "FFFF", movement::Pir2HoldTime, "6553"},
+                                         ShownCase{36, "01F4", movement::Pir1HeartbeatTime, "0.5"},
+                                         ShownCase{37, "86A0", movement::Pir2HeartbeatTime, "34.5"},
+                                         ShownCase{0, "0BB8", movement::Pir1TimeCountdown, "300"},
+                                         ShownCase{4, "00", movement::Pir1State, "Occupied"},
+                                         ShownCase{5, "01", movement::Pir2State, "Unoccupied"}));
 
 TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
 {
@@ -46,7 +46,7 @@ TEST_F(MovementdetectorPageTest, StateOtherThanZeroOrOneKeepsTheFieldsText)
         for (const char* state : {"02", "FF"}) {
             node.Set(4, state);
             Wait(2000);
-            EXPECT_EQ(Text(ids::Pir1State), "Unoccupied") << state;
+            EXPECT_EQ(Text(movement::Pir1State), "Unoccupied") << state;
         }
     });
 }
@@ -61,8 +61,8 @@ TEST_F(MovementdetectorPageTest, FailedReadKeepsTheFieldAndTheOthersAreStillRead
         node.Set(4, "01");
         node.Set(0, "00C8");
         Wait(2000);
-        EXPECT_EQ(Text(ids::Pir1State), "Occupied");
-        EXPECT_EQ(Text(ids::Pir1TimeCountdown), "20");
+        EXPECT_EQ(Text(movement::Pir1State), "Occupied");
+        EXPECT_EQ(Text(movement::Pir1TimeCountdown), "20");
     });
 }
 
@@ -91,7 +91,7 @@ TEST_P(MovementdetectorPageWritesTest, ReadsTheNvWithLength32ThenWritesTheEncode
         TypeValidEntries();
         Type(c.controlId, c.typed);
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(movement::Write);
         const EventLog traffic = TrafficSince(mark);
         const std::string read = "read " + std::to_string(c.nv) + " 32";
         auto at = std::find(traffic.begin(), traffic.end(), read);
@@ -103,12 +103,12 @@ TEST_P(MovementdetectorPageWritesTest, ReadsTheNvWithLength32ThenWritesTheEncode
 }
 
 INSTANTIATE_TEST_SUITE_P(, MovementdetectorPageWritesTest,
-                         testing::Values(WriteCase{ids::Pir1HoldTime, "12.5", 1, "007D", "12"},
-                                         WriteCase{ids::Pir2HoldTime, " 3e1 ", 3, "012C", "30"},
-                                         WriteCase{ids::Pir1HoldTime, "0", 1, "0000", "0"},
-                                         WriteCase{ids::Pir1HoldTime, "6553.4", 1, "FFFE", "6553"},
-                                         WriteCase{ids::Pir1HeartbeatTime, "0.5", 36, "01F4", "0.5"},
-                                         WriteCase{ids::Pir2HeartbeatTime, "4.35", 37, "10FD", "4.3"}));
+                         testing::Values(WriteCase{movement::Pir1HoldTime, "12.5", 1, "007D", "12"},
+                                         WriteCase{movement::Pir2HoldTime, " 3e1 ", 3, "012C", "30"},
+                                         WriteCase{movement::Pir1HoldTime, "0", 1, "0000", "0"},
+                                         WriteCase{movement::Pir1HoldTime, "6553.4", 1, "FFFE", "6553"},
+                                         WriteCase{movement::Pir1HeartbeatTime, "0.5", 36, "01F4", "0.5"},
+                                         WriteCase{movement::Pir2HeartbeatTime, "4.35", 37, "10FD", "4.3"}));
 
 TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemBack)
 {
@@ -116,7 +116,7 @@ TEST_F(MovementdetectorPageTest, WriteGoesThroughTheFourNvsInOrderThenReadsThemB
         SelectTab(MovementdetectorTab);
         TypeValidEntries();
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(movement::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "write 1 0064", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8",
                             "read 37 32", "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
@@ -131,11 +131,11 @@ TEST_F(MovementdetectorPageTest, FailedReadBeforeWriteSkipsOnlyThatNv)
         TypeValidEntries();
         node.FailReads(1);
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(movement::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 1 32", "read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 37 32",
                             "write 37 07D0", "read 1 31", "read 3 31", "read 36 31", "read 37 31"}));
-        EXPECT_EQ(Text(ids::Pir1HoldTime), "10");
+        EXPECT_EQ(Text(movement::Pir1HoldTime), "10");
     });
 }
 
@@ -163,7 +163,7 @@ TEST_P(MovementdetectorPageRefusesTest, RefusedEntryCausesNoTrafficAndIsReported
         TypeValidEntries();
         Type(c.controlId, c.typed);
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(movement::Write);
         for (const std::string& event : TrafficSince(mark))
             EXPECT_FALSE(event.starts_with("read " + std::to_string(c.nv) + " 32") ||
                          event.starts_with("write " + std::to_string(c.nv) + " "))
@@ -185,25 +185,26 @@ TEST_P(MovementdetectorPageRefusesTest, RefusedEntryCausesNoTrafficAndIsReported
 INSTANTIATE_TEST_SUITE_P(
     , MovementdetectorPageRefusesTest,
     testing::Values(
-        RefusedCase{ids::Pir1HoldTime, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
-        RefusedCase{ids::Pir1HoldTime, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
-        RefusedCase{ids::Pir2HoldTime, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
-        RefusedCase{ids::Pir2HoldTime, "12abc", 3, "Hold time (Pir sensor 2): \"12abc\" is not a number"},
-        RefusedCase{ids::Pir1HoldTime, "inf", 1, "Hold time (Pir sensor 1): \"inf\" is not a number"},
-        RefusedCase{ids::Pir1HoldTime, "-1", 1, "Hold time (Pir sensor 1): \"-1\" is outside 0 to 6553.4"},
-        RefusedCase{ids::Pir1HoldTime, "6553.5", 1, "Hold time (Pir sensor 1): \"6553.5\" is outside 0 to 6553.4"},
-        RefusedCase{ids::Pir1HeartbeatTime, "100", 36, "Heartbeat time (Pir sensor 1): \"100\" is outside 0 to 65.534"},
-        RefusedCase{ids::Pir2HeartbeatTime, "nan", 37, "Heartbeat time (Pir sensor 2): \"nan\" is not a number"}));
+        RefusedCase{movement::Pir1HoldTime, "", 1, "Hold time (Pir sensor 1): \"\" is empty"},
+        RefusedCase{movement::Pir1HoldTime, "abc", 1, "Hold time (Pir sensor 1): \"abc\" is not a number"},
+        RefusedCase{movement::Pir2HoldTime, "1,5", 3, "Hold time (Pir sensor 2): \"1,5\" is not a number"},
+        RefusedCase{movement::Pir2HoldTime, "12abc", 3, "Hold time (Pir sensor 2): \"12abc\" is not a number"},
+        RefusedCase{movement::Pir1HoldTime, "inf", 1, "Hold time (Pir sensor 1): \"inf\" is not a number"},
+        RefusedCase{movement::Pir1HoldTime, "-1", 1, "Hold time (Pir sensor 1): \"-1\" is outside 0 to 6553.4"},
+        RefusedCase{movement::Pir1HoldTime, "6553.5", 1, "Hold time (Pir sensor 1): \"6553.5\" is outside 0 to 6553.4"},
+        RefusedCase{movement::Pir1HeartbeatTime, "100", 36,
+                    "Heartbeat time (Pir sensor 1): \"100\" is outside 0 to 65.534"},
+        RefusedCase{movement::Pir2HeartbeatTime, "nan", 37, "Heartbeat time (Pir sensor 2): \"nan\" is not a number"}));
 
 TEST_F(MovementdetectorPageTest, OneMessageListsEveryRefusedEntryInWriteOrder)
 {
     OpenSheet([&] {
         SelectTab(MovementdetectorTab);
         TypeValidEntries();
-        Type(ids::Pir2HeartbeatTime, "x");
-        Type(ids::Pir1HoldTime, "");
+        Type(movement::Pir2HeartbeatTime, "x");
+        Type(movement::Pir1HoldTime, "");
         const std::size_t mark = Mark();
-        Click(ids::Write);
+        Click(movement::Write);
         EXPECT_EQ(TrafficSince(mark),
                   (EventLog{"read 3 32", "write 3 00C8", "read 36 32", "write 36 03E8", "read 1 31", "read 3 31",
                             "read 36 31", "read 37 31"}));

@@ -28,6 +28,13 @@ inline void PrintTo(const ShownCase& c, std::ostream* out)
          << ", text " << ShownValue(c.text) << "}";
 }
 
+// The events of a, then those of b.
+inline EventLog Concat(EventLog a, const EventLog& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct MessageBoxRecord {
     std::string caption;
     std::string text;

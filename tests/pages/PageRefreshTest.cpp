@@ -22,12 +22,6 @@ void PrintTo(const RefreshCase& c, std::ostream* out)
          << ShownValue(c.configReads) << ", liveReads " << ShownValue(c.liveReads) << "}";
 }
 
-EventLog Concat(EventLog a, const EventLog& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const RefreshCase RefreshCases[] = {
     {"Movementdetector",
      MovementdetectorTab,

@@ -114,12 +114,6 @@ const ZoneCase Zone2{
     {"read 31 31", "read 33 31", "read 22 31", "read 18 31", "read 19 31", "read 27 31", "read 11 31", "read 14 31",
      "read 56 31"}};
 
-EventLog Concat(EventLog a, const EventLog& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::string Write(const ZoneField& field, const std::string& hex)
 {
     return "write " + std::to_string(field.nv) + " " + hex;
@@ -408,24 +402,24 @@ INSTANTIATE_TEST_SUITE_P(, ZonePageRefusalTest,
                                                      "Hold time (Vav): \" \" is empty"}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-struct MissingCase {
+struct ZoneMissingCase {
     const char* name;
     const ZoneCase* zone;
     bool offerRead;
     bool offerWrite;
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out)
+void PrintTo(const ZoneMissingCase& c, std::ostream* out)
 {
     *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", offerRead "
          << ShownValue(c.offerRead) << ", offerWrite " << ShownValue(c.offerWrite) << "}";
 }
 
-class ZonePageMissingInterfacesTest : public ZonePageTest, public testing::WithParamInterface<MissingCase> {};
+class ZonePageMissingInterfacesTest : public ZonePageTest, public testing::WithParamInterface<ZoneMissingCase> {};
 
 TEST_P(ZonePageMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
 {
-    const MissingCase& c = GetParam();
+    const ZoneMissingCase& c = GetParam();
     Offer(c.offerRead, c.offerWrite);
     OpenSheet([&] {
         std::size_t mark = Mark();
@@ -448,11 +442,13 @@ TEST_P(ZonePageMissingInterfacesTest, PageCallsOnlyThroughTheInterfacesItHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ZonePageMissingInterfacesTest,
-                         testing::Values(MissingCase{"Zone1ReadOnly", &Zone1, true, false},
-                                         MissingCase{"Zone1WriteOnly", &Zone1, false, true},
-                                         MissingCase{"Zone1None", &Zone1, false, false},
-                                         MissingCase{"Zone2ReadOnly", &Zone2, true, false},
-                                         MissingCase{"Zone2WriteOnly", &Zone2, false, true}),
-                         [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+                         testing::Values(ZoneMissingCase{"Zone1ReadOnly", &Zone1, true, false},
+                                         ZoneMissingCase{"Zone1WriteOnly", &Zone1, false, true},
+                                         ZoneMissingCase{"Zone1None", &Zone1, false, false},
+                                         ZoneMissingCase{"Zone2ReadOnly", &Zone2, true, false},
+                                         ZoneMissingCase{"Zone2WriteOnly", &Zone2, false, true}),
+                         [](const testing::TestParamInfo<ZoneMissingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

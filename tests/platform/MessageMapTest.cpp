@@ -40,14 +40,14 @@ ON_BN_CLICKED(ReadButton, &ButtonWindow::OnRead)
 END_MESSAGE_MAP()
 
 // Handles ticks itself.
-class TickingWindow : public BaseWindow {
+class OwnTimerWindow : public BaseWindow {
 protected:
     void OnTimer(UINT_PTR id) { calls.push_back("own timer " + std::to_string(id)); }
 
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(TickingWindow, BaseWindow)
+BEGIN_MESSAGE_MAP(OwnTimerWindow, BaseWindow)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -71,7 +71,7 @@ TEST(MessageMap, AMapWithoutAnEntryReachesTheBaseHandler)
 
 TEST(MessageMap, TheMostDerivedEntryWins)
 {
-    TickingWindow window;
+    OwnTimerWindow window;
     SendAll(window);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"base show", "own timer 1", "base hide"}));
 }
