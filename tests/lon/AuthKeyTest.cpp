@@ -1,5 +1,6 @@
 // The domain key and the reply to a device's challenge.
 #include "host/lon/AuthKey.h"
+#include "tests/lon/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,10 @@ namespace {
 
 using namespace lon;
 
-Bytes Hex(const char* text) { return ParseHex(text).value(); }
-
 Challenge ChallengeOf(const char* text)
 {
     Challenge challenge{};
-    const Bytes bytes = Hex(text);
+    const Bytes bytes = HexBytes(text);
     std::copy(bytes.begin(), bytes.end(), challenge.begin());
     return challenge;
 }
@@ -22,7 +21,7 @@ AuthKey KeyOf(const char* text) { return AuthKey::Parse(text).value(); }
 TEST(AuthKeyReplyTest, GoldenVectorFromTheDevice)
 {
     const Challenge reply =
-        ChallengeReply(ChallengeOf("AF B9 97 45 90 32 6F 13"), Hex("BF E6 12 34"), KeyOf("01 02 03 04 05 A6"));
+        ChallengeReply(ChallengeOf("AF B9 97 45 90 32 6F 13"), HexBytes("BF E6 12 34"), KeyOf("01 02 03 04 05 A6"));
     EXPECT_EQ(SpacedHex(reply), "FD 02 F1 91 07 76 E0 B4");
 }
 
@@ -44,8 +43,8 @@ TEST(AuthKeyReplyTest, EdgeCases)
     };
     const ReplyCase cases[] = {
         {"an empty APDU leaves the challenge unchanged", "01 02 03 04 05 A6", {}, "AF B9 97 45 90 32 6F 13"},
-        {"a key with all bits set", "FF FF FF FF FF FF", Hex("BF E6 12 34"), "EC 7E 08 58 6F 6B 8A 10"},
-        {"a key with no bits set", "00 00 00 00 00 00", Hex("BF E6 12 34"), "63 3F 3C 19 2E 76 E4 D0"},
+        {"a key with all bits set", "FF FF FF FF FF FF", HexBytes("BF E6 12 34"), "EC 7E 08 58 6F 6B 8A 10"},
+        {"a key with no bits set", "00 00 00 00 00 00", HexBytes("BF E6 12 34"), "63 3F 3C 19 2E 76 E4 D0"},
         {"an APDU of exactly one pass", "01 02 03 04 05 A6", counting(48), "48 F6 AA 7F A9 2C D6 19"},
         {"an APDU one byte longer than a pass", "01 02 03 04 05 A6", counting(49), "8D A2 4A 06 E6 22 A3 84"},
     };
@@ -59,7 +58,7 @@ TEST(AuthKeyReplyTest, EdgeCases)
 TEST(AuthKeyReplyTest, EveryBitOfKeyAndApduCounts)
 {
     const Challenge challenge = ChallengeOf("AF B9 97 45 90 32 6F 13");
-    const Bytes apdu = Hex("BF E6 12 34");
+    const Bytes apdu = HexBytes("BF E6 12 34");
     const AuthKey key = KeyOf("01 02 03 04 05 A6");
     const Challenge reply = ChallengeReply(challenge, apdu, key);
     for (std::size_t bit = 0; bit < 48; ++bit) {

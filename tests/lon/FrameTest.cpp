@@ -1,14 +1,13 @@
 // Frames beyond the observed exchanges: every address format and header option round trips,
 // and datagrams that are malformed, truncated or foreign decode to nothing.
 #include "host/lon/LsUdpFrame.h"
+#include "tests/lon/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace lon;
-
-Bytes Hex(const char* text) { return ParseHex(text).value(); }
 
 LsUdpFrame Base(AddressFormat format)
 {
@@ -53,7 +52,7 @@ std::vector<EncodeCase> EncodeCases()
     arbitrary.source = SourceAddress{1, 1, Domain::Loopback()};
     cases.push_back({"arbitrary source with a 3-byte domain", arbitrary, "01 11 01 81 02 7F 00 00 07 73 01"});
     LsUdpFrame oneByte = Base(AddressFormat::SubnetNode);
-    oneByte.source = SourceAddress{2, 3, Domain::FromBytes(Hex("AA"))};
+    oneByte.source = SourceAddress{2, 3, Domain::FromBytes(HexBytes("AA"))};
     cases.push_back({"arbitrary source with a 1-byte domain", oneByte, "01 11 02 83 01 AA 07 73 01"});
     LsUdpFrame emptyDomain = Base(AddressFormat::SubnetNode);
     emptyDomain.source = SourceAddress{2, 3, Domain{}};
@@ -97,7 +96,7 @@ TEST(FrameTest, EveryAddressFormatAndOptionRoundTrips)
     for (const EncodeCase& c : EncodeCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SpacedHex(c.frame.Encode()), c.datagram);
-        std::optional<LsUdpFrame> decoded = LsUdpFrame::Decode(Hex(c.datagram));
+        std::optional<LsUdpFrame> decoded = LsUdpFrame::Decode(HexBytes(c.datagram));
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(*decoded, c.frame);
     }
@@ -147,20 +146,20 @@ TEST(FrameTest, MalformedOrForeignDatagramsDecodeToNothing)
 {
     for (const RejectCase& c : kRejected) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(LsUdpFrame::Decode(Hex(c.datagram)).has_value());
+        EXPECT_FALSE(LsUdpFrame::Decode(HexBytes(c.datagram)).has_value());
     }
 }
 
 TEST(FrameTest, OversizedDatagramIsRejected)
 {
-    Bytes datagram = Hex("00 13 70");
+    Bytes datagram = HexBytes("00 13 70");
     datagram.resize(513, 0x00);
     EXPECT_FALSE(LsUdpFrame::Decode(datagram).has_value());
 }
 
 TEST(FrameTest, EveryPrefixOfAValidFrameIsRejected)
 {
-    const Bytes full = Hex("01 19 05 01 81 02 7F 00 00 07 73 01");
+    const Bytes full = HexBytes("01 19 05 01 81 02 7F 00 00 07 73 01");
     ASSERT_TRUE(LsUdpFrame::Decode(full).has_value());
     for (std::size_t length = 0; length + 1 < full.size(); ++length)
         EXPECT_FALSE(LsUdpFrame::Decode(ByteView(full.data(), length)).has_value()) << length << " bytes";

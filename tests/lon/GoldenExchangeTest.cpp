@@ -3,6 +3,7 @@
 // and that frame encodes to the same bytes.
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
+#include "tests/lon/support/HexBytes.h"
 #include "tests/support/ShownValue.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ namespace {
 
 using namespace lon;
 
-const NeuronId kNode{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}};
-
-Bytes Hex(const char* text) { return ParseHex(text).value(); }
+const NeuronId kDeviceId{{0x02, 0xFC, 0x00, 0x00, 0x00, 0x01}};
 
 LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t type, std::uint8_t id, const char* apdu)
 {
@@ -24,7 +23,7 @@ LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t type, std::ui
     frame.pduFormat = pdu;
     frame.pduType = type;
     frame.transactionId = id;
-    frame.apdu = Hex(apdu);
+    frame.apdu = HexBytes(apdu);
     return frame;
 }
 
@@ -41,7 +40,7 @@ LsUdpFrame Response(std::uint8_t id, const char* apdu)
 LsUdpFrame ByNeuronId(std::uint8_t id, const char* apdu)
 {
     LsUdpFrame frame = Frame(AddressFormat::NeuronId, PduFormat::Spdu, 0, id, apdu);
-    frame.neuronId = kNode;
+    frame.neuronId = kDeviceId;
     return frame;
 }
 
@@ -95,7 +94,7 @@ class GoldenExchangeTest : public testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenExchangeTest, DecodesToTheFrame)
 {
     const GoldenCase& golden = GetParam();
-    std::optional<LsUdpFrame> decoded = LsUdpFrame::Decode(Hex(golden.datagram));
+    std::optional<LsUdpFrame> decoded = LsUdpFrame::Decode(HexBytes(golden.datagram));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, golden.frame);
 }
@@ -132,22 +131,22 @@ TEST(GoldenExchangeMessagesTest, BuildersMakeTheObservedRequests)
 
 TEST(GoldenExchangeMessagesTest, ParsersReadTheObservedAnswers)
 {
-    auto identity = ParseQueryIdResponse(Hex("21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01"));
+    auto identity = ParseQueryIdResponse(HexBytes("21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01"));
     ASSERT_TRUE(identity);
-    EXPECT_EQ(identity->neuronId, kNode);
+    EXPECT_EQ(identity->neuronId, kDeviceId);
     EXPECT_EQ(identity->programId.Text(), "9F FF FF 05 00 0A 04 01");
 
-    EXPECT_EQ(ParseNvFetchResponse(Hex("33 01 01 A1"), 1), Hex("01 A1"));
-    EXPECT_EQ(ParseNvFetchResponse(Hex("33 FF 00 01 01 A1"), 1), Hex("01 A1"));
-    EXPECT_EQ(ParseNvFetchResponse(Hex("33 04 04"), 4), Hex("04"));
+    EXPECT_EQ(ParseNvFetchResponse(HexBytes("33 01 01 A1"), 1), HexBytes("01 A1"));
+    EXPECT_EQ(ParseNvFetchResponse(HexBytes("33 FF 00 01 01 A1"), 1), HexBytes("01 A1"));
+    EXPECT_EQ(ParseNvFetchResponse(HexBytes("33 04 04"), 4), HexBytes("04"));
 
-    auto config = ParseQueryNvConfigResponse(Hex("28 3F FE 0F"));
+    auto config = ParseQueryNvConfigResponse(HexBytes("28 3F FE 0F"));
     ASSERT_TRUE(config);
     EXPECT_FALSE(config->output);
     EXPECT_EQ(config->selector, 0x3FFE);
     EXPECT_EQ(config->selector, UnboundSelector(1));
 
-    auto status = ParseQueryStatusResponse(Hex("31 00 00 00 00 00 00 00 00 00 00 01 0C 04 00 A8"));
+    auto status = ParseQueryStatusResponse(HexBytes("31 00 00 00 00 00 00 00 00 00 00 01 0C 04 00 A8"));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->resetCause, 0x01);
     EXPECT_EQ(status->state, 0x0C);

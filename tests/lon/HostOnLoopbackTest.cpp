@@ -37,11 +37,6 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index = 0)
-{
-    return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
-}
-
 std::string NeuronIdText(std::uint8_t subnet, int index = 0) { return lon::PlainHex(NeuronIdOf(subnet, index).bytes); }
 
 lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1)
@@ -1308,8 +1303,6 @@ INSTANTIATE_TEST_SUITE_P(
         PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-
 // A site plan is checked whole before anything is changed: a duplicate address, a device that
 // does not answer discovery and a name in use are all reported, and no device is given an
 // address.
@@ -1447,3 +1440,5 @@ TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
     EXPECT_EQ(fromStore.exitStatus, 0) << fromStore.err;
     EXPECT_THAT(fromStore.out, HasSubstr("0 commissioned, 4 already commissioned, 0 failed."));
 }
+
+} // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using namespace lon;
 
-const Ipv4 kHost{{127, 0, 1, 1}};
+const Ipv4 kClientIp{{127, 0, 1, 1}};
 const LonAddress kHostAddress{Domain::Loopback(), 1, 1};
 const NeuronId kFirst{{0x05, 0x33, 0, 0, 10, 0}};
 const NeuronId kSecond{{0x05, 0x33, 0, 0, 10, 1}};
@@ -18,7 +18,7 @@ const NeuronId kSecond{{0x05, 0x33, 0, 0, 10, 1}};
 class LonClientTest : public testing::Test {
 protected:
     FakeClock clock;
-    InMemoryNetwork network{clock, kHost};
+    InMemoryNetwork network{clock, kClientIp};
     SimulatedLonNode& first = network.AddNode(kFirst, Ipv4{{127, 0, 0, 10}});
     SimulatedLonNode& second = network.AddNode(kSecond, Ipv4{{127, 0, 0, 11}});
     LonClient client{network.HostTransport(), clock, kHostAddress, TransactionSettings{}, 0};
@@ -181,7 +181,7 @@ TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
     for (const QuirkCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeClock clock;
-        FakeTransport transport(clock, kHost);
+        FakeTransport transport(clock, kClientIp);
         transport.SetResponder([&](const FakeTransport::Sent& sent) {
             if (!c.answerApdu)
                 return;
@@ -204,7 +204,7 @@ TEST(LonClientDiscoverTest, AsksAgainWhileNewNodesAnswer)
 {
     constexpr int kNodes = 8;
     FakeClock clock;
-    FakeTransport transport(clock, kHost);
+    FakeTransport transport(clock, kClientIp);
     std::vector<std::unique_ptr<SimulatedLonNode>> nodes;
     for (int k = 0; k < kNodes; ++k)
         nodes.push_back(
@@ -215,7 +215,7 @@ TEST(LonClientDiscoverTest, AsksAgainWhileNewNodesAnswer)
         const auto frame = LsUdpFrame::Decode(sent.bytes);
         ++queries;
         for (int k = 0; k < kNodes && k < queries; ++k)
-            if (auto answer = nodes[k]->Handle(*frame, kHost, true, clock.Now()))
+            if (auto answer = nodes[k]->Handle(*frame, kClientIp, true, clock.Now()))
                 transport.Deliver(nodes[k]->CurrentIp(), *answer, Milliseconds{2});
     });
     LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);
@@ -247,10 +247,10 @@ TEST(LonClientFindTest, OnlyTheWantedNodeFromTheAskedAddressEndsTheSearch)
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeClock clock;
-        FakeTransport transport(clock, kHost);
+        FakeTransport transport(clock, kClientIp);
         SimulatedLonNode node(c.answerId, c.answerFrom);
         transport.SetResponder([&](const FakeTransport::Sent& sent) {
-            if (auto answer = node.Handle(*LsUdpFrame::Decode(sent.bytes), kHost, false, clock.Now()))
+            if (auto answer = node.Handle(*LsUdpFrame::Decode(sent.bytes), kClientIp, false, clock.Now()))
                 transport.Deliver(c.answerFrom, *answer, Milliseconds{2});
         });
         LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);

@@ -2,12 +2,12 @@
 // node that stops answering is kept from holding up the sheet.
 #include "host/lon/LonNode.h"
 #include "host/simulator/NodeVariables.h"
+#include "tests/lon/support/EventCounter.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <string>
 
 namespace {
@@ -15,29 +15,23 @@ namespace {
 using namespace lon;
 
 const Ipv4 kHost{{127, 0, 1, 1}};
-const NeuronId kId{{0x05, 0x33, 0, 0, 10, 0}};
+const NeuronId kNodeId{{0x05, 0x33, 0, 0, 10, 0}};
 // The NVs a Zone 1 tick reads.
 const LONG kZone1Tick[] = {30, 32, 26, 21, 20, 23, 10, 12};
-
-class EventCounter final : public LonObserver {
-public:
-    void OnLonEvent(const LonEvent& event) override { ++counts[KindName(event.kind)]; }
-    std::map<std::string, int> counts;
-};
 
 class LonNodeTest : public testing::Test {
 protected:
     FakeClock clock;
     InMemoryNetwork network{clock, kHost};
-    SimulatedLonNode& simulated = network.AddNode(kId, Ipv4{{127, 0, 0, 10}});
+    SimulatedLonNode& simulated = network.AddNode(kNodeId, Ipv4{{127, 0, 0, 10}});
     LonClient client{network.HostTransport(), clock, LonAddress{Domain::Loopback(), 1, 1}, TransactionSettings{}, 0};
     LonNode node{client, clock, NodeAddress::Derived(Domain::Loopback(), 1, 10).value(), "Room 1.10"};
     EventCounter events;
 
     void SetUp() override
     {
-        ASSERT_EQ(client.UpdateDomain(kId, LonAddress{Domain::Loopback(), 1, 10}), LonResult::Ok);
-        ASSERT_EQ(client.SetNodeMode(kId, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
+        ASSERT_EQ(client.UpdateDomain(kNodeId, LonAddress{Domain::Loopback(), 1, 10}), LonResult::Ok);
+        ASSERT_EQ(client.SetNodeMode(kNodeId, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);
         node.SetObserver(&events);
     }
 
@@ -134,7 +128,7 @@ TEST_F(LonNodeTest, AnUpdateTheNodeDidNotTakeHasItsNvConfigAskedAgain)
 TEST_F(LonNodeTest, AnUpdateWhoseReadBackDiffersHasItsNvConfigAskedAgain)
 {
     client.SetKey(AuthKey::Parse("010203040506"));
-    ASSERT_EQ(client.UpdateDomain(kId, LonAddress{Domain::Loopback(), 1, 10}), LonResult::Ok) << "gives it the key";
+    ASSERT_EQ(client.UpdateDomain(kNodeId, LonAddress{Domain::Loopback(), 1, 10}), LonResult::Ok) << "gives it the key";
     const BYTE first[] = {0x01, 0x2C};
     ASSERT_EQ(node.Write(NodeNv::Pir1HoldTime, first, 2), 0);
     simulated.SetAuthenticatedNvs({NodeNv::Pir1HoldTime});

@@ -1,6 +1,7 @@
 #include "host/lon/LonTypes.h"
 #include "host/lon/LonMessages.h"
 #include "host/lon/TransactionSettings.h"
+#include "tests/lon/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -87,53 +88,52 @@ TEST(LonTypesTest, TransmitTimerCodes)
 // whatever quirks the field shows.
 TEST(LonTypesMessagesTest, AnswersAreJudgedByCodeAndLength)
 {
-    auto hex = [](const char* text) { return ParseHex(text).value(); };
-    EXPECT_FALSE(ParseNvFetchResponse(hex("33"), 1)) << "a bare success code";
-    EXPECT_FALSE(ParseNvFetchResponse(hex("33 01"), 1)) << "no value byte";
-    EXPECT_FALSE(ParseNvFetchResponse(hex("33 02 00"), 1)) << "another NV's value";
-    EXPECT_FALSE(ParseNvFetchResponse(hex("33 FF 00"), 1)) << "an escaped index cut short";
-    EXPECT_FALSE(ParseNvFetchResponse(hex("13"), 1)) << "failure";
-    EXPECT_EQ(ParseNvFetchResponse(hex("33 FF 01 2C 07"), 300), hex("07"));
-    EXPECT_FALSE(ParseQueryNvConfigResponse(hex("28 3F FE")));
-    EXPECT_FALSE(ParseQueryStatusResponse(hex("31 00 00")));
-    EXPECT_FALSE(ParseQueryIdResponse(hex("21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04")));
-    EXPECT_FALSE(ParseQueryIdResponse(hex("7F 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01")));
-    EXPECT_TRUE(ParseServicePin(hex("7F 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01")));
-    EXPECT_TRUE(IsFailure(hex("03"), Code::UpdateDomain));
-    EXPECT_TRUE(IsSuccess(hex("2C"), Code::SetNodeMode));
-    EXPECT_TRUE(IsFailure(hex("11"), Code::QueryStatus));
-    EXPECT_FALSE(IsSuccess(hex(""), Code::QueryStatus));
+    EXPECT_FALSE(ParseNvFetchResponse(HexBytes("33"), 1)) << "a bare success code";
+    EXPECT_FALSE(ParseNvFetchResponse(HexBytes("33 01"), 1)) << "no value byte";
+    EXPECT_FALSE(ParseNvFetchResponse(HexBytes("33 02 00"), 1)) << "another NV's value";
+    EXPECT_FALSE(ParseNvFetchResponse(HexBytes("33 FF 00"), 1)) << "an escaped index cut short";
+    EXPECT_FALSE(ParseNvFetchResponse(HexBytes("13"), 1)) << "failure";
+    EXPECT_EQ(ParseNvFetchResponse(HexBytes("33 FF 01 2C 07"), 300), HexBytes("07"));
+    EXPECT_FALSE(ParseQueryNvConfigResponse(HexBytes("28 3F FE")));
+    EXPECT_FALSE(ParseQueryStatusResponse(HexBytes("31 00 00")));
+    EXPECT_FALSE(ParseQueryIdResponse(HexBytes("21 02 FC 00 00 00 01 9F FF FF 05 00 0A 04")));
+    EXPECT_FALSE(ParseQueryIdResponse(HexBytes("7F 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01")));
+    EXPECT_TRUE(ParseServicePin(HexBytes("7F 02 FC 00 00 00 01 9F FF FF 05 00 0A 04 01")));
+    EXPECT_TRUE(IsFailure(HexBytes("03"), Code::UpdateDomain));
+    EXPECT_TRUE(IsSuccess(HexBytes("2C"), Code::SetNodeMode));
+    EXPECT_TRUE(IsFailure(HexBytes("11"), Code::QueryStatus));
+    EXPECT_FALSE(IsSuccess(HexBytes(""), Code::QueryStatus));
 }
 
 TEST(LonTypesMessagesTest, RequestsTheNodeReads)
 {
-    auto hex = [](const char* text) { return ParseHex(text).value(); };
-    EXPECT_EQ(ParseIndexRequest(hex("73 05")), 5);
-    EXPECT_EQ(ParseIndexRequest(hex("73 FF 01 2C")), 300);
-    EXPECT_FALSE(ParseIndexRequest(hex("73")));
-    EXPECT_FALSE(ParseIndexRequest(hex("73 FF 01")));
-    EXPECT_FALSE(ParseIndexRequest(hex("73 05 00")));
+    EXPECT_EQ(ParseIndexRequest(HexBytes("73 05")), 5);
+    EXPECT_EQ(ParseIndexRequest(HexBytes("73 FF 01 2C")), 300);
+    EXPECT_FALSE(ParseIndexRequest(HexBytes("73")));
+    EXPECT_FALSE(ParseIndexRequest(HexBytes("73 FF 01")));
+    EXPECT_FALSE(ParseIndexRequest(HexBytes("73 05 00")));
 
-    auto update = ParseUpdateDomainRequest(hex("63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF FF"));
+    auto update = ParseUpdateDomainRequest(HexBytes("63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF FF"));
     ASSERT_TRUE(update);
     EXPECT_EQ(update->address, (LonAddress{Domain::Loopback(), 1, 10}));
     EXPECT_FALSE(update->clone);
-    EXPECT_FALSE(ParseUpdateDomainRequest(hex("63 00 7F 00 00 00 00 00 01 8A 02 FF FF FF FF FF FF"))) << "length 2";
-    EXPECT_FALSE(ParseUpdateDomainRequest(hex("63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF"))) << "short key";
+    EXPECT_FALSE(ParseUpdateDomainRequest(HexBytes("63 00 7F 00 00 00 00 00 01 8A 02 FF FF FF FF FF FF")))
+        << "length 2";
+    EXPECT_FALSE(ParseUpdateDomainRequest(HexBytes("63 00 7F 00 00 00 00 00 01 8A 03 FF FF FF FF FF"))) << "short key";
 
-    auto mode = ParseSetNodeModeRequest(hex("6C 03 04"));
+    auto mode = ParseSetNodeModeRequest(HexBytes("6C 03 04"));
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->mode, NodeMode::ChangeState);
     EXPECT_EQ(mode->state, kStateConfigured);
-    EXPECT_FALSE(ParseSetNodeModeRequest(hex("6C 03"))) << "change state without a state";
-    EXPECT_FALSE(ParseSetNodeModeRequest(hex("6C 07")));
+    EXPECT_FALSE(ParseSetNodeModeRequest(HexBytes("6C 03"))) << "change state without a state";
+    EXPECT_FALSE(ParseSetNodeModeRequest(HexBytes("6C 07")));
 
-    auto nv = ParseNvUpdate(hex("FF FE 12 34"));
+    auto nv = ParseNvUpdate(HexBytes("FF FE 12 34"));
     ASSERT_TRUE(nv);
     EXPECT_TRUE(nv->directionBit);
     EXPECT_EQ(nv->selector, 0x3FFE);
-    EXPECT_FALSE(ParseNvUpdate(hex("BF FE"))) << "no value";
-    EXPECT_FALSE(ParseNvUpdate(hex("3F FE 12"))) << "not an NV message";
+    EXPECT_FALSE(ParseNvUpdate(HexBytes("BF FE"))) << "no value";
+    EXPECT_FALSE(ParseNvUpdate(HexBytes("3F FE 12"))) << "not an NV message";
     EXPECT_EQ(IndexOfUnboundSelector(0x3FFE), 1);
     EXPECT_FALSE(IndexOfUnboundSelector(0x2FFF));
 }

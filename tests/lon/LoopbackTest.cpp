@@ -6,6 +6,7 @@
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/NodeVariables.h"
 #include "host/simulator/SimulatorState.h"
+#include "tests/lon/support/EventCounter.h"
 #include "tests/lon/support/FakeClock.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -28,12 +28,6 @@ namespace {
 using namespace lon;
 
 const TransactionSettings kQuick{Milliseconds{20}, 3};
-
-class EventCounter final : public LonObserver {
-public:
-    void OnLonEvent(const LonEvent& event) override { ++counts[KindName(event.kind)]; }
-    std::map<std::string, int> counts;
-};
 
 SimulatorOptions Options(std::uint8_t subnet, int count = 1)
 {

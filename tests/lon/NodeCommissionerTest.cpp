@@ -24,11 +24,6 @@ using Result = NodeCommissioner::Result;
 
 const lon::ProgramId kProgramId = *lon::ProgramId::Parse("945A52335F36622E");
 
-lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index)
-{
-    return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
-}
-
 // A network store of the test's own whose host is node 1 of subnet.
 class TestStore {
 public:
@@ -84,7 +79,7 @@ struct LoopbackHost {
     lon::LonClient client;
 };
 
-lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count)
+lon::SimulatorOptions UnconfiguredSeededBySubnet(std::uint8_t subnet, int count)
 {
     lon::SimulatorOptions options;
     options.firstIp = loopback::Factory(subnet);
@@ -124,7 +119,7 @@ TEST(NodeCommissionerOnLoopback, LossNeverStrandsANodeNorGivesTwoNodesOneAddress
     constexpr int kMostAttempts = 10;
     TestStore store(kSubnet);
     LoopbackHost host(kSubnet);
-    auto options = Unconfigured(kSubnet, kNodes);
+    auto options = UnconfiguredSeededBySubnet(kSubnet, kNodes);
     options.lossPercent = 30;
     LoopbackSimulator simulator(options);
     ASSERT_TRUE(simulator.Opened());
@@ -168,7 +163,7 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
     CommissionedNode kept{"Room", NeuronIdOf(row.subnet, 0), kProgramId, row.subnet, 10, CommissionState::Unconfirmed};
     const auto added = store.store->AddNode(kept);
     ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
-    auto options = Unconfigured(row.subnet, 1);
+    auto options = UnconfiguredSeededBySubnet(row.subnet, 1);
     if (row.tookTheAddress) {
         options.stateFile = store.Folder() + "/state";
         const auto stateSaved = lon::SimulatorState::Save(

@@ -9,7 +9,7 @@ namespace {
 
 using namespace lon;
 
-LsUdpFrame Request(std::uint8_t id)
+LsUdpFrame FetchRequest(std::uint8_t id)
 {
     LsUdpFrame frame;
     frame.addressFormat = AddressFormat::SubnetNode;
@@ -31,21 +31,21 @@ TEST(ReceiveCacheTest, RepeatsWithinTheReceiveTimerAndForgetsSendersAfterIt)
     FakeClock clock;
     ReceiveCache cache(Milliseconds{1024});
     for (int i = 0; i < 1000; ++i)
-        cache.Remember(Sender(i), Request(3), kAnswer, clock.Now());
+        cache.Remember(Sender(i), FetchRequest(3), kAnswer, clock.Now());
     ASSERT_EQ(cache.Size(), 1000u);
 
     clock.Advance(Milliseconds{1024});
-    EXPECT_EQ(cache.Repeat(Sender(7), Request(3), clock.Now()), kAnswer) << "still within the timer";
+    EXPECT_EQ(cache.Repeat(Sender(7), FetchRequest(3), clock.Now()), kAnswer) << "still within the timer";
     clock.Advance(Milliseconds{1});
-    EXPECT_EQ(cache.Repeat(Sender(8), Request(3), clock.Now()), std::nullopt) << "the timer has run out";
+    EXPECT_EQ(cache.Repeat(Sender(8), FetchRequest(3), clock.Now()), std::nullopt) << "the timer has run out";
 
     // The next transaction from anyone sweeps away every sender whose timer has run out.
-    cache.Remember(Sender(5000), Request(4), kAnswer, clock.Now());
+    cache.Remember(Sender(5000), FetchRequest(4), kAnswer, clock.Now());
     EXPECT_EQ(cache.Size(), 2u) << "sender 7 repeated late, and the newcomer";
-    EXPECT_EQ(cache.Repeat(Sender(7), Request(3), clock.Now()), kAnswer);
+    EXPECT_EQ(cache.Repeat(Sender(7), FetchRequest(3), clock.Now()), kAnswer);
 
     clock.Advance(Milliseconds{2049});
-    cache.Remember(Sender(5001), Request(5), kAnswer, clock.Now());
+    cache.Remember(Sender(5001), FetchRequest(5), kAnswer, clock.Now());
     EXPECT_EQ(cache.Size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // repeated transaction from its cache without acting twice. No sockets.
 #include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/NodeVariables.h"
+#include "tests/lon/support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,12 @@ namespace {
 
 using namespace lon;
 
-const Ipv4 kHost{{127, 0, 1, 1}};
+const Ipv4 kSenderIp{{127, 0, 1, 1}};
 const Ipv4 kFactory{{127, 0, 0, 10}};
 const NeuronId kId{{0x05, 0x33, 0, 0, 10, 0}};
 const LonAddress kAddress{Domain::Loopback(), 1, 10};
 
-Bytes Hex(const char* text) { return ParseHex(text).value(); }
-
-LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t id, Bytes apdu)
+LsUdpFrame FrameToNode(AddressFormat format, PduFormat pdu, std::uint8_t id, Bytes apdu)
 {
     LsUdpFrame frame;
     frame.addressFormat = format;
@@ -29,9 +28,9 @@ LsUdpFrame Frame(AddressFormat format, PduFormat pdu, std::uint8_t id, Bytes apd
     return frame;
 }
 
-LsUdpFrame Request(std::uint8_t id, Bytes apdu)
+LsUdpFrame RequestToNode(std::uint8_t id, Bytes apdu)
 {
-    return Frame(AddressFormat::SubnetNode, PduFormat::Spdu, id, std::move(apdu));
+    return FrameToNode(AddressFormat::SubnetNode, PduFormat::Spdu, id, std::move(apdu));
 }
 
 LsUdpFrame Update(std::uint8_t id, int index, Bytes value, bool directionBit = false)
@@ -39,7 +38,7 @@ LsUdpFrame Update(std::uint8_t id, int index, Bytes value, bool directionBit = f
     Bytes apdu = NvUpdateMessage(UnboundSelector(index), value);
     if (directionBit)
         apdu[0] |= 0x40;
-    return Frame(AddressFormat::SubnetNode, PduFormat::Tpdu, id, apdu);
+    return FrameToNode(AddressFormat::SubnetNode, PduFormat::Tpdu, id, apdu);
 }
 
 class SimulatedLonNodeTest : public testing::Test {
@@ -50,16 +49,17 @@ protected:
     std::optional<Bytes> Send(const LsUdpFrame& frame, bool viaGroup = false)
     {
         now += Milliseconds{1};
-        return node.Handle(frame, kHost, viaGroup, now);
+        return node.Handle(frame, kSenderIp, viaGroup, now);
     }
 
     void Commission()
     {
-        ASSERT_TRUE(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 1,
-                               UpdateDomainRequest(0, kAddress, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
+        ASSERT_TRUE(Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 1,
+                                     UpdateDomainRequest(0, kAddress, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})),
                          true));
-        ASSERT_TRUE(Send(
-            Frame(AddressFormat::NeuronId, PduFormat::Spdu, 2, SetNodeModeRequest(NodeMode::ChangeState, 4)), true));
+        ASSERT_TRUE(
+            Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 2, SetNodeModeRequest(NodeMode::ChangeState, 4)),
+                 true));
         node.SetCurrentIp(node.WantedIp());
     }
 
@@ -68,13 +68,13 @@ protected:
 
 TEST_F(SimulatedLonNodeTest, UnconfiguredNodeAnswersOnlyBroadcastAndNeuronId)
 {
-    auto answer = Send(Frame(AddressFormat::DomainBroadcast, PduFormat::Spdu, 1, QueryIdRequest()), true);
+    auto answer = Send(FrameToNode(AddressFormat::DomainBroadcast, PduFormat::Spdu, 1, QueryIdRequest()), true);
     ASSERT_TRUE(answer);
     EXPECT_EQ(SpacedHex(*answer), "01 11 00 00 21 21 05 33 00 00 0A 00 94 5A 52 33 5F 36 62 2E");
-    EXPECT_FALSE(Send(Request(2, NvFetchRequest(1))));
-    EXPECT_FALSE(Send(Request(3, QueryStatusRequest())));
-    EXPECT_TRUE(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 4, QueryStatusRequest())));
-    LsUdpFrame otherNode = Frame(AddressFormat::NeuronId, PduFormat::Spdu, 5, QueryStatusRequest());
+    EXPECT_FALSE(Send(RequestToNode(2, NvFetchRequest(1))));
+    EXPECT_FALSE(Send(RequestToNode(3, QueryStatusRequest())));
+    EXPECT_TRUE(Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 4, QueryStatusRequest())));
+    LsUdpFrame otherNode = FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 5, QueryStatusRequest());
     otherNode.neuronId.bytes[5] = 1;
     EXPECT_FALSE(Send(otherNode));
 }
@@ -86,12 +86,12 @@ TEST_F(SimulatedLonNodeTest, CommissioningMovesTheNodeToItsDerivedAddress)
     EXPECT_TRUE(node.Configuration().configured);
     EXPECT_EQ(node.WantedIp(), (Ipv4{{127, 0, 1, 10}}));
     // Configured at its derived address, it answers without a source address.
-    EXPECT_EQ(SpacedHex(*Send(Request(9, NvFetchRequest(4)))), "00 11 29 33 04 00");
+    EXPECT_EQ(SpacedHex(*Send(RequestToNode(9, NvFetchRequest(4)))), "00 11 29 33 04 00");
     // Nobody asks a configured node for its ID.
-    EXPECT_FALSE(Send(Frame(AddressFormat::DomainBroadcast, PduFormat::Spdu, 10, QueryIdRequest()), true));
+    EXPECT_FALSE(Send(FrameToNode(AddressFormat::DomainBroadcast, PduFormat::Spdu, 10, QueryIdRequest()), true));
     // Away from its derived address, it says who it is.
     node.SetCurrentIp(kFactory);
-    auto answer = LsUdpFrame::Decode(*Send(Request(11, QueryStatusRequest()))).value();
+    auto answer = LsUdpFrame::Decode(*Send(RequestToNode(11, QueryStatusRequest()))).value();
     ASSERT_TRUE(answer.source);
     EXPECT_EQ(*answer.source, (SourceAddress{1, 10, Domain::Loopback()}));
 }
@@ -100,17 +100,19 @@ TEST_F(SimulatedLonNodeTest, BadCommissioningStepsAreRefused)
 {
     // "configured" before an address, a clone domain, subnet 0, a second domain index
     EXPECT_EQ(
-        Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 1, SetNodeModeRequest(NodeMode::ChangeState, 4)))->back(),
+        Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 1, SetNodeModeRequest(NodeMode::ChangeState, 4)))
+            ->back(),
         0x0C);
     Bytes clone = UpdateDomainRequest(0, kAddress, {});
     clone[9] &= 0x7F;
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 2, clone))->back(), 0x03);
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 3,
-                         UpdateDomainRequest(0, LonAddress{Domain::Loopback(), 0, 10}, {})))
+    EXPECT_EQ(Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 2, clone))->back(), 0x03);
+    EXPECT_EQ(Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 3,
+                               UpdateDomainRequest(0, LonAddress{Domain::Loopback(), 0, 10}, {})))
                   ->back(),
               0x03);
-    EXPECT_EQ(Send(Frame(AddressFormat::NeuronId, PduFormat::Spdu, 4, UpdateDomainRequest(1, kAddress, {})))->back(),
-              0x03);
+    EXPECT_EQ(
+        Send(FrameToNode(AddressFormat::NeuronId, PduFormat::Spdu, 4, UpdateDomainRequest(1, kAddress, {})))->back(),
+        0x03);
     EXPECT_FALSE(node.Configuration().address);
 }
 
@@ -167,18 +169,18 @@ TEST_F(SimulatedLonNodeTest, RepeatedTransactionIsAnsweredFromTheCacheWithoutAct
     const LsUdpFrame reset = Update(5, NodeNv::RunHourReset, {0x00, 0x0B});
     auto first = Send(reset);
     // The counter runs again before the retry arrives: acting twice would reset it again.
-    node.Room().SetValue(NodeNv::Zone1Light1RunHours, Hex("00 07"));
+    node.Room().SetValue(NodeNv::Zone1Light1RunHours, HexBytes("00 07"));
     auto repeat = Send(reset);
     ASSERT_TRUE(first && repeat);
     EXPECT_EQ(*repeat, *first);
-    EXPECT_EQ(Value(NodeNv::Zone1Light1RunHours), Hex("00 07"));
+    EXPECT_EQ(Value(NodeNv::Zone1Light1RunHours), HexBytes("00 07"));
     EXPECT_EQ(node.Count().updatesApplied, 1u);
     EXPECT_EQ(node.Count().repeatsAnswered, 1u);
 
     // A fetch repeated with the same id gets the first answer byte for byte.
-    auto fetch = Send(Request(9, NvFetchRequest(NodeNv::Pir1HoldTime)));
-    node.Room().SetValue(NodeNv::Pir1HoldTime, Hex("00 01"));
-    EXPECT_EQ(Send(Request(9, NvFetchRequest(NodeNv::Pir1HoldTime))), fetch);
+    auto fetch = Send(RequestToNode(9, NvFetchRequest(NodeNv::Pir1HoldTime)));
+    node.Room().SetValue(NodeNv::Pir1HoldTime, HexBytes("00 01"));
+    EXPECT_EQ(Send(RequestToNode(9, NvFetchRequest(NodeNv::Pir1HoldTime))), fetch);
 }
 
 TEST_F(SimulatedLonNodeTest, NewTransactionsAreActedOn)
@@ -186,9 +188,9 @@ TEST_F(SimulatedLonNodeTest, NewTransactionsAreActedOn)
     Commission();
     Send(Update(5, NodeNv::Pir1HoldTime, {0x00, 0x01}));
     Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x02})); // next id
-    EXPECT_EQ(Value(NodeNv::Pir1HoldTime), Hex("00 02"));
+    EXPECT_EQ(Value(NodeNv::Pir1HoldTime), HexBytes("00 02"));
     Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03})); // same id, other bytes
-    EXPECT_EQ(Value(NodeNv::Pir1HoldTime), Hex("00 03"));
+    EXPECT_EQ(Value(NodeNv::Pir1HoldTime), HexBytes("00 03"));
     now += ReceiveCache::kDefaultReceiveTimer;
     Send(Update(6, NodeNv::Pir1HoldTime, {0x00, 0x03})); // same again, much later
     EXPECT_EQ(node.Count().updatesApplied, 4u);
@@ -199,15 +201,16 @@ TEST_F(SimulatedLonNodeTest, FetchAndConfigOfEveryNvAndOfUnknownOnes)
 {
     Commission();
     for (int index = 0; index < SimulatedNode::kNvCount; ++index) {
-        auto fetched = LsUdpFrame::Decode(*Send(Request(1 + index % 15, NvFetchRequest(index)))).value();
+        auto fetched = LsUdpFrame::Decode(*Send(RequestToNode(1 + index % 15, NvFetchRequest(index)))).value();
         EXPECT_EQ(ParseNvFetchResponse(fetched.apdu, index), Value(index)) << "NV " << index;
-        auto config = LsUdpFrame::Decode(*Send(Request(1 + (index + 7) % 15, QueryNvConfigRequest(index)))).value();
+        auto config =
+            LsUdpFrame::Decode(*Send(RequestToNode(1 + (index + 7) % 15, QueryNvConfigRequest(index)))).value();
         auto parsed = ParseQueryNvConfigResponse(config.apdu);
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->selector, UnboundSelector(index));
         EXPECT_EQ(parsed->output, SimulatedLonNode::IsOutput(index)) << "NV " << index;
     }
-    auto unknown = LsUdpFrame::Decode(*Send(Request(3, NvFetchRequest(300)))).value();
+    auto unknown = LsUdpFrame::Decode(*Send(RequestToNode(3, NvFetchRequest(300)))).value();
     EXPECT_EQ(SpacedHex(unknown.apdu), "13");
 }
 
@@ -224,7 +227,7 @@ TEST_F(SimulatedLonNodeTest, ServicePinAndWink)
 {
     EXPECT_EQ(SpacedHex(node.ServicePinDatagram()), "01 23 00 00 7F 05 33 00 00 0A 00 94 5A 52 33 5F 36 62 2E");
     Commission();
-    LsUdpFrame wink = Frame(AddressFormat::SubnetNode, PduFormat::Apdu, 0, WinkRequest());
+    LsUdpFrame wink = FrameToNode(AddressFormat::SubnetNode, PduFormat::Apdu, 0, WinkRequest());
     EXPECT_FALSE(Send(wink));
     EXPECT_EQ(node.Count().winks, 1u);
 }

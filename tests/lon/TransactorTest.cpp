@@ -18,7 +18,7 @@ namespace {
 
 using namespace lon;
 
-const Ipv4 kHost{{127, 0, 1, 1}};
+const Ipv4 kLocalIp{{127, 0, 1, 1}};
 const Ipv4 kNode{{127, 0, 1, 10}};
 const Ipv4 kOther{{127, 0, 1, 11}};
 
@@ -55,7 +55,7 @@ std::uint16_t IdOf(const Bytes& datagram) { return LsUdpFrame::Decode(datagram).
 class TransactorTest : public testing::Test {
 protected:
     FakeClock clock;
-    FakeTransport transport{clock, kHost};
+    FakeTransport transport{clock, kLocalIp};
     EventLog events;
     Transactor transactor{transport, clock, TransactionSettings{Milliseconds{64}, 3}};
 

@@ -1,15 +1,13 @@
 #include "tests/lon/support/InMemoryNetwork.h"
 
-using namespace lon;
-
-InMemoryNetwork::InMemoryNetwork(FakeClock& clock, Ipv4 host) : m_clock(clock), m_transport(clock, host)
+InMemoryNetwork::InMemoryNetwork(FakeClock& clock, lon::Ipv4 host) : m_clock(clock), m_transport(clock, host)
 {
     m_transport.SetResponder([this](const FakeTransport::Sent& sent) { Carry(sent); });
 }
 
-SimulatedLonNode& InMemoryNetwork::AddNode(const NeuronId& id, Ipv4 ip)
+lon::SimulatedLonNode& InMemoryNetwork::AddNode(const lon::NeuronId& id, lon::Ipv4 ip)
 {
-    m_nodes.push_back(std::make_unique<SimulatedLonNode>(id, ip));
+    m_nodes.push_back(std::make_unique<lon::SimulatedLonNode>(id, ip));
     return *m_nodes.back();
 }
 
@@ -19,7 +17,7 @@ void InMemoryNetwork::Carry(const FakeTransport::Sent& sent)
         return;
     if (m_loseEvery > 0 && ++m_carried % m_loseEvery == 0)
         return;
-    std::optional<LsUdpFrame> frame = LsUdpFrame::Decode(sent.bytes);
+    std::optional<lon::LsUdpFrame> frame = lon::LsUdpFrame::Decode(sent.bytes);
     if (!frame)
         return;
     const bool broadcast = sent.to.IsMulticast();

@@ -2,11 +2,21 @@
 // A simulator started in the test's own process on loopback, serving from a thread of its own.
 #include "host/lon/SteadyClock.h"
 #include "host/simulator/NodeSimulator.h"
+#include "host/simulator/SimulatedLonNode.h"
+#include "tests/lon/support/LoopbackNetwork.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+// The Neuron ID of node `index` of a simulator whose nodes start at the subnet's factory address
+// (options.firstIp = loopback::Factory(subnet)).
+inline lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index = 0)
+{
+    return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
+}
 
 class LoopbackSimulator {
 public:
