@@ -6,7 +6,7 @@
 #include "host/options/HostOptions.h"
 #include "host/profile/ProfileOptions.h"
 #include "tests/support/Argv.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ struct SameCase {
 
 void PrintTo(const SameCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", attached " << ShownValue(c.attached) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", attached " << PrintedValue(c.attached) << "}";
 }
 
 class CommandLineParserAttachedValue : public ::testing::TestWithParam<SameCase> {};
@@ -96,7 +96,7 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << "}";
 }
 
 class CommandLineParserRefuses : public ::testing::TestWithParam<RefusedCase> {};

@@ -5,7 +5,7 @@
 #include "host/options/HostOptions.h"
 #include "host/profile/ProfileOptions.h"
 #include "tests/support/Argv.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", expected "
-         << ShownValue(c.expected) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", arguments " << PrintedValue(c.arguments) << ", expected "
+         << PrintedValue(c.expected) << "}";
 }
 
 class HostCommandLine : public ::testing::TestWithParam<ParseCase> {};
@@ -139,8 +139,8 @@ struct HelpCase {
 
 void PrintTo(const HelpCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", status "
-         << ShownValue(c.status) << ", out " << ShownValue(c.out) << ", err " << ShownValue(c.err) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", arguments " << PrintedValue(c.arguments) << ", status "
+         << PrintedValue(c.status) << ", out " << PrintedValue(c.out) << ", err " << PrintedValue(c.err) << "}";
 }
 
 class HostCommandLineHelpAnswer : public ::testing::TestWithParam<HelpCase> {};

@@ -4,7 +4,7 @@
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
 #include "tests/lon/support/HexBytes.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ struct GoldenCase {
 
 void PrintTo(const GoldenCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", datagram " << ShownValue(c.datagram) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", datagram " << PrintedValue(c.datagram) << "}";
 }
 
 const GoldenCase kExchanges[] = {

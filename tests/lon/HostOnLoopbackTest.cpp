@@ -15,7 +15,7 @@
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -436,8 +436,8 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
         if (!ZR3_WINDOWED_HOST && step.words.front() == "open")
             continue;
         const HostRun run = Host(step.words, noMulticast);
-        EXPECT_EQ(run.exitStatus, 0) << ShownValue(step.words) << ": " << run.err;
-        EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
+        EXPECT_EQ(run.exitStatus, 0) << PrintedValue(step.words) << ": " << run.err;
+        EXPECT_THAT(run.out, HasSubstr(step.out)) << PrintedValue(step.words);
     }
     EXPECT_THAT(FileBytes(profile), HasSubstr("600"));
     if (ZR3_WINDOWED_HOST) {
@@ -456,8 +456,9 @@ struct NvRefusal {
 
 void PrintTo(const NvRefusal& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", subnet " << ShownValue(c.subnet) << ", words " << ShownValue(c.words)
-         << ", error " << ShownValue(c.error) << ", logged " << ShownValue(c.logged) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", subnet " << PrintedValue(c.subnet) << ", words "
+         << PrintedValue(c.words) << ", error " << PrintedValue(c.error) << ", logged " << PrintedValue(c.logged)
+         << "}";
 }
 
 class HostOnLoopbackNv : public HostOnLoopback, public ::testing::WithParamInterface<NvRefusal> {};
@@ -560,8 +561,8 @@ struct NvArgumentRefusal {
 
 void PrintTo(const NvArgumentRefusal& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
-         << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << ", error "
+         << PrintedValue(c.error) << "}";
 }
 
 class HostOnLoopbackNvArgument : public HostOnLoopback, public ::testing::WithParamInterface<NvArgumentRefusal> {};
@@ -631,7 +632,7 @@ struct SlowNode {
     int roundTripMs;
 };
 
-void PrintTo(const SlowNode& c, std::ostream* out) { *out << "{name " << ShownValue(c.name) << "}"; }
+void PrintTo(const SlowNode& c, std::ostream* out) { *out << "{name " << PrintedValue(c.name) << "}"; }
 
 class HostOnLoopbackSlow : public HostOnLoopback, public ::testing::WithParamInterface<SlowNode> {};
 
@@ -671,8 +672,8 @@ TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
     };
     for (const Step& step : steps) {
         const HostRun run = Host(step.words);
-        EXPECT_EQ(run.exitStatus, step.exitStatus) << ShownValue(step.words) << ": " << run.err;
-        EXPECT_THAT(run.out, HasSubstr(step.out)) << ShownValue(step.words);
+        EXPECT_EQ(run.exitStatus, step.exitStatus) << PrintedValue(step.words) << ": " << run.err;
+        EXPECT_THAT(run.out, HasSubstr(step.out)) << PrintedValue(step.words);
     }
     simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
         EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
@@ -838,8 +839,8 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
-         << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << ", error "
+         << PrintedValue(c.error) << "}";
 }
 
 class HostOnLoopbackRefuses : public HostOnLoopback, public ::testing::WithParamInterface<Refusal> {};
@@ -1265,8 +1266,8 @@ struct PinRefusal {
 
 void PrintTo(const PinRefusal& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
-         << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << ", error "
+         << PrintedValue(c.error) << "}";
 }
 
 class HostRefusesServicePin : public HostOnLoopback, public ::testing::WithParamInterface<PinRefusal> {};

@@ -2,7 +2,7 @@
 // their usage errors.
 #include "host/options/HostOptions.h"
 #include "tests/support/Argv.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct Accepted {
 
 void PrintTo(const Accepted& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << "}";
 }
 
 class LonCommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
@@ -239,8 +239,8 @@ struct Refused {
 
 void PrintTo(const Refused& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", words " << ShownValue(c.words) << ", error " << ShownValue(c.error)
-         << "}";
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << ", error "
+         << PrintedValue(c.error) << "}";
 }
 
 class LonCommandLineRefuses : public ::testing::TestWithParam<Refused> {};

@@ -2,7 +2,7 @@
 
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnusableFile.h"
 
@@ -283,7 +283,7 @@ struct RefusedNode {
 
 void PrintTo(const RefusedNode& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", why " << PrintedValue(c.why) << "}";
 }
 
 class NetworkStoreRefusesNode : public NetworkStoreTest, public ::testing::WithParamInterface<RefusedNode> {};
@@ -335,7 +335,7 @@ struct RefusedHostAddress {
 
 void PrintTo(const RefusedHostAddress& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", why " << PrintedValue(c.why) << "}";
 }
 
 class NetworkStoreRefusesHostAddress : public NetworkStoreTest,
@@ -487,7 +487,7 @@ struct DamagedRecord {
 
 void PrintTo(const DamagedRecord& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", why " << PrintedValue(c.why) << "}";
 }
 
 bool ReadByName(NetworkStore& store)

@@ -1,6 +1,6 @@
 #include "res/CommonPageIds.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 namespace {
 namespace common = common_page_ids;
@@ -73,7 +73,7 @@ struct ResetCase {
 
 void PrintTo(const ResetCase& c, std::ostream* out)
 {
-    *out << "{button " << ShownValue(c.button) << ", code " << ShownValue(c.code) << "}";
+    *out << "{button " << PrintedValue(c.button) << ", code " << PrintedValue(c.code) << "}";
 }
 
 class CommonPageResetTest : public PageFixture, public testing::WithParamInterface<ResetCase> {};

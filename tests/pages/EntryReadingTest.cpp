@@ -1,5 +1,5 @@
 #include "pages/EntryReading.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ struct EntryCase {
 
 void PrintTo(const EntryCase& c, std::ostream* out)
 {
-    *out << "{text " << ShownValue(c.text) << ", verdict " << ShownValue(c.verdict) << ", value " << ShownValue(c.value)
-         << "}";
+    *out << "{text " << PrintedValue(c.text) << ", verdict " << PrintedValue(c.verdict) << ", value "
+         << PrintedValue(c.value) << "}";
 }
 
 class EntryReadingTest : public testing::TestWithParam<EntryCase> {};

@@ -1,6 +1,6 @@
 #include "res/LuxPageIds.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 namespace {
 namespace lux = lux_page_ids;
@@ -12,7 +12,7 @@ struct LuxCase {
 
 void PrintTo(const LuxCase& c, std::ostream* out)
 {
-    *out << "{bytes " << ShownValue(c.bytes) << ", text " << ShownValue(c.text) << "}";
+    *out << "{bytes " << PrintedValue(c.bytes) << ", text " << PrintedValue(c.text) << "}";
 }
 
 class LuxPageTest : public PageFixture, public testing::WithParamInterface<LuxCase> {};

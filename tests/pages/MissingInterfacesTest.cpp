@@ -4,7 +4,7 @@
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <utility>
 
@@ -23,10 +23,10 @@ struct MissingCase {
 
 void PrintTo(const MissingCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", offerRead " << ShownValue(c.offerRead) << ", offerWrite "
-         << ShownValue(c.offerWrite) << ", tab " << ShownValue(c.tab) << ", entries " << ShownValue(c.entries)
-         << ", button " << ShownValue(c.button) << ", traffic " << ShownValue(c.traffic) << ", sleeps "
-         << ShownValue(c.sleeps) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", offerRead " << PrintedValue(c.offerRead) << ", offerWrite "
+         << PrintedValue(c.offerWrite) << ", tab " << PrintedValue(c.tab) << ", entries " << PrintedValue(c.entries)
+         << ", button " << PrintedValue(c.button) << ", traffic " << PrintedValue(c.traffic) << ", sleeps "
+         << PrintedValue(c.sleeps) << "}";
 }
 
 const std::vector<std::pair<int, std::string>> MovementEntries{{movement_detector_page_ids::Pir1HoldTime, "1"},

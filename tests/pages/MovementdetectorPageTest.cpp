@@ -76,8 +76,9 @@ struct WriteCase {
 
 void PrintTo(const WriteCase& c, std::ostream* out)
 {
-    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
-         << ", written " << ShownValue(c.written) << ", readBack " << ShownValue(c.readBack) << "}";
+    *out << "{controlId " << PrintedValue(c.controlId) << ", typed " << PrintedValue(c.typed) << ", nv "
+         << PrintedValue(c.nv) << ", written " << PrintedValue(c.written) << ", readBack " << PrintedValue(c.readBack)
+         << "}";
 }
 
 class MovementdetectorPageWritesTest : public MovementdetectorPageTest,
@@ -148,8 +149,8 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
 {
-    *out << "{controlId " << ShownValue(c.controlId) << ", typed " << ShownValue(c.typed) << ", nv " << ShownValue(c.nv)
-         << ", line " << ShownValue(c.line) << "}";
+    *out << "{controlId " << PrintedValue(c.controlId) << ", typed " << PrintedValue(c.typed) << ", nv "
+         << PrintedValue(c.nv) << ", line " << PrintedValue(c.line) << "}";
 }
 
 class MovementdetectorPageRefusesTest : public MovementdetectorPageTest,

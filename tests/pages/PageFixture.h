@@ -3,8 +3,8 @@
 // steps a user takes inside it; after them the fixture presses "Exit". Everything the node is
 // asked, every pause and every message box go into one log, in order:
 //   "read NV LENGTH", "write NV HEX", "name LENGTH", "sleep MS", "msgbox TEXT", "text ID TEXT".
+#include "tests/support/PrintedValue.h"
 #include "tests/support/SheetDriver.h"
-#include "tests/support/ShownValue.h"
 #include "tests/support/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ struct ShownCase {
 
 inline void PrintTo(const ShownCase& c, std::ostream* out)
 {
-    *out << "{nv " << ShownValue(c.nv) << ", bytes " << ShownValue(c.bytes) << ", controlId " << ShownValue(c.controlId)
-         << ", text " << ShownValue(c.text) << "}";
+    *out << "{nv " << PrintedValue(c.nv) << ", bytes " << PrintedValue(c.bytes) << ", controlId "
+         << PrintedValue(c.controlId) << ", text " << PrintedValue(c.text) << "}";
 }
 
 // The events of a, then those of b.

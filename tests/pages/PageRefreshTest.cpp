@@ -4,7 +4,7 @@
 #include "res/ManualControlPageIds.h"
 #include "res/MovementDetectorPageIds.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ struct RefreshCase {
 
 void PrintTo(const RefreshCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", tab " << ShownValue(c.tab) << ", configReads "
-         << ShownValue(c.configReads) << ", liveReads " << ShownValue(c.liveReads) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", tab " << PrintedValue(c.tab) << ", configReads "
+         << PrintedValue(c.configReads) << ", liveReads " << PrintedValue(c.liveReads) << "}";
 }
 
 const RefreshCase RefreshCases[] = {

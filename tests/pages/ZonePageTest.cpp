@@ -5,7 +5,7 @@
 #include "res/Zone1PageIds.h"
 #include "res/Zone2PageIds.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ struct ZoneField {
 
 void PrintTo(const ZoneField& c, std::ostream* out)
 {
-    *out << "{controlId " << ShownValue(c.controlId) << ", nv " << ShownValue(c.nv) << "}";
+    *out << "{controlId " << PrintedValue(c.controlId) << ", nv " << PrintedValue(c.nv) << "}";
 }
 
 struct ZoneFields {
@@ -28,9 +28,10 @@ struct ZoneFields {
 
 void PrintTo(const ZoneFields& c, std::ostream* out)
 {
-    *out << "{rampTime " << ShownValue(c.rampTime) << ", luxLevel " << ShownValue(c.luxLevel) << ", minLevel "
-         << ShownValue(c.minLevel) << ", maxLevel " << ShownValue(c.maxLevel) << ", holdTime " << ShownValue(c.holdTime)
-         << ", secondaryHoldTime " << ShownValue(c.secondaryHoldTime) << ", light2 " << ShownValue(c.light2) << "}";
+    *out << "{rampTime " << PrintedValue(c.rampTime) << ", luxLevel " << PrintedValue(c.luxLevel) << ", minLevel "
+         << PrintedValue(c.minLevel) << ", maxLevel " << PrintedValue(c.maxLevel) << ", holdTime "
+         << PrintedValue(c.holdTime) << ", secondaryHoldTime " << PrintedValue(c.secondaryHoldTime) << ", light2 "
+         << PrintedValue(c.light2) << "}";
 }
 
 struct ZoneCase {
@@ -54,14 +55,14 @@ struct ZoneCase {
 
 void PrintTo(const ZoneCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", tab " << ShownValue(c.tab) << ", readButton "
-         << ShownValue(c.readButton) << ", writeButton " << ShownValue(c.writeButton) << ", fields "
-         << ShownValue(c.fields) << ", checkLights1And2 " << ShownValue(c.checkLights1And2) << ", checkLight3 "
-         << ShownValue(c.checkLight3) << ", pirState " << ShownValue(c.pirState) << ", pirNv " << ShownValue(c.pirNv)
-         << ", vavState " << ShownValue(c.vavState) << ", vavNv " << ShownValue(c.vavNv) << ", vavIsLive "
-         << ShownValue(c.vavIsLive) << ", light2Label " << ShownValue(c.light2Label) << ", vavGroup "
-         << ShownValue(c.vavGroup) << ", configReads " << ShownValue(c.configReads) << ", liveReads "
-         << ShownValue(c.liveReads) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", tab " << PrintedValue(c.tab) << ", readButton "
+         << PrintedValue(c.readButton) << ", writeButton " << PrintedValue(c.writeButton) << ", fields "
+         << PrintedValue(c.fields) << ", checkLights1And2 " << PrintedValue(c.checkLights1And2) << ", checkLight3 "
+         << PrintedValue(c.checkLight3) << ", pirState " << PrintedValue(c.pirState) << ", pirNv "
+         << PrintedValue(c.pirNv) << ", vavState " << PrintedValue(c.vavState) << ", vavNv " << PrintedValue(c.vavNv)
+         << ", vavIsLive " << PrintedValue(c.vavIsLive) << ", light2Label " << PrintedValue(c.light2Label)
+         << ", vavGroup " << PrintedValue(c.vavGroup) << ", configReads " << PrintedValue(c.configReads)
+         << ", liveReads " << PrintedValue(c.liveReads) << "}";
 }
 
 const ZoneCase Zone1{
@@ -303,9 +304,9 @@ struct FlagCase {
 
 void PrintTo(const FlagCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", before "
-         << ShownValue(c.before) << ", lights1And2 " << ShownValue(c.lights1And2) << ", light3 " << ShownValue(c.light3)
-         << ", written " << ShownValue(c.written) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", zone " << PrintedValue(c.zone->name) << ", before "
+         << PrintedValue(c.before) << ", lights1And2 " << PrintedValue(c.lights1And2) << ", light3 "
+         << PrintedValue(c.light3) << ", written " << PrintedValue(c.written) << "}";
 }
 
 class ZonePageFlagsTest : public ZonePageTest, public testing::WithParamInterface<FlagCase> {};
@@ -352,8 +353,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", typed " << ShownValue(c.typed)
-         << ", message " << ShownValue(c.message) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", zone " << PrintedValue(c.zone->name) << ", typed "
+         << PrintedValue(c.typed) << ", message " << PrintedValue(c.message) << "}";
 }
 
 class ZonePageRefusalTest : public ZonePageTest, public testing::WithParamInterface<RefusalCase> {};
@@ -411,8 +412,8 @@ struct ZoneMissingCase {
 
 void PrintTo(const ZoneMissingCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", zone " << ShownValue(c.zone->name) << ", offerRead "
-         << ShownValue(c.offerRead) << ", offerWrite " << ShownValue(c.offerWrite) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", zone " << PrintedValue(c.zone->name) << ", offerRead "
+         << PrintedValue(c.offerRead) << ", offerWrite " << PrintedValue(c.offerWrite) << "}";
 }
 
 class ZonePageMissingInterfacesTest : public ZonePageTest, public testing::WithParamInterface<ZoneMissingCase> {};

@@ -4,7 +4,7 @@
 #include "platform/gdi/CWindowDC.h"
 #include "platform/gdi/Raster.h"
 #include "platform/module/ModuleState.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ struct NormalizeCase {
 
 void PrintTo(const NormalizeCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", given " << RectText(c.given) << ", normalized "
+    *out << "{name " << PrintedValue(c.name) << ", given " << RectText(c.given) << ", normalized "
          << RectText(c.normalized) << "}";
 }
 
@@ -167,8 +167,8 @@ struct StretchCase {
 
 void PrintTo(const StretchCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", width " << ShownValue(c.width) << ", height " << ShownValue(c.height)
-         << "}";
+    *out << "{name " << PrintedValue(c.name) << ", width " << PrintedValue(c.width) << ", height "
+         << PrintedValue(c.height) << "}";
 }
 
 class GdiStretchTest : public GdiTest, public ::testing::WithParamInterface<StretchCase> {
@@ -219,7 +219,7 @@ struct ClipCase {
 
 void PrintTo(const ClipCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", x " << ShownValue(c.x) << ", y " << ShownValue(c.y) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", x " << PrintedValue(c.x) << ", y " << PrintedValue(c.y) << "}";
 }
 
 class GdiClipTest : public GdiTest, public ::testing::WithParamInterface<ClipCase> {
@@ -270,9 +270,9 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", width " << ShownValue(c.width) << ", height " << ShownValue(c.height)
-         << ", sourceWidth " << ShownValue(c.sourceWidth) << ", sourceHeight " << ShownValue(c.sourceHeight) << ", rop "
-         << ShownValue(c.rop) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", width " << PrintedValue(c.width) << ", height "
+         << PrintedValue(c.height) << ", sourceWidth " << PrintedValue(c.sourceWidth) << ", sourceHeight "
+         << PrintedValue(c.sourceHeight) << ", rop " << PrintedValue(c.rop) << "}";
 }
 
 class GdiRefusalTest : public GdiTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -367,7 +367,7 @@ struct UnloadableCase {
 
 void PrintTo(const UnloadableCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", id " << ShownValue(c.id) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", id " << PrintedValue(c.id) << "}";
 }
 
 class GdiUnloadableBitmapTest : public GdiTest, public ::testing::WithParamInterface<UnloadableCase> {};

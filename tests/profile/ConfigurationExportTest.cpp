@@ -2,7 +2,7 @@
 // its conversions between NV bytes and full-precision texts.
 #include "interfaces/ConfigurationExport.h"
 #include "res/ModuleResources.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +195,8 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* out)
 {
-    *out << "{page " << ShownValue(c.page) << ", controlId " << ShownValue(c.controlId) << ", bytes "
-         << ShownValue(c.bytes) << ", text " << ShownValue(c.text) << "}";
+    *out << "{page " << PrintedValue(c.page) << ", controlId " << PrintedValue(c.controlId) << ", bytes "
+         << PrintedValue(c.bytes) << ", text " << PrintedValue(c.text) << "}";
 }
 
 class ConfigurationExportTextTest : public ConfigurationExportTest, public testing::WithParamInterface<TextCase> {};
@@ -237,8 +237,9 @@ struct EntryCase {
 
 void PrintTo(const EntryCase& c, std::ostream* out)
 {
-    *out << "{page " << ShownValue(c.page) << ", controlId " << ShownValue(c.controlId) << ", text "
-         << ShownValue(c.text) << ", verdict " << ShownValue(c.verdict) << ", bytes " << ShownValue(c.bytes) << "}";
+    *out << "{page " << PrintedValue(c.page) << ", controlId " << PrintedValue(c.controlId) << ", text "
+         << PrintedValue(c.text) << ", verdict " << PrintedValue(c.verdict) << ", bytes " << PrintedValue(c.bytes)
+         << "}";
 }
 
 class ConfigurationExportEntryTest : public ConfigurationExportTest, public testing::WithParamInterface<EntryCase> {};

@@ -2,7 +2,7 @@
 #include "host/base/Hex.h"
 #include "host/writelog/WriteLog.h"
 #include "tests/profile/ProfileCommandFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gmock/gmock.h>
 
@@ -38,8 +38,8 @@ struct DifferenceCase {
 
 void PrintTo(const DifferenceCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", nodeValues " << ShownValue(c.nodeValues) << ", differingFields "
-         << ShownValue(c.differingFields) << ", expectedWrites " << ShownValue(c.expectedWrites) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", nodeValues " << PrintedValue(c.nodeValues) << ", differingFields "
+         << PrintedValue(c.differingFields) << ", expectedWrites " << PrintedValue(c.expectedWrites) << "}";
 }
 
 class ProfileCommandDifferenceTest : public ProfileCommandFixture,
@@ -118,8 +118,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", replace " << ShownValue(c.replace) << ", with " << ShownValue(c.with)
-         << ", message " << ShownValue(c.message) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", replace " << PrintedValue(c.replace) << ", with "
+         << PrintedValue(c.with) << ", message " << PrintedValue(c.message) << "}";
 }
 
 class ProfileCommandRefusalTest : public ProfileCommandFixture, public testing::WithParamInterface<RefusalCase> {};
@@ -199,7 +199,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", problem " << ShownValue(c.problem) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", problem " << PrintedValue(c.problem) << "}";
 }
 
 class ProfileCommandFailureTest : public ProfileCommandFixture, public testing::WithParamInterface<FailureCase> {};

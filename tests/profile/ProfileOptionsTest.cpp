@@ -1,7 +1,7 @@
 // The command line of the profile commands and of "zr3-host log".
 #include "host/profile/ProfileOptions.h"
 #include "tests/support/Argv.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ struct BadLine {
 
 void PrintTo(const BadLine& c, std::ostream* out)
 {
-    *out << "{line " << ShownValue(c.line) << ", error " << ShownValue(c.error) << "}";
+    *out << "{line " << PrintedValue(c.line) << ", error " << PrintedValue(c.error) << "}";
 }
 
 class ProfileOptionsUsageTest : public testing::TestWithParam<BadLine> {};

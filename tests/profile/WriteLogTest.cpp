@@ -10,8 +10,8 @@
 #include "interfaces/NodeCallResult.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/PrintedValue.h"
 #include "tests/support/ScopedVariable.h"
-#include "tests/support/ShownValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* out)
 {
-    *out << "{commandLine " << ShownValue(c.commandLine) << ", stateHome " << ShownValue(c.stateHome) << ", home "
-         << ShownValue(c.home) << ", expected " << ShownValue(c.expected) << "}";
+    *out << "{commandLine " << PrintedValue(c.commandLine) << ", stateHome " << PrintedValue(c.stateHome) << ", home "
+         << PrintedValue(c.home) << ", expected " << PrintedValue(c.expected) << "}";
 }
 
 class WriteLogPathTest : public testing::TestWithParam<PathCase> {};
@@ -197,7 +197,7 @@ struct SinceCase {
 
 void PrintTo(const SinceCase& c, std::ostream* out)
 {
-    *out << "{text " << ShownValue(c.text) << ", expected " << ShownValue(c.expected) << "}";
+    *out << "{text " << PrintedValue(c.text) << ", expected " << PrintedValue(c.expected) << "}";
 }
 
 class WriteLogSinceTest : public testing::TestWithParam<SinceCase> {};

@@ -1,6 +1,6 @@
 // Where dialogs open: centred over their owner, moved inside the screen's available area.
 #include "qt/ScreenPlacement.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::string PointText(const QPoint& p) { return std::to_string(p.x()) + "," + st
 
 void PrintTo(const PlacementCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", over " << RectText(c.over) << ", available " << RectText(c.available)
+    *out << "{name " << PrintedValue(c.name) << ", over " << RectText(c.over) << ", available " << RectText(c.available)
          << ", expected " << PointText(c.expected) << "}";
 }
 

@@ -4,7 +4,7 @@
 #include "tests/registration/HostProcess.h"
 #include "tests/registration/RegistrationTest.h"
 #include "tests/registry/TempFolder.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -191,8 +191,8 @@ struct HostAnswerCase {
 
 void PrintTo(const HostAnswerCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", arguments " << ShownValue(c.arguments) << ", status "
-         << ShownValue(c.status) << ", out " << ShownValue(c.out) << ", err " << ShownValue(c.err) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", arguments " << PrintedValue(c.arguments) << ", status "
+         << PrintedValue(c.status) << ", out " << PrintedValue(c.out) << ", err " << PrintedValue(c.err) << "}";
 }
 
 class HostRegistrationAnswers : public HostRegistration, public ::testing::WithParamInterface<HostAnswerCase> {};

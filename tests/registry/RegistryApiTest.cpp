@@ -2,7 +2,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "platform/registry/RegistryTransaction.h"
 #include "tests/registry/RegistryTest.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +173,8 @@ struct DeleteCase {
 
 void PrintTo(const DeleteCase& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", subKey " << ShownValue(c.subKey) << ", expected "
-         << ShownValue(c.expected) << ", left " << ShownValue(c.left) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", subKey " << PrintedValue(c.subKey) << ", expected "
+         << PrintedValue(c.expected) << ", left " << PrintedValue(c.left) << "}";
 }
 
 class RegistryApiDeleteKey : public RegistryTest, public ::testing::WithParamInterface<DeleteCase> {};

@@ -3,7 +3,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnusableFile.h"
 

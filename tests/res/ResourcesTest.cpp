@@ -9,7 +9,7 @@
 #include "res/Resource.h"
 #include "res/Zone1PageIds.h"
 #include "res/Zone2PageIds.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ struct PageCaption {
 
 void PrintTo(const PageCaption& c, std::ostream* out)
 {
-    *out << "{id " << ShownValue(c.id) << ", caption " << ShownValue(c.caption) << "}";
+    *out << "{id " << PrintedValue(c.id) << ", caption " << PrintedValue(c.caption) << "}";
 }
 
 class ResourcesPageTemplateTest : public testing::TestWithParam<PageCaption> {};

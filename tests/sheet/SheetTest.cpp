@@ -1,7 +1,7 @@
 // The sheet's opening and closing as the host sees it: interface queries and releases, the
 // node name, the Exit button and the missing-node message.
 #include "SheetScriptFixture.h"
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 namespace {
 struct OfferCase {
@@ -14,9 +14,9 @@ struct OfferCase {
 
 void PrintTo(const OfferCase& c, std::ostream* out)
 {
-    *out << "{offer " << ShownValue(c.offer) << ", readOk " << ShownValue(c.readOk) << ", writeOk "
-         << ShownValue(c.writeOk) << ", messageBox " << ShownValue(c.messageBox) << ", releases "
-         << ShownValue(c.releases) << "}";
+    *out << "{offer " << PrintedValue(c.offer) << ", readOk " << PrintedValue(c.readOk) << ", writeOk "
+         << PrintedValue(c.writeOk) << ", messageBox " << PrintedValue(c.messageBox) << ", releases "
+         << PrintedValue(c.releases) << "}";
 }
 
 class SheetOfferTest : public SheetScriptFixture, public ::testing::WithParamInterface<OfferCase> {};
@@ -108,7 +108,7 @@ struct NameCase {
 
 void PrintTo(const NameCase& c, std::ostream* out)
 {
-    *out << "{script " << ShownValue(c.script) << ", shown " << ShownValue(c.shown) << "}";
+    *out << "{script " << PrintedValue(c.script) << ", shown " << PrintedValue(c.shown) << "}";
 }
 
 class SheetNodeNameTest : public SheetScriptFixture, public ::testing::WithParamInterface<NameCase> {};

@@ -1,7 +1,7 @@
 #pragma once
 // A file that a store must refuse to open, and leave as it is: how a case makes it and part of
 // the message the store gives for it.
-#include "tests/support/ShownValue.h"
+#include "tests/support/PrintedValue.h"
 
 #include <functional>
 #include <ostream>
@@ -15,5 +15,5 @@ struct UnusableFile {
 
 inline void PrintTo(const UnusableFile& c, std::ostream* out)
 {
-    *out << "{name " << ShownValue(c.name) << ", why " << ShownValue(c.why) << "}";
+    *out << "{name " << PrintedValue(c.name) << ", why " << PrintedValue(c.why) << "}";
 }

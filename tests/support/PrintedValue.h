@@ -6,9 +6,9 @@
 #include <string>
 
 template <typename T>
-std::string ShownValue(const T& value)
+std::string PrintedValue(const T& value)
 {
     return testing::PrintToString(value);
 }
 
-inline std::string ShownValue(const char* text) { return text ? testing::PrintToString(std::string(text)) : "null"; }
+inline std::string PrintedValue(const char* text) { return text ? testing::PrintToString(std::string(text)) : "null"; }
