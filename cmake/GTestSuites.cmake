@@ -14,10 +14,14 @@ function(zr3_add_gtest_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SHARDED;PROPERTIES")
   zr3_reuse_test_precompiled_header(${target})
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
-  # The properties go by file: a list does not pass through a custom command's arguments.
+  # The properties go by file: a list does not pass through a custom command's arguments. The
+  # file changes only when they do, and then the program is linked again, which lists its suites
+  # again with them.
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.cmake)
-  file(WRITE ${properties_file} "set(TEST_PROPERTIES [==[${arg_PROPERTIES}]==])\n"
+  file(WRITE ${properties_file}.new "set(TEST_PROPERTIES [==[${arg_PROPERTIES}]==])\n"
     "set(TEST_SHARDED_SUITES [==[${arg_SHARDED}]==])\n")
+  configure_file(${properties_file}.new ${properties_file} COPYONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${properties_file})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D TEST_TARGET=${target}
