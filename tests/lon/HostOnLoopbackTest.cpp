@@ -39,15 +39,7 @@ using ::testing::Not;
 
 std::string NeuronIdText(std::uint8_t subnet, int index = 0) { return lon::PlainHex(NeuronIdOf(subnet, index).bytes); }
 
-lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1)
-{
-    lon::SimulatorOptions options;
-    options.firstIp = loopback::Factory(subnet);
-    options.count = count;
-    options.liveRoom = false;
-    options.servicePinOnStart = false;
-    return options;
-}
+lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1) { return QuietRooms(subnet, count); }
 
 // The line of out that starts with start; "" when there is none.
 std::string Row(const std::string& out, const std::string& start)

@@ -81,11 +81,7 @@ struct LoopbackHost {
 
 lon::SimulatorOptions UnconfiguredSeededBySubnet(std::uint8_t subnet, int count)
 {
-    lon::SimulatorOptions options;
-    options.firstIp = loopback::Factory(subnet);
-    options.count = count;
-    options.liveRoom = false;
-    options.servicePinOnStart = false;
+    lon::SimulatorOptions options = QuietRooms(subnet, count);
     options.seed = subnet;
     return options;
 }

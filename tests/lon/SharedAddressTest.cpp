@@ -49,10 +49,7 @@ HostLonAddress HostOn(std::uint8_t subnet)
 // Node 0 of the subnet's simulator, commissioned as node 10 in its state file.
 SimulatorOptions CommissionedNode(std::uint8_t subnet, Milliseconds latency = Milliseconds{0})
 {
-    SimulatorOptions options;
-    options.firstIp = loopback::Factory(subnet);
-    options.liveRoom = false;
-    options.servicePinOnStart = false;
+    SimulatorOptions options = QuietRooms(subnet);
     options.latency = latency;
     options.stateFile = testing::TempDir() + "zr3-shared-state-" + std::to_string(subnet);
     SimulatorState::Nodes nodes;

@@ -87,11 +87,8 @@ private:
 
     static lon::SimulatorOptions Options(std::uint8_t subnet, const std::string& stateFile)
     {
-        lon::SimulatorOptions options;
-        options.firstIp = loopback::Factory(subnet);
+        lon::SimulatorOptions options = QuietRooms(subnet);
         options.stateFile = stateFile;
-        options.liveRoom = false;
-        options.servicePinOnStart = false;
         return options;
     }
 

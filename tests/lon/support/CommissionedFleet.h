@@ -4,10 +4,8 @@
 // and given those addresses by the simulator's state file at statePath, so that a test sends no
 // commissioning traffic. The simulator's options to serve them follow.
 #include "host/lon/NetworkStore.h"
-#include "host/simulator/NodeSimulator.h"
-#include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/SimulatorState.h"
-#include "tests/lon/support/LoopbackNetwork.h"
+#include "tests/lon/support/LoopbackSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +17,8 @@ inline lon::SimulatorOptions RecordCommissionedFleet(const std::string& storePat
                                                      std::uint8_t subnet, int count,
                                                      const std::function<std::string(int)>& nameOf)
 {
-    lon::SimulatorOptions options;
-    options.firstIp = loopback::Factory(subnet);
-    options.count = count;
+    lon::SimulatorOptions options = QuietRooms(subnet, count);
     options.stateFile = statePath;
-    options.liveRoom = false;
-    options.servicePinOnStart = false;
 
     auto opening = NetworkStore::Open(storePath);
     EXPECT_TRUE(opening) << opening.Error();
@@ -37,7 +31,7 @@ inline lon::SimulatorOptions RecordCommissionedFleet(const std::string& storePat
     EXPECT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
     lon::SimulatorState::Nodes commissioned;
     for (int i = 0; i < count; ++i) {
-        const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), i);
+        const lon::NeuronId id = NeuronIdOf(subnet, i);
         const auto nodeNumber = static_cast<std::uint8_t>(10 + i);
         commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
         const CommissionedNode record{nameOf(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, nodeNumber};

@@ -18,6 +18,18 @@ inline lon::NeuronId NeuronIdOf(std::uint8_t subnet, int index = 0)
     return lon::SimulatedLonNode::NeuronIdFor(loopback::Factory(subnet), index);
 }
 
+// Simulated rooms at the subnet's factory addresses that keep still and keep quiet: no live
+// room values and no service-pin message on start, so that a test sees only what it causes.
+inline lon::SimulatorOptions QuietRooms(std::uint8_t subnet, int count = 1)
+{
+    lon::SimulatorOptions options;
+    options.firstIp = loopback::Factory(subnet);
+    options.count = count;
+    options.liveRoom = false;
+    options.servicePinOnStart = false;
+    return options;
+}
+
 class LoopbackSimulator {
 public:
     explicit LoopbackSimulator(lon::SimulatorOptions options) : m_simulator(std::move(options), m_clock)
