@@ -36,7 +36,7 @@ trap print_timings EXIT
 stage() {
   local name=$1
   shift
-  /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@"
+  /usr/bin/time -q -f "$name %e %U %S" -a -o "$timings" "$@"
 }
 # stage_beside NAME COMMAND...: starts COMMAND as a stage in the background, at the lowest CPU
 # priority, in a process group of its own, its output kept until end_stage_beside, which waits for
@@ -44,7 +44,7 @@ stage() {
 stage_beside() {
   local name=$1
   shift
-  setsid nice -n 19 /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@" >"$beside_log" 2>&1 &
+  setsid nice -n 19 /usr/bin/time -q -f "$name %e %U %S" -a -o "$timings" "$@" >"$beside_log" 2>&1 &
   background_pid=$!
 }
 end_stage_beside() {

@@ -37,7 +37,8 @@ protected:
     std::atomic<bool> stop{false};
     // Null: Ctrl-C stops the command, as in zr3-host.
     const std::atomic<bool>* stopFlag = &stop;
-    int pauses = 0;
+    // Counted by every job of an apply with --jobs, each on a thread of its own.
+    std::atomic<int> pauses{0};
     // The terminal's width the command sees; null: its output is no terminal.
     std::function<int()> columns;
     std::ostringstream out;

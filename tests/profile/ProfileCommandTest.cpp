@@ -241,7 +241,7 @@ TEST_F(ProfileCommandTest, AFailedReadIsTriedAgainBeforeTheNodeFails)
     const std::string profile = SaveFrom("room-01");
     fleet["room-02"].node.SetReadFailing(1, true);
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 1);
-    EXPECT_EQ(pauses, 2) << "three attempts, two pauses";
+    EXPECT_EQ(pauses.load(), 2) << "three attempts, two pauses";
 }
 
 TEST_F(ProfileCommandTest, ADryRunShowsWhatWouldChangeAndSendsNothing)
