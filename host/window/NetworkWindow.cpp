@@ -38,7 +38,8 @@ constexpr int kServicePinListenMs = 200;
 constexpr int kSheetWatchMs = 500;
 const char* const kTitle = "zr3-host";
 
-// The time of the last write of each node (by its name in lower case; "" for the built-in node).
+// The time of the last write of each node, by its name as the write log has it ("" for the
+// built-in node).
 std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
 {
     std::map<std::string, std::string> times;
@@ -48,7 +49,7 @@ std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
         return times;
     for (const WriteLogEntry& entry : *entries)
         if (entry.event == WriteLogEntry::WriteEvent)
-            times[FoldedCase(entry.node)] = entry.time;
+            times[entry.node] = entry.time;
     return times;
 }
 

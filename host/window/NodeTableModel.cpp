@@ -1,4 +1,5 @@
 #include "host/window/NodeTableModel.h"
+#include "host/base/FoldedCase.h"
 
 namespace {
 QString StateText(NodeAnswer answer)
@@ -34,9 +35,12 @@ bool NodeTableModel::SetAnswer(const std::string& name, NodeAnswer answer)
 
 void NodeTableModel::SetLastWrites(const std::map<std::string, std::string>& times)
 {
+    std::map<std::string, std::string> byFoldedName;
+    for (const auto& [name, time] : times)
+        byFoldedName[FoldedCase(name)] = time;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const auto found = times.find(m_rows[i].builtIn ? std::string() : m_rows[i].name);
-        const std::string time = found == times.end() ? std::string() : found->second;
+        const auto found = byFoldedName.find(m_rows[i].builtIn ? std::string() : FoldedCase(m_rows[i].name));
+        const std::string time = found == byFoldedName.end() ? std::string() : found->second;
         if (m_rows[i].lastWrite == time)
             continue;
         m_rows[i].lastWrite = time;

@@ -19,7 +19,8 @@ public:
     void SetRows(std::vector<NodeRow> rows);
     // False when no row has that name, or its state was that already.
     bool SetAnswer(const std::string& name, NodeAnswer answer);
-    // The times by node name (the built-in node's under ""), as the write log has them.
+    // The times by node name (the built-in node's under ""), as the write log has them. Names
+    // match in any case, as the network store's do.
     void SetLastWrites(const std::map<std::string, std::string>& times);
 
     const std::vector<NodeRow>& Rows() const { return m_rows; }

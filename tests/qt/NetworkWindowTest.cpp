@@ -98,6 +98,19 @@ TEST(NodeTableModelTest, SetAnswerTellsWhetherTheStateChanged)
     EXPECT_EQ(model.data(model.index(0, NodeTableModel::State)).toString(), "does not answer");
 }
 
+TEST(NodeTableModelTest, LastWritesMatchNamesInAnyCase)
+{
+    NodeTableModel model;
+    model.SetRows({Row("Built-in", "", "built-in", true), Row("Floor 1 / Room 1.01", "053300000A00", "127.0.1.2"),
+                   Row("room-2", "053300000A01", "127.0.1.3"), Row("room-3", "053300000A02", "127.0.1.4")});
+    model.SetLastWrites({{"", "t0"}, {"Floor 1 / Room 1.01", "t1"}, {"ROOM-2", "t2"}});
+    const auto lastWrite = [&](int row) { return model.data(model.index(row, NodeTableModel::LastWrite)).toString(); };
+    EXPECT_EQ(lastWrite(0), "t0");
+    EXPECT_EQ(lastWrite(1), "t1");
+    EXPECT_EQ(lastWrite(2), "t2");
+    EXPECT_EQ(lastWrite(3), "");
+}
+
 // A folder of its own for the network store, the write log, the trace and the window's
 // settings, a network store whose host is 127.0.187.1, and three unconfigured simulated room
 // controllers at 127.0.187.100 to .102.
