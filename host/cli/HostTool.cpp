@@ -150,13 +150,13 @@ bool SameFile(const std::string& a, const std::string& b)
 }
 
 // Which of the run's inputs the trace file would overwrite; null when none.
-const char* InputAt(const std::string& trace, const std::string& script, const PluginModule& module)
+const char* InputAt(const std::string& trace, const std::string& script, const NodePlugin& plugin)
 {
     if (SameFile(trace, script))
         return "the script";
-    if (SameFile(trace, module.Path()))
+    if (SameFile(trace, plugin.module->Path()))
         return "the plug-in module";
-    if (SameFile(trace, CurrentRegistryPath()))
+    if (SameFile(trace, plugin.registryPath))
         return "the registry";
     return nullptr;
 }
@@ -205,7 +205,7 @@ int RunScript(const HostOptions& options)
     // The trace is created only now that every input has been read, and never over one of them.
     std::ofstream traceFile;
     if (!options.trace.empty()) {
-        if (const char* input = InputAt(options.trace, options.argument, module)) {
+        if (const char* input = InputAt(options.trace, options.argument, *plugin)) {
             std::cerr << "zr3-host: the trace file '" << options.trace << "' is " << input
                       << " of this run; name another file for the trace.\n";
             return 2;

@@ -11,6 +11,7 @@ Expected<NodePlugin> LoadPluginForNode(const HostOptions& options, const std::st
     NodePlugin plugin;
     const std::string& modulePath = location->modulePath;
     plugin.clsid = location->clsid;
+    plugin.registryPath = location->registryPath;
     auto loaded = PluginModule::Load(modulePath);
     if (!loaded)
         return Unexpected{loaded.Error()};

@@ -12,6 +12,7 @@
 struct NodePlugin {
     std::unique_ptr<PluginModule> module;
     CLSID clsid{}; // its control's class
+    std::string registryPath; // the registry it was found in; empty when given with --module
 };
 
 // The plug-in for a node of that program ID ("94 5A 52 33 5F 36 62 2E"), or a message that

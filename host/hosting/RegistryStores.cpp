@@ -2,6 +2,7 @@
 
 #include "host/hosting/RegistryLocation.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,7 +63,7 @@ Expected<void> OpenSystemRegistry(bool forWriting)
 Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId)
 {
     if (!options.module.empty())
-        return PluginLocation{CLSID{}, options.module};
+        return PluginLocation{CLSID{}, options.module, {}};
     return FindPluginInStores(options, programId);
 }
 
@@ -83,18 +84,20 @@ Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const st
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
         std::string error;
-        if (!OpenCurrentRegistryReadOnly(userPath, error, kOtherRegistryFile))
+        const auto store = RegistryStore::OpenWithoutCreating(userPath, error, kOtherRegistryFile);
+        if (!store)
             return Unexpected{error};
-        if (auto location = FindRegisteredPlugin(programId))
+        if (auto location = FindRegisteredPlugin(*store, programId))
             return *location;
     }
     const std::string systemPath = ResolveSystemRegistryPath();
     std::string systemNote;
     if (fs::exists(systemPath, ec)) {
         std::string systemError;
-        if (!OpenCurrentRegistryReadOnly(systemPath, systemError, kOtherRegistryFile))
+        const auto store = RegistryStore::OpenWithoutCreating(systemPath, systemError, kOtherRegistryFile);
+        if (!store)
             systemNote = " (" + systemError + ")";
-        else if (auto location = FindRegisteredPlugin(programId))
+        else if (auto location = FindRegisteredPlugin(*store, programId))
             return *location;
     }
     const std::string stores = (userPath.empty() ? "" : userPath + " or in ") + systemPath + systemNote;

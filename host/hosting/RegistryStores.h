@@ -19,7 +19,9 @@
 Expected<void> OpenSystemRegistry(bool forWriting);
 
 // The plug-in registered for programId, from the user's store, else from the system store.
-// Fails with a message that names both stores and the command that registers one.
+// Fails with a message that names both stores and the command that registers one. Each store
+// is opened for this look-up alone and the current registry is left as it was, so that any
+// thread may look up a plug-in.
 Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const std::string& programId);
 // The module to load for programId: the one given with --module (its class unknown), else the
 // one registered for it, as above.
