@@ -5,7 +5,8 @@
 # sheet "ZR3"); without one (or with --headless) it renders the network window, its dialogs, and
 # the host window and every page on the node to PNG files, and prints what each page shows. It
 # stops the simulator when it ends. Its registry, network store and logs are in out/ and start afresh
-# each run; the build's output goes to out/build.log.
+# each run; the set-up's output goes to out/setup.log, the build's to out/build.log (sudo asks
+# for a password on the terminal itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,11 @@ quiet_qt() { grep -v -e 'XDG_RUNTIME_DIR not set' -e 'does not support propagate
 mkdir -p out
 rm -f out/registry.db out/network.db
 
-step "installing what is missing from Debian's packages"
-bash scripts/setup.sh
+step "installing what is missing from Debian's packages (output in out/setup.log)"
+if ! bash scripts/setup.sh >out/setup.log 2>&1; then
+  tail -n 20 out/setup.log >&2
+  fail "the set-up failed; its whole output is in out/setup.log."
+fi
 step "building (output in out/build.log)"
 if ! bash scripts/build.sh build >out/build.log 2>&1; then
   tail -n 20 out/build.log >&2
