@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckListing(listing);
     else
         Require(listing.empty() && !store->LastError().empty());
-    const auto found = FindRegisteredPlugin(kProgramId);
+    const auto found = FindRegisteredPlugin(*store, kProgramId);
     if (found)
         Require(!found->modulePath.empty());
     std::vector<std::string> names;
