@@ -7,6 +7,7 @@
 #include "host/base/WholeFile.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
+#include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
 #include "host/node/NodeName.h"
 #include "host/options/HostHelp.h"
@@ -78,6 +79,11 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
     }
     plugin.configuration = std::move(*configuration);
     return true;
+}
+
+std::vector<std::size_t> NvLengthsOf(const Plugin& plugin)
+{
+    return PluginNodeVariables::LengthsIn(plugin.module->NodeVariables());
 }
 
 // The node source the options ask for, unless the environment brings its own.
@@ -186,6 +192,7 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
         Failure(environment.err, error);
         return false;
     }
+    preparation.source->KnowNvLengths(NvLengthsOf(preparation.plugin));
     preparation.profile = CheckProfile(document, *preparation.plugin.configuration, problems);
     if (!preparation.profile) {
         Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
@@ -212,6 +219,7 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     Plugin plugin;
     if (!LoadPlugin(options, target.programId, plugin, error))
         return Failure(environment.err, error);
+    source->KnowNvLengths(NvLengthsOf(plugin));
     const PluginConfiguration& configuration = *plugin.configuration;
     if (const std::string problem = ProgramProblem(target, configuration); !problem.empty())
         return Failure(environment.err, problem + "; no profile was written");
