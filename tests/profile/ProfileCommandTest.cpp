@@ -143,6 +143,10 @@ TEST_P(ProfileCommandRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
     EXPECT_TRUE(LogEntries().empty());
 }
 
+// Thousands of levels that a parse would build one by one, in a comment the profile may hold.
+const std::string kDeepComment =
+    R"("format_version": 1, "comment": )" + std::string(2000, '[') + std::string(2000, ']');
+
 INSTANTIATE_TEST_SUITE_P(
     , ProfileCommandRefusalTest,
     testing::Values(
@@ -186,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KeyTwiceInAField", R"("control": 233, "value": "5")",
                     R"("control": 233, "value": "5", "value": "6")",
                     R"(on page "Manual control" (control 233)): "value" appears more than once; give each key once)"},
+        RefusalCase{"NestedThousandsDeep", R"("format_version": 1)", kDeepComment.c_str(),
+                    "the profile nests objects and arrays more than 32 levels deep (at line 3, column 66)"},
         RefusalCase{"KeyTwiceInTheHeader", R"("plugin_version")",
                     R"("program_id": "94 5A 52 33 5F 36 62 2E", "plugin_version")",
                     R"(the profile: "program_id" appears more than once; give each key once)"}),
