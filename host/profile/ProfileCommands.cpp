@@ -201,6 +201,23 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
     return true;
 }
 
+// "28 fields", or "6 of 28 fields" when some are left out.
+std::string FieldsCounted(std::size_t saved, std::size_t all)
+{
+    return (saved == all ? "" : std::to_string(saved) + " of ") + std::to_string(all) + " fields";
+}
+
+// Every field left out, with why: a profile's fields are few, and each one missing matters.
+int RefusedPartialSave(std::ostream& err, const NodeTarget& target, const std::string& counted,
+                       const std::vector<std::string>& leftOut)
+{
+    err << "zr3-host: only " << counted << " of " << target.Shown()
+        << " can be saved, so no profile was written ('--partial' saves them without the others):\n";
+    for (const std::string& line : leftOut)
+        err << "  " << line << "\n";
+    return 1;
+}
+
 int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
     std::string error;
@@ -235,6 +252,9 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
 
     std::vector<std::string> leftOut;
     ProfileDocument document = ProfileOfNode(configuration, *values, leftOut);
+    const std::string counted = FieldsCounted(document.entries.size(), configuration.Items().size());
+    if (!leftOut.empty() && !options.partial)
+        return RefusedPartialSave(environment.err, target, counted, leftOut);
     document.savedFrom = target.name;
     document.savedAt = LogTimeNow();
     const std::string json = ProfileToJson(document);
@@ -245,8 +265,7 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     for (const std::string& line : leftOut)
         environment.err << "zr3-host: left out " << line << "\n";
     if (options.file != "-")
-        environment.out << "saved " << document.entries.size() << " fields of " << target.Shown() << " to "
-                        << options.file << "\n";
+        environment.out << "saved " << counted << " of " << target.Shown() << " to " << options.file << "\n";
     return 0;
 }
 

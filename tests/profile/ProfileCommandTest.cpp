@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -340,12 +341,28 @@ TEST_F(ProfileCommandTest, AProfileOfThousandsOfRepeatedFieldsIsRefusedWithTheFi
     EXPECT_EQ(fleet.TotalCalls(), 0u);
 }
 
+// A save that must leave fields out writes nothing and fails, naming each of them; --partial
+// saves the rest.
 TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo)
 {
     SetValue("room-01", 54, "FF"); // 127.5 %: above what a level entry may be
-    const std::string profile = SaveFrom("room-01");
-    EXPECT_THAT(err.str(),
-                HasSubstr("left out Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)"));
+    SetValue("room-01", 61, "CA"); // 101 %
+    const std::string profile = File("partial.json");
+    const std::string field54 = "Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)";
+    const std::string field61 = "Zone 2: Max light level (Light 1 and 2): the node holds \"101\" (CA)";
+
+    EXPECT_EQ(Run({"profile", "save", "--node", "room-01", profile}), 1);
+    EXPECT_THAT(err.str(), HasSubstr("only 26 of 28 fields of room-01 can be saved, so no profile was written "
+                                     "('--partial' saves them without the others):\n  " +
+                                     field54));
+    EXPECT_THAT(err.str(), HasSubstr("\n  " + field61));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(profile));
+
+    EXPECT_EQ(Run({"profile", "save", "--node", "room-01", "--partial", profile}), 0) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr("left out " + field54));
+    EXPECT_THAT(err.str(), HasSubstr("left out " + field61));
+    EXPECT_EQ(out.str(), "saved 26 of 28 fields of room-01 to " + profile + "\n");
     EXPECT_EQ(ReadText(profile).find("\"control\": 217"), std::string::npos);
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << err.str();
 }
