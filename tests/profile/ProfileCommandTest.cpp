@@ -352,9 +352,10 @@ TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo
     const std::string field61 = "Zone 2: Max light level (Light 1 and 2): the node holds \"101\" (CA)";
 
     EXPECT_EQ(Run({"profile", "save", "--node", "room-01", profile}), 1);
-    EXPECT_THAT(err.str(), HasSubstr("only 26 of 28 fields of room-01 can be saved, so no profile was written "
-                                     "('--partial' saves them without the others):\n  " +
-                                     field54));
+    EXPECT_THAT(err.str(),
+                HasSubstr("only 26 of 28 fields of room-01 can be saved, so no profile was written "
+                          "('--partial' saves them without the others):\n  " +
+                          field54));
     EXPECT_THAT(err.str(), HasSubstr("\n  " + field61));
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(std::filesystem::exists(profile));
