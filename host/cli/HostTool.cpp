@@ -7,6 +7,7 @@
 #include "host/hosting/InstalledModule.h"
 #include "host/hosting/NodePlugin.h"
 #include "host/hosting/PluginLocator.h"
+#include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
 #include "host/network/KeyCommands.h"
 #include "host/network/NetworkCommands.h"
@@ -201,6 +202,8 @@ int RunScript(const HostOptions& options)
         return Failure(plugin.Error());
     PluginModule& module = *plugin->module;
     const CLSID clsid = plugin->clsid;
+    if (lon::LonNode* network = served->Network())
+        network->KnowNvLengths(PluginNodeVariables::LengthsIn(module.NodeVariables()));
 
     // The trace is created only now that every input has been read, and never over one of them.
     std::ofstream traceFile;

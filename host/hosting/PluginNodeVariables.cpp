@@ -100,3 +100,24 @@ std::string PluginNodeVariables::PagesOf(int index) const
         AddOnce(pages, nv.fields[field].page);
     return Joined(pages, ", ");
 }
+
+std::optional<std::size_t> PluginNodeVariables::LengthOf(int index) const
+{
+    if (index < 0 || index >= Count() || At(index).length <= 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(At(index).length);
+}
+
+std::vector<std::size_t> PluginNodeVariables::Lengths() const
+{
+    std::vector<std::size_t> lengths;
+    for (int i = 0; i < Count(); ++i)
+        lengths.push_back(LengthOf(i).value_or(0));
+    return lengths;
+}
+
+std::vector<std::size_t> PluginNodeVariables::LengthsIn(const Zr3NodeVariables* description)
+{
+    const auto nvs = FromDescription(description);
+    return nvs ? nvs->Lengths() : std::vector<std::size_t>{};
+}

@@ -30,6 +30,14 @@ public:
     // The pages that show the NV, each once: "Zone 1, Zone 2".
     std::string PagesOf(int index) const;
 
+    // The size a node of the program answers a fetch of the NV with; empty for no such NV or
+    // where the description gives none.
+    std::optional<std::size_t> LengthOf(int index) const;
+    // Those of every NV by index, 0 where none is given.
+    std::vector<std::size_t> Lengths() const;
+    // Those of a module's description; none when it gives no usable one.
+    static std::vector<std::size_t> LengthsIn(const Zr3NodeVariables* description);
+
 private:
     explicit PluginNodeVariables(const Zr3NodeVariables& description) : m_description(&description) {}
 

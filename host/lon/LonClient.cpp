@@ -191,14 +191,15 @@ LonResult LonClient::QueryStatus(const NodeAddress& node, NodeStatus& status)
     return TakeAnswer(response, Code::QueryStatus, node.ip, ParseQueryStatusResponse, status);
 }
 
-LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value)
+LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value, std::optional<std::size_t> length)
 {
     if (index < 0 || index > kMaxNvIndex)
         return LonResult::Refused;
-    // A value of another NV answers another request; a bare success code is judged below.
+    // A value of another NV answers another request; a bare success code, and a value of this NV
+    // of another length than length, are judged below.
     auto answersIndex = [index](ByteView apdu) { return apdu.size() < 2 || ParseNvFetchResponse(apdu, index); };
     auto response = m_transactor.Request(node.ip, ToNode(node, NvFetchRequest(index)), answersIndex);
-    auto parse = [index](ByteView apdu) { return ParseNvFetchResponse(apdu, index); };
+    auto parse = [index, length](ByteView apdu) { return ParseNvFetchResponse(apdu, index, length); };
     return TakeAnswer(response, Code::NvFetch, node.ip, parse, value);
 }
 

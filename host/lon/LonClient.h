@@ -118,8 +118,11 @@ public:
                           std::optional<Ipv4> to = std::nullopt);
 
     LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
-    // value gets at most the bytes the node sent.
-    LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
+    // value gets the bytes the node sent. length is the NV's size where the caller knows it (the
+    // plug-in's NV table): an answer of another length is malformed (BadResponse), as one
+    // without a value byte always is.
+    LonResult FetchNv(const NodeAddress& node, int index, Bytes& value,
+                      std::optional<std::size_t> length = std::nullopt);
     // Cached per node and NV until ForgetNvConfig, also in the NV config memory when there is one.
     LonResult QueryNvConfig(const NodeAddress& node, int index, NvConfig& config);
     // Query NV config (cached), then the acknowledged update with its selector, authenticated

@@ -168,7 +168,7 @@ std::optional<NodeIdentity> ParseQueryIdResponse(ByteView apdu)
 
 std::optional<NodeIdentity> ParseServicePin(ByteView apdu) { return IdentityAfterCode(apdu, Code::ServicePin); }
 
-std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index)
+std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index, std::optional<std::size_t> length)
 {
     if (apdu.empty() || apdu[0] != Code::Success(Code::NvFetch))
         return std::nullopt;
@@ -176,7 +176,7 @@ std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index)
     if (!answered || answered->first != index)
         return std::nullopt;
     ByteView value = apdu.subspan(1 + answered->second);
-    if (value.empty())
+    if (value.empty() || (length && value.size() != *length))
         return std::nullopt;
     return Bytes(value.begin(), value.end());
 }

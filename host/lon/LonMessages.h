@@ -99,8 +99,9 @@ Bytes FailureResponse(std::uint8_t requestCode);
 // Judging what arrived: each is empty unless the code is the success code and the length fits.
 std::optional<NodeIdentity> ParseQueryIdResponse(ByteView apdu);
 std::optional<NodeIdentity> ParseServicePin(ByteView apdu);
-// The value of NV index; empty for another index or no value byte.
-std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index);
+// The value of NV index; empty for another index, no value byte, or a value of another length
+// than the NV's where that is known.
+std::optional<Bytes> ParseNvFetchResponse(ByteView apdu, int index, std::optional<std::size_t> length = std::nullopt);
 std::optional<NvConfig> ParseQueryNvConfigResponse(ByteView apdu);
 std::optional<NodeStatus> ParseQueryStatusResponse(ByteView apdu);
 bool IsSuccess(ByteView apdu, std::uint8_t requestCode);

@@ -35,7 +35,7 @@ LONG LonNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
         return kNoAnswer;
     }
     Bytes value;
-    LONG outcome = Outcome(m_client.FetchNv(m_address, nv, value));
+    LONG outcome = Outcome(Fetch(nv, value));
     if (outcome != 0)
         return outcome;
     m_lengths[nv] = value.size();
@@ -84,13 +84,22 @@ void LonNode::CheckReadBack(LONG nv, const Bytes& value)
 LonResult LonNode::ReadBack(LONG nv, ByteView sent)
 {
     Bytes value;
-    LonResult result = m_client.FetchNv(m_address, nv, value);
+    LonResult result = Fetch(nv, value);
     if (result != LonResult::Ok)
         return result;
     if (std::equal(value.begin(), value.end(), sent.begin(), sent.end()))
         return LonResult::Ok;
     m_client.ForgetNvConfig(m_address, static_cast<int>(nv));
     return LonResult::NotTaken;
+}
+
+LonResult LonNode::Fetch(LONG nv, Bytes& value)
+{
+    const auto index = static_cast<std::size_t>(nv);
+    std::optional<std::size_t> length;
+    if (index < m_knownLengths.size() && m_knownLengths[index] != 0)
+        length = m_knownLengths[index];
+    return m_client.FetchNv(m_address, static_cast<int>(nv), value, length);
 }
 
 LONG LonNode::ReadName(BYTE* buffer, LONG length, LONG& copied)

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace lon {
 
@@ -42,6 +43,11 @@ public:
     LONG Write(LONG nv, const BYTE* data, LONG count) override;
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
+    // The NVs' sizes by index, as the node's program has them (the plug-in's NV table); 0 or an
+    // index past the end: not known. A fetch answered with a value of another length fails
+    // with kBadResponse, as one without a value does.
+    void KnowNvLengths(std::vector<std::size_t> lengths) { m_knownLengths = std::move(lengths); }
+
     // False after a failed transaction, true again after one that the node answered.
     bool Answers() const { return m_answers; }
     // Reports backend events (transactions, retries, timeouts, back-off refusals).
@@ -54,6 +60,7 @@ private:
     bool BackingOff() const;
     LONG Outcome(LonResult result);
     LonResult ReadBack(LONG nv, ByteView sent);
+    LonResult Fetch(LONG nv, Bytes& value);
     void CheckReadBack(LONG nv, const Bytes& value);
     void ReportBackOff(std::uint8_t code) const;
 
@@ -65,6 +72,7 @@ private:
     bool m_answers = true;
     Milliseconds m_failedAt{0};
     LonObserver* m_observer = nullptr;
+    std::vector<std::size_t> m_knownLengths;
     std::map<LONG, std::size_t> m_lengths; // of each NV's last fetched value
     std::map<LONG, Bytes> m_updated;       // values sent and acknowledged, not read back yet
 };

@@ -593,6 +593,13 @@ std::string UnknownNvName(const CommissionedNode& node, const PluginNodeVariable
     return message + " Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists its NVs.";
 }
 
+// The NV's size as the plug-in gives it, which every answer to a fetch must have; empty where
+// the node's plug-in is not known.
+std::optional<std::size_t> KnownLength(int index, const PluginNodeVariables* nvs)
+{
+    return nvs != nullptr ? nvs->LengthOf(index) : std::nullopt;
+}
+
 std::string ValueCell(lon::LonResult result, const lon::Bytes& value)
 {
     return result == lon::LonResult::Ok ? HexFromBytes(value) : std::string("(") + lon::ResultText(result) + ")";
@@ -610,7 +617,7 @@ Expected<NvReport> ListNvs(lon::LonClient& client, const CommissionedNode& node,
     for (int index = 0; index < nvs.Count(); ++index) {
         const Zr3NodeVariable& nv = nvs.At(index);
         lon::Bytes value;
-        const lon::LonResult result = client.FetchNv(address, index, value);
+        const lon::LonResult result = client.FetchNv(address, index, value, KnownLength(index, &nvs));
         if (result == lon::LonResult::NoAnswer && index == 0)
             return Unexpected{
                 NodeText(node, address) +
@@ -684,8 +691,9 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, 
     if (index < 0)
         return ListNvs(client, node, address, *nvs);
     const std::string nv = NvText(index, nvs) + " of " + NodeText(node, address);
+    const std::optional<std::size_t> length = KnownLength(index, nvs);
     lon::Bytes value;
-    lon::LonResult result = client.FetchNv(address, index, value);
+    lon::LonResult result = client.FetchNv(address, index, value, length);
     if (result != lon::LonResult::Ok)
         return Unexpected{"fetching " + nv + " failed: " + lon::ResultText(result) + "."};
     if (!options.nvValue)
@@ -713,7 +721,7 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, 
                           CommandWord(node.name) + " " + std::to_string(index) + "'."};
     if (result != lon::LonResult::Ok)
         return Unexpected{"updating " + nv + " failed: " + lon::ResultText(result) + "."};
-    result = client.FetchNv(address, index, value);
+    result = client.FetchNv(address, index, value, length);
     if (result != lon::LonResult::Ok)
         return Unexpected{"the update of " + nv +
                           " was acknowledged, but reading it back failed: " + lon::ResultText(result) + "."};

@@ -283,13 +283,17 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "profile save",
-            .synopsis = "profile save (--node NODE | --simulated) [--module MODULE] [--timeout MS] [--retries N] FILE",
+            .synopsis = "profile save (--node NODE | --simulated) [--partial] [--module MODULE] [--timeout MS] "
+                        "[--retries N] FILE",
             .summary = "read a node's configuration into FILE",
             .details = "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
-                       "profile ('-' for standard output).\n"
+                       "profile ('-' for standard output). A field whose value a profile could not apply as the\n"
+                       "node holds it (a level above 100 %) is named with why; then nothing is written and the\n"
+                       "exit status is 1, unless --partial saves the other fields.\n"
                        "\n",
             .options = {{"--node", "NODE", "a commissioned node"},
                         {"--simulated", "", "the built-in simulated node (it lives only as long as the command)"},
+                        {"--partial", "", "save the fields that can be saved when others must be left out"},
                         kModuleInstead,
                         kTimeoutForThisRun,
                         kRetriesForThisRun},

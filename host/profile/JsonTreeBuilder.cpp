@@ -5,14 +5,18 @@ using nlohmann::json;
 namespace {
 constexpr int kNumberOverflow = 406; // nlohmann's out_of_range id for a number beyond a double
 
-std::string ElementPlace(const std::string& place, std::size_t index)
+void AppendIndex(std::string& place, std::size_t index)
 {
-    return place + "[" + std::to_string(index) + "]";
+    place += '[';
+    place += std::to_string(index);
+    place += ']';
 }
 
-std::string MemberPlace(const std::string& place, const std::string& key)
+void AppendKey(std::string& place, const std::string& key)
 {
-    return place.empty() ? key : place + "." + key;
+    if (!place.empty())
+        place += '.';
+    place += key;
 }
 } // namespace
 
@@ -63,7 +67,7 @@ bool JsonTreeBuilder::start_object(std::size_t) { return Open(json::object()); }
 bool JsonTreeBuilder::key(string_t& value)
 {
     if (m_open.back()->contains(value))
-        m_duplicateKeys.push_back(Spot{m_places.back(), value});
+        m_duplicateKeys.push_back(Spot{Place(), value});
     m_keys.back() = std::move(value);
     return true;
 }
@@ -103,10 +107,7 @@ json& JsonTreeBuilder::Insert(json value)
 
 bool JsonTreeBuilder::Open(json container)
 {
-    const Spot spot = Here();
-    const bool inObject = !m_open.empty() && m_open.back()->is_object();
     m_open.push_back(&Insert(std::move(container)));
-    m_places.push_back(inObject ? MemberPlace(spot.place, spot.key) : spot.place);
     m_keys.emplace_back();
     return true;
 }
@@ -114,7 +115,6 @@ bool JsonTreeBuilder::Open(json container)
 bool JsonTreeBuilder::Close()
 {
     m_open.pop_back();
-    m_places.pop_back();
     m_keys.pop_back();
     return true;
 }
@@ -123,7 +123,21 @@ JsonTreeBuilder::Spot JsonTreeBuilder::Here() const
 {
     if (m_open.empty())
         return {};
-    if (m_open.back()->is_array())
-        return Spot{ElementPlace(m_places.back(), m_open.back()->size()), ""};
-    return Spot{m_places.back(), m_keys.back()};
+    std::string place = Place();
+    if (!m_open.back()->is_array())
+        return Spot{std::move(place), m_keys.back()};
+    AppendIndex(place, m_open.back()->size());
+    return Spot{std::move(place), ""};
+}
+
+std::string JsonTreeBuilder::Place() const
+{
+    std::string place;
+    for (std::size_t parent = 0; parent + 1 < m_open.size(); ++parent) {
+        if (m_open[parent]->is_array())
+            AppendIndex(place, m_open[parent]->size() - 1);
+        else
+            AppendKey(place, m_keys[parent]);
+    }
+    return place;
 }

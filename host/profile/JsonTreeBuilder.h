@@ -60,10 +60,12 @@ private:
     bool Close();
     // The spot of the next value.
     Spot Here() const;
+    // The place of the innermost open object or array, read off the open ones: each sits in its
+    // parent under the parent's current key, or as the parent array's last element.
+    std::string Place() const;
 
     nlohmann::json& m_root;
     std::vector<nlohmann::json*> m_open; // the objects and arrays the parse is in, outermost first
-    std::vector<std::string> m_places;   // each one's place
     std::vector<std::string> m_keys;     // each one's current key (objects only)
     std::vector<Spot> m_duplicateKeys;
     Failure m_failure;

@@ -160,9 +160,10 @@ Expected<std::unique_ptr<Node>> NetworkNodeSource::Open(const NodeTarget& target
         return Unexpected{reach.Error()};
     NetworkConnection* connection = reach->connection;
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
-    std::unique_ptr<Node> lonNode = std::make_unique<lon::LonNode>(
-        connection->Client(), connection->Clock(), reach->address, reach->node->name, lon::Milliseconds{0});
+    auto lonNode = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), reach->address,
+                                                  reach->node->name, lon::Milliseconds{0});
+    lonNode->KnowNvLengths(m_nvLengths);
     if (std::mutex* turn = m_connections->SharedTurn())
         return std::unique_ptr<Node>(std::make_unique<TurnTakingNode>(std::move(lonNode), *turn));
-    return lonNode;
+    return std::unique_ptr<Node>(std::move(lonNode));
 }

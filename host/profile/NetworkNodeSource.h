@@ -23,6 +23,7 @@ public:
 
     Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
     Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
+    void KnowNvLengths(std::vector<std::size_t> lengths) override { m_nvLengths = std::move(lengths); }
 
     // Runs action with the calling job's client, the node's record and where it is reached,
     // taking turns when the jobs share one connection. Fails, with a message, when there is no
@@ -58,4 +59,5 @@ private:
     JobConnections* m_connections;
     std::mutex m_borrowedMutex;
     std::map<std::thread::id, NetworkConnection*> m_borrowed; // by the job thread that took it
+    std::vector<std::size_t> m_nvLengths;
 };

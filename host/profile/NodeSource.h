@@ -19,4 +19,8 @@ public:
     // A node object of its own for one job; called from several jobs' threads at once. Fails
     // with a message when the node cannot be reached at all.
     virtual Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) = 0;
+    // The NVs' sizes by index as the nodes' plug-in gives them (0: not given), for the nodes
+    // Open gives after this: a read answered with another length fails as malformed. A source
+    // whose nodes always answer with the plug-in's sizes (the built-in node) may ignore them.
+    virtual void KnowNvLengths(std::vector<std::size_t> /*lengths*/) {}
 };

@@ -7,6 +7,7 @@
 #include "host/base/WholeFile.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
+#include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
 #include "host/node/NodeName.h"
 #include "host/options/HostHelp.h"
@@ -78,6 +79,11 @@ bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plu
     }
     plugin.configuration = std::move(*configuration);
     return true;
+}
+
+std::vector<std::size_t> NvLengthsOf(const Plugin& plugin)
+{
+    return PluginNodeVariables::LengthsIn(plugin.module->NodeVariables());
 }
 
 // The node source the options ask for, unless the environment brings its own.
@@ -186,12 +192,30 @@ bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environme
         Failure(environment.err, error);
         return false;
     }
+    preparation.source->KnowNvLengths(NvLengthsOf(preparation.plugin));
     preparation.profile = CheckProfile(document, *preparation.plugin.configuration, problems);
     if (!preparation.profile) {
         Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
         return false;
     }
     return true;
+}
+
+// "28 fields", or "6 of 28 fields" when some are left out.
+std::string FieldsCounted(std::size_t saved, std::size_t all)
+{
+    return (saved == all ? "" : std::to_string(saved) + " of ") + std::to_string(all) + " fields";
+}
+
+// Every field left out, with why: a profile's fields are few, and each one missing matters.
+int RefusedPartialSave(std::ostream& err, const NodeTarget& target, const std::string& counted,
+                       const std::vector<std::string>& leftOut)
+{
+    err << "zr3-host: only " << counted << " of " << target.Shown()
+        << " can be saved, so no profile was written ('--partial' saves them without the others):\n";
+    for (const std::string& line : leftOut)
+        err << "  " << line << "\n";
+    return 1;
 }
 
 int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
@@ -212,6 +236,7 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     Plugin plugin;
     if (!LoadPlugin(options, target.programId, plugin, error))
         return Failure(environment.err, error);
+    source->KnowNvLengths(NvLengthsOf(plugin));
     const PluginConfiguration& configuration = *plugin.configuration;
     if (const std::string problem = ProgramProblem(target, configuration); !problem.empty())
         return Failure(environment.err, problem + "; no profile was written");
@@ -227,6 +252,9 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
 
     std::vector<std::string> leftOut;
     ProfileDocument document = ProfileOfNode(configuration, *values, leftOut);
+    const std::string counted = FieldsCounted(document.entries.size(), configuration.Items().size());
+    if (!leftOut.empty() && !options.partial)
+        return RefusedPartialSave(environment.err, target, counted, leftOut);
     document.savedFrom = target.name;
     document.savedAt = LogTimeNow();
     const std::string json = ProfileToJson(document);
@@ -237,8 +265,7 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     for (const std::string& line : leftOut)
         environment.err << "zr3-host: left out " << line << "\n";
     if (options.file != "-")
-        environment.out << "saved " << document.entries.size() << " fields of " << target.Shown() << " to "
-                        << options.file << "\n";
+        environment.out << "saved " << counted << " of " << target.Shown() << " to " << options.file << "\n";
     return 0;
 }
 

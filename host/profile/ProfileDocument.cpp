@@ -1,5 +1,6 @@
 #include "host/profile/ProfileDocument.h"
 
+#include "host/profile/JsonNesting.h"
 #include "host/profile/JsonTreeBuilder.h"
 #include "platform/text/MessageText.h"
 
@@ -175,10 +176,20 @@ std::string SpotText(const JsonTreeBuilder::Spot& spot)
     return spot.key.empty() ? place : place + ": \"" + ShownToken(spot.key) + "\"";
 }
 
-// The profile's JSON, read strictly; false with the problem when it is not JSON or holds a
-// number no double can hold.
+// Far more than a profile needs (its fields are three levels deep), and few enough that a
+// parse of a hostile text stays small.
+constexpr std::size_t kMostNesting = 32;
+
+// The profile's JSON, read strictly; false with the problem when it is not JSON, nests deeper
+// than kMostNesting or holds a number no double can hold.
 bool ParseProfileJson(const std::string& text, json& root, Reader& reader)
 {
+    if (const auto deep = OpeningDeeperThan(text, kMostNesting)) {
+        reader.Problem("the profile nests objects and arrays more than " + std::to_string(kMostNesting) +
+                       " levels deep (at line " + std::to_string(deep->line) + ", column " +
+                       std::to_string(deep->column) + "); a profile's fields need three");
+        return false;
+    }
     JsonTreeBuilder builder(root);
     if (json::sax_parse(text, &builder)) {
         reader.NoteDuplicateKeys(builder.DuplicateKeys());

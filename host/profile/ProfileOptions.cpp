@@ -33,6 +33,8 @@ bool SetFlag(ProfileOptions& options, const std::string& flag)
         options.table = true;
     else if (flag == "--json")
         options.json = true;
+    else if (flag == "--partial")
+        options.partial = true;
     else
         options.help = true;
     return true;

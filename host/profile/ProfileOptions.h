@@ -16,6 +16,7 @@ struct ProfileOptions {
     bool resume = false;            // --resume
     bool table = false;             // --table: the whole table also when the output is no terminal
     bool json = false;              // --json: JSON Lines, one object a node
+    bool partial = false;           // --partial: save also when some fields must be left out
     std::string log;                // --log FILE
     std::string since;              // --since TIME
     std::string module;             // --module MODULE

@@ -3,6 +3,7 @@
 #include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/hosting/NodePlugin.h"
+#include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
 #include "host/lon/LonNode.h"
 #include "host/network/NetworkCommands.h"
@@ -764,6 +765,7 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         (*connection)->Client().SetNvConfigMemory(store.get());
         network =
             std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address, record->name);
+        network->KnowNvLengths(PluginNodeVariables::LengthsIn(plugin->module->NodeVariables()));
         network->SetObserver(m_services.networkObserver);
         turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
         node = turnTaking.get();

@@ -13,6 +13,7 @@
 #include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
+#include "tests/lon/support/RewritingRoom.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/PrintedValue.h"
@@ -543,6 +544,52 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
     simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
         EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x02, 0x58}));
     });
+}
+
+// A device that pads every answer to a fetch with a byte: whatever reads its NVs where the
+// plug-in gives their sizes refuses the value, as it refuses one without a value byte, and
+// nothing is saved, compared, written or shown from it. Each row on a device of its own that
+// answers its first good fetches rightly.
+TEST_F(HostOnLoopback, EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kLongAnswerSubnet;
+    UseSubnet(kSubnet);
+    Register();
+    Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
+    const std::string profile = m_folder.File("built-in.json");
+    const HostRun builtIn = Host({"profile", "save", "--simulated", profile});
+    ASSERT_EQ(builtIn.exitStatus, 0) << builtIn.err;
+    const std::string saved = m_folder.File("room.json");
+    const std::string lux = std::to_string(NodeNv::Zone1MaintainedLux);
+    const std::string nv = "NV " + lux + " (nviZone1MaintainedLux) of 'Room' (127.0.130.10)";
+    const std::string wrongLength = "an answer of the wrong kind or length";
+    const std::string malformed = "the node's answer was malformed";
+    struct Row {
+        std::vector<std::string> words;
+        int goodFetches;
+        int exitStatus;
+        std::string said; // on either output
+    };
+    const Row rows[] = {
+        {{"nv", "Room", lux}, 0, 1, "fetching " + nv + " failed: " + wrongLength + "."},
+        {{"nv", "Room", lux, "0258"},
+         1,
+         1,
+         "the update of " + nv + " was acknowledged, but reading it back failed: " + wrongLength + "."},
+        {{"nv", "Room"}, 0, 1, "62 of 62 NVs of 'Room' (127.0.130.10) could not be fetched"},
+        {{"profile", "save", "--node", "Room", saved}, 0, 1, malformed + "; no profile was written"},
+        {{"profile", "diff", profile, "--node", "Room"}, 0, 3, "Room: cannot be read: "},
+        {{"profile", "apply", profile, "--node", "Room"}, 0, 1, malformed},
+        {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room"}, 0, 1, malformed},
+    };
+    for (const Row& row : rows) {
+        RewritingRoom room(NeuronIdOf(kSubnet), kSubnet, 10, RewritingRoom::LongerFetchAnswers(row.goodFetches));
+        const HostRun run = Host(row.words);
+        EXPECT_EQ(run.exitStatus, row.exitStatus) << PrintedValue(row.words) << ": " << run.out << run.err;
+        EXPECT_THAT(run.out + run.err, HasSubstr(row.said)) << PrintedValue(row.words);
+        EXPECT_THAT(run.out, Not(HasSubstr("01F477"))) << PrintedValue(row.words);
+    }
+    EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 struct NvArgumentRefusal {

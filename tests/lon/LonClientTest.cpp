@@ -166,6 +166,7 @@ struct QuirkCase {
     const char* name;
     const char* answerApdu; // nullptr: no answer
     LonResult expected;
+    std::optional<std::size_t> nvLength = std::nullopt; // as the caller knows it
 };
 
 TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
@@ -177,6 +178,10 @@ TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
         {"another NV's value", "33 02 00 05", LonResult::NoAnswer},
         {"some other code", "21", LonResult::NoAnswer},
         {"silence", nullptr, LonResult::NoAnswer},
+        {"the NV's size", "33 01 00 05", LonResult::Ok, 2},
+        {"a value longer than the NV", "33 01 01 F4 77", LonResult::BadResponse, 2},
+        {"a value shorter than the NV", "33 01 05", LonResult::BadResponse, 2},
+        {"a longer value where the NV's size is not known", "33 01 01 F4 77", LonResult::Ok},
     };
     for (const QuirkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +199,7 @@ TEST(LonClientQuirksTest, AnswersAreJudgedByCodeAndLength)
         });
         LonClient client(transport, clock, kHostAddress, TransactionSettings{}, 0);
         Bytes value;
-        EXPECT_EQ(client.FetchNv(NodeAddress{1, 10, Ipv4{{127, 0, 1, 10}}}, 1, value), c.expected);
+        EXPECT_EQ(client.FetchNv(NodeAddress{1, 10, Ipv4{{127, 0, 1, 10}}}, 1, value, c.nvLength), c.expected);
     }
 }
 

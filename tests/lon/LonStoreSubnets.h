@@ -43,6 +43,7 @@
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
+//   130      HostOnLoopback.EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -80,6 +81,7 @@ inline constexpr std::uint8_t kKeptAddressFirstSubnet = 243;
 inline constexpr std::uint8_t kRefusingSubnet = 248;
 inline constexpr std::uint8_t kSilentRunSubnet = 247;
 inline constexpr std::uint8_t kNvByNameSubnet = 190;
+inline constexpr std::uint8_t kLongAnswerSubnet = 130;
 inline constexpr std::uint8_t kNvDialogSubnet = 193;
 inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -143,6 +144,10 @@ TEST_P(ProfileCommandRefusalTest, IsReportedNamingTheFieldBeforeAnyTraffic)
     EXPECT_TRUE(LogEntries().empty());
 }
 
+// Thousands of levels that a parse would build one by one, in a comment the profile may hold.
+const std::string kDeepComment =
+    R"("format_version": 1, "comment": )" + std::string(2000, '[') + std::string(2000, ']');
+
 INSTANTIATE_TEST_SUITE_P(
     , ProfileCommandRefusalTest,
     testing::Values(
@@ -186,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KeyTwiceInAField", R"("control": 233, "value": "5")",
                     R"("control": 233, "value": "5", "value": "6")",
                     R"(on page "Manual control" (control 233)): "value" appears more than once; give each key once)"},
+        RefusalCase{"NestedThousandsDeep", R"("format_version": 1)", kDeepComment.c_str(),
+                    "the profile nests objects and arrays more than 32 levels deep (at line 3, column 66)"},
         RefusalCase{"KeyTwiceInTheHeader", R"("plugin_version")",
                     R"("program_id": "94 5A 52 33 5F 36 62 2E", "plugin_version")",
                     R"(the profile: "program_id" appears more than once; give each key once)"}),
@@ -334,12 +341,29 @@ TEST_F(ProfileCommandTest, AProfileOfThousandsOfRepeatedFieldsIsRefusedWithTheFi
     EXPECT_EQ(fleet.TotalCalls(), 0u);
 }
 
+// A save that must leave fields out writes nothing and fails, naming each of them; --partial
+// saves the rest.
 TEST_F(ProfileCommandTest, SavingLeavesOutAValueTheProfileCouldNotApplyAndSaysSo)
 {
     SetValue("room-01", 54, "FF"); // 127.5 %: above what a level entry may be
-    const std::string profile = SaveFrom("room-01");
+    SetValue("room-01", 61, "CA"); // 101 %
+    const std::string profile = File("partial.json");
+    const std::string field54 = "Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)";
+    const std::string field61 = "Zone 2: Max light level (Light 1 and 2): the node holds \"101\" (CA)";
+
+    EXPECT_EQ(Run({"profile", "save", "--node", "room-01", profile}), 1);
     EXPECT_THAT(err.str(),
-                HasSubstr("left out Zone 1: Max light level (Light 1 and 2): the node holds \"127.5\" (FF)"));
+                HasSubstr("only 26 of 28 fields of room-01 can be saved, so no profile was written "
+                          "('--partial' saves them without the others):\n  " +
+                          field54));
+    EXPECT_THAT(err.str(), HasSubstr("\n  " + field61));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(profile));
+
+    EXPECT_EQ(Run({"profile", "save", "--node", "room-01", "--partial", profile}), 0) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr("left out " + field54));
+    EXPECT_THAT(err.str(), HasSubstr("left out " + field61));
+    EXPECT_EQ(out.str(), "saved 26 of 28 fields of room-01 to " + profile + "\n");
     EXPECT_EQ(ReadText(profile).find("\"control\": 217"), std::string::npos);
     EXPECT_EQ(Run({"profile", "apply", profile, "--node", "room-02"}), 0) << err.str();
 }

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -214,6 +215,33 @@ TEST_F(ProfileDialogsOnLoopback, SaveWritesTheCommandsProfileAndSaysWhatItSays)
     const HostRun refused = Host({"profile", "save", "--node", NodeName(1), nowhere}, "");
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(Text(dialog, "messageLabel") + "\n", refused.err);
+}
+
+// A node holding a value no profile can hold: the dialog saves nothing and says what the
+// command says, and with its --partial box checked saves the other fields as the command does.
+TEST_F(ProfileDialogsOnLoopback, SaveThatMustLeaveAFieldOutWritesNothingUnlessTold)
+{
+    (*m_simulator)->WithNode(1, [](lon::SimulatedLonNode& node) {
+        const BYTE above100Percent[] = {0xFF};
+        ASSERT_TRUE(node.Room().SetValue(54, above100Percent));
+    });
+    const std::string file = m_folder.File("dialog.json");
+    SaveProfileDialog dialog(Options(LogPath("dialog")), NodeName(1));
+    Start(dialog, file, 1);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    const HostRun refused = Host({"profile", "save", "--node", NodeName(1), file}, "");
+    ASSERT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("no profile was written"));
+    EXPECT_EQ(Text(dialog, "messageLabel") + "\n", refused.err);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    Find<QCheckBox>(dialog, "partialCheck")->setChecked(true);
+    Start(dialog, file, 1);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    const HostRun partial = Host({"profile", "save", "--node", NodeName(1), "--partial", file}, "");
+    ASSERT_EQ(partial.exitStatus, 0) << partial.err;
+    EXPECT_EQ(Text(dialog, "messageLabel") + "\n", partial.out + partial.err);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -16,6 +17,8 @@ SaveProfileDialog::SaveProfileDialog(const HostOptions& options, const std::stri
     setObjectName("saveProfileDialog");
     setWindowTitle(QString::fromStdString("Save the profile of " + nodeName));
     m_file = new ProfileFileChooser(ProfileFileChooser::Purpose::Save, this);
+    m_partial = new QCheckBox("Save without the fields a profile cannot hold (--partial)", this);
+    m_partial->setObjectName("partialCheck");
     m_message = dialog_parts::MessageLabel(this);
 
     QDialogButtonBox* buttons = dialog_parts::ButtonsWithClose(*this);
@@ -24,6 +27,7 @@ SaveProfileDialog::SaveProfileDialog(const HostOptions& options, const std::stri
     QFormLayout* form = dialog_parts::NewForm();
     form->addRow("Node:", dialog_parts::NodeLabel(nodeName, this));
     form->addRow("Profile:", m_file);
+    form->addRow("", m_partial);
     dialog_parts::StackUnderForm(*this, form, {m_message, buttons});
     resize(520, sizeHint().height());
 }
@@ -32,6 +36,7 @@ void SaveProfileDialog::Save()
 {
     ProfileOptions options = ProfileCommandRun::OptionsFor(m_options, "save", {m_node});
     options.file = m_file->Path();
+    options.partial = m_partial->isChecked();
     if (options.file.empty()) {
         m_message->setText("Choose the file to save the profile to (Browse…).");
         return;

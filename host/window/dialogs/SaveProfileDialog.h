@@ -1,6 +1,6 @@
 #pragma once
-// "zr3-host profile save --node NODE FILE" in a dialog: a file chosen, the node read in the
-// background, the command's words on what was saved or why nothing was.
+// "zr3-host profile save --node NODE [--partial] FILE" in a dialog: a file chosen, the node read
+// in the background, the command's words on what was saved or why nothing was.
 #include "host/options/HostOptions.h"
 #include "host/window/dialogs/BackgroundTask.h"
 #include "host/window/dialogs/ProfileCommandRun.h"
@@ -12,6 +12,7 @@
 
 class JobConnections;
 class ProfileFileChooser;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -34,6 +35,7 @@ private:
     std::string m_node;
     std::atomic<bool> m_stop{false};
     ProfileFileChooser* m_file;
+    QCheckBox* m_partial;
     QLabel* m_message;
     QPushButton* m_save;
     BackgroundTask m_task{*this}; // last: it is waited for before the widgets go
