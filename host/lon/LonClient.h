@@ -118,6 +118,9 @@ public:
                           std::optional<Ipv4> to = std::nullopt);
 
     LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
+    // Query status addressed by Neuron ID, sent to one IP: only the node of that Neuron ID
+    // takes it, whatever its address and state.
+    LonResult QueryStatus(const NeuronId& id, Ipv4 to, NodeStatus& status);
     // value gets at most the bytes the node sent.
     LonResult FetchNv(const NodeAddress& node, int index, Bytes& value);
     // Cached per node and NV until ForgetNvConfig, also in the NV config memory when there is one.
