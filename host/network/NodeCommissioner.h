@@ -78,7 +78,7 @@ public:
     // Whether the store records the node as commissioned; once Plan passed, under the name and
     // at the address asked for, and Commission checks that it answers there.
     bool RecordedAsCommissioned() const { return m_recorded.has_value(); }
-    // Whether the node is recorded as unconfirmed, and the plan finishes its commission.
+    // Whether the node is recorded as unconfirmed: Commission finishes it at the address kept.
     bool Finishing() const { return m_kept.has_value(); }
     // Why the planned address is not on the subnet asked for (the host's was full); else empty.
     const std::string& AddressNote() const { return m_addressNote; }
