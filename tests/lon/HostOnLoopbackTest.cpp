@@ -959,6 +959,29 @@ INSTANTIATE_TEST_SUITE_P(
                            "give that name and address"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The free address a commission reserved goes back when the node turns out not to have taken
+// it: the next commission gets that address.
+TEST_F(HostOnLoopback, FreeAddressOfANodeThatRefusesItGoesBack)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kFreeAddressBackSubnet;
+    UseSubnet(kSubnet);
+    const std::string subnet = std::to_string(kSubnet);
+    std::optional<QuirkyNode> refusing(std::in_place, kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
+
+    const HostRun refused = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--to",
+                                  loopback::Factory(kSubnet).Text(), "--timeout", "20", "--retries", "1"});
+    refusing.reset();
+    LoopbackSimulator simulator(Unconfigured(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+    const HostRun next = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Next"});
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("did not take its new address subnet " + subnet + " node 2 "));
+    EXPECT_EQ(next.exitStatus, 0) << next.err;
+    EXPECT_THAT(next.out, HasSubstr("subnet " + subnet + " node 2 (127.0." + subnet + ".2)"));
+    EXPECT_THAT(Host({"nodes"}).out, AllOf(Not(HasSubstr("Refusing")), Not(HasSubstr("unconfirmed"))));
+}
+
 TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
 {
     constexpr std::uint8_t kSubnet = lonstore::kSilentSubnet;

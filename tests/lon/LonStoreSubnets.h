@@ -46,6 +46,7 @@
 //   150      HostOnLoopback.TwoCommissionsAtOnceGiveEachNodeAnAddressOfItsOwn
 //   151-157  HostOnLoopbackRecorded.* (one a row)
 //   158      NodeCommissionerOnLoopback.TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn
+//   159      HostOnLoopback.FreeAddressOfANodeThatRefusesItGoesBack
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -91,5 +92,6 @@ inline constexpr std::uint8_t kJobPoolSubnet = 188;
 inline constexpr std::uint8_t kConcurrentCommissionSubnet = 150;
 inline constexpr std::uint8_t kRecordedFirstSubnet = 151;
 inline constexpr std::uint8_t kPlannedAtOnceSubnet = 158;
+inline constexpr std::uint8_t kFreeAddressBackSubnet = 159;
 
 } // namespace lonstore
