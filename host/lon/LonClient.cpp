@@ -191,6 +191,12 @@ LonResult LonClient::QueryStatus(const NodeAddress& node, NodeStatus& status)
     return TakeAnswer(response, Code::QueryStatus, node.ip, ParseQueryStatusResponse, status);
 }
 
+LonResult LonClient::QueryStatus(const NeuronId& id, Ipv4 to, NodeStatus& status)
+{
+    auto response = m_transactor.Request(to, ToNeuronId(id, QueryStatusRequest()));
+    return TakeAnswer(response, Code::QueryStatus, to, ParseQueryStatusResponse, status);
+}
+
 LonResult LonClient::FetchNv(const NodeAddress& node, int index, Bytes& value, std::optional<std::size_t> length)
 {
     if (index < 0 || index > kMaxNvIndex)

@@ -118,6 +118,9 @@ public:
                           std::optional<Ipv4> to = std::nullopt);
 
     LonResult QueryStatus(const NodeAddress& node, NodeStatus& status);
+    // Query status addressed by Neuron ID, sent to one IP: only the node of that Neuron ID
+    // takes it, whatever its address and state.
+    LonResult QueryStatus(const NeuronId& id, Ipv4 to, NodeStatus& status);
     // value gets the bytes the node sent. length is the NV's size where the caller knows it (the
     // plug-in's NV table): an answer of another length is malformed (BadResponse), as one
     // without a value byte always is.

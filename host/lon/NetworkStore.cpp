@@ -536,21 +536,57 @@ NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node) { 
 
 NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
 {
-    return CheckOrAddNode(node, [&] {
-        SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-        if (HasTable("nv_configs"))
-            SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1")
-                .Bind(1, Hex(node.neuronId.bytes))
-                .Step();
-        SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
-            .Bind(1, node.name)
-            .Bind(2, Hex(node.neuronId.bytes))
-            .Bind(3, Hex(node.programId.bytes))
-            .Bind(4, std::int64_t{node.subnet})
-            .Bind(5, std::int64_t{node.node})
-            .Step();
-        WriteState(node);
-    });
+    return CheckOrAddNode(node, [&] { RecordNode(node); });
+}
+
+NetworkStore::Result NetworkStore::AddNodeAtFreeAddress(CommissionedNode& node, int lastSubnet,
+                                                        const TakenAddresses& alsoTaken)
+{
+    std::string why = NewNodeProblem(node);
+    if (!why.empty())
+        return {Outcome::Refused, why};
+    CommissionedNode chosen = node;
+    const Result result = RunChange(
+        true,
+        [&] {
+            if (HeldByAnother(chosen.subnet, chosen.node, chosen.neuronId)) {
+                const FreeAddress free = ReadFreeAddress(chosen.subnet, lastSubnet, alsoTaken);
+                if (free.node == 0) {
+                    why = "no node number is free any more on " +
+                        (lastSubnet > chosen.subnet
+                             ? "subnets " + std::to_string(chosen.subnet) + " to " + std::to_string(lastSubnet)
+                             : "subnet " + std::to_string(chosen.subnet)) +
+                        ".";
+                    return Outcome::Refused;
+                }
+                chosen.subnet = free.subnet;
+                chosen.node = free.node;
+            }
+            why = NewNodeConflict(chosen);
+            if (!why.empty())
+                return Outcome::Refused;
+            RecordNode(chosen);
+            return Outcome::Done;
+        },
+        why);
+    if (result.Done())
+        node = chosen;
+    return result;
+}
+
+void NetworkStore::RecordNode(const CommissionedNode& node)
+{
+    SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    if (HasTable("nv_configs"))
+        SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+        .Bind(1, node.name)
+        .Bind(2, Hex(node.neuronId.bytes))
+        .Bind(3, Hex(node.programId.bytes))
+        .Bind(4, std::int64_t{node.subnet})
+        .Bind(5, std::int64_t{node.node})
+        .Step();
+    WriteState(node);
 }
 
 NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
@@ -582,22 +618,64 @@ std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& a
 {
     int free = 0;
     if (Run(false, [&] {
-            std::vector<bool> taken(128, false);
-            const HostLonAddress host = ReadHostAddress();
-            if (host.subnet == subnet)
-                taken[host.node & 0x7F] = true;
-            SqliteStatement nodes(m_db, "SELECT node FROM nodes WHERE subnet = ?1");
-            nodes.Bind(1, std::int64_t{subnet});
-            while (nodes.Step())
-                if (const std::int64_t node = nodes.ColumnInt(0); node >= 1 && node <= 127)
-                    taken[node] = true;
-            for (int n = 1; n <= 127 && free == 0; ++n)
-                if (!taken[n] && !alsoTaken.contains(n))
-                    free = n;
+            free = ReadFreeNode(subnet, alsoTaken);
             return Outcome::Done;
         }) != Outcome::Done)
         return std::nullopt;
     return free;
+}
+
+std::optional<NetworkStore::FreeAddress> NetworkStore::NextFreeAddress(int firstSubnet, int lastSubnet,
+                                                                       const TakenAddresses& alsoTaken)
+{
+    FreeAddress free;
+    if (Run(false, [&] {
+            free = ReadFreeAddress(firstSubnet, lastSubnet, alsoTaken);
+            return Outcome::Done;
+        }) != Outcome::Done)
+        return std::nullopt;
+    return free;
+}
+
+int NetworkStore::ReadFreeNode(int subnet, const std::set<int>& alsoTaken)
+{
+    std::vector<bool> taken(128, false);
+    const HostLonAddress host = ReadHostAddress();
+    if (host.subnet == subnet)
+        taken[host.node & 0x7F] = true;
+    SqliteStatement nodes(m_db, "SELECT node FROM nodes WHERE subnet = ?1");
+    nodes.Bind(1, std::int64_t{subnet});
+    while (nodes.Step())
+        if (const std::int64_t node = nodes.ColumnInt(0); node >= 1 && node <= 127)
+            taken[node] = true;
+    for (int n = 1; n <= 127; ++n)
+        if (!taken[n] && !alsoTaken.contains(n))
+            return n;
+    return 0;
+}
+
+NetworkStore::FreeAddress NetworkStore::ReadFreeAddress(int firstSubnet, int lastSubnet,
+                                                        const TakenAddresses& alsoTaken)
+{
+    static const std::set<int> none;
+    for (int subnet = firstSubnet; subnet <= lastSubnet; ++subnet) {
+        const auto taken = alsoTaken.find(subnet);
+        if (const int node = ReadFreeNode(subnet, taken == alsoTaken.end() ? none : taken->second); node != 0)
+            return {subnet, node};
+    }
+    return {firstSubnet, 0};
+}
+
+bool NetworkStore::HeldByAnother(int subnet, int node, const lon::NeuronId& neuronId)
+{
+    const HostLonAddress host = ReadHostAddress();
+    if (host.subnet == subnet && host.node == node)
+        return true;
+    return SqliteStatement(m_db, "SELECT 1 FROM nodes WHERE subnet = ?1 AND node = ?2 AND neuron_id != ?3")
+        .Bind(1, std::int64_t{subnet})
+        .Bind(2, std::int64_t{node})
+        .Bind(3, Hex(neuronId.bytes))
+        .Step();
 }
 
 std::optional<lon::NvConfig> NetworkStore::RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index)

@@ -12,6 +12,7 @@
 #include "host/lon/NvConfigMemory.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,9 +87,25 @@ public:
     // for the Neuron ID it records.
     Result RemoveNode(const std::string& name);
 
+    // Node numbers by subnet that a caller keeps from the free ones.
+    using TakenAddresses = std::map<int, std::set<int>>;
+    struct FreeAddress {
+        int subnet = 0;
+        int node = 0; // 0 when every subnet asked is full
+    };
+
     // The lowest node number on subnet that neither the host nor a recorded node holds (an
     // unconfirmed one too), nor alsoTaken; 0 when all 127 are taken. Null on failure.
     std::optional<int> NextFreeNode(int subnet, const std::set<int>& alsoTaken = {});
+    // The same on the subnets from firstSubnet to lastSubnet: the first that has a free node
+    // number, and that number.
+    std::optional<FreeAddress> NextFreeAddress(int firstSubnet, int lastSubnet, const TakenAddresses& alsoTaken);
+    // AddNode for a node whose address is not fixed: it is recorded at its address when no
+    // other node (nor the host) holds that, else at NextFreeAddress(node's subnet, lastSubnet,
+    // alsoTaken), chosen in the same writing transaction as the record, so that commissions at
+    // the same time, in other processes too, never choose one address. node gets the address
+    // recorded; it keeps its own when the change is refused (every subnet asked is full) or fails.
+    Result AddNodeAtFreeAddress(CommissionedNode& node, int lastSubnet, const TakenAddresses& alsoTaken);
 
     // The answers to Query NV config of the node recorded at subnet/node, kept by its Neuron ID.
     // A store opened read-only, or one that fails, keeps nothing; LastError stays as it was.
@@ -127,6 +144,13 @@ private:
     // CheckNewNode, and with record (run in the same writing transaction once the checks pass)
     // AddNode.
     Result CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record);
+    // Writes the node's record and state in place of its earlier ones.
+    void RecordNode(const CommissionedNode& node);
+    // Within a transaction: NextFreeNode's and NextFreeAddress's choice.
+    int ReadFreeNode(int subnet, const std::set<int>& alsoTaken);
+    FreeAddress ReadFreeAddress(int firstSubnet, int lastSubnet, const TakenAddresses& alsoTaken);
+    // Whether a node other than the one of neuronId, or the host, holds subnet/node.
+    bool HeldByAnother(int subnet, int node, const lon::NeuronId& neuronId);
 
     std::string m_path;
     sqlite3* m_db;

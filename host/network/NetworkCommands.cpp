@@ -394,6 +394,10 @@ int CommissionNode(const HostOptions& options)
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
         Warn(warning);
+    if (outcome.result == NodeCommissioner::Result::AlreadyDone) {
+        std::cout << outcome.message << "\n";
+        return 0;
+    }
     if (outcome.result != NodeCommissioner::Result::Commissioned)
         return Failure(outcome.message);
     const CommissionedNode& node = outcome.node;

@@ -1,6 +1,7 @@
 #include "host/network/NodeCommissioner.h"
 
 #include "host/base/UserText.h"
+#include "host/node/NodeName.h"
 
 namespace {
 
@@ -23,24 +24,39 @@ Expected<void> NodeCommissioner::Plan(const Request& request)
     m_node = CommissionedNode{};
     m_node.name = request.name;
     m_node.neuronId = request.neuronId;
+    m_kept.reset();
+    m_recorded.reset();
+    m_freeChoice = false;
+    m_addressNote.clear();
     std::optional<CommissionedNode> recorded;
     if (!m_store.FindNodeByNeuronId(request.neuronId, recorded))
         return Unexpected{m_store.LastError()};
-    m_kept.reset();
-    m_addressNote.clear();
-    if (recorded && recorded->state == CommissionState::Unconfirmed)
-        m_kept = recorded;
+    if (recorded && recorded->state == CommissionState::Commissioned)
+        return PlanRecorded(*recorded);
+    m_kept = recorded;
     if (auto chosen = ChooseAddress(); !chosen)
         return chosen;
     const auto checked = m_store.CheckNewNode(m_node);
     if (!checked.Done())
         return Unexpected{"cannot commission " + Quoted(m_node.name) + ": " + checked.why};
-    const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
-                                                   static_cast<std::uint8_t>(m_node.node));
-    if (!address)
-        return Unexpected{lon::NodeAddress::NotDerivedText(m_host.domain, "a node") + "."};
-    m_address = *address;
-    return {};
+    return DeriveAddress();
+}
+
+// A node recorded as commissioned keeps its name and address: a request for either of them
+// otherwise is refused.
+Expected<void> NodeCommissioner::PlanRecorded(const CommissionedNode& recorded)
+{
+    m_recorded = recorded;
+    const bool sameAddress = (!m_request.subnet || *m_request.subnet == recorded.subnet) &&
+        (!m_request.node || *m_request.node == recorded.node);
+    if (!SameNodeName(m_request.name, recorded.name) || !sameAddress)
+        return Unexpected{"cannot commission " + Quoted(m_node.name) + ": the node " + NeuronIdText() +
+                          " is commissioned as " + Quoted(recorded.name) + " at " +
+                          AddressText(recorded.subnet, recorded.node) +
+                          "; give that name and address, or, once the device is reset, 'zr3-host lon forget " +
+                          recorded.name + "' first."};
+    m_node = recorded;
+    return DeriveAddress();
 }
 
 // The given address; for what is not given, the address kept for the node, else the host's
@@ -66,41 +82,48 @@ Expected<void> NodeCommissioner::ChooseAddress()
         return {};
     }
     // Without --subnet, a full subnet hands on to the next one with room.
-    const int lastSubnet = m_request.subnet ? m_node.subnet : kLastSubnet;
-    for (int subnet = m_node.subnet; subnet <= lastSubnet; ++subnet) {
-        const auto free = m_store.NextFreeNode(subnet, ClaimedOn(subnet));
-        if (!free)
-            return Unexpected{m_store.LastError()};
-        if (*free != 0) {
-            if (subnet != m_node.subnet)
-                m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
-                    " goes to subnet " + std::to_string(subnet) + ".";
-            m_node.subnet = subnet;
-            m_node.node = *free;
-            return {};
-        }
-    }
-    return Unexpected{m_request.subnet
-                          ? "subnet " + std::to_string(m_node.subnet) +
-                              " has no free node number; give another with --subnet S."
-                          : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
-                              " have no free node number; give a lower subnet with --subnet S."};
+    const auto free = m_store.NextFreeAddress(m_node.subnet, LastSubnet(), Claimed());
+    if (!free)
+        return Unexpected{m_store.LastError()};
+    if (free->node == 0)
+        return Unexpected{m_request.subnet
+                              ? "subnet " + std::to_string(m_node.subnet) +
+                                  " has no free node number; give another with --subnet S."
+                              : "subnets " + std::to_string(m_node.subnet) + " to " + std::to_string(kLastSubnet) +
+                                  " have no free node number; give a lower subnet with --subnet S."};
+    if (free->subnet != m_node.subnet)
+        m_addressNote = "subnet " + std::to_string(m_node.subnet) + " is full; " + Quoted(m_node.name) +
+            " goes to subnet " + std::to_string(free->subnet) + ".";
+    m_node.subnet = free->subnet;
+    m_node.node = free->node;
+    m_freeChoice = true;
+    return {};
 }
 
-const std::set<int>& NodeCommissioner::ClaimedOn(int subnet) const
+Expected<void> NodeCommissioner::DeriveAddress()
 {
-    static const std::set<int> none;
-    if (m_claimed == nullptr)
-        return none;
-    const auto claimed = m_claimed->find(subnet);
-    return claimed == m_claimed->end() ? none : claimed->second;
+    const auto address = lon::NodeAddress::Derived(m_host.domain, static_cast<std::uint8_t>(m_node.subnet),
+                                                   static_cast<std::uint8_t>(m_node.node));
+    if (!address)
+        return Unexpected{lon::NodeAddress::NotDerivedText(m_host.domain, "a node") + "."};
+    m_address = *address;
+    return {};
+}
+
+int NodeCommissioner::LastSubnet() const { return m_request.subnet ? m_node.subnet : kLastSubnet; }
+
+const NodeCommissioner::ClaimedAddresses& NodeCommissioner::Claimed() const
+{
+    static const ClaimedAddresses none;
+    return m_claimed == nullptr ? none : *m_claimed;
 }
 
 NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, const lon::Clock& clock)
 {
-    Outcome outcome;
-    outcome.ip = m_address.ip;
     m_answeredAt.reset();
+    std::string recordedFound;
+    if (m_recorded && AnswersAsRecorded(client, recordedFound))
+        return AlreadyDoneOutcome();
     const auto found = client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_request.to);
     if (found) {
         m_node.programId = found->identity.programId;
@@ -110,17 +133,13 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
         m_node.programId = m_kept->programId;
         m_peer = m_address.ip;
     } else {
-        outcome.result = Result::NotFound;
-        outcome.node = m_node;
-        outcome.message = "no unconfigured node with Neuron ID " + NeuronIdText() + " answered" +
-            (m_request.to ? " at " + m_request.to->Text() : std::string()) +
-            ". Check that it is on the network and not commissioned yet; 'zr3-host lon discover' lists the nodes "
-            "that answer. Nothing was changed.";
-        return outcome;
+        return NotFoundOutcome(recordedFound);
     }
     m_node.state = CommissionState::Unconfirmed;
-    const auto reserved = m_store.AddNode(m_node);
+    const auto reserved = Reserve();
     if (!reserved.Done()) {
+        Outcome outcome;
+        outcome.ip = m_address.ip;
         outcome.node = m_node;
         outcome.message =
             "cannot commission " + Quoted(m_node.name) + ": " + reserved.why + " Nothing was sent to the node.";
@@ -131,6 +150,68 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
     if (Verified(client, clock, steps))
         return Confirmed(steps);
     return NotConfirmed(client, steps);
+}
+
+NetworkStore::Result NodeCommissioner::Reserve()
+{
+    if (!m_freeChoice)
+        return m_store.AddNode(m_node);
+    const auto reserved = m_store.AddNodeAtFreeAddress(m_node, LastSubnet(), Claimed());
+    if (reserved.Done())
+        DeriveAddress(); // the domain derived the planned address, so it derives any other
+    return reserved;
+}
+
+// Asked by its Neuron ID at the address recorded for it, the node answers as configured; when
+// it does not, found says what answers there.
+bool NodeCommissioner::AnswersAsRecorded(lon::LonClient& client, std::string& found)
+{
+    lon::NodeStatus status;
+    const LonResult byNeuronId = client.QueryStatus(m_node.neuronId, m_address.ip, status);
+    if (byNeuronId == LonResult::Ok && status.state == lon::kStateConfigured)
+        return true;
+    if (byNeuronId == LonResult::Ok) {
+        found = "it answers there as not configured (state " + std::to_string(status.state) + ")";
+        return false;
+    }
+    const LonResult byAddress = client.QueryStatus(m_address, status);
+    found = Answered(byAddress)
+        ? "another device answers there (it does not answer to Neuron ID " + NeuronIdText() + ")"
+        : "no device answers there";
+    return false;
+}
+
+NodeCommissioner::Outcome NodeCommissioner::AlreadyDoneOutcome() const
+{
+    Outcome outcome;
+    outcome.result = Result::AlreadyDone;
+    outcome.ip = m_address.ip;
+    outcome.node = m_node;
+    outcome.message = Quoted(m_node.name) + " is already commissioned: the node " + NeuronIdText() + " answers at " +
+        NewAddressText() + " as configured. Nothing was changed.";
+    return outcome;
+}
+
+NodeCommissioner::Outcome NodeCommissioner::NotFoundOutcome(const std::string& recordedFound) const
+{
+    Outcome outcome;
+    outcome.result = Result::NotFound;
+    outcome.ip = m_address.ip;
+    outcome.node = m_node;
+    const std::string unconfigured = "no unconfigured node with Neuron ID " + NeuronIdText() + " answered" +
+        (m_request.to ? " at " + m_request.to->Text() : std::string());
+    if (!m_recorded) {
+        outcome.message = unconfigured +
+            ". Check that it is on the network and not commissioned yet; 'zr3-host lon discover' lists the nodes "
+            "that answer. Nothing was changed.";
+        return outcome;
+    }
+    outcome.message = Quoted(m_node.name) + " is recorded as commissioned at " + NewAddressText() + " with Neuron ID " +
+        NeuronIdText() + ", but " + recordedFound + ", and " + unconfigured +
+        ". Check that the device is powered and on the network ('zr3-host nodes --check'); if it was replaced, "
+        "'zr3-host lon forget " +
+        m_node.name + "' and commission the new one. Nothing was changed.";
+    return outcome;
 }
 
 void NodeCommissioner::SendSteps(lon::LonClient& client, Steps& steps)

@@ -15,6 +15,11 @@
 // - A later commission of a node recorded as unconfirmed finishes the work at the address kept
 //   for it: found unconfigured, it is commissioned afresh; else the steps go to that address
 //   (where it may already be) or to the broadcast group.
+// - A commission of a node recorded as commissioned, under its name and at its address (or
+//   none given), is done when the device of that Neuron ID answers there as configured; found
+//   unconfigured instead (it was reset), it is commissioned afresh at that address.
+// - An address not given is chosen again when the node is recorded, in the store's writing
+//   transaction: one that another commission took meanwhile goes to the next free one.
 #include "host/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
@@ -22,9 +27,7 @@
 #include "host/lon/NetworkStore.h"
 
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,7 @@ public:
 
     enum class Result {
         Commissioned, // it answers at its new address, and is recorded so
+        AlreadyDone,  // recorded as commissioned, it answers at its address as configured: nothing was changed
         Unconfirmed,  // it may hold its new address: recorded as unconfirmed, the address kept for it
         NotFound,     // no unconfigured node with the Neuron ID answered: nothing was changed
         NotTaken,     // it stayed unconfigured where it was: not recorded
@@ -59,7 +63,7 @@ public:
     };
 
     // Addresses by subnet that other commissions running at the same time have planned.
-    using ClaimedAddresses = std::map<int, std::set<int>>;
+    using ClaimedAddresses = NetworkStore::TakenAddresses;
 
     NodeCommissioner(NetworkStore& store, const HostLonAddress& host);
 
@@ -71,6 +75,11 @@ public:
     Expected<void> Plan(const Request& request);
     // The node as planned: its name, Neuron ID and address.
     const CommissionedNode& Planned() const { return m_node; }
+    // Whether the store records the node as commissioned; once Plan passed, under the name and
+    // at the address asked for, and Commission checks that it answers there.
+    bool RecordedAsCommissioned() const { return m_recorded.has_value(); }
+    // Whether the node is recorded as unconfirmed: Commission finishes it at the address kept.
+    bool Finishing() const { return m_kept.has_value(); }
     // Why the planned address is not on the subnet asked for (the host's was full); else empty.
     const std::string& AddressNote() const { return m_addressNote; }
     // Commissions the planned node. The steps fall back to the broadcast group only when the
@@ -84,8 +93,17 @@ private:
         std::optional<lon::LonResult> mode;
     };
 
+    Expected<void> PlanRecorded(const CommissionedNode& recorded);
     Expected<void> ChooseAddress();
-    const std::set<int>& ClaimedOn(int subnet) const;
+    Expected<void> DeriveAddress();
+    int LastSubnet() const;
+    const ClaimedAddresses& Claimed() const;
+    // Records the node as unconfirmed, its address reserved, before anything is sent to it.
+    NetworkStore::Result Reserve();
+    // Whether the recorded node answers at its address as configured; else what answers there.
+    bool AnswersAsRecorded(lon::LonClient& client, std::string& found);
+    Outcome AlreadyDoneOutcome() const;
+    Outcome NotFoundOutcome(const std::string& recordedFound) const;
     std::string NeuronIdText() const;
     std::string NewAddressText() const;
     // Sends again each step the node has not taken yet.
@@ -101,7 +119,9 @@ private:
     const ClaimedAddresses* m_claimed = nullptr;
     Request m_request;
     CommissionedNode m_node;
-    std::optional<CommissionedNode> m_kept; // the node's unconfirmed record, if any
+    std::optional<CommissionedNode> m_kept;     // the node's unconfirmed record, if any
+    std::optional<CommissionedNode> m_recorded; // its record as commissioned, if any
+    bool m_freeChoice = false;                  // the node number was not given nor kept
     std::string m_addressNote;
     lon::NodeAddress m_address;
     lon::Ipv4 m_peer;                      // where the steps go

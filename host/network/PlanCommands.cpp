@@ -78,39 +78,23 @@ private:
                            [](const CheckedRow& row) { return row.work != RowWork::AlreadyDone; });
     }
 
-    // Each row against the network store: already commissioned as the plan says, a record
-    // that conflicts with it, or an address or name in use.
+    // Each row against the network store, as a commission of its own checks it: already
+    // commissioned as the plan says (the store's word is taken for it), a record that conflicts
+    // with it, or an address or name in use.
     void CheckWithStore()
     {
         for (const SitePlanRow& row : m_plan.Rows()) {
-            std::optional<CommissionedNode> recorded;
-            if (!m_store->FindNodeByNeuronId(row.neuronId, recorded)) {
-                m_problems.push_back(m_store->LastError());
-                return;
-            }
-            if (recorded && recorded->state == CommissionState::Commissioned) {
-                CheckCommissioned(row, *recorded);
-                continue;
-            }
             NodeCommissioner commissioner(*m_store, m_host);
-            if (const auto planned = commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt});
-                !planned)
+            const auto planned = commissioner.Plan({row.name, row.neuronId, row.subnet, row.node, std::nullopt});
+            if (!planned)
                 m_problems.push_back(LineText(row) + planned.Error());
-            m_rows.push_back({&row, recorded ? RowWork::Finish : RowWork::Commission, std::nullopt});
+            if (!planned && commissioner.RecordedAsCommissioned())
+                continue; // a device commissioned otherwise does not answer discovery
+            const RowWork work = commissioner.RecordedAsCommissioned() ? RowWork::AlreadyDone
+                : commissioner.Finishing()                             ? RowWork::Finish
+                                                                       : RowWork::Commission;
+            m_rows.push_back({&row, work, std::nullopt});
         }
-    }
-
-    void CheckCommissioned(const SitePlanRow& row, const CommissionedNode& recorded)
-    {
-        const bool sameAddress = !row.subnet || (*row.subnet == recorded.subnet && *row.node == recorded.node);
-        if (SameNodeName(row.name, recorded.name) && sameAddress) {
-            m_rows.push_back({&row, RowWork::AlreadyDone, std::nullopt});
-            return;
-        }
-        m_problems.push_back(LineText(row) + "Neuron ID " + NeuronIdText(row.neuronId) + " is commissioned as " +
-                             Quoted(recorded.name) + " at " + AddressText(recorded.subnet, recorded.node) +
-                             "; give that name and address in the plan, or 'zr3-host lon forget " + recorded.name +
-                             "' once the device is reset.");
     }
 
     // Finds the devices the plan commissions afresh; a row whose device does not answer is a

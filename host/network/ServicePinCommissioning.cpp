@@ -204,6 +204,7 @@ ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient
         m_err << "zr3-host: warning: " << warning << "\n";
     switch (outcome.result) {
     case NodeCommissioner::Result::Commissioned: break;
+    case NodeCommissioner::Result::AlreadyDone: Say(outcome.message); return Step::Done;
     case NodeCommissioner::Result::NotFound:
     case NodeCommissioner::Result::NotTaken:
         Fail(outcome.message + " Press its service pin again, or another device's, for " + Quoted(name) + ".");

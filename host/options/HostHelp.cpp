@@ -173,13 +173,13 @@ const std::vector<CommandHelp>& Commands()
                          "one with room, which the command names)"},
                         {"--node", "N",
                          "its node number, 1 to 127 (default: the next free one, or the one\n"
-                         "kept for it while its commissioning is unconfirmed)"},
+                         "it is recorded at, its commissioning confirmed or not)"},
                         {"--to", "IP", "reach it at this IP address"},
                         kTimeoutForThisRun,
                         kRetriesForThisRun},
             .arguments = {"a NEURON_ID?"},
-            .exitStatus = "Exit status: 0 when every name or plan row was commissioned, 1 when a commission failed,\n"
-                          "the plan was refused or the wait ended without a pin, 2 bad usage.\n",
+            .exitStatus = "Exit status: 0 when every name or plan row was commissioned (or already was), 1 when\n"
+                          "a commission failed, the plan was refused or the wait ended without a pin, 2 bad usage.\n",
         },
         {
             .name = "lon address",

@@ -33,7 +33,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
 namespace {
 constexpr int kServicePinListenMs = 200;
 constexpr int kSheetWatchMs = 500;
@@ -669,10 +668,13 @@ void NetworkWindow::CommissionSelected()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CommissionDialog::Choice chosen = dialog.Chosen();
-    Commission(device.neuronId, chosen.name, chosen.subnet, chosen.node);
+    // A proposal kept stays the next free number: chosen again when the node is recorded, in
+    // case another commission took this one meanwhile.
+    const bool proposalKept = chosen.subnet == proposed.subnet && chosen.node == proposed.node;
+    Commission(device.neuronId, chosen.name, chosen.subnet, proposalKept ? std::nullopt : std::optional(chosen.node));
 }
 
-void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, int node)
+void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, std::optional<int> node)
 {
     if (!m_actionWorker || !m_host)
         return;
@@ -706,7 +708,8 @@ void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name,
         }
         PostTo(this, [this, outcome, id, store] {
             --m_commissioning;
-            if (outcome.result != NodeCommissioner::Result::Commissioned) {
+            if (outcome.result != NodeCommissioner::Result::Commissioned &&
+                outcome.result != NodeCommissioner::Result::AlreadyDone) {
                 m_devices.SetStatus(id, "failed: " + outcome.message);
                 Say(outcome.message);
                 if (outcome.result == NodeCommissioner::Result::Unconfirmed)
@@ -714,9 +717,10 @@ void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name,
                 return;
             }
             const CommissionedNode& node = outcome.node;
-            Say("commissioned " + Quoted(node.name) + ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) +
-                ", program ID " + node.programId.Text() + ", " + AddressText(node.subnet, node.node) + " (" +
-                outcome.ip.Text() + ")");
+            Say(outcome.result == NodeCommissioner::Result::AlreadyDone ? outcome.message
+                                                                        : "commissioned " + Quoted(node.name) +
+                        ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) + ", program ID " + node.programId.Text() +
+                        ", " + AddressText(node.subnet, node.node) + " (" + outcome.ip.Text() + ")");
             m_devices.Remove(id);
             LoadNodes();
             SelectNode(node.name);

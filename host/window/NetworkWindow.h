@@ -74,7 +74,7 @@ public:
     void Discover();
     void CommissionSelected();
     // Commissions the device without the dialog, as its OK does.
-    void Commission(const lon::NeuronId& id, const std::string& name, int subnet, int node);
+    void Commission(const lon::NeuronId& id, const std::string& name, int subnet, std::optional<int> node);
     void ConfigureSelected();
     // Selects the node's row alone (the built-in node's by kBuiltInName); false when the table
     // shows no node of that name.

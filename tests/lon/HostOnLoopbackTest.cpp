@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -188,11 +189,17 @@ protected:
     // A simulated node commissioned to 127.0.S.10 by its state file, and recorded under name.
     lon::SimulatorOptions CommissionedRoom(std::uint8_t subnet, const std::string& name)
     {
+        Record(name, NeuronIdOf(subnet), subnet, 10);
+        return ConfiguredRoom(subnet);
+    }
+
+    // The same node, not recorded.
+    lon::SimulatorOptions ConfiguredRoom(std::uint8_t subnet)
+    {
         const std::string state = m_folder.File("state");
         const auto stateSaved = lon::SimulatorState::Save(
             state, {{NeuronIdOf(subnet), {lon::LonAddress{lon::Domain::Loopback(), subnet, 10}, true, std::nullopt}}});
         EXPECT_TRUE(stateSaved) << stateSaved.Error();
-        Record(name, NeuronIdOf(subnet), subnet, 10);
         auto options = Unconfigured(subnet);
         options.stateFile = state;
         return options;
@@ -379,6 +386,51 @@ TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
                       HasSubstr("lon discover --to IP")));
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err, HasSubstr("another zr3-host or zr3-node uses it: stop it or choose another address"));
+}
+
+// Two commissions at once, of nodes whose answers take 200 ms: both see the same next free
+// address before either records its node, and each node still gets an address of its own. The
+// test holds the host's address, as the window would, and both commands send through it.
+TEST_F(HostOnLoopback, TwoCommissionsAtOnceGiveEachNodeAnAddressOfItsOwn)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kConcurrentCommissionSubnet;
+    constexpr int kCommissions = 2;
+    UseSubnet(kSubnet);
+    auto options = Unconfigured(kSubnet, kCommissions);
+    options.latency = lon::Milliseconds{200};
+    LoopbackSimulator simulator(options);
+    ASSERT_TRUE(simulator.Opened());
+    const std::string runtime = m_folder.File("run");
+    std::filesystem::create_directory(runtime);
+    HostLonAddress hostAddress;
+    hostAddress.subnet = kSubnet;
+    auto holder = NetworkConnection::Open(hostAddress, std::filesystem::path(runtime));
+    ASSERT_TRUE(holder) << holder.Error();
+    HostStart shared;
+    shared.set = {{"XDG_RUNTIME_DIR", runtime}};
+    std::vector<TempFolder> outputs(kCommissions); // each command's own output files
+    std::vector<HostRun> runs(kCommissions);
+
+    std::vector<std::thread> commissions;
+    for (int i = 0; i < kCommissions; ++i)
+        commissions.emplace_back([&, i] {
+            runs[i] = RunHost({"lon", "commission", NeuronIdText(kSubnet, i), "--name", "room-" + std::to_string(i),
+                               "--to", loopback::Factory(kSubnet, i).Text(), "--network", StoreFile()},
+                              outputs[i].Path(), shared);
+        });
+    for (std::thread& commission : commissions)
+        commission.join();
+
+    std::set<int> nodes;
+    for (int i = 0; i < kCommissions; ++i) {
+        EXPECT_EQ(runs[i].exitStatus, 0) << runs[i].err;
+        const auto config = ConfigOf(*simulator, i);
+        ASSERT_TRUE(config.address) << i;
+        EXPECT_TRUE(nodes.insert(config.address->node).second) << "two devices at node " << config.address->node;
+        EXPECT_THAT(runs[i].out, HasSubstr("node " + std::to_string(config.address->node) + " (")) << i;
+    }
+    const HostRun listed = Host({"nodes"});
+    EXPECT_THAT(listed.out, AllOf(HasSubstr("room-0"), HasSubstr("room-1"), Not(HasSubstr("unconfirmed"))));
 }
 
 // On a network without multicast (the host cannot join the broadcast group) only discovery by
@@ -826,6 +878,155 @@ TEST_F(HostOnLoopback, NodeThatRefusesItsAddressIsNotRecorded)
                           "unconfigured at 127.0.248.100 (at the new address: no answer; update domain: refused by "
                           "the node, set node mode: refused by the node). It was not recorded"));
     EXPECT_THAT(Host({"nodes"}).out, HasSubstr("no nodes are commissioned"));
+}
+
+// A commission of a node the store records as commissioned, under its name: done when the
+// device of that Neuron ID answers at the recorded address as configured; else the command
+// says what answers there. A device that was reset is commissioned afresh at that address. A
+// request for another address is refused before anything is sent.
+struct RecordedCommission {
+    enum class There { TheDevice, TheDeviceReset, Nobody, AnotherDevice };
+    const char* name;
+    std::uint8_t subnet;
+    There there;
+    std::string nameGiven;
+    // In both, {S} stands for the row's subnet, {ID} for the Neuron ID recorded and {FACTORY}
+    // for the device's first IP.
+    std::vector<std::string> options;
+    int exitStatus;
+    std::string says; // on standard output when it succeeds, else on standard error
+};
+
+void PrintTo(const RecordedCommission& c, std::ostream* out) { *out << "{name " << PrintedValue(c.name) << "}"; }
+
+class HostOnLoopbackRecorded : public HostOnLoopback, public ::testing::WithParamInterface<RecordedCommission> {};
+
+std::string Filled(std::string text, const std::map<std::string, std::string>& values)
+{
+    for (const auto& [key, value] : values)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
+TEST_P(HostOnLoopbackRecorded, CommissionAgainSaysWhatAnswersAtTheRecordedAddress)
+{
+    using There = RecordedCommission::There;
+    const RecordedCommission& row = GetParam();
+    const std::uint8_t kSubnet = row.subnet;
+    UseSubnet(kSubnet);
+    // AnotherDevice: the store records Neuron ID 1 at the address that device 0 holds.
+    const int recorded = row.there == There::AnotherDevice ? 1 : 0;
+    Record("Room", NeuronIdOf(kSubnet, recorded), kSubnet, 10);
+    std::optional<LoopbackSimulator> simulator;
+    if (row.there != There::Nobody) {
+        simulator.emplace(row.there == There::TheDeviceReset ? Unconfigured(kSubnet) : ConfiguredRoom(kSubnet));
+        ASSERT_TRUE(simulator->Opened());
+    }
+    const std::string storeBefore = FileBytes(StoreFile());
+    const std::map<std::string, std::string> values{{"{S}", std::to_string(kSubnet)},
+                                                    {"{ID}", NeuronIdText(kSubnet, recorded)},
+                                                    {"{FACTORY}", loopback::Factory(kSubnet).Text()}};
+    std::vector<std::string> words{"lon", "commission", NeuronIdText(kSubnet, recorded), "--name", row.nameGiven};
+    for (const std::string& option : row.options)
+        words.push_back(Filled(option, values));
+
+    const HostRun run = Host(words);
+
+    EXPECT_EQ(run.exitStatus, row.exitStatus) << run.err;
+    EXPECT_THAT(row.exitStatus == 0 ? run.out : run.err, HasSubstr(Filled(row.says, values)));
+    if (row.there != There::TheDeviceReset) {
+        EXPECT_EQ(FileBytes(StoreFile()), storeBefore);
+    }
+    EXPECT_THAT(Host({"nodes"}).out, HasSubstr("Room  " + NeuronIdText(kSubnet, recorded)));
+    if (simulator) {
+        const auto config = ConfigOf(**simulator, 0);
+        EXPECT_TRUE(config.configured);
+        EXPECT_EQ(config.address, (lon::LonAddress{lon::Domain::Loopback(), kSubnet, 10}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnLoopbackRecorded,
+    ::testing::Values(
+        RecordedCommission{"TheDeviceAnswers",
+                           lonstore::kRecordedFirstSubnet,
+                           RecordedCommission::There::TheDevice,
+                           "Room",
+                           {},
+                           0,
+                           "'Room' is already commissioned: the node {ID} answers at subnet {S} node 10 (127.0.{S}.10) "
+                           "as configured. Nothing was changed.\n"},
+        RecordedCommission{"TheDeviceAnswersAskedWhereItWasFound",
+                           lonstore::kRecordedFirstSubnet + 1,
+                           RecordedCommission::There::TheDevice,
+                           "ROOM",
+                           {"--to", "{FACTORY}"},
+                           0,
+                           "'Room' is already commissioned"},
+        RecordedCommission{"TheDeviceAnswersAtTheAddressGiven",
+                           lonstore::kRecordedFirstSubnet + 2,
+                           RecordedCommission::There::TheDevice,
+                           "Room",
+                           {"--subnet", "{S}", "--node", "10"},
+                           0,
+                           "'Room' is already commissioned"},
+        RecordedCommission{"TheDeviceWasReset",
+                           lonstore::kRecordedFirstSubnet + 6,
+                           RecordedCommission::There::TheDeviceReset,
+                           "Room",
+                           {},
+                           0,
+                           "commissioned 'Room': Neuron ID {ID}, program ID 94 5A 52 33 5F 36 62 2E, subnet {S} node "
+                           "10 (127.0.{S}.10)\n"},
+        RecordedCommission{"NobodyAnswers",
+                           lonstore::kRecordedFirstSubnet + 3,
+                           RecordedCommission::There::Nobody,
+                           "Room",
+                           {},
+                           1,
+                           "'Room' is recorded as commissioned at subnet {S} node 10 (127.0.{S}.10) with Neuron ID "
+                           "{ID}, but no device answers there, and no unconfigured node with Neuron ID {ID} answered."},
+        RecordedCommission{"AnotherDeviceAnswers",
+                           lonstore::kRecordedFirstSubnet + 4,
+                           RecordedCommission::There::AnotherDevice,
+                           "Room",
+                           {"--to", "{FACTORY}"},
+                           1,
+                           "'Room' is recorded as commissioned at subnet {S} node 10 (127.0.{S}.10) with Neuron ID "
+                           "{ID}, but another device answers there (it does not answer to Neuron ID {ID}), and no "
+                           "unconfigured node with Neuron ID {ID} answered at {FACTORY}."},
+        RecordedCommission{"AnotherAddressAsked",
+                           lonstore::kRecordedFirstSubnet + 5,
+                           RecordedCommission::There::TheDevice,
+                           "Room",
+                           {"--node", "11"},
+                           1,
+                           "cannot commission 'Room': the node {ID} is commissioned as 'Room' at subnet {S} node 10; "
+                           "give that name and address"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The free address a commission reserved goes back when the node turns out not to have taken
+// it: the next commission gets that address.
+TEST_F(HostOnLoopback, FreeAddressOfANodeThatRefusesItGoesBack)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kFreeAddressBackSubnet;
+    UseSubnet(kSubnet);
+    const std::string subnet = std::to_string(kSubnet);
+    std::optional<QuirkyNode> refusing(std::in_place, kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
+
+    const HostRun refused = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--to",
+                                  loopback::Factory(kSubnet).Text(), "--timeout", "20", "--retries", "1"});
+    refusing.reset();
+    LoopbackSimulator simulator(Unconfigured(kSubnet));
+    ASSERT_TRUE(simulator.Opened());
+    const HostRun next = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Next"});
+
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_THAT(refused.err, HasSubstr("did not take its new address subnet " + subnet + " node 2 "));
+    EXPECT_EQ(next.exitStatus, 0) << next.err;
+    EXPECT_THAT(next.out, HasSubstr("subnet " + subnet + " node 2 (127.0." + subnet + ".2)"));
+    EXPECT_THAT(Host({"nodes"}).out, AllOf(Not(HasSubstr("Refusing")), Not(HasSubstr("unconfirmed"))));
 }
 
 TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)

@@ -44,6 +44,10 @@
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
 //   130      HostOnLoopback.EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv
+//   150      HostOnLoopback.TwoCommissionsAtOnceGiveEachNodeAnAddressOfItsOwn
+//   151-157  HostOnLoopbackRecorded.* (one a row)
+//   158      NodeCommissionerOnLoopback.TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn
+//   159      HostOnLoopback.FreeAddressOfANodeThatRefusesItGoesBack
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -87,5 +91,9 @@ inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
 inline constexpr std::uint8_t kJobPoolSubnet = 188;
+inline constexpr std::uint8_t kConcurrentCommissionSubnet = 150;
+inline constexpr std::uint8_t kRecordedFirstSubnet = 151;
+inline constexpr std::uint8_t kPlannedAtOnceSubnet = 158;
+inline constexpr std::uint8_t kFreeAddressBackSubnet = 159;
 
 } // namespace lonstore

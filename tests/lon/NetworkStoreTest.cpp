@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -463,6 +464,100 @@ TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
     const auto second = other->AddNode(Node("B", 2, 1, 10));
     EXPECT_EQ(second.outcome, Outcome::Refused);
     EXPECT_NE(second.why.find("already used by 'A'"), std::string::npos) << second.why;
+}
+
+// Where a node whose address was chosen freely is recorded: at the address planned for it while
+// that is free, else at the next free one the other connection and alsoTaken leave.
+struct FreeAddressCase {
+    const char* name;
+    std::vector<CommissionedNode> recordedMeanwhile; // by another connection, after the plan
+    int lastSubnet;
+    NetworkStore::TakenAddresses alsoTaken;
+    std::optional<std::pair<int, int>> recordedAt; // empty: refused, nothing recorded
+};
+
+void PrintTo(const FreeAddressCase& c, std::ostream* out) { *out << "{name " << PrintedValue(c.name) << "}"; }
+
+class NetworkStoreFreeAddress : public NetworkStoreTest, public ::testing::WithParamInterface<FreeAddressCase> {};
+
+std::vector<CommissionedNode> FillingSubnet1(int from)
+{
+    std::vector<CommissionedNode> nodes;
+    for (int n = from; n <= 127; ++n)
+        nodes.push_back(Node("N" + std::to_string(n), static_cast<std::uint8_t>(n), 1, n));
+    return nodes;
+}
+
+TEST_P(NetworkStoreFreeAddress, IsChosenWithTheRecord)
+{
+    const FreeAddressCase& row = GetParam();
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto other = std::move(*opening);
+    const auto planned = m_store->NextFreeAddress(1, row.lastSubnet, {});
+    ASSERT_TRUE(planned) << m_store->LastError();
+    ASSERT_EQ(planned->node, 2);
+    for (const CommissionedNode& node : row.recordedMeanwhile)
+        ASSERT_TRUE(other->AddNode(node).Done()) << node.name;
+    CommissionedNode node = Unconfirmed(Node("Hall", 200, planned->subnet, planned->node));
+
+    const auto recorded = m_store->AddNodeAtFreeAddress(node, row.lastSubnet, row.alsoTaken);
+
+    std::optional<CommissionedNode> found;
+    ASSERT_TRUE(other->FindNode("Hall", found)) << other->LastError();
+    if (!row.recordedAt) {
+        EXPECT_EQ(recorded.outcome, Outcome::Refused);
+        EXPECT_NE(recorded.why.find("no node number is free any more on subnet"), std::string::npos) << recorded.why;
+        EXPECT_EQ(std::pair(node.subnet, node.node), std::pair(1, 2)) << "the node keeps its planned address";
+        EXPECT_EQ(found, std::nullopt);
+        return;
+    }
+    ASSERT_EQ(recorded.outcome, Outcome::Done) << recorded.why;
+    EXPECT_EQ(std::pair(node.subnet, node.node), *row.recordedAt);
+    EXPECT_EQ(found, node);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NetworkStoreFreeAddress,
+    ::testing::Values(
+        FreeAddressCase{"PlannedOneStillFree", {Node("A", 1, 1, 3)}, 1, {}, std::pair(1, 2)},
+        FreeAddressCase{"TakenMeanwhile", {Node("A", 1, 1, 2), Node("B", 2, 1, 3)}, 1, {}, std::pair(1, 4)},
+        FreeAddressCase{"TakenMeanwhileAndOthersClaimed", {Node("A", 1, 1, 2)}, 1, {{1, {2, 3, 4}}}, std::pair(1, 5)},
+        FreeAddressCase{"SubnetFilledMeanwhile", FillingSubnet1(2), 2, {}, std::pair(2, 1)},
+        FreeAddressCase{"EverySubnetFilledMeanwhile", FillingSubnet1(2), 1, {}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Commissions in two processes at once, each choosing the next free address and recording its
+// node there, never refuse each other nor share an address.
+TEST_F(NetworkStoreTest, TwoConnectionsRecordingAtFreeAddressesAtOnceNeverShareOne)
+{
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto other = std::move(*opening);
+    constexpr int kEach = 30;
+    std::vector<std::thread> commissions;
+    std::vector<std::vector<std::string>> refusals(2);
+    for (int job = 0; job < 2; ++job)
+        commissions.emplace_back([&, job] {
+            NetworkStore& store = job == 0 ? *m_store : *other;
+            for (int i = 0; i < kEach; ++i) {
+                const auto planned = store.NextFreeAddress(1, 1, {});
+                const int id = job * kEach + i + 1;
+                CommissionedNode node =
+                    Node("N" + std::to_string(id), static_cast<std::uint8_t>(id), 1, planned ? planned->node : 0);
+                const auto recorded = store.AddNodeAtFreeAddress(node, 1, {});
+                if (!recorded.Done())
+                    refusals[job].push_back(node.name + ": " + recorded.why);
+            }
+        });
+    for (std::thread& commission : commissions)
+        commission.join();
+
+    EXPECT_EQ(refusals, std::vector<std::vector<std::string>>(2));
+    std::set<int> addresses;
+    for (const CommissionedNode& node : Nodes())
+        EXPECT_TRUE(addresses.insert(node.node).second) << "two nodes at node " << node.node;
+    EXPECT_EQ(addresses.size(), 2u * kEach);
 }
 
 TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)

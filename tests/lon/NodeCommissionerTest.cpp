@@ -142,6 +142,39 @@ TEST(NodeCommissionerOnLoopback, LossNeverStrandsANodeNorGivesTwoNodesOneAddress
                             [](const auto& entry) { return entry.second.state == CommissionState::Commissioned; }));
 }
 
+// Two commissions, each with a store connection of its own as two processes have, both plan the
+// same next free address before either records its node: the one that records second is given
+// the next free address then, and both nodes are commissioned.
+TEST(NodeCommissionerOnLoopback, TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn)
+{
+    constexpr std::uint8_t kSubnet = lonstore::kPlannedAtOnceSubnet;
+    TestStore store(kSubnet);
+    auto opening = NetworkStore::Open(store.m_folder.File("network.db"));
+    ASSERT_TRUE(opening) << opening.Error();
+    auto otherStore = std::move(*opening);
+    LoopbackSimulator simulator(UnconfiguredSeededBySubnet(kSubnet, 2));
+    ASSERT_TRUE(simulator.Opened());
+    LoopbackHost host(kSubnet);
+    NodeCommissioner first(*store.store, store.host);
+    NodeCommissioner second(*otherStore, store.host);
+    for (int i = 0; i < 2; ++i) {
+        const auto planned = (i == 0 ? first : second)
+                                 .Plan({"room-" + std::to_string(i), NeuronIdOf(kSubnet, i), std::nullopt, std::nullopt,
+                                        loopback::Factory(kSubnet, i)});
+        ASSERT_TRUE(planned) << planned.Error();
+    }
+    ASSERT_EQ(first.Planned().node, second.Planned().node);
+
+    const auto firstOutcome = first.Commission(host.client, host.clock);
+    const auto secondOutcome = second.Commission(host.client, host.clock);
+
+    EXPECT_EQ(firstOutcome.result, Result::Commissioned) << firstOutcome.message;
+    EXPECT_EQ(secondOutcome.result, Result::Commissioned) << secondOutcome.message;
+    EXPECT_NE(firstOutcome.node.node, secondOutcome.node.node);
+    EXPECT_EQ(secondOutcome.ip, (lon::Ipv4{{127, 0, kSubnet, static_cast<std::uint8_t>(secondOutcome.node.node)}}));
+    ExpectNoNodeStranded(*simulator, store, kSubnet, "after both commissions");
+}
+
 struct KeptAddressCase {
     const char* name;
     std::uint8_t subnet;
