@@ -184,6 +184,14 @@ protected:
 
     std::string StoreFile() const { return m_folder.File("network.db"); }
 
+    // lon key set with the key in a file of the test's.
+    HostRun SetKey(const std::string& key)
+    {
+        const std::string file = m_folder.File("key.txt");
+        std::ofstream(file) << key << "\n";
+        return Host({"lon", "key", "set", "--key-file", file});
+    }
+
     // A simulated node commissioned to 127.0.S.10 by its state file, and recorded under name.
     lon::SimulatorOptions CommissionedRoom(std::uint8_t subnet, const std::string& name)
     {
@@ -1004,7 +1012,7 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
     ASSERT_TRUE(simulator.Opened());
     std::vector<HostRun> runs;
     if (c.hostKey)
-        runs.push_back(Host({"lon", "key", "set", c.hostKey}));
+        runs.push_back(SetKey(c.hostKey));
     runs.push_back(Host({"lon", "key", "show"}));
     std::vector<BYTE> before;
     simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { before = node.Room().Value(NodeNv::Zone1MinLevel); });
@@ -1068,7 +1076,7 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
     const HostRun before = Host(
         {"lon", "commission", NeuronIdText(kSubnet, 0), "--name", "Old", "--to", loopback::Factory(kSubnet, 0).Text()});
     ASSERT_EQ(before.exitStatus, 0) << before.err;
-    ASSERT_EQ(Host({"lon", "key", "set", kNodeKey}).exitStatus, 0);
+    ASSERT_EQ(SetKey(kNodeKey).exitStatus, 0);
     const HostRun after = Host(
         {"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "New", "--to", loopback::Factory(kSubnet, 1).Text()});
     ASSERT_EQ(after.exitStatus, 0) << after.err;
