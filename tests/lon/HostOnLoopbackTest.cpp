@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -1302,6 +1303,143 @@ INSTANTIATE_TEST_SUITE_P(
                    "names 'ROOM 1' twice (lines 1 and 3)"},
         PinRefusal{"NamesInUse", "room 0\nroom 1\nroom 2\n", {"--names", "FILE"}, "already holds 'Room 1'"},
         PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device anyone on the network can run: it answers as the Neuron ID it is given, from an IP
+// of its own (moving to the address it is given, as a device does), and keeps every datagram
+// that reaches it, at its address or on the broadcast group.
+class ForgedDevice {
+public:
+    ForgedDevice(lon::Ipv4 ip, const lon::NeuronId& id, const lon::ProgramId& programId)
+        : m_node(id, ip), m_transport(ip)
+    {
+        EXPECT_TRUE(m_transport.Ready()) << m_transport.Error();
+        m_node.SetProgramId(programId);
+        m_node.SetCurrentIp(m_transport.LocalIp());
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ForgedDevice()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    void SendServicePin() { m_transport.Send(lon::Ipv4::DomainBroadcastGroup(), m_node.ServicePinDatagram()); }
+
+    // The keys of the Update domain messages it was sent.
+    std::vector<std::array<std::uint8_t, 6>> KeysSent()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_keys;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            const auto datagram = m_transport.Receive(lon::Milliseconds{20});
+            const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
+            if (!frame)
+                continue;
+            if (const auto update = lon::ParseUpdateDomainRequest(frame->apdu)) {
+                const std::lock_guard lock(m_mutex);
+                m_keys.push_back(update->key);
+            }
+            const auto answer = m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now());
+            if (answer)
+                m_transport.Send(datagram->from, *answer);
+            if (m_node.WantedIp() != m_transport.LocalIp() && m_transport.Rebind(m_node.WantedIp()))
+                m_node.SetCurrentIp(m_node.WantedIp());
+        }
+    }
+
+    lon::SteadyClock m_clock;
+    lon::SimulatedLonNode m_node;
+    lon::UdpTransport m_transport;
+    std::mutex m_mutex;
+    std::vector<std::array<std::uint8_t, 6>> m_keys;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct ForgedPinCase {
+    const char* name;
+    std::uint8_t subnet;
+    bool forgerCopiesTheDevice;       // its Neuron ID is the real device's
+    bool scriptNamesTheDevice;        // --yes with the real device's Neuron ID
+    bool devicePressedAfter;          // the real device's pin follows the forged one
+    int exitStatus;
+    std::string said;                 // in the output
+    std::optional<int> recordedDevice; // 0: the real device, 1: the forger; none: nothing recorded
+};
+
+void PrintTo(const ForgedPinCase& c, std::ostream* out) { *out << c.name; }
+
+class HostOnLoopbackForgedPin : public HostOnLoopback, public ::testing::WithParamInterface<ForgedPinCase> {};
+
+// While a service-pin commission waits, another process on the network sends a service pin of
+// the program ID asked for, and answers as a device would: the domain's key never reaches it.
+TEST_P(HostOnLoopbackForgedPin, NeverGetsTheDomainsKey)
+{
+    const ForgedPinCase& c = GetParam();
+    const std::uint8_t own = c.subnet;
+    UseSubnet(own);
+    const char* const programId = "9FFFFF05000A04B6";
+    const std::array<std::uint8_t, 6> key{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    ASSERT_EQ(SetKey("0A0B0C0D0E0F").exitStatus, 0);
+    LoopbackSimulator device(PinTestDevices(own, 1, programId));
+    ASSERT_TRUE(device.Opened());
+    const lon::Ipv4 forgerIp = loopback::Factory(own, 100);
+    const lon::NeuronId forgerId =
+        c.forgerCopiesTheDevice ? NeuronIdOf(own) : lon::SimulatedLonNode::NeuronIdFor(forgerIp, 0);
+    ForgedDevice forger(forgerIp, forgerId, *lon::ProgramId::Parse(programId));
+    const std::string out = m_folder.File("host.out");
+    std::vector<std::string> words{"lon", "commission", "--service-pin", "--name", "trap", "--program-id", programId,
+                                   "--seconds", "10"};
+    if (c.scriptNamesTheDevice)
+        words.insert(words.end(), {"--yes", NeuronIdText(own)});
+
+    HostInBackground host([&] { return Host(words); });
+    ASSERT_TRUE(host.Printed(out, "waiting for a service pin for 'trap'")) << FileBytes(out);
+    forger.SendServicePin();
+    if (c.devicePressedAfter) {
+        ASSERT_TRUE(host.Printed(out, "not taken")) << FileBytes(out);
+        device->SendServicePin(0);
+    }
+    const HostRun run = host.Finish();
+
+    const auto keysSent = forger.KeysSent();
+    for (const auto& sent : keysSent)
+        EXPECT_NE(sent, key) << "the forger was sent the domain's key";
+    if (c.recordedDevice == 1) {
+        EXPECT_FALSE(keysSent.empty()) << "the forger is commissioned, so it was sent Update domain";
+    }
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+    auto opening = NetworkStore::Open(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    std::optional<CommissionedNode> trap;
+    ASSERT_TRUE((*opening)->FindNode("trap", trap)) << (*opening)->LastError();
+    ASSERT_EQ(trap.has_value(), c.recordedDevice.has_value());
+    if (trap) {
+        EXPECT_EQ(trap->neuronId, *c.recordedDevice == 0 ? NeuronIdOf(own) : forgerId);
+    }
+    EXPECT_EQ(ConfigOf(*device, 0).key == lon::AuthKey{key}, c.recordedDevice == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnLoopbackForgedPin,
+    ::testing::Values(
+        // Nobody confirmed the device (no terminal, no --yes): commissioned, but without the key.
+        ForgedPinCase{"UnconfirmedDeviceIsGivenNoKey", lonstore::kForgedPinFirstSubnet, false, false, false, 0,
+                      "give the key: zr3-host lon key push trap", 1},
+        ForgedPinCase{"ScriptTakesOnlyTheDeviceItNames", lonstore::kForgedPinFirstSubnet + 1, false, true, true, 0,
+                      "not taken: it is not " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 1) +
+                          ", the device --yes names",
+                      0},
+        ForgedPinCase{"ForgerSpeakingAsTheNamedDevice", lonstore::kForgedPinFirstSubnet + 2, true, true, false, 1,
+                      "two devices speak as Neuron ID " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 2),
+                      std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A site plan is checked whole before anything is changed: a duplicate address, a device that
