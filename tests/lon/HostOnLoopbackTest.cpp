@@ -29,6 +29,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -1094,6 +1095,116 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
     EXPECT_EQ(written.exitStatus, 0) << written.err;
     EXPECT_EQ(written.out, "0258\n");
 }
+
+// lon key set takes the key from a file or standard input, never from the command line, and
+// puts it only into a store that other users can neither read nor reach through its folder.
+struct KeySetCase {
+    const char* name;
+    std::vector<std::string> words; // after "lon key"; FILE is a file that holds the key
+    // Makes the store's files or folder other than private (the store, the folder); may keep
+    // the store open while the command runs.
+    std::function<std::unique_ptr<NetworkStore>(const std::string&, const std::string&)> exposed;
+    int exitStatus;
+    std::string said;
+};
+
+void PrintTo(const KeySetCase& c, std::ostream* out) { *out << c.name; }
+
+class HostKeySet : public HostOnLoopback, public ::testing::WithParamInterface<KeySetCase> {};
+
+TEST_P(HostKeySet, TakesTheKeyOnlyFromAFileAndOnlyIntoAPrivateStore)
+{
+    const KeySetCase& c = GetParam();
+    ASSERT_TRUE(NetworkStore::Open(StoreFile())) << "made with mode 0600";
+    const std::string keyFile = m_folder.File("key.txt");
+    std::ofstream(keyFile) << "0A 0B 0C 0D 0E 0F\n";
+    std::vector<std::string> words{"lon", "key"};
+    for (const std::string& word : c.words)
+        words.push_back(word == "FILE" ? keyFile : word);
+    const auto kept = c.exposed ? c.exposed(StoreFile(), m_folder.Path()) : nullptr;
+    HostStart start;
+    start.standardInput = keyFile;
+
+    const HostRun run = Host(words, start);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+    auto opening = NetworkStore::OpenWithoutCreating(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    const auto host = (*opening)->HostAddress();
+    ASSERT_TRUE(host) << (*opening)->LastError();
+    EXPECT_EQ(host->key.has_value(), c.exitStatus == 0);
+    if (host->key && c.words.front() == "set") {
+        EXPECT_EQ(host->key, lon::AuthKey::Parse("0A0B0C0D0E0F"));
+    }
+}
+
+std::unique_ptr<NetworkStore> SetMode(const std::string& path, mode_t mode)
+{
+    EXPECT_EQ(chmod(path.c_str(), mode), 0) << path;
+    return nullptr;
+}
+
+// The store open with a change in its write-ahead log, which others can read.
+std::unique_ptr<NetworkStore> ChangeInReadableLog(const std::string& store)
+{
+    auto opened = NetworkStore::Open(store);
+    EXPECT_TRUE(opened) << opened.Error();
+    HostLonAddress host;
+    host.subnet = 3;
+    EXPECT_TRUE((*opened)->SetHostAddress(host).Done());
+    SetMode(store + "-wal", 0644);
+    return std::move(*opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostKeySet,
+    ::testing::Values(
+        KeySetCase{"FromAFile", {"set", "--key-file", "FILE"}, nullptr, 0, "stored the domain's key"},
+        KeySetCase{"FromStandardInput", {"set", "--key-file", "-"}, nullptr, 0, "stored the domain's key"},
+        KeySetCase{"OnTheCommandLine",
+                   {"set", "0A0B0C0D0E0F"},
+                   nullptr,
+                   2,
+                   "never from the command line, where other users see it (ps): zr3-host lon key set --key-file FILE"},
+        KeySetCase{"InPairsOnTheCommandLine",
+                   {"set", "0A", "0B", "0C", "0D", "0E", "0F"},
+                   nullptr,
+                   2,
+                   "never from the command line"},
+        KeySetCase{"WithoutAKeyFile", {"set"}, nullptr, 2, "'lon key set' needs --key-file FILE"},
+        KeySetCase{"KeyFileOfAnotherAction", {"show", "--key-file", "FILE"}, nullptr, 2, "goes with 'lon key set'"},
+        KeySetCase{"MissingKeyFile", {"set", "--key-file", "/nonexistent/key"}, nullptr, 1, "cannot read the key file"},
+        KeySetCase{"KeyFileWithoutAKey",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string&, const std::string& folder) {
+                       std::ofstream(folder + "/key.txt") << "0A 0B 0C\n";
+                       return std::unique_ptr<NetworkStore>();
+                   },
+                   1,
+                   "does not hold a key"},
+        KeySetCase{"StoreOthersCanRead",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string& store, const std::string&) { return SetMode(store, 0644); },
+                   1,
+                   "can be read or changed by other users (mode 0644): make it yours alone (chmod 600"},
+        KeySetCase{"StoreTheGroupCanRead",
+                   {"generate"},
+                   [](const std::string& store, const std::string&) { return SetMode(store, 0640); },
+                   1,
+                   "(mode 0640)"},
+        KeySetCase{"WriteAheadLogOthersCanRead",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string& store, const std::string&) { return ChangeInReadableLog(store); },
+                   1,
+                   "network.db-wal can be read or changed by other users"},
+        KeySetCase{"FolderOthersCanWrite",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string&, const std::string& folder) { return SetMode(folder, 01777); },
+                   1,
+                   "other users can put files into the folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // zr3-host run in a thread of its own, for a command that waits for what the test does meanwhile;
 // the test follows its standard output in the file it goes to.
