@@ -380,7 +380,8 @@ int CommissionByServicePin(const HostOptions& options)
     settings.wait = lon::Milliseconds{options.listenMs};
     settings.confirmedId = options.confirmedId;
     const InterruptStop stop;
-    if (isatty(STDIN_FILENO) == 1)
+    // Only the terminal's foreground job may read it: a job in the background would be stopped.
+    if (isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp())
         settings.ask = [&stop](const std::string& question) { return AskOnTerminal(question, stop.Flag()); };
     if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
         return Failure(error);

@@ -171,6 +171,8 @@ std::optional<ServicePinCommissioning::TakenPin> ServicePinCommissioning::WaitFo
         const Answer answer = Confirmation(*pin, name);
         if (answer != Answer::Declined)
             return TakenPin{*pin, answer == Answer::Confirmed};
+        if (stop)
+            continue;
         Say("not taken; waiting again for the service pin for " + Quoted(name) + ".");
         since = clock.Now();
         deadline = since + m_settings.wait;
