@@ -1435,7 +1435,8 @@ public:
         m_thread.join();
     }
 
-    void SendServicePin() { m_transport.Send(lon::Ipv4::DomainBroadcastGroup(), m_node.ServicePinDatagram()); }
+    // Sent from the serving thread, which alone touches the node and the socket.
+    void SendServicePin() { m_pinWanted = true; }
 
     // The keys of the Update domain messages it was sent.
     std::vector<std::array<std::uint8_t, 6>> KeysSent()
@@ -1448,6 +1449,8 @@ private:
     void Serve()
     {
         while (!m_stop) {
+            if (m_pinWanted.exchange(false))
+                m_transport.Send(lon::Ipv4::DomainBroadcastGroup(), m_node.ServicePinDatagram());
             const auto datagram = m_transport.Receive(lon::Milliseconds{20});
             const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
             if (!frame)
@@ -1469,6 +1472,7 @@ private:
     lon::UdpTransport m_transport;
     std::mutex m_mutex;
     std::vector<std::array<std::uint8_t, 6>> m_keys;
+    std::atomic<bool> m_pinWanted{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
