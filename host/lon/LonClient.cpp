@@ -89,7 +89,7 @@ std::optional<DiscoveredNode> LonClient::FindUnconfigured(const NeuronId& id, Mi
         const auto identity = response ? ParseQueryIdResponse(response->apdu) : std::nullopt;
         if (!identity)
             return std::nullopt;
-        return DiscoveredNode{*identity, *to, true, false};
+        return DiscoveredNode{*identity, *to, true, false, std::nullopt};
     }
     Heard heard;
     QueryRounds(heard, listen, to, kQueryUnconfigured, [&] { return heard.index.count(id) > 0; });
@@ -166,14 +166,15 @@ void LonClient::KeepServicePin(const NodeIdentity& identity, const LsUdpFrame& f
 {
     if (m_servicePins.size() >= kMostServicePinsKept)
         m_servicePins.pop_front();
-    m_servicePins.push_back(HeardServicePin{identity, from, frame.source});
+    m_servicePins.push_back(HeardServicePin{identity, from, frame.source, m_clock.Now()});
 }
 
-LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to)
+LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to,
+                                  bool giveKey)
 {
     const Ipv4 peer = to.value_or(Ipv4::DomainBroadcastGroup());
-    auto response =
-        m_transactor.Request(peer, ToNeuronId(id, UpdateDomainRequest(0, address, m_key ? m_key->bytes : kNoKey)));
+    const auto& key = m_key && giveKey ? m_key->bytes : kNoKey;
+    auto response = m_transactor.Request(peer, ToNeuronId(id, UpdateDomainRequest(0, address, key)));
     return Judge(response, Code::UpdateDomain, peer);
 }
 
@@ -359,8 +360,10 @@ void LonClient::Heard::Add(const NodeIdentity& identity, Ipv4 from, bool service
 {
     const auto [entry, added] = index.try_emplace(identity.neuronId, found.size());
     if (added)
-        found.push_back(DiscoveredNode{identity, from, false, false});
+        found.push_back(DiscoveredNode{identity, from, false, false, std::nullopt});
     DiscoveredNode& node = found[entry->second];
+    if (from != node.ip && !node.alsoFrom)
+        node.alsoFrom = from;
     (servicePin ? node.sentServicePin : node.answeredQuery) = true;
 }
 

@@ -54,6 +54,9 @@ struct DiscoveredNode {
     Ipv4 ip;
     bool answeredQuery = false;  // answered query ID
     bool sentServicePin = false; // a service-pin message was heard
+    // Another IP that answered or sent a pin with the same Neuron ID: one of the two is not the
+    // device it says it is.
+    std::optional<Ipv4> alsoFrom;
 };
 
 // A service-pin message as heard: the node's identity, where it came from and the source
@@ -62,6 +65,7 @@ struct HeardServicePin {
     NodeIdentity identity;
     Ipv4 from;
     std::optional<SourceAddress> source;
+    Milliseconds heardAt{0}; // on the client's clock
 
     bool FromUnconfiguredNode() const { return source && source->subnet == 0 && source->node == 0 && !source->domain; }
 };
@@ -112,8 +116,10 @@ public:
     std::optional<HeardServicePin> NextServicePin(Milliseconds listen);
 
     // Addressed by Neuron ID: to the node's IP when known, else to the domain broadcast group.
-    // Update domain carries the domain's key when the client has one.
-    LonResult UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to = std::nullopt);
+    // Update domain carries the domain's key when the client has one and giveKey is set; else
+    // the placeholder of a device without a key.
+    LonResult UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to = std::nullopt,
+                           bool giveKey = true);
     LonResult SetNodeMode(const NeuronId& id, NodeMode mode, std::optional<std::uint8_t> state = std::nullopt,
                           std::optional<Ipv4> to = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include "host/base/NaturalOrder.h"
 #include "host/base/UserText.h"
+#include "host/lon/StorePrivacy.h"
 #include "platform/registry/SqliteError.h"
 #include "platform/registry/SqliteFile.h"
 #include "platform/registry/SqliteStatement.h"
@@ -311,14 +312,17 @@ std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
     return key;
 }
 
-NetworkStore::Outcome NetworkStore::SetDomainKey(const lon::AuthKey& key)
+NetworkStore::Result NetworkStore::SetDomainKey(const lon::AuthKey& key)
 {
-    return Run(true, [&] {
+    if (const std::string why = StoreOpenToOthers(m_path); !why.empty())
+        return {Outcome::Refused, "a key in the network store " + m_path + " would not be yours alone: " + why};
+    const Outcome outcome = Run(true, [&] {
         SqliteStatement(m_db, "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
             .Bind(1, Hex(key.bytes))
             .Step();
         return Outcome::Done;
     });
+    return {outcome, outcome == Outcome::Done ? std::string() : m_lastError};
 }
 
 std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::vector<std::string>& parameters)

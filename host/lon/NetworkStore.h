@@ -60,8 +60,9 @@ public:
     // domain while nodes are recorded on the current one.
     Result SetHostAddress(const HostLonAddress& address);
 
-    // Records the domain's authentication key (the file is readable by its owner alone).
-    Outcome SetDomainKey(const lon::AuthKey& key);
+    // Records the domain's authentication key; Refused (with why), and nothing written, when
+    // other users could read the file, its side files or change its folder (StorePrivacy.h).
+    Result SetDomainKey(const lon::AuthKey& key);
     // Records the transmit timer and retry count; Refused (with why) when out of range.
     Result SetTransactionSettings(const lon::TransactionSettings& settings);
 

@@ -9,6 +9,7 @@
 #include "host/profile/InterruptStop.h"
 #include "host/profile/NetworkNodeSource.h"
 
+#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -20,12 +21,35 @@ int Usage(const std::string& message)
     return 2;
 }
 
-std::string Joined(const std::vector<std::string>& words)
+// Far more than a key in any of its forms; a longer input is not a key file.
+constexpr std::streamsize kMostKeyFileBytes = 256;
+
+// The key in FILE, or on standard input for "-": 12 hex digits, plain or in pairs, with blanks
+// and line ends around them.
+Expected<lon::AuthKey> ReadKey(const std::string& path)
 {
-    std::string text;
-    for (const std::string& word : words)
-        text += (text.empty() ? "" : " ") + word;
-    return text;
+    const bool standardInput = path == "-";
+    std::ifstream file;
+    if (!standardInput)
+        file.open(path, std::ios::binary);
+    std::istream& input = standardInput ? std::cin : file;
+    const std::string from = standardInput ? "standard input" : "the key file " + path;
+    if (!input)
+        return Unexpected{"cannot read " + from + "; no key was stored."};
+    std::string text(static_cast<std::size_t>(kMostKeyFileBytes) + 1, '\0');
+    input.read(text.data(), kMostKeyFileBytes + 1);
+    text.resize(static_cast<std::size_t>(input.gcount()));
+    if (input.bad())
+        return Unexpected{"cannot read " + from + "; no key was stored."};
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::string key =
+        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    const auto parsed = text.size() > static_cast<std::size_t>(kMostKeyFileBytes) ? std::nullopt
+                                                                                    : lon::AuthKey::Parse(key);
+    if (!parsed)
+        return Unexpected{from + " does not hold a key: give 12 hex digits, plain or in pairs (01 02 03 04 05 A6). "
+                                 "No key was stored."};
+    return *parsed;
 }
 
 int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* done)
@@ -37,8 +61,8 @@ int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* do
     const auto nodes = store->Nodes();
     if (!nodes)
         return Failure(store->LastError());
-    if (store->SetDomainKey(key) != NetworkStore::Outcome::Done)
-        return Failure("the key was not stored: " + store->LastError());
+    if (const auto stored = store->SetDomainKey(key); !stored.Done())
+        return Failure("the key was not stored: " + stored.why);
     std::cout << done << " the domain's key (fingerprint " << key.Fingerprint() << ") in " << store->Path() << ".\n";
     if (!nodes->empty())
         std::cout << "Nodes commissioned before still hold their old key: give them this one with "
@@ -57,7 +81,7 @@ int ShowKey(const HostOptions& options)
         return Failure(store->LastError());
     if (!host->key)
         std::cout << "no domain key is set: updates of NVs that need authentication are refused. Set one with "
-                     "'zr3-host lon key set HEX' or 'zr3-host lon key generate'.\n";
+                     "'zr3-host lon key set --key-file FILE' or 'zr3-host lon key generate'.\n";
     else
         std::cout << "a domain key is set (fingerprint " << host->key->Fingerprint() << ").\n";
     return 0;
@@ -103,8 +127,8 @@ int PushKey(const HostOptions& options)
     const auto source = std::move(*opened);
     source->OverrideTransactions(options.timeoutMs, options.retries);
     if (!source->Host().key)
-        return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set HEX' or "
-                       "'zr3-host lon key generate' first.");
+        return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set --key-file FILE' "
+                       "or 'zr3-host lon key generate' first.");
     const auto selected = source->Select(options.words, options.all);
     if (!selected)
         return Failure(selected.Error());
@@ -152,10 +176,18 @@ int PushKey(const HostOptions& options)
 int DomainKeyCommand(const HostOptions& options)
 {
     const std::string& action = options.argument;
+    if (!options.keyFile.empty() && action != "set")
+        return Usage("'--key-file' goes with 'lon key set'");
     if (action == "set") {
-        const auto key = lon::AuthKey::Parse(Joined(options.words));
+        if (!options.words.empty())
+            return Usage("'lon key set' takes the key from a file or standard input, never from the command line, "
+                         "where other users see it (ps): zr3-host lon key set --key-file FILE (- reads standard "
+                         "input). Nothing was stored");
+        if (options.keyFile.empty())
+            return Usage("'lon key set' needs --key-file FILE, the file that holds the key (- reads standard input)");
+        const auto key = ReadKey(options.keyFile);
         if (!key)
-            return Usage("'lon key set' needs the key: 12 hex digits, plain or in pairs (01 02 03 04 05 A6)");
+            return Failure(key.Error());
         return StoreKey(options, *key, "stored");
     }
     if (!options.words.empty() && action != "push")

@@ -1,5 +1,6 @@
 #include "host/network/NetworkCommands.h"
 
+#include "host/base/FoldedCase.h"
 #include "host/base/Hex.h"
 #include "host/base/UserText.h"
 #include "host/hosting/PluginLocator.h"
@@ -22,11 +23,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -342,6 +345,24 @@ bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck
     return true;
 }
 
+// A line from the terminal on standard input: y or yes (in any case) is a yes; anything else,
+// its end or Ctrl-C (stop) a no. A terminal hands over whole lines, so once poll says there is
+// input, the line is there.
+bool AskOnTerminal(const std::string& question, const std::atomic<bool>& stop)
+{
+    std::cout << question << std::flush;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!stop && poll(&input, 1, 200) == 0) {
+    }
+    std::string line;
+    if (stop || !std::getline(std::cin, line)) {
+        std::cout << "\n";
+        return false;
+    }
+    const std::string answer = FoldedCase(line);
+    return answer == "y" || answer == "yes";
+}
+
 int CommissionByServicePin(const HostOptions& options)
 {
     Network network;
@@ -357,6 +378,11 @@ int CommissionByServicePin(const HostOptions& options)
     settings.node = options.nodeNumber;
     settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     settings.wait = lon::Milliseconds{options.listenMs};
+    settings.confirmedId = options.confirmedId;
+    const InterruptStop stop;
+    // Only the terminal's foreground job may read it: a job in the background would be stopped.
+    if (isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp())
+        settings.ask = [&stop](const std::string& question) { return AskOnTerminal(question, stop.Flag()); };
     if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
         return Failure(error);
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
@@ -366,7 +392,6 @@ int CommissionByServicePin(const HostOptions& options)
     // Service pins are broadcasts: only the group hears them.
     if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
         return Failure(error);
-    const InterruptStop stop;
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
 }
 } // namespace

@@ -125,6 +125,20 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
     if (m_recorded && AnswersAsRecorded(client, recordedFound))
         return AlreadyDoneOutcome();
     const auto found = client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_request.to);
+    const std::optional<lon::Ipv4> other = !found ? std::nullopt
+        : found->alsoFrom                         ? found->alsoFrom
+        : m_pinFrom && found->ip != *m_pinFrom    ? m_pinFrom
+                                                  : std::nullopt;
+    if (other) {
+        Outcome outcome;
+        outcome.result = Result::TwoAnswered;
+        outcome.node = m_node;
+        outcome.message = "two devices speak as Neuron ID " + NeuronIdText() + ", at " + found->ip.Text() +
+            " and at " + other->Text() +
+            ": one of them is not the device it says it is. Nothing was sent to either; find the device (the "
+            "label on it) and ask it at its own address with --to IP.";
+        return outcome;
+    }
     if (found) {
         m_node.programId = found->identity.programId;
         m_answeredAt = found->ip;
@@ -216,9 +230,8 @@ NodeCommissioner::Outcome NodeCommissioner::NotFoundOutcome(const std::string& r
 
 void NodeCommissioner::SendSteps(lon::LonClient& client, Steps& steps)
 {
-    const lon::LonAddress address{m_host.domain, m_address.subnet, m_address.node};
     if (steps.domain != LonResult::Ok)
-        steps.domain = ByNeuronId([&](lon::Ipv4 to) { return client.UpdateDomain(m_node.neuronId, address, to); });
+        steps.domain = UpdateDomain(client);
     if (steps.mode != LonResult::Ok)
         steps.mode = ByNeuronId([&](lon::Ipv4 to) {
             return client.SetNodeMode(m_node.neuronId, lon::NodeMode::ChangeState, lon::kStateConfigured, to);
@@ -234,6 +247,18 @@ LonResult NodeCommissioner::ByNeuronId(const std::function<LonResult(lon::Ipv4)>
     if (result != LonResult::NoAnswer || m_request.to)
         return result;
     return step(lon::Ipv4::DomainBroadcastGroup());
+}
+
+LonResult NodeCommissioner::UpdateDomain(lon::LonClient& client)
+{
+    const lon::LonAddress address{m_host.domain, m_address.subnet, m_address.node};
+    auto send = [&](lon::Ipv4 to) { return client.UpdateDomain(m_node.neuronId, address, to, m_giveKey); };
+    if (!m_giveKey || !client.HasKey())
+        return ByNeuronId(send);
+    const LonResult result = send(m_peer);
+    if (result != LonResult::NoAnswer || m_request.to || m_peer == m_address.ip)
+        return result;
+    return send(m_address.ip);
 }
 
 // Query status at the new address until it answers or the window ends; between checks, the

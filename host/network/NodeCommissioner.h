@@ -6,7 +6,8 @@
 //   anything is sent to it: a lost answer or a killed host cannot leave it unrecorded.
 // - Update domain and Set node mode go to it by Neuron ID (which every node takes, whatever
 //   its state), at the IP it answered Query ID from, or at the broadcast group when it does
-//   not answer there and the host hears the group. Then it must answer Query status at its new
+//   not answer there and the host hears the group. Update domain with the domain's key goes
+//   to one IP only, and not at all when two IPs answer for the Neuron ID. Then it must answer Query status at its new
 //   address; until it does, the check is repeated, and a step it did not answer is sent again,
 //   within the verification window.
 // - Seen at its new address, the node is recorded as commissioned. Not seen there, it stays
@@ -50,6 +51,7 @@ public:
         AlreadyDone,  // recorded as commissioned, it answers at its address as configured: nothing was changed
         Unconfirmed,  // it may hold its new address: recorded as unconfirmed, the address kept for it
         NotFound,     // no unconfigured node with the Neuron ID answered: nothing was changed
+        TwoAnswered,  // two IPs answered or pinned for the Neuron ID: nothing was sent to either
         NotTaken,     // it stayed unconfigured where it was: not recorded
         Failed,       // the store refused or failed; the message says which
     };
@@ -69,6 +71,14 @@ public:
 
     // A free address is chosen from those not in claimed either (which must outlive Plan).
     void SetClaimed(const ClaimedAddresses* claimed) { m_claimed = claimed; }
+    // For a node heard by its service pin from `from`: it must answer Query ID from there, and
+    // from there alone. Unless confirmed, Update domain carries the placeholder of a device
+    // without a key instead of the domain's key, which 'lon key push' gives later.
+    void SetServicePin(lon::Ipv4 from, bool confirmed)
+    {
+        m_pinFrom = from;
+        m_giveKey = confirmed;
+    }
 
     // Chooses the node's address and checks it with the store, without the network: fails with
     // a message when the store refuses it or fails.
@@ -110,6 +120,9 @@ private:
     void SendSteps(lon::LonClient& client, Steps& steps);
     // One step to the node's IP, then to the broadcast group when it did not answer there.
     lon::LonResult ByNeuronId(const std::function<lon::LonResult(lon::Ipv4)>& step) const;
+    // Update domain: with the key, never to the broadcast group, where every listener would
+    // read it; the node's new IP is where a node that moved is found instead.
+    lon::LonResult UpdateDomain(lon::LonClient& client);
     bool Verified(lon::LonClient& client, const lon::Clock& clock, Steps& steps);
     Outcome Confirmed(const Steps& steps);
     Outcome NotConfirmed(lon::LonClient& client, const Steps& steps);
@@ -117,6 +130,8 @@ private:
     NetworkStore& m_store;
     HostLonAddress m_host;
     const ClaimedAddresses* m_claimed = nullptr;
+    std::optional<lon::Ipv4> m_pinFrom;
+    bool m_giveKey = true;
     Request m_request;
     CommissionedNode m_node;
     std::optional<CommissionedNode> m_kept;     // the node's unconfirmed record, if any

@@ -111,16 +111,22 @@ private:
             error = joined.Error();
             return false;
         }
-        std::map<lon::NeuronId, lon::Ipv4> heard;
-        for (const lon::DiscoveredNode& node :
+        std::map<lon::NeuronId, lon::DiscoveredNode> heard;
+        for (lon::DiscoveredNode& node :
              m_connection->Client().Discover(lon::Milliseconds{m_options.listenMs}, std::nullopt))
-            heard.emplace(node.identity.neuronId, node.ip);
+            heard.emplace(node.identity.neuronId, std::move(node));
         for (CheckedRow& checked : m_rows) {
             if (checked.work != RowWork::Commission)
                 continue;
             const auto found = heard.find(checked.row->neuronId);
-            if (found != heard.end())
-                checked.ip = found->second;
+            if (found != heard.end() && found->second.alsoFrom)
+                m_problems.push_back(LineText(*checked.row) + "two devices answer as Neuron ID " +
+                                     NeuronIdText(checked.row->neuronId) + ", at " + found->second.ip.Text() +
+                                     " and at " + found->second.alsoFrom->Text() +
+                                     ": one of them is not the device it says it is; find the device and "
+                                     "commission it alone with 'zr3-host lon commission NEURON_ID --to IP'.");
+            else if (found != heard.end())
+                checked.ip = found->second.ip;
             else
                 m_problems.push_back(LineText(*checked.row) + "no unconfigured device with Neuron ID " +
                                      NeuronIdText(checked.row->neuronId) +

@@ -3,6 +3,7 @@
 #include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/network/NodeCommissioner.h"
+#include "host/profile/ApplySummary.h"
 
 #include <algorithm>
 #include <fstream>
@@ -106,11 +107,12 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
     bool failed = false;
     for (std::size_t next = 0; next < names.size();) {
         WaitEnd end = WaitEnd::Heard;
-        const auto pin = WaitForPin(client, clock, stop, names[next], end);
+        const auto taken = WaitForPin(client, clock, stop, names[next], end);
         if (end == WaitEnd::Stopped) {
             Fail("stopped while waiting for the service pin for " + Quoted(names[next]) + "; " +
                  std::to_string(commissioned) + " of " + std::to_string(names.size()) + " commissioned." +
                  NamesLeftText(next));
+            SayKeyToPush();
             return 1;
         }
         if (end == WaitEnd::TimedOut) {
@@ -119,11 +121,14 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
                  "(--seconds N waits longer), and run this again. " +
                  std::to_string(commissioned) + " of " + std::to_string(names.size()) + " commissioned." +
                  NamesLeftText(next));
+            SayKeyToPush();
             return 1;
         }
-        const Step step = Commission(client, clock, names[next], *pin);
-        if (step == Step::End)
+        const Step step = Commission(client, clock, names[next], *taken);
+        if (step == Step::End) {
+            SayKeyToPush();
             return 1;
+        }
         if (step == Step::Again)
             continue;
         commissioned += step == Step::Done ? 1 : 0;
@@ -133,14 +138,18 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
     if (names.size() > 1)
         Say("commissioned " + std::to_string(commissioned) + " of " + std::to_string(names.size()) + " names" +
             (failed ? "; the failures are above." : "."));
+    SayKeyToPush();
     return failed ? 1 : 0;
 }
 
-std::optional<lon::HeardServicePin> ServicePinCommissioning::WaitForPin(lon::LonClient& client, const lon::Clock& clock,
-                                                                        const std::atomic<bool>& stop,
-                                                                        const std::string& name, WaitEnd& end)
+std::optional<ServicePinCommissioning::TakenPin> ServicePinCommissioning::WaitForPin(lon::LonClient& client,
+                                                                                   const lon::Clock& clock,
+                                                                                   const std::atomic<bool>& stop,
+                                                                                   const std::string& name,
+                                                                                   WaitEnd& end)
 {
-    const lon::Milliseconds deadline = clock.Now() + m_settings.wait;
+    lon::Milliseconds since = clock.Now();
+    lon::Milliseconds deadline = since + m_settings.wait;
     if (!m_terminal)
         Say("waiting for a service pin for " + Quoted(name) + " (up to " + SecondsText(m_settings.wait) +
             "; Ctrl-C stops)");
@@ -155,17 +164,30 @@ std::optional<lon::HeardServicePin> ServicePinCommissioning::WaitForPin(lon::Lon
         auto pin = client.NextServicePin(std::min(left, kSlice));
         if (!pin)
             continue;
-        const std::string refusal = Refusal(*pin);
-        if (refusal.empty()) {
-            Say("");
-            return pin;
+        if (const std::string refusal = Refusal(*pin, since, name); !refusal.empty()) {
+            Say("heard " + PinText(*pin) + ", not taken: " + refusal);
+            continue;
         }
-        Say("heard " + PinText(*pin) + ", not taken: " + refusal);
+        const Answer answer = Confirmation(*pin, name);
+        if (answer != Answer::Declined)
+            return TakenPin{*pin, answer == Answer::Confirmed};
+        if (stop)
+            continue;
+        Say("not taken; waiting again for the service pin for " + Quoted(name) + ".");
+        since = clock.Now();
+        deadline = since + m_settings.wait;
     }
 }
 
-std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin)
+std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin, lon::Milliseconds since,
+                                             const std::string& name)
 {
+    if (pin.heardAt < since)
+        return "it was heard before the wait for " + Quoted(name) + " began; press the pin again.";
+    if (m_settings.to && pin.from != *m_settings.to)
+        return "it came from " + pin.from.Text() + ", not from " + m_settings.to->Text() + " (--to).";
+    if (m_settings.confirmedId && pin.identity.neuronId != *m_settings.confirmedId)
+        return "it is not " + lon::PlainHex(m_settings.confirmedId->bytes) + ", the device --yes names.";
     if (pin.source && pin.source->domain && *pin.source->domain != m_host.domain)
         return "it belongs to the domain " + pin.source->domain->Text() + ", not to the host's.";
     if (!pin.FromUnconfiguredNode())
@@ -187,11 +209,25 @@ std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin)
     return {};
 }
 
-ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient& client, const lon::Clock& clock,
-                                                                  const std::string& name,
-                                                                  const lon::HeardServicePin& pin)
+ServicePinCommissioning::Answer ServicePinCommissioning::Confirmation(const lon::HeardServicePin& pin,
+                                                                      const std::string& name)
 {
+    if (m_settings.confirmedId)
+        return Answer::Confirmed;
+    if (!m_settings.ask)
+        return Answer::NobodyAsked;
+    Say("");
+    const bool yes = m_settings.ask("heard " + PinText(pin) + ". Is it the device you pressed for " + Quoted(name) +
+                                    "?" + (m_host.key ? " It gets the domain's key." : "") + " [y/N] ");
+    return yes ? Answer::Confirmed : Answer::Declined;
+}
+
+ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient& client, const lon::Clock& clock,
+                                                                  const std::string& name, const TakenPin& taken)
+{
+    const lon::HeardServicePin& pin = taken.pin;
     NodeCommissioner commissioner(m_store, m_host);
+    commissioner.SetServicePin(pin.from, taken.confirmed);
     const NodeCommissioner::Request request{name, pin.identity.neuronId, m_settings.subnet, m_settings.node,
                                             m_settings.to};
     if (const auto planned = commissioner.Plan(request); !planned) {
@@ -209,13 +245,16 @@ ServicePinCommissioning::Step ServicePinCommissioning::Commission(lon::LonClient
     case NodeCommissioner::Result::NotTaken:
         Fail(outcome.message + " Press its service pin again, or another device's, for " + Quoted(name) + ".");
         return Step::Again;
+    case NodeCommissioner::Result::TwoAnswered:
     case NodeCommissioner::Result::Unconfirmed:
     case NodeCommissioner::Result::Failed: Fail(outcome.message); return Step::Failed;
     }
     const CommissionedNode& node = outcome.node;
     Say("commissioned " + Quoted(node.name) + ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) + ", program ID " +
         node.programId.Text() + ", subnet " + std::to_string(node.subnet) + " node " + std::to_string(node.node) +
-        " (" + outcome.ip.Text() + ")");
+        " (" + outcome.ip.Text() + ")" + (m_host.key && !taken.confirmed ? ", without the domain's key" : ""));
+    if (m_host.key && !taken.confirmed)
+        m_withoutKey.push_back(node.name);
     return Step::Done;
 }
 
@@ -253,4 +292,18 @@ std::string ServicePinCommissioning::NamesLeftText(std::size_t from) const
         return {};
     return " The " + std::to_string(left) + " name(s) from " + Quoted(m_settings.names[from]) +
         " on were not used: run again with a names file that starts there.";
+}
+
+void ServicePinCommissioning::SayKeyToPush()
+{
+    if (m_withoutKey.empty())
+        return;
+    std::string command = "zr3-host lon key push";
+    for (const std::string& name : m_withoutKey)
+        command.append(" ").append(ShellWord(name));
+    const bool one = m_withoutKey.size() == 1;
+    Say(std::string(one ? "It was" : std::to_string(m_withoutKey.size()) + " of them were") +
+        " given no domain key: nobody confirmed that " + (one ? "it is the device" : "they are the devices") +
+        " pressed (a terminal asks; --yes NEURON_ID confirms one in a script). Check " + (one ? "it" : "each") +
+        " ('zr3-host wink NAME' makes it show itself), then give the key: " + command);
 }

@@ -130,9 +130,9 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon commission",
-            .synopsis = "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--program-id PROGRAM_ID] "
-                        "[--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] [--jobs K]) [--subnet S] "
-                        "[--node N] [--to IP] [--timeout MS] [--retries N]",
+            .synopsis = "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--yes NEURON_ID] "
+                        "[--program-id PROGRAM_ID] [--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] "
+                        "[--jobs K]) [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
             .summary = "give a node an address on the host's domain, record it",
             .details = "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
                        "the host's domain and records it by NAME in the network store. A node that may have taken\n"
@@ -148,6 +148,14 @@ const std::vector<CommandHelp>& Commands()
                        "domain or of another kind is heard and said so, but not taken. Ctrl-C stops the wait; a\n"
                        "commission under way finishes first.\n"
                        "\n"
+                       "Anyone on the network can send a service pin, and the key travels in clear, so a device\n"
+                       "heard by its pin gets the domain's key only when confirmed: on a terminal the command\n"
+                       "shows the Neuron ID, program ID and IP heard and asks (a no waits for the pin again);\n"
+                       "a script names the device with --yes NEURON_ID, and other pins are not taken. Without\n"
+                       "either, the device is commissioned without the key, and the command says to check it\n"
+                       "('zr3-host wink NAME') and then give it the key with 'zr3-host lon key push NAME'. Only\n"
+                       "pins heard after the wait began, and from --to IP when given, are taken.\n"
+                       "\n"
                        "With --plan FILE it commissions a site's devices from a CSV file: a header\n"
                        "name,neuron_id[,subnet,node], then a row a device (subnet and node both given, or both\n"
                        "empty for the next free address; # starts a comment line). The whole plan is checked\n"
@@ -159,6 +167,9 @@ const std::vector<CommandHelp>& Commands()
             .options = {{"--name", "NAME", "the name to reach the node by (open --node, nv, wink)"},
                         {"--service-pin", "", "commission the device whose service pin is pressed next"},
                         {"--names", "FILE", "with --service-pin: a name for each next device, one a line"},
+                        {"--yes", "NEURON_ID",
+                         "with --service-pin --name: take only this device, confirmed, and give\n"
+                         "it the domain's key without asking"},
                         {"--program-id", "PROGRAM_ID",
                          "with --service-pin: take devices of this program ID (16 hex digits)\n"
                          "instead of those with a registered plug-in"},
@@ -215,20 +226,26 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon key",
-            .synopsis =
-                "lon key set HEX | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] [--retries N]",
+            .synopsis = "lon key set --key-file FILE | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] "
+                        "[--retries N]",
             .summary = "the domain's authentication key",
             .details = "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
-                       "48-bit key. The host keeps one key in the network store (readable by its owner alone),\n"
-                       "gives it to each node it commissions, and answers the nodes' challenges with it. The key\n"
-                       "is never printed, logged or traced.\n"
+                       "48-bit key. The host keeps one key in the network store, gives it to each node it\n"
+                       "commissions, and answers the nodes' challenges with it. The key is never printed, logged\n"
+                       "or traced, and never taken on the command line, where other users see it. A key is put\n"
+                       "only into a store that no other user can read: the file, its -wal and -journal files and\n"
+                       "its folder belong to the user, and give the group and others no access to the files and\n"
+                       "no write to the folder (else the command says what to change, and stores nothing).\n"
                        "\n"
-                       "  set HEX            keep this key: 12 hex digits, plain or in pairs (01 02 03 04 05 A6)\n"
+                       "  set --key-file FILE\n"
+                       "                     keep the key FILE holds (- reads standard input): 12 hex digits,\n"
+                       "                     plain or in pairs (01 02 03 04 05 A6)\n"
                        "  generate           make a key from the system's random source and keep it\n"
                        "  show               whether a key is set, and its fingerprint\n"
                        "  push NODE...       give the key to nodes commissioned before it was set, and check that\n"
                        "                     each still answers\n",
-            .options = {{"--all", "", "push to every commissioned node"},
+            .options = {{"--key-file", "FILE", "with set: the file that holds the key (- for standard input)"},
+                        {"--all", "", "push to every commissioned node"},
                         {"--jobs", "K", "push to K nodes at once (1 to 256)"},
                         kTimeoutForThisRun,
                         kRetriesForThisRun},

@@ -102,6 +102,12 @@ public:
             m_options.plan = value;
         else if (option == "--names")
             m_options.namesFile = value;
+        else if (option == "--yes")
+            return (m_options.confirmedId = lon::NeuronId::Parse(value))
+                ? true
+                : Bad(option, "the Neuron ID of the device to take (12 hex digits, as 'lon discover' prints them)");
+        else if (option == "--key-file")
+            m_options.keyFile = value;
         else if (option == "--program-id")
             return (m_options.programId = lon::ProgramId::Parse(value)) ? true
                                                                         : Bad(option, "a program ID of 16 hex digits");
@@ -318,10 +324,10 @@ bool CheckNodes(const HostOptions& options, std::string& error)
 
 bool CheckPlan(const HostOptions& options, std::string& error)
 {
-    if (!options.argument.empty() || options.servicePin || !options.name.empty() || !options.namesFile.empty() ||
-        options.programId || options.subnet || options.nodeNumber || !options.to.empty())
+    if (!options.argument.empty() || options.servicePin || options.confirmedId || !options.name.empty() ||
+        !options.namesFile.empty() || options.programId || options.subnet || options.nodeNumber || !options.to.empty())
         error = "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --service-pin, "
-                "--name, --names, --program-id, --subnet, --node or --to beside it";
+                "--yes, --name, --names, --program-id, --subnet, --node or --to beside it";
     return error.empty();
 }
 
@@ -335,6 +341,7 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
     }
     if (!options.servicePin) {
         const char* pinOnly = !options.namesFile.empty() ? "--names"
+            : options.confirmedId                        ? "--yes"
             : options.programId                          ? "--program-id"
             : secondsGiven                               ? "--seconds"
                                                          : nullptr;
@@ -355,6 +362,9 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
         error = "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
     else if (options.name.empty() && options.namesFile.empty())
         error = "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
+    else if (!options.namesFile.empty() && options.confirmedId)
+        error = "'--yes NEURON_ID' confirms one device: give it with --name NAME, not with --names FILE (a "
+                "terminal asks about each device of a names file)";
     else if (!options.namesFile.empty() && options.nodeNumber)
         error = "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
                 "next free node";

@@ -43,6 +43,8 @@ struct HostOptions {
     bool servicePin = false;
     std::string namesFile;
     std::optional<lon::ProgramId> programId;
+    // --yes NEURON_ID: the one device a script confirms; only its pin is taken, and it gets the key
+    std::optional<lon::NeuronId> confirmedId;
     // lon commission and lon address: --subnet S, --node N (a number there)
     std::optional<int> subnet;
     std::optional<int> nodeNumber;
@@ -52,7 +54,8 @@ struct HostOptions {
     std::string plan;    // lon commission --plan FILE
     bool dryRun = false; // lon commission --plan FILE --dry-run
 
-    std::vector<std::string> words; // lon key ACTION WORD...: the key's pairs or the nodes
+    std::vector<std::string> words; // lon key ACTION WORD...: the nodes to push to
+    std::string keyFile;            // lon key set --key-file FILE ("-": standard input)
     bool all = false;               // lon key push --all
     int jobs = 1;                   // lon key push, lon commission --plan: --jobs K
 

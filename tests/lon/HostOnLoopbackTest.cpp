@@ -28,8 +28,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -185,6 +187,14 @@ protected:
     }
 
     std::string StoreFile() const { return m_folder.File("network.db"); }
+
+    // lon key set with the key in a file of the test's.
+    HostRun SetKey(const std::string& key)
+    {
+        const std::string file = m_folder.File("key.txt");
+        std::ofstream(file) << key << "\n";
+        return Host({"lon", "key", "set", "--key-file", file});
+    }
 
     // A simulated node commissioned to 127.0.S.10 by its state file, and recorded under name.
     lon::SimulatorOptions CommissionedRoom(std::uint8_t subnet, const std::string& name)
@@ -1252,7 +1262,7 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
     ASSERT_TRUE(simulator.Opened());
     std::vector<HostRun> runs;
     if (c.hostKey)
-        runs.push_back(Host({"lon", "key", "set", c.hostKey}));
+        runs.push_back(SetKey(c.hostKey));
     runs.push_back(Host({"lon", "key", "show"}));
     std::vector<BYTE> before;
     simulator->WithNode(0, [&](lon::SimulatedLonNode& node) { before = node.Room().Value(NodeNv::Zone1MinLevel); });
@@ -1316,7 +1326,7 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
     const HostRun before = Host(
         {"lon", "commission", NeuronIdText(kSubnet, 0), "--name", "Old", "--to", loopback::Factory(kSubnet, 0).Text()});
     ASSERT_EQ(before.exitStatus, 0) << before.err;
-    ASSERT_EQ(Host({"lon", "key", "set", kNodeKey}).exitStatus, 0);
+    ASSERT_EQ(SetKey(kNodeKey).exitStatus, 0);
     const HostRun after = Host(
         {"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "New", "--to", loopback::Factory(kSubnet, 1).Text()});
     ASSERT_EQ(after.exitStatus, 0) << after.err;
@@ -1333,6 +1343,116 @@ TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
     EXPECT_EQ(written.exitStatus, 0) << written.err;
     EXPECT_EQ(written.out, "0258\n");
 }
+
+// lon key set takes the key from a file or standard input, never from the command line, and
+// puts it only into a store that other users can neither read nor reach through its folder.
+struct KeySetCase {
+    const char* name;
+    std::vector<std::string> words; // after "lon key"; FILE is a file that holds the key
+    // Makes the store's files or folder other than private (the store, the folder); may keep
+    // the store open while the command runs.
+    std::function<std::unique_ptr<NetworkStore>(const std::string&, const std::string&)> exposed;
+    int exitStatus;
+    std::string said;
+};
+
+void PrintTo(const KeySetCase& c, std::ostream* out) { *out << c.name; }
+
+class HostKeySet : public HostOnLoopback, public ::testing::WithParamInterface<KeySetCase> {};
+
+TEST_P(HostKeySet, TakesTheKeyOnlyFromAFileAndOnlyIntoAPrivateStore)
+{
+    const KeySetCase& c = GetParam();
+    ASSERT_TRUE(NetworkStore::Open(StoreFile())) << "made with mode 0600";
+    const std::string keyFile = m_folder.File("key.txt");
+    std::ofstream(keyFile) << "0A 0B 0C 0D 0E 0F\n";
+    std::vector<std::string> words{"lon", "key"};
+    for (const std::string& word : c.words)
+        words.push_back(word == "FILE" ? keyFile : word);
+    const auto kept = c.exposed ? c.exposed(StoreFile(), m_folder.Path()) : nullptr;
+    HostStart start;
+    start.standardInput = keyFile;
+
+    const HostRun run = Host(words, start);
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+    auto opening = NetworkStore::OpenWithoutCreating(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    const auto host = (*opening)->HostAddress();
+    ASSERT_TRUE(host) << (*opening)->LastError();
+    EXPECT_EQ(host->key.has_value(), c.exitStatus == 0);
+    if (host->key && c.words.front() == "set") {
+        EXPECT_EQ(host->key, lon::AuthKey::Parse("0A0B0C0D0E0F"));
+    }
+}
+
+std::unique_ptr<NetworkStore> SetMode(const std::string& path, mode_t mode)
+{
+    EXPECT_EQ(chmod(path.c_str(), mode), 0) << path;
+    return nullptr;
+}
+
+// The store open with a change in its write-ahead log, which others can read.
+std::unique_ptr<NetworkStore> ChangeInReadableLog(const std::string& store)
+{
+    auto opened = NetworkStore::Open(store);
+    EXPECT_TRUE(opened) << opened.Error();
+    HostLonAddress host;
+    host.subnet = 3;
+    EXPECT_TRUE((*opened)->SetHostAddress(host).Done());
+    SetMode(store + "-wal", 0644);
+    return std::move(*opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostKeySet,
+    ::testing::Values(
+        KeySetCase{"FromAFile", {"set", "--key-file", "FILE"}, nullptr, 0, "stored the domain's key"},
+        KeySetCase{"FromStandardInput", {"set", "--key-file", "-"}, nullptr, 0, "stored the domain's key"},
+        KeySetCase{"OnTheCommandLine",
+                   {"set", "0A0B0C0D0E0F"},
+                   nullptr,
+                   2,
+                   "never from the command line, where other users see it (ps): zr3-host lon key set --key-file FILE"},
+        KeySetCase{"InPairsOnTheCommandLine",
+                   {"set", "0A", "0B", "0C", "0D", "0E", "0F"},
+                   nullptr,
+                   2,
+                   "never from the command line"},
+        KeySetCase{"WithoutAKeyFile", {"set"}, nullptr, 2, "'lon key set' needs --key-file FILE"},
+        KeySetCase{"KeyFileOfAnotherAction", {"show", "--key-file", "FILE"}, nullptr, 2, "goes with 'lon key set'"},
+        KeySetCase{"MissingKeyFile", {"set", "--key-file", "/nonexistent/key"}, nullptr, 1, "cannot read the key file"},
+        KeySetCase{"KeyFileWithoutAKey",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string&, const std::string& folder) {
+                       std::ofstream(folder + "/key.txt") << "0A 0B 0C\n";
+                       return std::unique_ptr<NetworkStore>();
+                   },
+                   1,
+                   "does not hold a key"},
+        KeySetCase{"StoreOthersCanRead",
+                   {"set", "--key-file", "FILE"},
+                   [](const std::string& store, const std::string&) { return SetMode(store, 0644); },
+                   1,
+                   "can be read or changed by other users (mode 0644): make it yours alone (chmod 600"},
+        KeySetCase{"StoreTheGroupCanRead",
+                   {"generate"},
+                   [](const std::string& store, const std::string&) { return SetMode(store, 0640); },
+                   1,
+                   "(mode 0640)"},
+        KeySetCase{"WriteAheadLogOthersCanRead",
+                   {"generate"},
+                   [](const std::string& store, const std::string&) { return ChangeInReadableLog(store); },
+                   1,
+                   "network.db-wal can be read or changed by other users"},
+        KeySetCase{"FolderOthersCanWrite",
+                   {"generate"},
+                   [](const std::string&, const std::string& folder) { return SetMode(folder, 01777); },
+                   1,
+                   "other users can put files into the folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // zr3-host run in a thread of its own, for a command that waits for what the test does meanwhile;
 // the test follows its standard output in the file it goes to.
@@ -1542,6 +1662,147 @@ INSTANTIATE_TEST_SUITE_P(
                    "names 'ROOM 1' twice (lines 1 and 3)"},
         PinRefusal{"NamesInUse", "room 0\nroom 1\nroom 2\n", {"--names", "FILE"}, "already holds 'Room 1'"},
         PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device anyone on the network can run: it answers as the Neuron ID it is given, from an IP
+// of its own (moving to the address it is given, as a device does), and keeps every datagram
+// that reaches it, at its address or on the broadcast group.
+class ForgedDevice {
+public:
+    ForgedDevice(lon::Ipv4 ip, const lon::NeuronId& id, const lon::ProgramId& programId)
+        : m_node(id, ip), m_transport(ip)
+    {
+        EXPECT_TRUE(m_transport.Ready()) << m_transport.Error();
+        m_node.SetProgramId(programId);
+        m_node.SetCurrentIp(m_transport.LocalIp());
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ForgedDevice()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    // Sent from the serving thread, which alone touches the node and the socket.
+    void SendServicePin() { m_pinWanted = true; }
+
+    // The keys of the Update domain messages it was sent.
+    std::vector<std::array<std::uint8_t, 6>> KeysSent()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_keys;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            if (m_pinWanted.exchange(false))
+                m_transport.Send(lon::Ipv4::DomainBroadcastGroup(), m_node.ServicePinDatagram());
+            const auto datagram = m_transport.Receive(lon::Milliseconds{20});
+            const auto frame = datagram ? lon::LsUdpFrame::Decode(datagram->bytes) : std::nullopt;
+            if (!frame)
+                continue;
+            if (const auto update = lon::ParseUpdateDomainRequest(frame->apdu)) {
+                const std::lock_guard lock(m_mutex);
+                m_keys.push_back(update->key);
+            }
+            const auto answer = m_node.Handle(*frame, datagram->from, datagram->viaGroup, m_clock.Now());
+            if (answer)
+                m_transport.Send(datagram->from, *answer);
+            if (m_node.WantedIp() != m_transport.LocalIp() && m_transport.Rebind(m_node.WantedIp()))
+                m_node.SetCurrentIp(m_node.WantedIp());
+        }
+    }
+
+    lon::SteadyClock m_clock;
+    lon::SimulatedLonNode m_node;
+    lon::UdpTransport m_transport;
+    std::mutex m_mutex;
+    std::vector<std::array<std::uint8_t, 6>> m_keys;
+    std::atomic<bool> m_pinWanted{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct ForgedPinCase {
+    const char* name;
+    std::uint8_t subnet;
+    bool forgerCopiesTheDevice;       // its Neuron ID is the real device's
+    bool scriptNamesTheDevice;        // --yes with the real device's Neuron ID
+    bool devicePressedAfter;          // the real device's pin follows the forged one
+    int exitStatus;
+    std::string said;                 // in the output
+    std::optional<int> recordedDevice; // 0: the real device, 1: the forger; none: nothing recorded
+};
+
+void PrintTo(const ForgedPinCase& c, std::ostream* out) { *out << c.name; }
+
+class HostOnLoopbackForgedPin : public HostOnLoopback, public ::testing::WithParamInterface<ForgedPinCase> {};
+
+// While a service-pin commission waits, another process on the network sends a service pin of
+// the program ID asked for, and answers as a device would: the domain's key never reaches it.
+TEST_P(HostOnLoopbackForgedPin, NeverGetsTheDomainsKey)
+{
+    const ForgedPinCase& c = GetParam();
+    const std::uint8_t own = c.subnet;
+    UseSubnet(own);
+    const char* const programId = "9FFFFF05000A04B6";
+    const std::array<std::uint8_t, 6> key{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    ASSERT_EQ(SetKey("0A0B0C0D0E0F").exitStatus, 0);
+    LoopbackSimulator device(PinTestDevices(own, 1, programId));
+    ASSERT_TRUE(device.Opened());
+    const lon::Ipv4 forgerIp = loopback::Factory(own, 100);
+    const lon::NeuronId forgerId =
+        c.forgerCopiesTheDevice ? NeuronIdOf(own) : lon::SimulatedLonNode::NeuronIdFor(forgerIp, 0);
+    ForgedDevice forger(forgerIp, forgerId, *lon::ProgramId::Parse(programId));
+    const std::string out = m_folder.File("host.out");
+    std::vector<std::string> words{"lon", "commission", "--service-pin", "--name", "trap", "--program-id", programId,
+                                   "--seconds", "10"};
+    if (c.scriptNamesTheDevice)
+        words.insert(words.end(), {"--yes", NeuronIdText(own)});
+
+    HostInBackground host([&] { return Host(words); });
+    ASSERT_TRUE(host.Printed(out, "waiting for a service pin for 'trap'")) << FileBytes(out);
+    forger.SendServicePin();
+    if (c.devicePressedAfter) {
+        ASSERT_TRUE(host.Printed(out, "not taken")) << FileBytes(out);
+        device->SendServicePin(0);
+    }
+    const HostRun run = host.Finish();
+
+    const auto keysSent = forger.KeysSent();
+    for (const auto& sent : keysSent)
+        EXPECT_NE(sent, key) << "the forger was sent the domain's key";
+    if (c.recordedDevice == 1) {
+        EXPECT_FALSE(keysSent.empty()) << "the forger is commissioned, so it was sent Update domain";
+    }
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
+    auto opening = NetworkStore::Open(StoreFile());
+    ASSERT_TRUE(opening) << opening.Error();
+    std::optional<CommissionedNode> trap;
+    ASSERT_TRUE((*opening)->FindNode("trap", trap)) << (*opening)->LastError();
+    ASSERT_EQ(trap.has_value(), c.recordedDevice.has_value());
+    if (trap) {
+        EXPECT_EQ(trap->neuronId, *c.recordedDevice == 0 ? NeuronIdOf(own) : forgerId);
+    }
+    EXPECT_EQ(ConfigOf(*device, 0).key == lon::AuthKey{key}, c.recordedDevice == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnLoopbackForgedPin,
+    ::testing::Values(
+        // Nobody confirmed the device (no terminal, no --yes): commissioned, but without the key.
+        ForgedPinCase{"UnconfirmedDeviceIsGivenNoKey", lonstore::kForgedPinFirstSubnet, false, false, false, 0,
+                      "give the key: zr3-host lon key push trap", 1},
+        ForgedPinCase{"ScriptTakesOnlyTheDeviceItNames", lonstore::kForgedPinFirstSubnet + 1, false, true, true, 0,
+                      "not taken: it is not " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 1) +
+                          ", the device --yes names",
+                      0},
+        ForgedPinCase{"ForgerSpeakingAsTheNamedDevice", lonstore::kForgedPinFirstSubnet + 2, true, true, false, 1,
+                      "two devices speak as Neuron ID " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 2),
+                      std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A site plan is checked whole before anything is changed: a duplicate address, a device that

@@ -213,6 +213,20 @@ INSTANTIATE_TEST_SUITE_P(, LonCommandLineAccepts,
                                                           EXPECT_EQ(o.argument, "");
                                                           EXPECT_EQ(o.listenMs, 120000);
                                                           EXPECT_FALSE(o.programId);
+                                                          EXPECT_FALSE(o.confirmedId);
+                                                      }},
+                                             Accepted{"ServicePinOfTheDeviceAScriptNames",
+                                                      {"lon", "commission", "--service-pin", "--name", "R", "--yes",
+                                                       "02FC00000001"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.confirmedId, lon::NeuronId::Parse("02FC00000001"));
+                                                      }},
+                                             Accepted{"KeyFromAFile",
+                                                      {"lon", "key", "set", "--key-file", "-"},
+                                                      [](const HostOptions& o) {
+                                                          EXPECT_EQ(o.argument, "set");
+                                                          EXPECT_EQ(o.keyFile, "-");
+                                                          EXPECT_TRUE(o.words.empty());
                                                       }},
                                              Accepted{"ServicePinsWithANamesFile",
                                                       {"lon", "commission", "--names", "floor2.txt", "--service-pin",
@@ -298,6 +312,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NamesWithOneNodeNumber",
                 {"lon", "commission", "--service-pin", "--names", "f.txt", "--node", "5"},
                 "with --names, leave it out"},
+        Refused{"YesWithoutServicePin",
+                {"lon", "commission", "02FC00000001", "--name", "R", "--yes", "02FC00000001"},
+                "'--yes' goes with --service-pin"},
+        Refused{"YesWithoutANeuronId",
+                {"lon", "commission", "--service-pin", "--name", "R", "--yes", "y"},
+                "'--yes' needs the Neuron ID of the device to take"},
+        Refused{"YesWithANamesFile",
+                {"lon", "commission", "--service-pin", "--names", "f.txt", "--yes", "02FC00000001"},
+                "'--yes NEURON_ID' confirms one device"},
+        Refused{"YesBesideAPlan",
+                {"lon", "commission", "--plan", "site.csv", "--yes", "02FC00000001"},
+                "takes every device from the plan"},
         Refused{"ProgramIdTooShort",
                 {"lon", "commission", "--service-pin", "--name", "R", "--program-id", "9FFF"},
                 "'--program-id' needs a program ID"},

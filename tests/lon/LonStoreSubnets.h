@@ -3,6 +3,7 @@
 // ctest runs the suites in parallel, each in a process of its own, so each case owns its
 // subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
 //
+//   100-102  HostOnLoopbackForgedPin.NeverGetsTheDomainsKey (one a row; the forger at 127.0.S.200)
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
@@ -58,6 +59,7 @@
 
 namespace lonstore {
 
+inline constexpr std::uint8_t kForgedPinFirstSubnet = 100;
 inline constexpr std::uint8_t kAuthFirstSubnet = 180;
 inline constexpr std::uint8_t kServicePinSubnet = 184;
 inline constexpr std::uint8_t kPinNotTakenSubnet = 185;

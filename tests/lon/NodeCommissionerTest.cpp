@@ -1,6 +1,7 @@
 // Commissioning in this process: on loopback against simulated nodes (each test on its own
 // subnet, LonStoreSubnets.h), and on an in-memory network on a fake clock.
 #include "host/network/NodeCommissioner.h"
+#include "host/lon/LsUdpFrame.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/SimulatorState.h"
@@ -301,6 +302,81 @@ TEST(NodeCommissionerOnAFakeNetwork, AskedAtItsAddressTheNodesAnswerEndsTheSearc
     EXPECT_EQ(clock.Now() - start, 4 * network.answerDelay);
     const auto& sent = network.HostTransport().SentDatagrams();
     EXPECT_EQ(sent.size(), 4u) << "query ID, update domain, set node mode, query status";
+}
+
+// The keys of the Update domain messages among the datagrams sent to multicast addresses.
+std::vector<std::array<std::uint8_t, 6>> KeysBroadcast(const std::vector<FakeTransport::Sent>& sent)
+{
+    std::vector<std::array<std::uint8_t, 6>> keys;
+    for (const FakeTransport::Sent& datagram : sent) {
+        const auto frame = lon::LsUdpFrame::Decode(datagram.bytes);
+        const auto update = frame ? lon::ParseUpdateDomainRequest(frame->apdu) : std::nullopt;
+        if (update && datagram.to.IsMulticast())
+            keys.push_back(update->key);
+    }
+    return keys;
+}
+
+std::size_t UpdatesSent(const std::vector<FakeTransport::Sent>& sent)
+{
+    return static_cast<std::size_t>(std::count_if(sent.begin(), sent.end(), [](const FakeTransport::Sent& datagram) {
+        const auto frame = lon::LsUdpFrame::Decode(datagram.bytes);
+        return frame && lon::ParseUpdateDomainRequest(frame->apdu).has_value();
+    }));
+}
+
+// A node that answers Query ID and nothing else: Update domain is sent again where it answered
+// and at its new address, never to the broadcast group, where every listener would read the key.
+TEST(NodeCommissionerOnAFakeNetwork, TheKeyNeverGoesToTheBroadcastGroup)
+{
+    FakeClock clock;
+    FakeTransport transport(clock, lon::Ipv4{{127, 0, 1, 1}});
+    const lon::NeuronId id{{0x05, 0x33, 0, 0, 10, 0}};
+    lon::SimulatedLonNode node(id, lon::Ipv4{{127, 0, 0, 10}});
+    transport.SetResponder([&](const FakeTransport::Sent& sent) {
+        const auto frame = lon::LsUdpFrame::Decode(sent.bytes);
+        if (!frame || frame->apdu.empty() || frame->apdu.front() != lon::Code::QueryId)
+            return;
+        if (auto answer = node.Handle(*frame, transport.LocalIp(), sent.to.IsMulticast(), clock.Now()))
+            transport.Deliver(node.CurrentIp(), *answer, lon::Milliseconds{2});
+    });
+    lon::LonClient client(transport, clock, lon::LonAddress{lon::Domain::Loopback(), 1, 1}, lon::TransactionSettings{},
+                          0);
+    const lon::AuthKey key{{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}};
+    client.SetKey(key);
+    TestStore store(1);
+    NodeCommissioner commissioner(*store.store, store.host);
+    ASSERT_TRUE(commissioner.Plan({"Room", id, std::nullopt, std::nullopt, std::nullopt}));
+
+    const auto outcome = commissioner.Commission(client, clock);
+
+    EXPECT_EQ(outcome.result, Result::NotTaken) << outcome.message;
+    EXPECT_GT(UpdatesSent(transport.SentDatagrams()), 1u) << "sent again";
+    for (const auto& broadcast : KeysBroadcast(transport.SentDatagrams()))
+        EXPECT_NE(broadcast, key.bytes) << "the key went to the broadcast group";
+}
+
+// Two devices answer Query ID as one Neuron ID (one of them is not what it says): neither is sent
+// anything that changes it, nor is either recorded.
+TEST(NodeCommissionerOnAFakeNetwork, TwoDevicesOfOneNeuronIdGetNothing)
+{
+    FakeClock clock;
+    InMemoryNetwork network(clock, lon::Ipv4{{127, 0, 1, 1}});
+    const lon::NeuronId id{{0x05, 0x33, 0, 0, 10, 0}};
+    network.AddNode(id, lon::Ipv4{{127, 0, 0, 10}});
+    network.AddNode(id, lon::Ipv4{{127, 0, 0, 66}});
+    lon::LonClient client(network.HostTransport(), clock, lon::LonAddress{lon::Domain::Loopback(), 1, 1},
+                          lon::TransactionSettings{}, 0);
+    TestStore store(1);
+    NodeCommissioner commissioner(*store.store, store.host);
+    ASSERT_TRUE(commissioner.Plan({"Room", id, std::nullopt, std::nullopt, std::nullopt}));
+
+    const auto outcome = commissioner.Commission(client, clock);
+
+    EXPECT_EQ(outcome.result, Result::TwoAnswered);
+    EXPECT_THAT(outcome.message, HasSubstr("two devices speak as Neuron ID 053300000A00, at 127.0.0."));
+    EXPECT_EQ(UpdatesSent(network.HostTransport().SentDatagrams()), 0u);
+    EXPECT_TRUE(store.Nodes().empty());
 }
 
 } // namespace

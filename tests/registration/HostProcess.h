@@ -25,6 +25,7 @@ struct HostRun {
 
 // How the host process is started, beyond its arguments.
 struct HostStart {
+    std::string standardInput;                            // a file; "" for /dev/null, never a terminal
     std::string standardOutput;                           // a file; "" for one in the folder, read back
     std::string workingFolder;                            // "" for the test's own
     std::vector<std::string> unset;                       // environment variables taken away
@@ -75,6 +76,7 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
 {
     const std::string outFile = start.standardOutput.empty() ? folder + "/host.out" : start.standardOutput;
     const std::string errFile = folder + "/host.err";
+    const std::string inFile = start.standardInput.empty() ? "/dev/null" : start.standardInput;
     Argv argv(arguments, ZR3_HOST_PATH);
     const std::vector<std::string> environment = HostEnvironment(folder, start);
     std::vector<char*> envp;
@@ -86,7 +88,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     if (child == 0) {
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+        const int in = open(inFile.c_str(), O_RDONLY);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
         if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0)
             _exit(127);
