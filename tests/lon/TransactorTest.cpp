@@ -445,12 +445,12 @@ TEST(TransactorTransactionIdFileTest, ProcessesInARowContinueOneSequencePerPeer)
         std::uint8_t last = 0;
         {
             TransactionIds first(seed);
-            first.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+            first.Share(std::shared_ptr<TransactionIdFile>(std::move(*TransactionIdFile::Open(path))));
             for (int i = 0; i < 3; ++i)
                 last = first.Next(kNode);
         }
         TransactionIds second(seed);
-        second.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+        second.Share(std::shared_ptr<TransactionIdFile>(std::move(*TransactionIdFile::Open(path))));
         const std::uint8_t next = second.Next(kNode);
         EXPECT_NE(next, last) << "seed " << seed;
         EXPECT_EQ(next, last == 15 ? 1 : last + 1) << "seed " << seed;
