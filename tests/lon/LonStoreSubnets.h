@@ -43,6 +43,8 @@
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
+//   110-115  HostOnAFullDisk.* (one a row)
+//   116      HostOnLoopback.ARuntimeFolderOfAnotherUserIsNamedWhenTheAddressIsInUse
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -85,5 +87,7 @@ inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
 inline constexpr std::uint8_t kJobPoolSubnet = 188;
+inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
+inline constexpr std::uint8_t kForeignRuntimeSubnet = 116;
 
 } // namespace lonstore
