@@ -162,9 +162,10 @@ bool WriteLog::Sync()
     do
         synced = ::fdatasync(m_fd);
     while (synced != 0 && errno == EINTR);
-    if (synced == 0 || errno == EINVAL)
+    const int error = errno;
+    if (synced == 0 || error == EINVAL)
         return true;
-    Keep("cannot write to the write log '" + m_path + "' (syncing it to the disk failed): " + std::strerror(errno));
+    Keep("cannot write to the write log '" + m_path + "' (syncing it to the disk failed): " + std::strerror(error));
     return false;
 }
 
