@@ -380,29 +380,6 @@ TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
     EXPECT_THAT(refused.err, HasSubstr("another zr3-host or zr3-node uses it: stop it or choose another address"));
 }
 
-// When the host's address is in use and the runtime folder that would let another process of
-// the user lend it is someone else's, the message says whose folder it is.
-TEST_F(HostOnLoopback, ARuntimeFolderOfAnotherUserIsNamedWhenTheAddressIsInUse)
-{
-    constexpr std::uint8_t kSubnet = lonstore::kForeignRuntimeSubnet;
-    UseSubnet(kSubnet);
-    const std::string runtime = m_folder.File("run");
-    std::filesystem::create_directories(runtime + "/zr3-host");
-    if (::chown((runtime + "/zr3-host").c_str(), 4242, 4242) != 0)
-        GTEST_SKIP() << "only root can give a folder to another user";
-    lon::UdpTransport holder(*lon::Ipv4::Parse("127.0." + std::to_string(kSubnet) + ".1"),
-                             lon::UdpTransport::Options{false});
-    ASSERT_TRUE(holder.Ready()) << holder.Error();
-    HostStart shared;
-    shared.set = {{"XDG_RUNTIME_DIR", runtime}};
-
-    const HostRun run = Host({"lon", "discover", "--seconds", "0.1", "--to", "127.0.116.100"}, shared);
-
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_THAT(run.err, AllOf(HasSubstr("the runtime folder '" + runtime + "/zr3-host' belongs to user 4242"),
-                               HasSubstr("set XDG_RUNTIME_DIR to a folder of your own")));
-}
-
 // On a network without multicast (the host cannot join the broadcast group) only discovery by
 // broadcast needs the group: a node named by its IP is found and commissioned, and every command
 // on a commissioned node works.

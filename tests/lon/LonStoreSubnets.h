@@ -44,7 +44,6 @@
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
 //   110-115  HostOnAFullDisk.* (one a row)
-//   116      HostOnLoopback.ARuntimeFolderOfAnotherUserIsNamedWhenTheAddressIsInUse
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -88,6 +87,5 @@ inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
 inline constexpr std::uint8_t kJobPoolSubnet = 188;
 inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
-inline constexpr std::uint8_t kForeignRuntimeSubnet = 116;
 
 } // namespace lonstore
