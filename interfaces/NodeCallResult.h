@@ -8,11 +8,13 @@ inline constexpr int BadArgument = 12; // an index, buffer or count the call can
 inline constexpr int BadResponse = 13; // the node's answer was malformed
 inline constexpr int NeedsKey = 14;    // the NV takes only authenticated updates and the host holds no key
 inline constexpr int NotTaken = 15;    // acknowledged but not taken: the node's key probably differs from the host's
+inline constexpr int NotLogged = 16;   // not sent: the host could not write the write's line to its write log
 
 // Failures that the same call would meet again at once: not worth repeating.
 inline bool IsLasting(int result)
 {
-    return result == Refused || result == BadArgument || result == NeedsKey || result == NotTaken;
+    return result == Refused || result == BadArgument || result == NeedsKey || result == NotTaken ||
+        result == NotLogged;
 }
 
 // Why a call failed, in words a user can act on, from its non-zero result. A result that names
@@ -42,6 +44,9 @@ inline const char* WhyWriteFailed(int rc)
         return "the node acknowledged but did not take the value: its key probably differs from the host's; push it "
                "with 'zr3-host lon key push'";
     case BadArgument: return "the call was not valid for this NV";
+    case NotLogged:
+        return "not sent, as the host could not write it to its write log: free some space there, or name another log "
+               "with --log FILE";
     default: return "the node refused the value";
     }
 }

@@ -32,12 +32,17 @@ std::string TransactionIdPath()
     return (folder / "transaction-ids").string();
 }
 
-// One id sequence per peer for every process of the user; without the file (no home, a full
-// disk) each process counts its own, from a random start.
-std::shared_ptr<lon::TransactionIdFile> SharedTransactionIds()
+// One id sequence per peer for every process of the user; without a place for the file (no
+// runtime folder, state folder nor home) each process counts its own, from a random start.
+Expected<std::shared_ptr<lon::TransactionIdFile>> SharedTransactionIds()
 {
     const std::string path = TransactionIdPath();
-    return path.empty() ? nullptr : std::shared_ptr<lon::TransactionIdFile>(lon::TransactionIdFile::Open(path));
+    if (path.empty())
+        return std::shared_ptr<lon::TransactionIdFile>();
+    auto file = lon::TransactionIdFile::Open(path);
+    if (!file)
+        return Unexpected{"the host cannot keep its transaction ids: " + file.Error()};
+    return std::shared_ptr<lon::TransactionIdFile>(std::move(*file));
 }
 
 std::uint32_t RandomSeed()
@@ -72,16 +77,24 @@ NetworkConnection::Open(const HostLonAddress& host, const std::optional<std::fil
         return Unexpected{"the host's domain " + host.domain.Text() +
                           " derives no IP address; give the address the host sends from with 'zr3-host lon address "
                           "--ip IP'."};
-    const auto privateFolder = runtimeFolder ? PrivateRuntimeFolder(*runtimeFolder) : std::nullopt;
+    // Without a runtime folder the address is not shared, and there is nothing to say about it.
+    const Expected<std::filesystem::path> shared =
+        runtimeFolder ? PrivateRuntimeFolder(*runtimeFolder) : Expected<std::filesystem::path>(Unexpected{});
+    const auto privateFolder = shared ? std::optional(*shared) : std::nullopt;
     auto udp = std::make_unique<lon::UdpTransport>(*ip, lon::UdpTransport::Options{false});
     if (udp->Ready()) {
-        auto owner =
-            std::make_unique<lon::AddressOwner>(std::move(udp), privateFolder, RandomSeed(), SharedTransactionIds());
+        auto ids = SharedTransactionIds();
+        if (!ids)
+            return Unexpected{ids.Error()};
+        auto owner = std::make_unique<lon::AddressOwner>(std::move(udp), privateFolder, RandomSeed(), std::move(*ids));
         return std::unique_ptr<NetworkConnection>(new NetworkConnection(host, std::move(owner), nullptr));
     }
     if (udp->AddressInUse() && privateFolder)
         if (auto guest = GuestOf(*privateFolder, *ip))
             return std::unique_ptr<NetworkConnection>(new NetworkConnection(host, nullptr, std::move(*guest)));
+    if (udp->AddressInUse() && !shared && !shared.Error().empty())
+        return Unexpected{"the host cannot use its LON/IP address: " + udp->Error() + ". Another zr3-host process of " +
+                          "yours may hold it, but " + shared.Error() + "."};
     return Unexpected{"the host cannot use its LON/IP address: " + udp->Error()};
 }
 

@@ -21,8 +21,10 @@
 
 class NetworkConnection {
 public:
-    // Fails, with a message that says what to do, when the host's address derives no IP or
-    // its sockets cannot be opened. The address is shared through $XDG_RUNTIME_DIR, or through
+    // Fails, with a message that says what to do, when the host's address derives no IP, its
+    // sockets cannot be opened, or the user's transaction id file cannot be made (a full disk).
+    // When the address is in use and the runtime folder is not the user's own, the message says
+    // whose it is. The address is shared through $XDG_RUNTIME_DIR, or through
     // runtimeFolder when one is given; not at all without either.
     static Expected<std::unique_ptr<NetworkConnection>> Open(const HostLonAddress& host);
     static Expected<std::unique_ptr<NetworkConnection>> Open(const HostLonAddress& host,

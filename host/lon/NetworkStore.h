@@ -43,7 +43,8 @@ public:
     static Expected<std::unique_ptr<NetworkStore>> Open(const std::string& path);
     // Opens the store at path for a command that only looks: nothing is created or
     // initialised. A missing or empty file reads as a new store (the default host address, no
-    // nodes) that lives in memory only.
+    // nodes) that lives in memory only. On a full disk the file is still read, and then held
+    // to this store alone until it closes.
     static Expected<std::unique_ptr<NetworkStore>> OpenWithoutCreating(const std::string& path);
 
     ~NetworkStore() override;

@@ -1,9 +1,10 @@
 #include "host/lon/TransactionIdFile.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lon {
@@ -22,20 +23,39 @@ constexpr std::uint64_t kTaken = std::uint64_t{1} << 32;
 
 static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 
+// What to do about a file that cannot be made: room first, else permissions.
+std::string AdviceFor(int error)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return "free some space there and run it again";
+    return "check that the folder is yours and writable, and run it again";
+}
+
 } // namespace
 
-std::unique_ptr<TransactionIdFile> TransactionIdFile::Open(const std::string& path)
+// posix_fallocate writes the blocks itself where the filesystem cannot reserve them. It never
+// shrinks a file, and leaves a file that already has its space as it is (one made sparse by an
+// older version gets its holes filled).
+Expected<std::unique_ptr<TransactionIdFile>> TransactionIdFile::Open(const std::string& path)
 {
+    const auto failure = [&path](const char* what, int error) {
+        return Unexpected{"cannot " + std::string(what) + " the transaction id file '" + path +
+                          "': " + std::strerror(error) + "; " + AdviceFor(error) + "."};
+    };
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return nullptr;
-    struct stat info {};
-    bool sized = ::fstat(fd, &info) == 0 &&
-        (static_cast<std::size_t>(info.st_size) == kFileSize || ::ftruncate(fd, kFileSize) == 0);
-    void* mapped = sized ? ::mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        return failure("open", errno);
+    int reserved = 0;
+    do
+        reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(kFileSize));
+    while (reserved == EINTR);
+    void* mapped = reserved == 0 ? ::mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    const int mapError = errno;
     ::close(fd);
+    if (reserved != 0)
+        return failure("make room for", reserved);
     if (mapped == MAP_FAILED)
-        return nullptr;
+        return failure("map", mapError);
     return std::unique_ptr<TransactionIdFile>(new TransactionIdFile(static_cast<Slot*>(mapped), kSlots));
 }
 

@@ -3,7 +3,9 @@
 // user maps, so that two processes run one after the other (or side by side) never send a node
 // the same id twice in a row: the node would take the second request for a repeat of the first
 // and answer it from its cache. Entries are updated with atomic operations on the shared
-// mapping, which outlives a killed process.
+// mapping, which outlives a killed process. The file's whole space is reserved before it is
+// mapped, so that a store into the mapping never meets a full disk (which would be a signal).
+#include "host/base/Expected.h"
 #include "host/lon/LonTypes.h"
 
 #include <cstdint>
@@ -15,8 +17,9 @@ namespace lon {
 
 class TransactionIdFile {
 public:
-    // Null when the file cannot be created or mapped (the caller then counts ids itself).
-    static std::unique_ptr<TransactionIdFile> Open(const std::string& path);
+    // Fails, with a message naming the file and the system's reason, when the file cannot be
+    // created, given its space (a full disk) or mapped.
+    static Expected<std::unique_ptr<TransactionIdFile>> Open(const std::string& path);
     ~TransactionIdFile();
     TransactionIdFile(const TransactionIdFile&) = delete;
     TransactionIdFile& operator=(const TransactionIdFile&) = delete;

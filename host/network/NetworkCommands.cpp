@@ -732,7 +732,8 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, 
         return Unexpected{nv + " holds " + std::to_string(value.size()) + " byte(s), not " +
                           std::to_string(wanted.size()) + "; nothing was sent."};
     WriteLog writeLog(WriteLog::PathFor(options.log));
-    writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, index, value, wanted));
+    if (!writeLog.Append(UpdateEntry(WriteLogEntry::IntentEvent, node, index, value, wanted)))
+        return Unexpected{UnloggedWriteText(writeLog.Problem())};
     result = client.UpdateNv(address, index, wanted);
     WriteLogEntry outcome = UpdateEntry(WriteLogEntry::WriteEvent, node, index, value, wanted);
     outcome.rc = lon::NodeResultOf(result);

@@ -1,5 +1,7 @@
 #include "host/writelog/LoggingNode.h"
 
+#include "interfaces/NodeCallResult.h"
+
 #include <algorithm>
 
 WriteLogEntry EntryFor(const WriteContext& context, const char* event)
@@ -35,7 +37,8 @@ LONG LoggingNode::Write(LONG nv, const BYTE* data, LONG count)
         entry.before = lastRead->second;
     if (data != nullptr && count > 0)
         entry.sent.assign(data, data + count);
-    m_log.Append(entry);
+    if (!m_log.Append(entry))
+        return NodeCallResult::NotLogged;
     const LONG rc = m_node.Write(nv, data, count);
     entry.event = WriteLogEntry::WriteEvent;
     entry.rc = rc;

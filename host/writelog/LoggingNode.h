@@ -1,7 +1,8 @@
 #pragma once
 // A node whose writes go to the write log: each write with the bytes sent and the host's last
 // read of that NV before it, if there was one, as an intent before it is sent and with the
-// node's answer after. Reads and the name pass straight through.
+// node's answer after. A write whose intent cannot be logged is not sent
+// (NodeCallResult::NotLogged). Reads and the name pass straight through.
 #include "host/node/Node.h"
 #include "host/writelog/WriteLog.h"
 

@@ -103,6 +103,13 @@ std::string NoWriteLogPlaceText()
     return "no place for the write log: give --log FILE, or set XDG_STATE_HOME or HOME";
 }
 
+std::string UnloggedWriteText(const std::string& problem)
+{
+    return problem +
+        ". Nothing was sent, as a write goes out only once the write log holds it; when the log can be written (free "
+        "some space, or name another with --log FILE), run it again.";
+}
+
 Expected<void> WriteLog::OpenLocked()
 {
     if (m_fd >= 0)
@@ -123,24 +130,50 @@ bool WriteLog::Append(WriteLogEntry entry)
 {
     if (entry.time.empty())
         entry.time = LogTimeNow();
+    const bool intent = entry.event == WriteLogEntry::IntentEvent;
     std::string line = JsonLineOf(entry);
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto opened = OpenLocked(); !opened) {
+            if (m_problem.empty())
+                m_problem = opened.Error();
+            return false;
+        }
+        if (!EndsALine(m_fd)) {
+            std::string fresh(1, '\n');
+            fresh.append(line);
+            line.swap(fresh);
+        }
+        if (!WriteAll(m_fd, line)) {
+            if (m_problem.empty())
+                m_problem = "cannot write to the write log '" + m_path + "': " + std::strerror(errno);
+            return false;
+        }
+    }
+    return !intent || Sync();
+}
+
+// Outside the lock, so that the jobs' intents share the disk's flushes. Only the data and what
+// finds it are synced (fdatasync). A log that is no file (a terminal, a pipe) cannot be synced
+// and needs not be.
+bool WriteLog::Sync()
+{
+    int synced = 0;
+    do
+        synced = ::fdatasync(m_fd);
+    while (synced != 0 && errno == EINTR);
+    const int error = errno;
+    if (synced == 0 || error == EINVAL)
+        return true;
+    Keep("cannot write to the write log '" + m_path + "' (syncing it to the disk failed): " + std::strerror(error));
+    return false;
+}
+
+void WriteLog::Keep(std::string problem)
+{
     std::lock_guard lock(m_mutex);
-    if (const auto opened = OpenLocked(); !opened) {
-        if (m_problem.empty())
-            m_problem = opened.Error();
-        return false;
-    }
-    if (!EndsALine(m_fd)) {
-        std::string fresh(1, '\n');
-        fresh.append(line);
-        line.swap(fresh);
-    }
-    if (!WriteAll(m_fd, line)) {
-        if (m_problem.empty())
-            m_problem = "cannot write to the write log '" + m_path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (m_problem.empty())
+        m_problem = std::move(problem);
 }
 
 std::string WriteLog::Problem() const

@@ -3,7 +3,8 @@
 // threads or processes stay whole lines: each line goes out with a single write() on a file
 // opened for appending. A line left cut short (a full disk, a crash mid-line) does not cost
 // the next entry: an append after it starts a new line, and the reader finds an entry glued
-// to a fragment.
+// to a fragment. An intent, the line that goes before a write is sent, is on the disk when
+// Append returns (written and synced), so that no write leaves the host without its line.
 #include "host/base/Expected.h"
 #include "host/writelog/WriteLogEntry.h"
 
@@ -29,14 +30,17 @@ public:
 
     // Creates the file's folders and opens it for appending; fails with a message.
     Expected<void> Open();
-    // Stamps the entry with the current time when it has none and appends it as one line.
-    // False when the log cannot be written; the first such problem is kept.
+    // Stamps the entry with the current time when it has none and appends it as one line,
+    // syncing an intent to the disk. False when the log cannot be written (nor an intent
+    // synced); the first such problem is kept.
     bool Append(WriteLogEntry entry);
     // The first problem met by Open or Append; empty when none.
     std::string Problem() const;
 
 private:
     Expected<void> OpenLocked();
+    bool Sync();
+    void Keep(std::string problem);
 
     std::string m_path;
     mutable std::mutex m_mutex;
@@ -46,6 +50,10 @@ private:
 
 // What is said when there is no place for the write log (no --log, XDG_STATE_HOME nor HOME).
 std::string NoWriteLogPlaceText();
+
+// What is said of a write that was not sent because its intent could not be logged: problem,
+// why nothing was sent, and what to do.
+std::string UnloggedWriteText(const std::string& problem);
 
 // A time as the log writes it: "2025-03-01T10:15:02.123Z", UTC.
 std::string LogTimeOf(std::chrono::system_clock::time_point time);

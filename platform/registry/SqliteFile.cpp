@@ -192,6 +192,17 @@ std::optional<SqliteFileContent> InspectAsReader(sqlite3* db, const std::string&
     }
 }
 
+// Whether a first read of the file fails for want of disk space. A reader of a file in
+// write-ahead-log mode keeps the log's index in a file beside it (PATH-shm), which it must be
+// able to grow; in SQLite's exclusive locking mode it keeps the index in its own memory instead,
+// and then holds the file to itself until it closes it.
+bool LacksRoomToRead(sqlite3* db)
+{
+    const int result = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int systemError = sqlite3_system_errno(db);
+    return (result & 0xFF) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT);
+}
+
 // db when the opened file holds the store, as a reader sees it; otherwise db is closed and null
 // returned with error set. With emptyIsStore, a file without the store's tables reads as an
 // empty store held in memory.
@@ -241,6 +252,12 @@ sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFile
     if (HoldsNoStore(path))
         return OpenEmptySqliteStore(format, error);
     sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
+    if (db && LacksRoomToRead(db)) {
+        sqlite3_close(db);
+        db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
+        if (db)
+            sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
     if (!db)
         return nullptr;
     return Checked(db, path, format, wording, true, error);

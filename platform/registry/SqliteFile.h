@@ -45,6 +45,7 @@ sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format,
 // The same for a reader, which must neither create nor initialise a file: a missing file, one
 // of no bytes, or an SQLite file without tables yet is a new store held in memory (the format's
 // schema and first rows) that leaves no trace; any other file must be one of the format's.
+// On a full disk a file in write-ahead-log mode is still read, held to this reader alone.
 sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFileFormat& format,
                                        const SqliteFileWording& wording, int busyTimeoutMs, std::string& error);
 

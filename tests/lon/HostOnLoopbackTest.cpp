@@ -567,6 +567,117 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A disk with no room left, for the folders the host writes to: every command ends with a
+// message and its exit status, never a signal, and sends no write that the log does not hold.
+struct FullDiskCase {
+    const char* name;
+    std::uint8_t subnet;
+    std::vector<std::string> full;                        // folders of the test's ("" for itself)
+    std::vector<std::pair<std::string, std::string>> set; // variables set to folders of the test's
+    std::vector<std::string> unset;
+    std::vector<std::string> words; // after "nv Room" or the like; {} is the test's folder
+    int exitStatus;
+    std::string said; // part of what it printed, {} again the test's folder
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out)
+{
+    *out << "{name " << PrintedValue(c.name) << ", words " << PrintedValue(c.words) << "}";
+}
+
+class HostOnAFullDisk : public HostOnLoopback, public ::testing::WithParamInterface<FullDiskCase> {
+protected:
+    std::string InFolder(std::string text) const
+    {
+        for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at))
+            text.replace(at, 2, m_folder.Path());
+        return text;
+    }
+};
+
+TEST_P(HostOnAFullDisk, SaysSoAndSendsNoUnloggedWrite)
+{
+    const FullDiskCase& c = GetParam();
+    UseSubnet(c.subnet);
+    Register();
+    LoopbackSimulator simulator(CommissionedRoom(c.subnet, "Room"));
+    ASSERT_TRUE(simulator.Opened());
+    const std::string profile = m_folder.File("lobby.json");
+    std::ofstream(profile) << R"({"format": "zr3-profile", "format_version": 1,)"
+                           << R"( "program_id": "94 5A 52 33 5F 36 62 2E", "fields": [)"
+                           << R"({"page": "Zone 1", "control": 216, "value": "30"}]})";
+    Script("open\ntab \"Zone 1\"\nwait 2000\ntype 216 \"30\"\nclick 224\nexit\n");
+    HostStart start;
+    for (const char* folder : {"runtime", "statehome"})
+        std::filesystem::create_directory(m_folder.File(folder));
+    for (const std::string& folder : c.full)
+        start.fullFolders.push_back(folder.empty() ? m_folder.Path() : m_folder.File(folder));
+    for (const auto& [name, folder] : c.set)
+        start.set.emplace_back(name, m_folder.File(folder));
+    start.unset = c.unset;
+    std::vector<std::string> words;
+    for (const std::string& word : c.words)
+        words.push_back(InFolder(word));
+
+    const HostRun run = Host(words, start);
+
+    if (run.fullFoldersRefused)
+        GTEST_SKIP() << "this machine lets no process make a filesystem of its own";
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(InFolder(c.said)));
+    EXPECT_THAT(run.leftInFullFolders, Not(HasSubstr("/host-"))) << "the address's socket outlived its process";
+    simulator->WithNode(0, [](lon::SimulatedLonNode& node) {
+        EXPECT_EQ(node.Count().updatesApplied + node.Count().updatesIgnored, 0u);
+    });
+}
+
+const std::string kNoRoomForIds = "cannot make room for the transaction id file '{}/";
+const std::string kNoRoomForTheLog = "cannot write to the write log '{}/statehome/zr3-host/writes.jsonl': No space left";
+const std::string kNothingSent = "not sent, as the host could not write it to its write log";
+
+INSTANTIATE_TEST_SUITE_P(
+    , HostOnAFullDisk,
+    ::testing::Values(
+        FullDiskCase{"RuntimeFolderFull", lonstore::kFullDiskFirstSubnet, {"runtime"}, {{"XDG_RUNTIME_DIR", "runtime"}},
+                     {}, {"nv", "Room", "24"}, 1,
+                     kNoRoomForIds + "runtime/zr3-host/transaction-ids': No space left on device; free some space"},
+        FullDiskCase{"NoRuntimeFolderAndTheStateFolderFull",
+                     lonstore::kFullDiskFirstSubnet + 1,
+                     {"statehome"},
+                     {{"XDG_STATE_HOME", "statehome"}},
+                     {"XDG_RUNTIME_DIR"},
+                     {"nv", "Room", "24"},
+                     1,
+                     kNoRoomForIds + "statehome/zr3-host/transaction-ids': No space left on device; free some space"},
+        // Only the listing: no network.
+        FullDiskCase{"StoreFull", lonstore::kFullDiskFirstSubnet + 2, {""}, {}, {"XDG_RUNTIME_DIR"}, {"nodes"}, 0,
+                     "Room  " + NeuronIdText(lonstore::kFullDiskFirstSubnet + 2)},
+        FullDiskCase{"NvWriteWithTheLogFull",
+                     lonstore::kFullDiskFirstSubnet + 3,
+                     {"statehome"},
+                     {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
+                     {},
+                     {"nv", "Room", "24", "0258"},
+                     1,
+                     kNoRoomForTheLog + " on device. Nothing was sent"},
+        FullDiskCase{"ApplyWithTheLogFull",
+                     lonstore::kFullDiskFirstSubnet + 4,
+                     {"statehome"},
+                     {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
+                     {},
+                     {"profile", "apply", "{}/lobby.json", "--node", "Room"},
+                     1,
+                     kNothingSent},
+        FullDiskCase{"SheetWithTheLogFull",
+                     lonstore::kFullDiskFirstSubnet + 5,
+                     {"statehome"},
+                     {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
+                     {},
+                     {"run", "{}/script.zr3", "--node", "Room"},
+                     1,
+                     kNothingSent}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A node commissioned to 127.0.S.10 by its state file, recorded as "Room 7", with the plug-in
 // registered for its program ID.
 TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)

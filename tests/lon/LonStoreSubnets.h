@@ -49,6 +49,7 @@
 //   151-157  HostOnLoopbackRecorded.* (one a row)
 //   158      NodeCommissionerOnLoopback.TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn
 //   159      HostOnLoopback.FreeAddressOfANodeThatRefusesItGoesBack
+//   110-115  HostOnAFullDisk.* (one a row)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -97,5 +98,6 @@ inline constexpr std::uint8_t kConcurrentCommissionSubnet = 150;
 inline constexpr std::uint8_t kRecordedFirstSubnet = 151;
 inline constexpr std::uint8_t kPlannedAtOnceSubnet = 158;
 inline constexpr std::uint8_t kFreeAddressBackSubnet = 159;
+inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
 
 } // namespace lonstore

@@ -19,6 +19,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +67,20 @@ std::unique_ptr<NetworkConnection> Opened(std::uint8_t subnet, const std::option
     auto opened = NetworkConnection::Open(HostOn(subnet), runtime);
     EXPECT_TRUE(opened) << opened.Error();
     return opened ? std::move(*opened) : nullptr;
+}
+
+// Whether this process may give a folder to another user: root may, except inside a user
+// namespace that maps no other user.
+bool MayGiveFoldersAway()
+{
+    if (::geteuid() != 0)
+        return false;
+    const std::filesystem::path probe = std::filesystem::temp_directory_path() /
+        ("zr3-chown-probe-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(probe);
+    const bool given = ::chown(probe.c_str(), 4242, 4242) == 0;
+    std::filesystem::remove(probe);
+    return given;
 }
 
 mode_t ModeOf(const std::filesystem::path& path)
@@ -181,41 +196,57 @@ TEST(SharedAddressTest, WithoutARuntimeFolderTheAddressIsInUse)
 }
 
 // The socket lies in a folder of the user alone: made with mode 0700, closed when found open,
-// never one that is not a real folder of the user; the socket itself is the user's alone.
+// never one that is not a real folder of the user; the socket itself is the user's alone. When
+// the folder cannot be taken, the second process is told why.
 TEST(SharedAddressTest, TheSocketsFolderIsTheUsersAlone)
 {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& folder)> prepare;
         bool lent;
+        const char* said; // when not lent
+        bool needsRoot;
     };
     const Case cases[] = {
-        {"made here", [](const std::filesystem::path&) {}, true},
+        {"made here", [](const std::filesystem::path&) {}, true, "", false},
         {"left open to others",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directory(folder);
              ::chmod(folder.c_str(), 0777);
          },
-         true},
+         true, "", false},
         {"a link to another folder",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directory(folder.string() + "-elsewhere");
              std::filesystem::create_directory_symlink(folder.string() + "-elsewhere", folder);
          },
-         false},
-        {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder.string()) << "x"; }, false},
+         false, "zr3-host' is a symbolic link", false},
+        {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder.string()) << "x"; }, false,
+         "zr3-host' is not a folder", false},
+        {"another user's",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder);
+             EXPECT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+         },
+         false, "zr3-host' belongs to user 4242, not to you", true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
+        if (test.needsRoot && !MayGiveFoldersAway())
+            continue; // only root outside a user namespace gives a folder to another user
         const auto runtime = RuntimeFolder(kPrivateFolderSubnet);
         const auto folder = runtime / "zr3-host";
         test.prepare(folder);
         auto owner = Opened(kPrivateFolderSubnet, runtime);
         ASSERT_TRUE(owner);
         auto guest = NetworkConnection::Open(HostOn(kPrivateFolderSubnet), runtime);
-        EXPECT_EQ(guest.HasValue(), test.lent);
-        if (!test.lent)
+        ASSERT_EQ(guest.HasValue(), test.lent);
+        if (!test.lent) {
+            EXPECT_NE(guest.Error().find(test.said), std::string::npos) << guest.Error();
+            EXPECT_NE(guest.Error().find("set XDG_RUNTIME_DIR to a folder of your own"), std::string::npos)
+                << guest.Error();
             continue;
+        }
         EXPECT_EQ(ModeOf(folder), 0700u);
         EXPECT_EQ(ModeOf(folder / "host-127.0.216.1") & 0077, 0u);
         // A guest takes no socket from a folder that others may enter.

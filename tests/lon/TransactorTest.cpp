@@ -3,6 +3,8 @@
 #include "host/lon/Transactor.h"
 #include "tests/lon/support/FakeTransport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -445,16 +447,40 @@ TEST(TransactorTransactionIdFileTest, ProcessesInARowContinueOneSequencePerPeer)
         std::uint8_t last = 0;
         {
             TransactionIds first(seed);
-            first.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+            first.Share(std::shared_ptr<TransactionIdFile>(std::move(*TransactionIdFile::Open(path))));
             for (int i = 0; i < 3; ++i)
                 last = first.Next(kNode);
         }
         TransactionIds second(seed);
-        second.Share(std::shared_ptr<TransactionIdFile>(TransactionIdFile::Open(path)));
+        second.Share(std::shared_ptr<TransactionIdFile>(std::move(*TransactionIdFile::Open(path))));
         const std::uint8_t next = second.Next(kNode);
         EXPECT_NE(next, last) << "seed " << seed;
         EXPECT_EQ(next, last == 15 ? 1 : last + 1) << "seed " << seed;
         EXPECT_EQ(second.Next(kOther), 1 + seed % 15) << "another peer has its own sequence";
+        std::remove(path.c_str());
+    }
+}
+
+// A store into a hole of the mapped file faults (a signal, no error) once the disk is full, so
+// the file has all of its space before it is mapped: a new file, and one left with holes (by a
+// process that only set its size) alike.
+TEST(TransactorTransactionIdFileTest, TheFileHasAllItsSpaceBeforeItIsMapped)
+{
+    const std::string folder = testing::TempDir();
+    const std::string fresh = folder + "zr3-ids-new-" + std::to_string(::getpid());
+    const std::string holed = folder + "zr3-ids-holed-" + std::to_string(::getpid());
+    std::remove(fresh.c_str());
+    const int fd = ::open(holed.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4096 * 16), 0);
+    ::close(fd);
+    for (const std::string& path : {fresh, holed}) {
+        const auto opened = TransactionIdFile::Open(path);
+        ASSERT_TRUE(opened) << opened.Error();
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_size, 4096 * 16) << path;
+        EXPECT_GE(status.st_blocks * 512, status.st_size) << path << " has holes";
         std::remove(path.c_str());
     }
 }

@@ -358,6 +358,21 @@ TEST(WriteLogTest, AWriteIsLoggedAsAnIntentBeforeItIsSentAndWithItsAnswerAfter)
     EXPECT_EQ(writes[0].neuronId, "05 33 00 00 00 01");
 }
 
+// A write whose intent the log cannot hold (/dev/full takes no byte) is never sent: the node
+// sees none of it, and the caller learns why.
+TEST(WriteLogTest, AWriteWhoseIntentCannotBeLoggedIsNotSent)
+{
+    WriteLog log("/dev/full");
+    LogWatchingNode watching(log.Path());
+    LoggingNode node(watching, log, BuiltInNodeContext("run"));
+    const BYTE level[1] = {0x28};
+
+    EXPECT_EQ(node.Write(55, level, 1), NodeCallResult::NotLogged);
+    EXPECT_TRUE(watching.loggedWhenWritten.empty()) << "the write reached the node";
+    EXPECT_THAT(log.Problem(), HasSubstr("cannot write to the write log '/dev/full': No space left on device"));
+    EXPECT_TRUE(NodeCallResult::IsLasting(NodeCallResult::NotLogged)) << "trying again at once meets the same log";
+}
+
 // The listing shows a write's intent only when its answer never came; rc is said in words.
 TEST(WriteLogTest, TheListingShowsAnIntentWithoutAnAnswerAndAnswersInWords)
 {

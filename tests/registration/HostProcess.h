@@ -1,6 +1,7 @@
 #pragma once
 // Runs the zr3-host binary and collects what it printed and its exit status.
 #include "tests/support/Argv.h"
+#include "tests/support/FullFolders.h"
 #include "tests/support/MulticastJoinRefusal.h"
 #include "tests/support/TestFiles.h"
 
@@ -21,6 +22,10 @@ struct HostRun {
     int exitStatus = -1;
     std::string out;
     std::string err;
+    // With HostStart::fullFolders: whether this machine refused the mounts (the host did not
+    // run), and what the full folders held when it had ended, one path a line.
+    bool fullFoldersRefused = false;
+    std::string leftInFullFolders;
 };
 
 // How the host process is started, beyond its arguments.
@@ -32,6 +37,7 @@ struct HostStart {
     std::vector<std::pair<std::string, std::string>> set; // and set
     bool obeyFilePermissions = false;                     // even when the tests run as root
     bool withoutMulticast = false;                        // joining the broadcast group fails
+    std::vector<std::string> fullFolders;                 // each a full filesystem for the host
 };
 
 // In the child: root keeps its power over files through these capabilities; without them in
@@ -70,6 +76,27 @@ inline std::vector<std::string> HostEnvironment(const std::string& folder, const
     return environment;
 }
 
+inline constexpr int kFullFoldersRefused = 123;
+
+// In the child, its output already in place (a full folder may hold the files it goes to):
+// makes the full folders, and returns in a grandchild that goes on to run the
+// host in them; the child itself waits for it, lists the folders into listFile and ends with
+// the host's exit status (128 + the signal that ended it).
+inline void RunInFullFolders(const FullFolders& full, const std::string& listFile)
+{
+    const int list = open(listFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (list < 0 || !full.Make())
+        _exit(kFullFoldersRefused);
+    const pid_t host = fork();
+    if (host == 0)
+        return;
+    int status = 0;
+    if (host < 0 || waitpid(host, &status, 0) != host)
+        _exit(127);
+    full.List(list);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 // Runs zr3-host with arguments; its output goes through files in folder.
 inline HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder,
                        const HostStart& start = {})
@@ -84,6 +111,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
+    const FullFolders full(start.fullFolders);
+    const std::string listFile = folder + "/full-folders.list";
     const pid_t child = fork();
     if (child == 0) {
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -91,6 +120,8 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
         const int in = open(inFile.c_str(), O_RDONLY);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
+        if (!full.Empty())
+            RunInFullFolders(full, listFile);
         if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0)
             _exit(127);
         if (start.obeyFilePermissions && !DropFileOverrides())
@@ -104,6 +135,10 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     int status = 0;
     if (waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
+    if (!full.Empty()) {
+        run.fullFoldersRefused = run.exitStatus == kFullFoldersRefused;
+        run.leftInFullFolders = FileBytes(listFile);
+    }
     if (start.standardOutput.empty())
         run.out = FileBytes(outFile);
     run.err = FileBytes(errFile);
