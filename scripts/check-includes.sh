@@ -14,7 +14,7 @@
 #                plug-in's side it includes only interfaces/
 # Inside host/ each room includes only itself and the rooms below it (host_rooms below lists
 # them), only host/window/ sees Qt, and the lowest rooms see of the platform only its plain
-# types (the network backend also its SQLite helpers, for the network store).
+# types and its results (the network backend also its SQLite helpers, for the network store).
 # The build holds the same lines (each folder's target sees only the folders it links); this
 # check names every crossing at once.
 set -euo pipefail
@@ -66,8 +66,8 @@ done
 allowed_in() {
   case $1 in
     codec) echo '#include[[:space:]]*"codec/' ;;
-    host/base | host/node | host/simulator) echo '#include[[:space:]]*"platform/com/WinTypes\.h"' ;;
-    host/lon) echo '#include[[:space:]]*"platform/(com/WinTypes|registry/Sqlite[A-Za-z]*)\.h"' ;;
+    host/base | host/node | host/simulator) echo '#include[[:space:]]*"platform/(com/WinTypes|base/Expected)\.h"' ;;
+    host/lon) echo '#include[[:space:]]*"platform/(com/WinTypes|base/Expected|registry/Sqlite[A-Za-z]*)\.h"' ;;
     *) echo '^$' ;;
   esac
 }

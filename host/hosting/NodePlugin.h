@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 
 struct NodePlugin {
     std::unique_ptr<PluginModule> module;

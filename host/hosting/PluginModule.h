@@ -1,6 +1,6 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "interfaces/ConfigurationExport.h"
 #include "interfaces/NodeVariablesExport.h"
 #include "platform/com/Unknown.h"

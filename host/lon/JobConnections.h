@@ -5,7 +5,7 @@
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
 // connection.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"

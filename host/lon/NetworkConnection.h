@@ -7,7 +7,7 @@
 // zr3-host processes through a socket in the private runtime folder (AddressOwner). A process
 // that finds the address held sends through the holder instead (AddressGuest), but cannot hear
 // broadcasts; only when the holder cannot be reached does opening fail as before.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/AddressGuest.h"
 #include "host/lon/AddressOwner.h"
 #include "host/lon/LonClient.h"

@@ -3,7 +3,7 @@
 // else $ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db, else
 // $HOME/.local/share/zr3-host/network.db. Empty variables count as unset, and so does a
 // relative XDG_DATA_HOME. Returns "" when none of them gives a path.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 
 #include <string>
 

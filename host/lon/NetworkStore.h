@@ -7,7 +7,7 @@
 // sees a half-done change; writers wait up to kBusyTimeoutMs for each other. The threads of one
 // process take turns on a store. A file that is not a network store is refused and left
 // unchanged.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
 

@@ -2,7 +2,7 @@
 // The user's private folder for what the host's processes share while they run: RUNTIME/zr3-host,
 // RUNTIME being $XDG_RUNTIME_DIR (the user's own, gone at logout). The folder is made with mode
 // 0700 and taken only when it is a real folder of this user; one left open to others is closed.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 
 #include <filesystem>
 #include <optional>

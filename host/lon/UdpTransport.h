@@ -9,7 +9,7 @@
 // One thread may wait on the unicast socket (ReceiveAnswer) while another waits on the group
 // socket (ReceiveBroadcast) and others send. Receive, which waits on both, is for a single
 // reading thread. Rebind and JoinGroup are for a time when no thread waits.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/Transport.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // The node the host serves to the plug-in: the built-in simulated room controller, or a
 // commissioned node on the LON/IP network (open --node, run --node).
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"

@@ -11,7 +11,7 @@
 // technician says yes to when asked. Nobody to ask (and none named), the device is commissioned
 // without the key, and the user is told to push it once the device is checked; a no leaves the
 // device alone and the wait begins anew.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"

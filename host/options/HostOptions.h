@@ -1,6 +1,6 @@
 #pragma once
 // zr3-host's command line.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/lon/LonTypes.h"
 #include "host/lon/TransactionSettings.h"
 #include "platform/com/WinTypes.h"

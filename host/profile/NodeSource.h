@@ -1,7 +1,7 @@
 #pragma once
 // Where the profile commands get their nodes: the built-in simulated node, or commissioned
 // nodes by name.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/node/Node.h"
 #include "host/profile/NodeTarget.h"
 

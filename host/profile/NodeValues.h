@@ -1,6 +1,6 @@
 #pragma once
 // The values of some of a node's NVs, read in one go.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/node/Node.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of "zr3-host profile save|diff|apply" and "zr3-host log".
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include <optional>
 #include <string>
 #include <vector>

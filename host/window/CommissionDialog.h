@@ -2,7 +2,7 @@
 // Commission…: the name and the address a new device is to get, the next free address
 // proposed. OK asks the check (the command's own, NodeCommissioner::Plan) and closes only when
 // it passes; otherwise the dialog shows the check's words and stays open.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 // "zr3-host log": the write log, one readable line per entry.
-#include "host/base/Expected.h"
+#include "platform/base/Expected.h"
 #include "host/writelog/LogSelection.h"
 #include "host/writelog/WriteLogEntry.h"
 
