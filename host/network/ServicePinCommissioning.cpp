@@ -1,5 +1,6 @@
 #include "host/network/ServicePinCommissioning.h"
 
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/network/NodeCommissioner.h"
@@ -9,6 +10,9 @@
 #include <map>
 
 namespace {
+
+// Back to the start of the countdown's line, cleared.
+constexpr std::string_view kLineAgain = "\r\033[K";
 
 // Short enough that Ctrl-C and each second of the countdown are shown at once.
 constexpr lon::Milliseconds kSlice{200};
@@ -223,7 +227,8 @@ void ServicePinCommissioning::ShowCountdown(const std::string& name, lon::Millis
     if (!m_terminal || (m_countdownShown && SecondsLeft(left) == m_shownSeconds))
         return;
     m_shownSeconds = SecondsLeft(left);
-    m_out << "\r\033[Kwaiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left)
+    WriteTerminalControl(m_out, kLineAgain);
+    m_out << "waiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left)
           << " s (Ctrl-C stops)" << std::flush;
     m_countdownShown = true;
 }
@@ -231,7 +236,7 @@ void ServicePinCommissioning::ShowCountdown(const std::string& name, lon::Millis
 void ServicePinCommissioning::Say(const std::string& line)
 {
     if (m_countdownShown)
-        m_out << "\r\033[K";
+        WriteTerminalControl(m_out, kLineAgain);
     m_countdownShown = false;
     if (!line.empty())
         m_out << line << "\n";
