@@ -4,6 +4,7 @@
 #include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/network/NodeCommissioner.h"
+#include "host/node/NodeName.h"
 
 #include <algorithm>
 #include <fstream>
@@ -66,6 +67,8 @@ Expected<std::vector<std::string>> ServicePinCommissioning::ReadNames(const std:
         const std::string name = Trimmed(line);
         if (name.empty() || name.front() == '#')
             continue;
+        if (const std::string why = NodeNameProblem(name); !why.empty())
+            return Unexpected{"the names file " + path + ", line " + std::to_string(number) + ": " + why};
         const auto [first, added] = lines.emplace(FoldedCase(name), number);
         if (!added)
             return Unexpected{"the names file " + path + " names " + Quoted(name) + " twice (lines " +
@@ -86,6 +89,8 @@ Expected<void> ServicePinCommissioning::NamesFree()
 {
     std::vector<std::string> taken;
     for (const std::string& name : m_settings.names) {
+        if (const std::string why = NodeNameProblem(name); !why.empty())
+            return Unexpected{"cannot commission a device under that name: " + why + " Nothing was sent."};
         std::optional<CommissionedNode> node;
         if (!m_store.FindNode(name, node))
             return Unexpected{m_store.LastError()};

@@ -168,8 +168,8 @@ void SitePlan::ParseRow(const std::vector<std::string>& fields, int line)
         m_problems.push_back(LineText(line) + ": " + text);
         good = false;
     };
-    if (row.name.empty())
-        problem("the name is empty.");
+    if (const std::string why = NodeNameProblem(row.name); !why.empty())
+        problem(why);
     if (const auto id = lon::NeuronId::Parse(fields[1]))
         row.neuronId = *id;
     else
