@@ -233,8 +233,8 @@ void ServicePinCommissioning::ShowCountdown(const std::string& name, lon::Millis
         return;
     m_shownSeconds = SecondsLeft(left);
     WriteTerminalControl(m_out, kLineAgain);
-    m_out << "waiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left)
-          << " s (Ctrl-C stops)" << std::flush;
+    m_out << "waiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left) << " s (Ctrl-C stops)"
+          << std::flush;
     m_countdownShown = true;
 }
 

@@ -1,7 +1,7 @@
 // Text from outside on its way to a terminal: which characters pass as they are and how the
 // others are written, in a message, through the standard streams' buffer and in JSON Lines.
-#include "host/base/EscapingStreamBuffer.h"
 #include "host/base/TerminalText.h"
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/profile/JsonLine.h"
 #include "tests/support/PrintedValue.h"
 
@@ -38,15 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
     , TerminalEscapedText,
     ::testing::Values(
         EscapeCase{"PrintableAscii", "room 2.14 \\x41", "room 2.14 \\x41"},
-        EscapeCase{"Utf8OfTwoThreeAndFourBytes", "B\xC3\xBCro \xE2\x82\xAC \xF0\x9F\x92\xA1", "B\xC3\xBCro \xE2\x82\xAC \xF0\x9F\x92\xA1"},
+        EscapeCase{"Utf8OfTwoThreeAndFourBytes", "B\xC3\xBCro \xE2\x82\xAC \xF0\x9F\x92\xA1",
+                   "B\xC3\xBCro \xE2\x82\xAC \xF0\x9F\x92\xA1"},
         EscapeCase{"TitleAndClearScreen", "\x1B]0;OWNED\a\x1B[2J", "\\x1B]0;OWNED\\x07\\x1B[2J"},
         EscapeCase{"TabCarriageReturnAndNul", std::string("a\tb\rc\0d", 7), "a\\x09b\\x0Dc\\x00d"},
-        EscapeCase{"Delete", "a\x7F", "a\\x7F"},
-        EscapeCase{"C1CsiAsUtf8", "a\xC2\x9B" "2J", "a\\xC2\\x9B2J"},
+        EscapeCase{"Delete", "a\x7F", "a\\x7F"}, EscapeCase{"C1CsiAsUtf8", "a\xC2\x9BK", "a\\xC2\\x9BK"},
         EscapeCase{"C1NextLine", "a\xC2\x85", "a\\xC2\\x85"},
-        EscapeCase{"FirstCharacterPastC1", "\xC2\xA0", "\xC2\xA0"},
-        EscapeCase{"RawCsiByte", "a\x9B" "2J", "a\\x9B2J"},
-        EscapeCase{"RightToLeftOverride", "abc\xE2\x80\xAE" "fdp.exe", "abc\\xE2\\x80\\xAEfdp.exe"},
+        EscapeCase{"FirstCharacterPastC1", "\xC2\xA0", "\xC2\xA0"}, EscapeCase{"RawCsiByte", "a\x9BK", "a\\x9BK"},
+        EscapeCase{"RightToLeftOverride", "report\xE2\x80\xAEtxt.exe", "report\\xE2\\x80\\xAEtxt.exe"},
         EscapeCase{"OtherBidiControls",
                    "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
                    "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"
@@ -56,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"OverlongSlash", "\xC0\xAF\xE0\x80\xAF", "\\xC0\\xAF\\xE0\\x80\\xAF"},
         EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
         EscapeCase{"PastTheLastCodePoint", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
-        EscapeCase{"CharacterCutShortByAnother", "\xE2\x80" "A\xC3", "\\xE2\\x80A\\xC3"}),
+        EscapeCase{"CharacterCutShortByAnother", "\xE2\x80z\xC3", "\\xE2\\x80z\\xC3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalEscapedNewline, StaysInTextButNotInAFaithfulLine)
@@ -75,7 +74,8 @@ protected:
 
 TEST_F(EscapingStreamBufferTest, JoinsACharacterWrittenInTwoPiecesAndEscapesTheRest)
 {
-    m_out << "B\xC3" << "\xBCro " << '\x1B' << "[2J\n";
+    m_out << "B\xC3"
+          << "\xBCro " << '\x1B' << "[2J\n";
     m_out.flush();
 
     EXPECT_EQ(m_target.str(), "B\xC3\xBCro \\x1B[2J\n");
