@@ -34,6 +34,15 @@ TEST(SitePlanTest, ReadsRowsWithAndWithoutAddresses)
     EXPECT_EQ(plan.Rows()[2].node, 7);
 }
 
+TEST(SitePlanTest, ReadsAPlanSavedWithAByteOrderMark)
+{
+    const SitePlan plan = SitePlan::Parse("\xEF\xBB\xBFname,neuron_id\r\nhall,053300000A00\r\n");
+
+    ASSERT_THAT(plan.Problems(), IsEmpty());
+    ASSERT_EQ(plan.Rows().size(), 1u);
+    EXPECT_EQ(plan.Rows()[0].name, "hall");
+}
+
 TEST(SitePlanTest, TwoColumnsGiveNoAddresses)
 {
     const SitePlan plan = SitePlan::Parse("name,neuron_id\nhall,053300000A00\n");
