@@ -31,8 +31,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::uint8_t kOutsideSubnet = lonstore::kOutsideTextSubnet;
-
 // A kind of character a terminal acts on, in a text that carries it.
 struct ControlKind {
     const char* name;
@@ -76,9 +74,11 @@ bool HoldsC0OrDelete(const std::string& out)
     return false;
 }
 
-// A network store on the test's subnet, its registry and files, in a folder of the case's own.
+// A network store with the host on subnet, its registry and files, in a folder of the case's own.
 class OutsideTextFiles : public ::testing::Test {
 public:
+    explicit OutsideTextFiles(std::uint8_t subnet) : m_subnet(subnet) {}
+
     std::string File(const std::string& name, const std::string& text)
     {
         const std::string path = m_folder.File(name);
@@ -104,8 +104,8 @@ public:
     // A simulated room commissioned at subnet/10 that answers, its store's name text.
     void ServeANodeNamed(const std::string& text)
     {
-        m_simulator.emplace(RecordCommissionedFleet(m_folder.File("network.db"), m_folder.File("state"), kOutsideSubnet,
-                                                    1, [](int) { return std::string("room"); }));
+        m_simulator.emplace(RecordCommissionedFleet(m_folder.File("network.db"), m_folder.File("state"), m_subnet, 1,
+                                                    [](int) { return std::string("room"); }));
         ASSERT_TRUE(m_simulator->Opened());
         NameTheNode(text);
     }
@@ -128,17 +128,24 @@ public:
 protected:
     void SetUp() override
     {
-        const HostRun run = RunHost({"lon", "address", "--subnet", std::to_string(kOutsideSubnet)}, Folder());
+        const HostRun run = RunHost({"lon", "address", "--subnet", std::to_string(m_subnet)}, Folder());
         ASSERT_EQ(run.exitStatus, 0) << run.err;
     }
 
+    std::uint8_t m_subnet;
     TempFolder m_folder;
     std::optional<LoopbackSimulator> m_simulator;
 };
 
 class OutsideText : public OutsideTextFiles,
-                    public ::testing::WithParamInterface<std::tuple<PrintingCommand, ControlKind>> {};
-class OutsideTextInJson : public OutsideTextFiles, public ::testing::WithParamInterface<ControlKind> {};
+                    public ::testing::WithParamInterface<std::tuple<PrintingCommand, ControlKind>> {
+protected:
+    OutsideText() : OutsideTextFiles(lonstore::kOutsideTextSubnet) {}
+};
+class OutsideTextInJson : public OutsideTextFiles, public ::testing::WithParamInterface<ControlKind> {
+protected:
+    OutsideTextInJson() : OutsideTextFiles(lonstore::kOutsideTextJsonSubnet) {}
+};
 
 // A write log entry whose node, Neuron ID and command are text.
 std::string LogLine(const std::string& text)
