@@ -53,11 +53,21 @@ const ControlKind kKinds[] = {
 
 class OutsideTextFiles;
 
+using CommandWords = std::vector<std::string>;
+
+// What a command needs before it runs, beside what it prepares itself.
+enum class Needs {
+    None,
+    ServedNode,           // a simulated room that answers, named text in the store
+    ServedNodeAndProfile, // that, the plug-in registered and a profile the room takes
+};
+
 // One command that prints an outside text: it prepares what the command reads and gives the
 // command's words (after zr3-host).
 struct PrintingCommand {
     const char* name;
-    std::function<std::vector<std::string>(OutsideTextFiles& files, const std::string& text)> words;
+    std::function<CommandWords(OutsideTextFiles& files, const std::string& text)> words;
+    Needs needs = Needs::None;
     bool readsJson = false; // its text comes in JSON, which holds UTF-8 only
 };
 
@@ -110,14 +120,20 @@ public:
         NameTheNode(text);
     }
 
-    // The built-in node's profile, which the served room takes too.
-    std::string Profile()
+    // What needs asks for, for a node named text.
+    void Prepare(Needs needs, const std::string& text)
     {
-        const std::string path = m_folder.File("room.json");
-        const HostRun saved = RunHost({"profile", "save", "--simulated", path}, Folder());
-        EXPECT_EQ(saved.exitStatus, 0) << saved.err;
-        return path;
+        if (needs == Needs::ServedNodeAndProfile) {
+            Register();
+            const HostRun saved = RunHost({"profile", "save", "--simulated", ProfilePath()}, Folder());
+            EXPECT_EQ(saved.exitStatus, 0) << saved.err;
+        }
+        if (needs != Needs::None)
+            ServeANodeNamed(text);
     }
+
+    // The built-in node's profile, which the served room takes too.
+    std::string ProfilePath() const { return m_folder.File("room.json"); }
 
     void Register()
     {
@@ -168,7 +184,8 @@ TEST_P(OutsideText, ReachesTheTerminalEscaped)
     const auto& [command, kind] = GetParam();
     if (command.readsJson && !kind.utf8)
         GTEST_SKIP() << "JSON cannot carry bytes that are no UTF-8";
-    const std::vector<std::string> words = command.words(*this, kind.text);
+    Prepare(command.needs, kind.text);
+    const CommandWords words = command.words(*this, kind.text);
     ASSERT_FALSE(HasFatalFailure());
 
     const HostRun run = RunHost(words, Folder());
@@ -181,50 +198,50 @@ TEST_P(OutsideText, ReachesTheTerminalEscaped)
 }
 
 const PrintingCommand kCommands[] = {
-    {"UnknownCommand", [](OutsideTextFiles&, const std::string& text) { return std::vector<std::string>{text}; }},
+    {"UnknownCommand", [](OutsideTextFiles&, const std::string& text) { return CommandWords{text}; }},
     {"UnknownOption",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"nodes", "--" + text};
+         return CommandWords{"nodes", "--" + text};
      }},
     {"HelpTopic",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"help", text};
+         return CommandWords{"help", text};
      }},
     {"NodeOfNv",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"nv", text, "24"};
+         return CommandWords{"nv", text, "24"};
      }},
     {"NodeToForget",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"lon", "forget", text};
+         return CommandWords{"lon", "forget", text};
      }},
     {"NodeToWink",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"wink", text};
+         return CommandWords{"wink", text};
      }},
     {"NvIndexOrName",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"nv", "room", "1" + text};
+         return CommandWords{"nv", "room", "1" + text};
      }},
     {"NvValue",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"nv", "room", "24", text};
+         return CommandWords{"nv", "room", "24", text};
      }},
     {"NeuronId",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"lon", "commission", text, "--name", "room"};
+         return CommandWords{"lon", "commission", text, "--name", "room"};
      }},
     {"JobsOfAProfileCommand",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"profile", "diff", "p.json", "--all", "--jobs", text};
+         return CommandWords{"profile", "diff", "p.json", "--all", "--jobs", text};
      }},
     {"ScriptPath",
      [](OutsideTextFiles& f, const std::string& text) {
-         return std::vector<std::string>{"run", f.Folder() + "/" + text};
+         return CommandWords{"run", f.Folder() + "/" + text};
      }},
     {"ProfilePath",
      [](OutsideTextFiles& f, const std::string& text) {
-         return std::vector<std::string>{"profile", "diff", f.Folder() + "/" + text, "--simulated"};
+         return CommandWords{"profile", "diff", f.Folder() + "/" + text, "--simulated"};
      }},
     {"LabelInAProfile",
      [](OutsideTextFiles& f, const std::string& text) {
@@ -234,67 +251,72 @@ const PrintingCommand kCommands[] = {
              {"format_version", 1},
              {"program_id", "94 5A 52 33 5F 36 62 2E"},
              {"fields", {{{"page", "Zone 1"}, {"label", text}, {"control", 1}, {"value", "1"}}}}};
-         return std::vector<std::string>{"profile", "diff", f.File("p.json", profile.dump()), "--simulated"};
+         return CommandWords{"profile", "diff", f.File("p.json", profile.dump()), "--simulated"};
      },
-     true},
+     Needs::None, true},
     {"NameInAPlan",
      [](OutsideTextFiles& f, const std::string& text) {
          const std::string plan = f.File("site.csv", "name,neuron_id\n" + text + ",053300000A00\n");
-         return std::vector<std::string>{"lon", "commission", "--plan", plan, "--seconds", "0.2"};
+         return CommandWords{"lon", "commission", "--plan", plan, "--seconds", "0.2"};
      }},
     {"NameInANamesFile",
      [](OutsideTextFiles& f, const std::string& text) {
          const std::string names = f.File("names.txt", text + "\n");
-         return std::vector<std::string>{"lon", "commission", "--service-pin", "--names", names, "--seconds", "0.2"};
+         return CommandWords{"lon", "commission", "--service-pin", "--names", names, "--seconds", "0.2"};
      }},
     {"NameOfAServicePin",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"lon", "commission", "--service-pin", "--name", text, "--seconds", "0.2"};
+         return CommandWords{"lon", "commission", "--service-pin", "--name", text, "--seconds", "0.2"};
      }},
     {"NameToCommission",
      [](OutsideTextFiles&, const std::string& text) {
-         return std::vector<std::string>{"lon",          "commission", "053300000A00", "--name",    text, "--to",
-                                         "127.0.140.99", "--timeout",  "16",           "--retries", "0"};
+         return CommandWords{"lon",
+                             "commission",
+                             "053300000A00",
+                             "--name",
+                             text,
+                             "--to",
+                             "127.0." + std::to_string(lonstore::kOutsideTextSubnet) + ".99",
+                             "--timeout",
+                             "16",
+                             "--retries",
+                             "0"};
      }},
     {"FieldsOfTheWriteLog",
      [](OutsideTextFiles& f, const std::string& text) {
-         return std::vector<std::string>{"log", "--log", f.File("writes.jsonl", LogLine(text))};
+         return CommandWords{"log", "--log", f.File("writes.jsonl", LogLine(text))};
      },
-     true},
+     Needs::None, true},
     {"NodesInTheStore",
-     [](OutsideTextFiles& f, const std::string& text) {
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"nodes", "--check"};
-     }},
+     [](OutsideTextFiles&, const std::string&) {
+         return CommandWords{"nodes", "--check"};
+     },
+     Needs::ServedNode},
     {"NodeNamesInTheStore",
-     [](OutsideTextFiles& f, const std::string& text) {
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"nodes", "--names"};
-     }},
+     [](OutsideTextFiles&, const std::string&) {
+         return CommandWords{"nodes", "--names"};
+     },
+     Needs::ServedNode},
     {"StoreAsAPlan",
-     [](OutsideTextFiles& f, const std::string& text) {
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"nodes", "--csv"};
-     }},
+     [](OutsideTextFiles&, const std::string&) {
+         return CommandWords{"nodes", "--csv"};
+     },
+     Needs::ServedNode},
     {"ProgressTableAndSummary",
-     [](OutsideTextFiles& f, const std::string& text) {
-         f.Register();
-         const std::string profile = f.Profile();
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"profile", "apply", profile, "--all", "--table"};
-     }},
+     [](OutsideTextFiles& f, const std::string&) {
+         return CommandWords{"profile", "apply", f.ProfilePath(), "--all", "--table"};
+     },
+     Needs::ServedNodeAndProfile},
     {"NodeOfAProfileDiff",
      [](OutsideTextFiles& f, const std::string& text) {
-         f.Register();
-         const std::string profile = f.Profile();
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"profile", "diff", profile, "--node", text};
-     }},
+         return CommandWords{"profile", "diff", f.ProfilePath(), "--node", text};
+     },
+     Needs::ServedNodeAndProfile},
     {"WinkOfAServedNode",
-     [](OutsideTextFiles& f, const std::string& text) {
-         f.ServeANodeNamed(text);
-         return std::vector<std::string>{"wink", text};
-     }},
+     [](OutsideTextFiles&, const std::string& text) {
+         return CommandWords{"wink", text};
+     },
+     Needs::ServedNode},
     {"RegistryListing",
      [](OutsideTextFiles& f, const std::string& text) {
          std::string error;
@@ -303,7 +325,7 @@ const PrintingCommand kCommands[] = {
          if (store) {
              EXPECT_EQ(store->SetValue("Outside." + text, text, text, true), ERROR_SUCCESS);
          }
-         return std::vector<std::string>{"registry"};
+         return CommandWords{"registry"};
      }},
 };
 
