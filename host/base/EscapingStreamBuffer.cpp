@@ -53,9 +53,21 @@ EscapingStreamBuffer::int_type EscapingStreamBuffer::overflow(int_type c)
 std::streamsize EscapingStreamBuffer::xsputn(const char* text, std::streamsize count)
 {
     const std::lock_guard lock(m_mutex);
-    for (std::streamsize i = 0; i < count; ++i)
-        m_escaper.Put(text[i], m_out);
-    return SendOut() ? count : 0;
+    std::string_view rest(text, static_cast<std::size_t>(count));
+    while (!rest.empty()) {
+        // Plain text goes to the target as it is, without a copy.
+        const std::size_t plain = m_escaper.Unfinished() ? 0 : TerminalEscaper::PlainPrefix(rest);
+        const auto size = static_cast<std::streamsize>(plain);
+        if (plain > 0 && m_target->sputn(rest.data(), size) != size)
+            return 0;
+        rest.remove_prefix(plain);
+        for (; !rest.empty() && (m_escaper.Unfinished() || TerminalEscaper::PlainPrefix(rest) == 0);
+             rest.remove_prefix(1))
+            m_escaper.Put(rest.front(), m_out);
+        if (!SendOut())
+            return 0;
+    }
+    return count;
 }
 
 int EscapingStreamBuffer::sync()

@@ -32,6 +32,8 @@ bool FitsAfter(unsigned char lead, unsigned char second)
     }
 }
 
+bool IsPlain(char byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\n'; }
+
 bool IsBidiControl(char32_t code)
 {
     return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
@@ -47,6 +49,14 @@ bool TerminalEscaper::ShownAsItIs(char32_t code)
     if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
         return false;
     return !IsBidiControl(code);
+}
+
+std::size_t TerminalEscaper::PlainPrefix(std::string_view text)
+{
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlain(text[plain]))
+        ++plain;
+    return plain;
 }
 
 bool TerminalEscaper::IsUtf8(std::string_view text)
@@ -70,7 +80,9 @@ bool TerminalEscaper::IsUtf8(std::string_view text)
 void TerminalEscaper::Put(char byte, std::string& out)
 {
     const auto value = static_cast<unsigned char>(byte);
-    if (m_missing == 0)
+    if (m_missing == 0 && IsPlain(byte))
+        out += byte;
+    else if (m_missing == 0)
         Start(value, out);
     else
         Continue(value, out);

@@ -24,6 +24,10 @@ public:
 
     // Whether the terminal shows the character code as it is; newline counts as shown.
     static bool ShownAsItIs(char32_t code);
+    // How many bytes at the start of text are plain ASCII (printable, or newline), which Put
+    // passes as they are when no character is unfinished: the fast way past most text.
+    static std::size_t PlainPrefix(std::string_view text);
+    bool Unfinished() const { return m_missing != 0; }
     // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past
     // U+10FFFF), whatever characters it spells.
     static bool IsUtf8(std::string_view text);
