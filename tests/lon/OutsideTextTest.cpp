@@ -349,10 +349,10 @@ TEST_P(OutsideTextInJson, KeepsTheNamesBytes)
     EXPECT_FALSE(HoldsC0OrDelete(run.out.substr(0, run.out.size() - 1))) << PrintedValue(run.out);
     const auto line = nlohmann::json::parse(run.out);
     if (kind.utf8) {
-        EXPECT_EQ(line["name"], kind.text);
+        EXPECT_EQ(line.value("name", ""), kind.text);
         EXPECT_FALSE(line.contains("name_hex"));
     } else {
-        EXPECT_EQ(line["name_hex"],
+        EXPECT_EQ(line.value("name_hex", ""),
                   HexFromBytes(std::span(reinterpret_cast<const BYTE*>(kind.text.data()), kind.text.size())));
     }
 }
