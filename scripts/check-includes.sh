@@ -36,7 +36,7 @@ rules=(
 # host/ROOM | the rooms it may include besides itself, lowest first
 host_rooms=(
   'base|'
-  'node|'
+  'node|base'
   'lon|base node'
   'simulator|base node lon'
   'options|base node lon'

@@ -9,6 +9,7 @@ struct CommandLineOption {
     std::string name;        // "--node"
     std::string placeholder; // what its value is, "NODE"; empty for a switch, which takes none
     std::string meaning;     // for the usage text; each '\n' starts a line beneath the first
+    bool repeats = false;    // a list: each use adds a value ("--node a --node b"); else once only
 
     bool TakesValue() const { return !placeholder.empty(); }
 };

@@ -39,6 +39,11 @@ std::string CommandLineParser::SwitchGivenValue(const std::string& name)
     return "'" + name + "' takes no value; give it alone, without '='";
 }
 
+std::string CommandLineParser::GivenAgain(const std::string& command, const std::string& name)
+{
+    return "'" + command + "' takes one " + name;
+}
+
 const CommandLineOption* CommandLineParser::Find(const std::string& name) const
 {
     for (const auto* list : m_options)
@@ -56,6 +61,8 @@ CommandLineParser::Step CommandLineParser::OptionStep(const std::string& word)
     const bool attached = step.word.size() < word.size();
     if (!step.option) {
         step.kind = Kind::UnknownOption;
+    } else if (!m_given.insert(step.option->name).second && !step.option->repeats) {
+        step.kind = Kind::Repeated;
     } else if (!step.option->TakesValue()) {
         step.kind = attached ? Kind::ValueOfSwitch : Kind::Option;
     } else if (attached || m_next < m_words.size()) {

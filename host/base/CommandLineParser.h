@@ -1,12 +1,13 @@
 #pragma once
 // Reads one command's words, one step at a time, against the options it declares: an option
 // takes its value from the next word or after '=' (--jobs 8, --jobs=8), a switch takes none;
-// any other word is an argument. What each step means, and what to say when it is wrong, is
-// the caller's.
+// any other word is an argument. An option is given once unless it is a list (repeats). What
+// each step means, and what to say when it is wrong, is the caller's.
 #include "host/base/CommandLineOption.h"
 
 #include <cstddef>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
         UnknownOption, // word (without any =VALUE) is none of the options
         MissingValue,  // option is the last word and takes a value
         ValueOfSwitch, // option is a switch given a value with '='
+        Repeated,      // option was given before, and is no list
         ExtraArgument, // word is an argument past the most the command takes
         End,           // every word is read
     };
@@ -46,6 +48,8 @@ public:
     static std::string NameOf(const std::string& word);
     // What is wrong with "--check=yes": "'--check' takes no value; give it alone".
     static std::string SwitchGivenValue(const std::string& name);
+    // What is wrong with "nodes --timeout 64 --timeout 3000": "'nodes' takes one --timeout".
+    static std::string GivenAgain(const std::string& command, const std::string& name);
 
 private:
     const CommandLineOption* Find(const std::string& name) const;
@@ -56,4 +60,5 @@ private:
     std::size_t m_mostArguments;
     std::size_t m_next = 0;
     std::size_t m_arguments = 0;
+    std::set<std::string> m_given; // the options given so far
 };

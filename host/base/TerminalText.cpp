@@ -1,10 +1,23 @@
 #include "host/base/TerminalText.h"
 
+#include "host/base/TerminalEscaper.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::string Escaped(std::string_view text, TerminalEscaper::Form form)
+{
+    TerminalEscaper escaper(form);
+    std::string out;
+    out.reserve(text.size());
+    for (char byte : text)
+        escaper.Put(byte, out);
+    escaper.Finish(out);
+    return out;
+}
 } // namespace
 
 int TerminalColumns(int fd)
@@ -38,3 +51,12 @@ std::string FittedTo(std::string_view text, std::size_t columns)
     }
     return std::string(text.substr(0, end)) + "…";
 }
+
+std::string TerminalEscaped(std::string_view text) { return Escaped(text, TerminalEscaper::Form::Bytes); }
+
+bool ShownFaithfully(std::string_view text)
+{
+    return text.find('\n') == std::string_view::npos && TerminalEscaped(text) == text;
+}
+
+std::string TerminalSafeJson(std::string_view json) { return Escaped(json, TerminalEscaper::Form::Json); }

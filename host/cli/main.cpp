@@ -1,3 +1,4 @@
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/cli/HostTool.h"
 #include "host/cli/WindowHostLauncher.h"
 #include "host/options/HostHelp.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    EscapeStandardStreams();
     // The profile commands have their own parser; help on them comes from the one table.
     if (argc >= 2 && IsProfileCommand(argv[1]) && !FindHelpRequest(argc, argv))
         return ProfileCommandMain(argc, argv);

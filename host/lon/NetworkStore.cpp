@@ -134,18 +134,6 @@ std::string TransactionSettingsProblem()
         std::to_string(lon::kMostRetries) + ".";
 }
 
-std::string NameProblem(const std::string& name)
-{
-    if (name.empty())
-        return "a node needs a name.";
-    if (name.size() > NetworkStore::kMaxNameLength)
-        return "the name " + Quoted(name) + " is longer than " + std::to_string(NetworkStore::kMaxNameLength) +
-            " bytes.";
-    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-        return "a node name cannot hold control characters.";
-    return {};
-}
-
 std::string NoNodeNamed(const std::string& name, const std::string& where)
 {
     return "no node is named " + Quoted(name) + " in " + where;
@@ -154,7 +142,7 @@ std::string NoNodeNamed(const std::string& name, const std::string& where)
 // What is wrong with a node's record itself, before the store is asked about it.
 std::string NewNodeProblem(const CommissionedNode& node)
 {
-    std::string why = NameProblem(node.name);
+    std::string why = NodeNameProblem(node.name);
     if (why.empty() && !ValidAddress(node.subnet, node.node))
         why = BadAddress(node.subnet, node.node);
     return why;

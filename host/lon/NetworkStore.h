@@ -10,6 +10,7 @@
 #include "platform/base/Expected.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
+#include "host/node/NodeName.h"
 
 #include <functional>
 #include <map>
@@ -25,7 +26,7 @@ struct sqlite3;
 class NetworkStore final : public lon::NvConfigMemory {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
-    static constexpr std::size_t kMaxNameLength = 50;
+    static constexpr std::size_t kMaxNameLength = kMaxNodeNameBytes;
 
     enum class Outcome { Done, Refused, Failed };
     // What a change came to; when it was Refused or Failed, why says so for the user (a failure

@@ -17,6 +17,7 @@
 #include "host/network/SitePlan.h"
 #include "host/options/IpRange.h"
 #include "host/profile/InterruptStop.h"
+#include "host/profile/JsonLine.h"
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
@@ -66,7 +67,7 @@ void PrintJsonLines(const Table& rows, const std::vector<std::string>& keys)
         nlohmann::json object = nlohmann::json::object();
         for (std::size_t i = 0; i < keys.size() && i < rows[r].size(); ++i)
             object[keys[i]] = rows[r][i];
-        std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout << JsonLine(std::move(object)) << "\n";
     }
 }
 

@@ -1,8 +1,10 @@
 #include "host/network/ServicePinCommissioning.h"
 
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/base/FoldedCase.h"
 #include "host/base/UserText.h"
 #include "host/network/NodeCommissioner.h"
+#include "host/node/NodeName.h"
 #include "host/profile/ApplySummary.h"
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <map>
 
 namespace {
+
+// Back to the start of the countdown's line, cleared.
+constexpr std::string_view kLineAgain = "\r\033[K";
 
 // Short enough that Ctrl-C and each second of the countdown are shown at once.
 constexpr lon::Milliseconds kSlice{200};
@@ -63,6 +68,8 @@ Expected<std::vector<std::string>> ServicePinCommissioning::ReadNames(const std:
         const std::string name = Trimmed(line);
         if (name.empty() || name.front() == '#')
             continue;
+        if (const std::string why = NodeNameProblem(name); !why.empty())
+            return Unexpected{"the names file " + path + ", line " + std::to_string(number) + ": " + why};
         const auto [first, added] = lines.emplace(FoldedCase(name), number);
         if (!added)
             return Unexpected{"the names file " + path + " names " + Quoted(name) + " twice (lines " +
@@ -83,6 +90,8 @@ Expected<void> ServicePinCommissioning::NamesFree()
 {
     std::vector<std::string> taken;
     for (const std::string& name : m_settings.names) {
+        if (const std::string why = NodeNameProblem(name); !why.empty())
+            return Unexpected{"cannot commission a device under that name: " + why + " Nothing was sent."};
         std::optional<CommissionedNode> node;
         if (!m_store.FindNode(name, node))
             return Unexpected{m_store.LastError()};
@@ -263,15 +272,16 @@ void ServicePinCommissioning::ShowCountdown(const std::string& name, lon::Millis
     if (!m_terminal || (m_countdownShown && SecondsLeft(left) == m_shownSeconds))
         return;
     m_shownSeconds = SecondsLeft(left);
-    m_out << "\r\033[Kwaiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left)
-          << " s (Ctrl-C stops)" << std::flush;
+    WriteTerminalControl(m_out, kLineAgain);
+    m_out << "waiting for a service pin for " << Quoted(name) << ": " << SecondsLeft(left) << " s (Ctrl-C stops)"
+          << std::flush;
     m_countdownShown = true;
 }
 
 void ServicePinCommissioning::Say(const std::string& line)
 {
     if (m_countdownShown)
-        m_out << "\r\033[K";
+        WriteTerminalControl(m_out, kLineAgain);
     m_countdownShown = false;
     if (!line.empty())
         m_out << line << "\n";

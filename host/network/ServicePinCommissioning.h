@@ -53,9 +53,10 @@ public:
 
     // The names of a names file: one a line, blanks around them dropped, blank lines and lines
     // starting with # skipped. Fails with a message for a file that cannot be read, holds no
-    // name or holds one twice.
+    // name, holds one twice or one that no node may have (NodeNameProblem).
     static Expected<std::vector<std::string>> ReadNames(const std::string& path);
-    // Fails with a message naming every name the store already holds.
+    // Fails with a message for a name that no node may have, else naming every name the store
+    // already holds.
     Expected<void> NamesFree();
 
     // 0 when every name was commissioned, 1 when a commission failed, the wait ended without a

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kMaxSubnet = 255;
 constexpr int kMaxNode = 127;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Trimmed(std::string_view text)
 {
@@ -85,6 +86,9 @@ std::string LinesText(const std::vector<int>& lines)
 
 SitePlan SitePlan::Parse(std::string_view text)
 {
+    // Editors that save UTF-8 with a byte-order mark put it before the header.
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     SitePlan plan;
     int line = 0;
     std::size_t start = 0;
@@ -168,8 +172,8 @@ void SitePlan::ParseRow(const std::vector<std::string>& fields, int line)
         m_problems.push_back(LineText(line) + ": " + text);
         good = false;
     };
-    if (row.name.empty())
-        problem("the name is empty.");
+    if (const std::string why = NodeNameProblem(row.name); !why.empty())
+        problem(why);
     if (const auto id = lon::NeuronId::Parse(fields[1]))
         row.neuronId = *id;
     else

@@ -8,7 +8,8 @@
 //
 // The header names the columns; subnet and node are optional, and go together (both given, or
 // both left empty for the next free address). A field may be quoted ("room 2,14") with "" for a
-// quote inside. Lines that start with # and empty lines are skipped.
+// quote inside. Lines that start with # and empty lines are skipped, and so is a UTF-8
+// byte-order mark at the start.
 #include "host/lon/LonTypes.h"
 
 #include <optional>

@@ -1,11 +1,20 @@
 #pragma once
-// Node names: handed out to the plug-in, and compared as the network store compares them.
+// Node names: which names a node may be given, handed out to the plug-in, and compared as the
+// network store compares them.
 #include "platform/com/WinTypes.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+inline constexpr std::size_t kMaxNodeNameBytes = 50;
+
+// What is wrong with name as a new node's name, "" when nothing: it is empty, longer than
+// kMaxNodeNameBytes, or holds what a terminal would not show as it is (a control character, a
+// bidirectional-text control, bytes that are no UTF-8), since every listing and message shows
+// names. Every way of naming a node asks this.
+std::string NodeNameProblem(std::string_view name);
 
 // A node's name handed out as Node::ReadName does: at most length bytes of it into buffer,
 // followed by a zero byte when there is room; copied counts the name bytes only. The caller

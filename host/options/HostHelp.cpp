@@ -14,6 +14,7 @@ const CommandLineOption kTimeoutForThisRun{"--timeout", "MS",
 const CommandLineOption kRetriesForThisRun{"--retries", "N", "how often a message is repeated, 0 to 15, for this run"};
 const CommandLineOption kModuleInstead{"--module", "MODULE", "this plug-in module instead of the registered one"};
 const CommandLineOption kWriteLog{"--log", "FILE", "the write log to append each NV write to"};
+const CommandLineOption kNodes{"--node", "NODE", "a commissioned node; repeat for more", true};
 
 // The column where an option's meaning starts in the usage texts.
 constexpr std::size_t kMeaningColumn = 21;
@@ -324,7 +325,7 @@ const std::vector<CommandHelp>& Commands()
             .summary = "compare nodes with a profile",
             .details = "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
                        "\n",
-            .options = {{"--node", "NODE", "a commissioned node; repeat for more"},
+            .options = {kNodes,
                         {"--all", "", "every commissioned node"},
                         {"--simulated", "", "the built-in simulated node"},
                         {"--jobs", "K", "work on K nodes at once (1 to 256)"},
@@ -353,7 +354,7 @@ const std::vector<CommandHelp>& Commands()
                        "every node (the failed ones first) cut to the terminal's width; elsewhere a line per node\n"
                        "as it finishes. The summary names the failed nodes and the command that retries them.\n"
                        "\n",
-            .options = {{"--node", "NODE", "a commissioned node; repeat for more"},
+            .options = {kNodes,
                         {"--all", "", "every commissioned node"},
                         {"--simulated", "", "the built-in simulated node"},
                         {"--jobs", "K", "work on K nodes at once (1 to 256)"},
@@ -460,6 +461,19 @@ int CommandStart(int argc, char** argv)
         first += attached ? 1 : 2;
     }
     return first;
+}
+
+// What is wrong with word among help's words: an option help does not take.
+std::string HelpOptionProblem(const std::string& word)
+{
+    if (word.rfind('-', 0) != 0)
+        return {};
+    std::vector<std::string> names;
+    for (const CommandLineOption& option : FindCommandHelp("help")->options)
+        names.push_back(option.name);
+    if (std::find(names.begin(), names.end(), word) != names.end())
+        return {};
+    return "'" + ShownToken(word) + "' is not an option of 'help'" + DidYouMean(word, names);
 }
 
 // The command or group at argv[first], one or two words; "" when there is none.
@@ -579,6 +593,14 @@ std::optional<HelpRequest> FindHelpRequest(int argc, char** argv)
     if (std::strcmp(argv[1], "help") == 0) {
         HelpRequest request;
         for (int i = 2; i < argc; ++i) {
+            if (IsHelpFlag(argv[i])) {
+                request.topic = "help";
+                return request;
+            }
+            if (const std::string problem = HelpOptionProblem(argv[i]); !problem.empty()) {
+                request.problem = problem;
+                return request;
+            }
             if (i > 2)
                 request.topic += ' ';
             request.topic += argv[i];

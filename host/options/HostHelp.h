@@ -48,8 +48,9 @@ std::string CommandNamed(int argc, char** argv);
 // --version anywhere; --help or -h first or after a command; help [COMMAND].
 struct HelpRequest {
     bool version = false;
-    std::string topic;  // help: "" for the overview, a command, a group ("lon"), or "--commands"
-    std::string module; // version: --module and --registry when given
+    std::string topic;   // help: "" for the overview, a command, a group ("lon"), or "--commands"
+    std::string problem; // help: what is wrong with its words (an option it does not take); "" when nothing
+    std::string module;  // version: --module and --registry when given
     std::string registry;
 };
 std::optional<HelpRequest> FindHelpRequest(int argc, char** argv);

@@ -165,6 +165,7 @@ public:
                         words.Suggestion(step.word));
         case Kind::MissingValue: return Fail("'" + step.word + "' needs a value");
         case Kind::ValueOfSwitch: return Fail(CommandLineParser::SwitchGivenValue(step.word));
+        case Kind::Repeated: return Fail(CommandLineParser::GivenAgain(command, step.word));
         case Kind::Option: break;
         case Kind::End: return true;
         }
@@ -267,24 +268,23 @@ private:
 
 bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
 
-// The common options before the command (--registry PATH, --network=PATH); i moves past them.
-bool TakeLeadingOptions(int argc, char** argv, int& i, Parser& parser, std::string& error)
+// The common options before the command (--registry PATH, --network=PATH), read with the
+// command's own words; i moves past them.
+std::vector<std::string> LeadingOptionWords(int argc, char** argv, int& i)
 {
+    std::vector<std::string> words;
     while (i < argc) {
         const std::string word = argv[i];
         const std::string name = CommandLineParser::NameOf(word);
         const bool attached = name.size() < word.size();
         if (!IsCommon(name) || (!attached && i + 1 >= argc))
-            return true;
-        const std::string value = attached ? word.substr(name.size() + 1) : argv[i + 1];
-        if (value.empty()) {
-            error = "'" + name + "' needs a value, not an empty text";
-            return false;
-        }
-        parser.Option(name, value);
+            break;
+        words.push_back(word);
+        if (!attached)
+            words.push_back(argv[i + 1]);
         i += attached ? 1 : 2;
     }
-    return true;
+    return words;
 }
 
 // The command starting at argv[next]; next moves past its words.
@@ -395,6 +395,8 @@ lon::TransactionSettings TransactionSettingsFor(const HostOptions& options, cons
 Expected<HostOptions> ParseHostOptions(int argc, char** argv)
 {
     if (const auto request = FindHelpRequest(argc, argv)) {
+        if (!request->problem.empty())
+            return Unexpected{request->problem};
         HostOptions answer;
         answer.command = request->version ? "version" : "help";
         answer.argument = request->topic;
@@ -407,14 +409,13 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
     Parser parser(options, error);
     // The common options may also come before the command.
     int i = 1;
-    if (!TakeLeadingOptions(argc, argv, i, parser, error))
-        return Unexpected{error};
+    std::vector<std::string> given = LeadingOptionWords(argc, argv, i);
     const CommandHelp* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
         return Unexpected{error};
     options.command = syntax->name;
-    CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax->options, &HostCommonOptions()},
-                            MostArguments(*syntax));
+    given.insert(given.end(), argv + i, argv + argc);
+    CommandLineParser words(std::move(given), {&syntax->options, &HostCommonOptions()}, MostArguments(*syntax));
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
         if (!parser.Take(step, *syntax, words))
             return Unexpected{error};

@@ -1,5 +1,6 @@
 #include "host/profile/ApplyProgress.h"
 
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/base/TerminalText.h"
 
 #include <algorithm>
@@ -160,7 +161,10 @@ void ApplyProgress::DrawBar(const State& state)
 {
     const int columns = m_settings.columns();
     // "\r" and clear-to-end-of-line: the bar is redrawn in place over a longer previous one.
-    m_out << "\r" << BarText(state, static_cast<std::size_t>(std::max(columns, 1))) << "\x1b[K" << std::flush;
+    WriteTerminalControl(m_out, "\r");
+    m_out << BarText(state, static_cast<std::size_t>(std::max(columns, 1)));
+    WriteTerminalControl(m_out, "\x1b[K");
+    m_out << std::flush;
 }
 
 void ApplyProgress::Ticking(std::stop_token token)

@@ -17,6 +17,7 @@
 #include "host/profile/FieldDifference.h"
 #include "host/profile/FleetRunner.h"
 #include "host/profile/InterruptStop.h"
+#include "host/profile/JsonLine.h"
 #include "host/profile/NetworkNodes.h"
 #include "host/profile/ProfileApplier.h"
 #include "host/profile/ProfileSaver.h"
@@ -325,12 +326,6 @@ void PrintDiff(std::ostream& out, const NodeTarget& target, const NodeDiff& diff
         out << "  " << std::setw(static_cast<int>(nameWidth)) << FieldName(*difference.setting->item) << "  "
             << std::setw(static_cast<int>(profileWidth)) << difference.profileText << "  " << difference.nodeText
             << "\n";
-}
-
-// One JSON object a line; a name that is no valid UTF-8 still makes a valid line.
-std::string JsonLine(const nlohmann::json& object)
-{
-    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 nlohmann::json JsonOfNode(const NodeTarget& target)

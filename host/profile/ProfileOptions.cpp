@@ -115,6 +115,7 @@ bool Take(ProfileOptions& options, const CommandLineParser::Step& step, const Co
         return false;
     case Kind::MissingValue: error = "'" + step.word + "' needs a value"; return false;
     case Kind::ValueOfSwitch: error = CommandLineParser::SwitchGivenValue(step.word); return false;
+    case Kind::Repeated: error = CommandLineParser::GivenAgain(Named(options), step.word); return false;
     case Kind::Option: break;
     case Kind::End: return true;
     }
@@ -134,10 +135,6 @@ bool CheckCombination(const ProfileOptions& options, std::string& error)
     const std::string name = Named(options);
     if (options.command != "log" && options.file.empty()) {
         error = "'" + name + "' needs a profile FILE";
-        return false;
-    }
-    if ((options.command == "save" || options.command == "log") && options.nodes.size() > 1) {
-        error = "'" + name + "' takes one --node";
         return false;
     }
     if (options.all && !options.nodes.empty()) {

@@ -171,6 +171,8 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             return fail(step.word + " needs a value");
         if (step.kind == Kind::ValueOfSwitch)
             return fail(CommandLineParser::SwitchGivenValue(step.word));
+        if (step.kind == Kind::Repeated)
+            return fail(CommandLineParser::GivenAgain("zr3-node", step.word));
         if (step.word == "--reset")
             line.options.reset = true;
         else if (!TakeValue(line, step.word, step.value))

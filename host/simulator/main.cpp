@@ -1,4 +1,5 @@
 // zr3-node: simulated room controllers on LON/IP.
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/lon/SteadyClock.h"
 #include "host/simulator/NodeSimulator.h"
 #include "host/simulator/PinFile.h"
@@ -86,6 +87,7 @@ sigset_t HandledSignals()
 
 int main(int argc, char** argv)
 {
+    EscapeStandardStreams();
     const auto line = lon::SimulatorCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (line.action == lon::SimulatorCommandLine::Action::Help) {
         std::cout << lon::SimulatorCommandLine::Usage();

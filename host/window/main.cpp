@@ -1,5 +1,6 @@
 // zr3-host-window: the windowed host. 'zr3-host open' starts it with its own command line, so
 // that zr3-host's other commands load no window system.
+#include "host/base/EscapingStreamBuffer.h"
 #include "host/base/StandardOutput.h"
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    EscapeStandardStreams();
     const auto options = ParseHostOptions(argc, argv);
     if (!options) {
         std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));

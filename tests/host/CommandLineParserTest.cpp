@@ -147,6 +147,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ArgumentPastTheLast", {"wink", "a", "b"}, "unexpected argument 'b' after 'wink'"},
         RefusedCase{
             "ArgumentPastTheOptionalOnes", {"nv", "R", "24", "00", "11"}, "unexpected argument '11' after 'nv'"},
+        RefusedCase{"RepeatedOption", {"nodes", "--timeout=64", "--timeout=3000"}, "'nodes' takes one --timeout"},
+        RefusedCase{"RepeatedSwitch", {"nodes", "--check", "--check"}, "'nodes' takes one --check"},
+        RefusedCase{"CommonOptionBeforeAndAfterTheCommand",
+                    {"--network", "a.db", "nodes", "--network=b.db"},
+                    "'nodes' takes one --network"},
+        RefusedCase{"CommonOptionTwiceBeforeTheCommand",
+                    {"--registry=a.db", "--registry", "b.db", "registry"},
+                    "'registry' takes one --registry"},
+        RefusedCase{"RepeatedProfileOption",
+                    {"profile", "apply", "p.json", "--all", "--jobs", "2", "--jobs=3"},
+                    "'profile apply' takes one --jobs"},
+        RefusedCase{"RepeatedLogOption", {"log", "--since", "1h", "--since", "2d"}, "'log' takes one --since"},
+        RefusedCase{"OptionThatHelpDoesNotTake", {"help", "nv", "--x"}, "'--x' is not an option of 'help'"},
+        RefusedCase{"OptionOfHelpMistyped",
+                    {"help", "--comands"},
+                    "'--comands' is not an option of 'help'; did you mean '--commands'?"},
         RefusedCase{"ProfileFilePastTheFirst",
                     {"profile", "save", "--simulated", "a.json", "b.json"},
                     "unexpected 'b.json' after FILE"}),
@@ -161,6 +177,23 @@ TEST(CommandLineParserArguments, RunOnWhereTheLastTakesEveryFurtherWord)
     ASSERT_TRUE(options) << options.Error();
     EXPECT_EQ(options->words, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(options->jobs, 2);
+}
+
+TEST(CommandLineParserLists, TakeEveryValue)
+{
+    EXPECT_EQ(Parsed({"profile", "diff", "p.json", "--node", "a", "--node=b", "--node", "c"}), "diff|p.json|3|a|1|00|");
+}
+
+// An option that may be repeated is shown so in the synopsis ("--node NODE..."), and the
+// parser takes each use of it; every other option once.
+TEST(CommandLineParserTable, OptionsThatRepeatAreThoseTheSynopsisRepeats)
+{
+    for (const CommandHelp& command : HostCommands())
+        for (const CommandLineOption& option : command.options)
+            EXPECT_EQ(std::string(command.synopsis).find(option.name + " " + option.placeholder + "...") !=
+                          std::string::npos,
+                      option.repeats)
+                << command.name << " " << option.name;
 }
 
 TEST(CommandLineParserHelp, SuggestsTheCommandNearAnUnknownTopic)

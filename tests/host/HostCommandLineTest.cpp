@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"HelpOnTheLog", {"log", "--help"}, 0, "Usage: zr3-host log", ""},
         HelpCase{
             "CommandNames", {"help", "--commands"}, 0, "register\nunregister\nopen\nrun\nregistry\nlon discover\n", ""},
+        HelpCase{"HelpOnHelp", {"help", "nv", "--help"}, 0, "Usage: zr3-host help", ""},
         HelpCase{"HelpOnAnUnknownCommand", {"help", "nope"}, 2, "", "no command 'nope'"},
         HelpCase{"HelpOnTwoCommands", {"help", "run", "open"}, 2, "", "no command 'run open'"}),
     [](const auto& info) { return std::string(info.param.name); });

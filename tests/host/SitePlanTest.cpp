@@ -34,6 +34,15 @@ TEST(SitePlanTest, ReadsRowsWithAndWithoutAddresses)
     EXPECT_EQ(plan.Rows()[2].node, 7);
 }
 
+TEST(SitePlanTest, ReadsAPlanSavedWithAByteOrderMark)
+{
+    const SitePlan plan = SitePlan::Parse("\xEF\xBB\xBFname,neuron_id\r\nhall,053300000A00\r\n");
+
+    ASSERT_THAT(plan.Problems(), IsEmpty());
+    ASSERT_EQ(plan.Rows().size(), 1u);
+    EXPECT_EQ(plan.Rows()[0].name, "hall");
+}
+
 TEST(SitePlanTest, TwoColumnsGiveNoAddresses)
 {
     const SitePlan plan = SitePlan::Parse("name,neuron_id\nhall,053300000A00\n");
@@ -87,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "name,neuron_id\nhall\nlobby,053300000A00,1\n",
                         {"line 2: 1 field(s) where the header has 2", "line 3: 3 field(s)"}},
         PlanProblemCase{"BadNeuronId", "name,neuron_id\nhall,0533\n", {"line 2: '0533' is not a Neuron ID"}},
-        PlanProblemCase{"EmptyName", "name,neuron_id\n,053300000A00\n", {"line 2: the name is empty"}},
+        PlanProblemCase{"EmptyName", "name,neuron_id\n,053300000A00\n", {"line 2: a node needs a name"}},
+        PlanProblemCase{"NameThatRetitlesTheWindow",
+                        "name,neuron_id\n\"\x1B]0;OWNED\a\x1B[2J\",053300000A00\n",
+                        {"line 2: the name '\\x1B]0;OWNED\\x07\\x1B[2J' holds what a terminal cannot show"}},
+        PlanProblemCase{"NameLongerThanAStoreTakes",
+                        "name,neuron_id\nroom-of-the-building-on-the-corner-of-the-long-street,053300000A00\n",
+                        {"line 2: the name 'room-of-the-building-on-the-corner-of-the-long-street' is longer than 50"}},
         PlanProblemCase{"HalfAnAddress",
                         "name,neuron_id,subnet,node\nhall,053300000A00,2,\n",
                         {"line 2: subnet and node go together"}},

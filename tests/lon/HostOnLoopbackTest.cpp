@@ -1772,7 +1772,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--names", "FILE"},
                    "names 'ROOM 1' twice (lines 1 and 3)"},
         PinRefusal{"NamesInUse", "room 0\nroom 1\nroom 2\n", {"--names", "FILE"}, "already holds 'Room 1'"},
-        PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"}),
+        PinRefusal{"NameInUse", std::nullopt, {"--name", "room 1"}, "already holds 'Room 1'"},
+        PinRefusal{"NameATerminalCannotShowInTheFile",
+                   "room 2\nhall\x1B]0;OWNED\a\n",
+                   {"--names", "FILE"},
+                   "line 2: the name 'hall\\x1B]0;OWNED\\x07' holds what a terminal cannot show"},
+        PinRefusal{"NameATerminalCannotShow",
+                   std::nullopt,
+                   {"--name", "hall\xE2\x80\xAE"},
+                   "the name 'hall\\xE2\\x80\\xAE' holds what a terminal cannot show"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A device anyone on the network can run: it answers as the Neuron ID it is given, from an IP

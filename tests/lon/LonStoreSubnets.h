@@ -4,6 +4,8 @@
 // subnet; the protocol library's tests keep 200-219 and 250 (tests/lon/support/LoopbackNetwork.h).
 //
 //   100-102  HostOnLoopbackForgedPin.NeverGetsTheDomainsKey (one a row; the forger at 127.0.S.200)
+//   140      OutsideText.* (one case at a time, in one process)
+//   141      OutsideTextInJson.* (the same)
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
@@ -61,6 +63,8 @@
 namespace lonstore {
 
 inline constexpr std::uint8_t kForgedPinFirstSubnet = 100;
+inline constexpr std::uint8_t kOutsideTextSubnet = 140;
+inline constexpr std::uint8_t kOutsideTextJsonSubnet = 141;
 inline constexpr std::uint8_t kAuthFirstSubnet = 180;
 inline constexpr std::uint8_t kServicePinSubnet = 184;
 inline constexpr std::uint8_t kPinNotTakenSubnet = 185;

@@ -315,6 +315,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNode{"EmptyName", Node("", 2, 1, 11), "needs a name"},
         RefusedNode{"LongName", Node(std::string(51, 'n'), 2, 1, 11), "longer than 50 bytes"},
         RefusedNode{"ControlCharacterInName", Node("Hall\n", 2, 1, 11), "control characters"},
+        RefusedNode{"EscapeSequenceInName", Node("Hall\x1B[2J", 2, 1, 11), "'Hall\\x1B[2J' holds what a terminal"},
+        RefusedNode{"DeleteInName", Node("Hall\x7F", 2, 1, 11), "control characters"},
+        RefusedNode{"C1ControlInName", Node("Hall\xC2\x9B", 2, 1, 11), "control characters"},
+        RefusedNode{"RawCsiByteInName", Node("Hall\x9B", 2, 1, 11), "control characters"},
+        RefusedNode{"BidiOverrideInName", Node("Hall\xE2\x80\xAE", 2, 1, 11), "bidirectional-text controls"},
+        RefusedNode{"BidiIsolateInName", Node("Hall\xE2\x81\xA6", 2, 1, 11), "bidirectional-text controls"},
+        RefusedNode{"NameThatIsNoUtf8", Node("Hall\xC3(", 2, 1, 11), "bytes that are no UTF-8"},
         RefusedNode{"SubnetZero", Node("Hall", 2, 0, 11), "is not a node address"},
         RefusedNode{"NodeAbove127", Node("Hall", 2, 1, 128), "is not a node address"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -93,7 +93,9 @@ TEST(SimulatorCommandLineTest, ValuesAfterEqualsAndNearestOptions)
                                  RefusedLine{{"--cont", "3"}, "unknown argument --cont; did you mean '--count'?"},
                                  RefusedLine{{"--state="}, "--state needs a file name"},
                                  RefusedLine{{"--count=0"}, "--count needs a number from 1 to 4096"},
-                                 RefusedLine{{"extra"}, "unknown argument extra"}}) {
+                                 RefusedLine{{"extra"}, "unknown argument extra"},
+                                 RefusedLine{{"--count", "2", "--count=3"}, "'zr3-node' takes one --count"},
+                                 RefusedLine{{"--reset", "--reset"}, "'zr3-node' takes one --reset"}}) {
         const auto refused = SimulatorCommandLine::Parse(c.words);
         EXPECT_EQ(refused.action, SimulatorCommandLine::Action::UsageError) << c.words[0];
         EXPECT_EQ(refused.error, c.error);

@@ -208,7 +208,7 @@ TEST_F(NetworkWindowOnLoopback, DiscoversCommissionsAndTracesTheRowsAndTheirStat
     EXPECT_NE(trace.find(R"("ev":"layout","caption":"zr3-host")"), std::string::npos);
 }
 
-TEST_F(NetworkWindowOnLoopback, RefusesANameInUseInTheCommandsWords)
+TEST_F(NetworkWindowOnLoopback, RefusesANameInUseOrOneATerminalCannotShowInTheCommandsWords)
 {
     ASSERT_TRUE(m_simulator->Opened());
     NetworkWindow& window = OpenWindow();
@@ -220,6 +220,10 @@ TEST_F(NetworkWindowOnLoopback, RefusesANameInUseInTheCommandsWords)
     EXPECT_EQ(window.Devices().DeviceAt(window.Devices().RowOf(second)).status, window.StatusText().toStdString());
     window.Commission(second, "room-2", kSubnet, 10);
     EXPECT_EQ(window.StatusText().toStdString().rfind("cannot commission 'room-2': ", 0), 0u)
+        << window.StatusText().toStdString();
+    window.Commission(second, "room-2\xE2\x80\xAE", kSubnet, 11);
+    EXPECT_NE(window.StatusText().toStdString().find("the name 'room-2\\xE2\\x80\\xAE' holds what a terminal"),
+              std::string::npos)
         << window.StatusText().toStdString();
 }
 
