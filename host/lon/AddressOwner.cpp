@@ -56,10 +56,12 @@ AddressOwner::~AddressOwner()
     struct stat status {};
     if (!m_socketPath.empty() && ::lstat(m_socketPath.c_str(), &status) == 0 && status.st_ino == m_socketInode)
         ::unlink(m_socketPath.c_str());
-    for (Guest& guest : m_guests)
-        ::close(guest.socketFd);
     if (m_listening >= 0)
         ::close(m_listening);
+    // The address is free before the guests hear of the end, so that one of them can take it.
+    m_udp.reset();
+    for (Guest& guest : m_guests)
+        ::close(guest.socketFd);
     if (m_wake >= 0)
         ::close(m_wake);
 }

@@ -23,6 +23,7 @@
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/WriteLog.h"
+#include "interfaces/NodeCallResult.h"
 #include "platform/registry/Registry.h"
 
 #include <nlohmann/json.hpp>
@@ -398,9 +399,11 @@ WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcom
 }
 
 // loggedDone: the write log shows the node at the profile already (--resume); it is skipped
-// when a read confirms it, and else brought to the profile like any other.
+// when a read confirms it, and else brought to the profile like any other. addressLost is set
+// when the host's address was lost on the node: a node that was not written to then is not run
+// (and not logged), one that was has failed.
 NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options, const Preparation& preparation,
-                        WriteLog& log, const RetryPolicy& retry, bool loggedDone)
+                        WriteLog& log, const RetryPolicy& retry, bool loggedDone, std::atomic<bool>& addressLost)
 {
     const PluginConfiguration& configuration = *preparation.plugin.configuration;
     if (std::string problem = ProgramProblem(target, configuration); !problem.empty())
@@ -412,6 +415,10 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
     RetryingNode patient(**node, retry);
     LoggingNode logged(patient, log, context);
     NodeOutcome outcome = ApplyProfileToNode(logged, *preparation.profile, configuration, options.dryRun);
+    if (patient.AddressLost())
+        addressLost = true;
+    if (patient.AddressLostBeforeAnyWrite())
+        return {NodeResult::NotRun, {}, {}};
     if (loggedDone && outcome.result == NodeResult::Unchanged)
         return {NodeResult::Skipped, {}, {}};
     if (!options.dryRun)
@@ -515,14 +522,24 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     view.lineOf = options.json ? ApplyJsonLine : ApplyProgress::LineFormat();
     view.report = environment.progress;
     ApplyProgress progress(environment.out, outcomes.size(), view);
-    const std::size_t started = RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
-        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i]);
-        progress.NodeDone(preparation.nodes[i], outcomes[i]);
+    std::atomic<bool> addressLost{false};
+    RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
+        if (addressLost)
+            return;
+        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i],
+                                  addressLost);
+        if (outcomes[i].result != NodeResult::NotRun)
+            progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });
     progress.Finish();
     PrintApplyEnd(environment, options, preparation.nodes, outcomes);
-    if (started < outcomes.size())
-        environment.err << "zr3-host: stopped; " << outcomes.size() - started
+    const auto notRun = std::count_if(outcomes.begin(), outcomes.end(),
+                                      [](const NodeOutcome& outcome) { return outcome.result == NodeResult::NotRun; });
+    if (addressLost)
+        environment.err << "zr3-host: stopped: " << NodeCallResult::AddressLostText() << "; " << notRun
+                        << " node(s) were not run, and the same command with --resume goes on with them.\n";
+    else if (notRun > 0)
+        environment.err << "zr3-host: stopped; " << notRun
                         << " node(s) were not run. The same command with --resume goes on with them.\n";
     if (const std::string problem = log.Problem(); !problem.empty())
         environment.err << "zr3-host: warning: " << problem << "\n";

@@ -43,6 +43,10 @@
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
+//   120-121  FleetOverLon.ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNodesItDidNotTry
+//            (one a row; tests/profile)
+//   122      FleetOverLon.ApplyWhoseJobAddressIsTakenSendsFromAnotherAndSaysSoOnce (tests/profile;
+//            its jobs send from 127.J.122.1, J = 0 to 3, and the test holds 127.2.122.1)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -85,5 +89,8 @@ inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
 inline constexpr std::uint8_t kJobPoolSubnet = 188;
+inline constexpr std::uint8_t kOwnerEndsSubnet = 120;
+inline constexpr std::uint8_t kOwnerEndsTakenSubnet = 121;
+inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
 
 } // namespace lonstore

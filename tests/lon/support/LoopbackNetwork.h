@@ -19,7 +19,7 @@
 //   212  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
 //   190  HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames (tests/lon/LonStoreSubnets.h)
 //   213  SharedAddressTest.GuestSendsThroughTheOwnerWhileTheOwnerWorks
-//   214  SharedAddressTest.OwnerThatEndsFailsTheGuestsCallsAndFreesTheAddress
+//   214  SharedAddressTest.GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgain
 //   215  SharedAddressTest.WithoutARuntimeFolderTheAddressIsInUse
 //   216  SharedAddressTest.TheSocketsFolderIsTheUsersAlone
 //   217-219  free for the protocol library's tests
