@@ -19,4 +19,7 @@ public:
     // A node object of its own for one job; called from several jobs' threads at once. Fails
     // with a message when the node cannot be reached at all.
     virtual Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) = 0;
+    // What the user should hear once of how the nodes were reached since the last call (a job
+    // that sends from another address than its own), a sentence each; emptied.
+    virtual std::vector<std::string> TakeNotices() { return {}; }
 };

@@ -349,6 +349,12 @@ std::string ApplyJsonLine(const NodeTarget& target, const NodeOutcome& outcome)
     return JsonLine(object);
 }
 
+void PrintNotices(std::ostream& err, NodeSource& source)
+{
+    for (const std::string& notice : source.TakeNotices())
+        err << "zr3-host: " << notice << "\n";
+}
+
 const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::optional<InterruptStop>& interrupt)
 {
     if (environment.stop != nullptr)
@@ -369,6 +375,7 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
         diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
     });
+    PrintNotices(environment.err, *preparation.source);
     bool allRead = true;
     bool allMatch = true;
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
@@ -532,6 +539,7 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
             progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });
     progress.Finish();
+    PrintNotices(environment.err, *preparation.source);
     PrintApplyEnd(environment, options, preparation.nodes, outcomes);
     const auto notRun = std::count_if(outcomes.begin(), outcomes.end(),
                                       [](const NodeOutcome& outcome) { return outcome.result == NodeResult::NotRun; });
