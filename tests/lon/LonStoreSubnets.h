@@ -47,6 +47,8 @@
 //            (one a row; tests/profile)
 //   122      FleetOverLon.ApplyWhoseJobAddressIsTakenSendsFromAnotherAndSaysSoOnce (tests/profile;
 //            its jobs send from 127.J.122.1, J = 0 to 3, and the test holds 127.2.122.1)
+//   123      SharedAddressTest.OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo (tests/lon)
+//   129      the benchmark of an NV fetch through a command's connection (bench/CommandPathBench.cpp)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)

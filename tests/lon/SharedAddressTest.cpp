@@ -3,6 +3,7 @@
 // ids that the owner hands out keep both sides' answers apart.
 #include "host/lon/AddressGuest.h"
 #include "host/lon/NetworkConnection.h"
+#include "host/lon/PrivateRuntimeFolder.h"
 #include "host/lon/TransactionRoutes.h"
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/NodeVariables.h"
@@ -31,6 +32,7 @@ constexpr std::uint8_t kSharedSubnet = 213;
 constexpr std::uint8_t kOwnerGoneSubnet = 214;
 constexpr std::uint8_t kUnsharedSubnet = 215;
 constexpr std::uint8_t kPrivateFolderSubnet = 216;
+constexpr std::uint8_t kGuestsComeAndGoSubnet = 123;
 
 // A runtime folder of the test's own, empty.
 std::filesystem::path RuntimeFolder(std::uint8_t subnet)
@@ -203,6 +205,55 @@ TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgai
         ASSERT_TRUE(next);
         EXPECT_FALSE(next->ThroughAnotherProcess());
     }
+}
+
+// The owner reads its own socket while nobody borrows the address and the relay reads it while
+// someone does: with guests coming and going all the time, each asking for an id, the owner
+// hears every datagram sent to its address exactly once and in order.
+TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo)
+{
+    const auto folder = PrivateRuntimeFolder(RuntimeFolder(kGuestsComeAndGoSubnet));
+    ASSERT_TRUE(folder);
+    const Ipv4 ip = loopback::Host(kGuestsComeAndGoSubnet);
+    AddressOwner owner(std::make_unique<UdpTransport>(ip, UdpTransport::Options{false}), folder, 1, nullptr);
+    constexpr int kDatagrams = 10000;
+    constexpr int kInFlight = 32; // well within any socket buffer
+    std::atomic<int> heard{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> guestsServed{0};
+
+    std::thread sender([&] {
+        UdpTransport from(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 50}}, UdpTransport::Options{false});
+        for (int i = 0; i < kDatagrams && !done; ++i) {
+            while (i - heard >= kInFlight && !done)
+                std::this_thread::yield();
+            from.Send(ip, Bytes{static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
+        }
+    });
+    std::thread guests([&] {
+        while (!done) {
+            auto guest = AddressGuest::Connect(AddressOwner::SocketPath(*folder, ip), ip);
+            if (guest && (*guest)->NextTransactionId(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 10}}))
+                ++guestsServed;
+        }
+    });
+    int wrong = 0;
+    while (heard < kDatagrams) {
+        const auto datagram = owner.Receive(Milliseconds{2000});
+        if (!datagram)
+            break;
+        const int expected = heard;
+        if (datagram->bytes != Bytes{static_cast<std::uint8_t>(expected >> 8), static_cast<std::uint8_t>(expected)})
+            ++wrong;
+        ++heard;
+    }
+    done = true;
+    sender.join();
+    guests.join();
+    EXPECT_EQ(heard, kDatagrams);
+    EXPECT_EQ(wrong, 0) << "a datagram came twice or out of its order";
+    EXPECT_GT(guestsServed, 1) << "the guests came and went while the datagrams came";
+    EXPECT_FALSE(owner.Receive(Milliseconds{50})) << "nothing was left over";
 }
 
 // Without a runtime folder nothing is lent: the second process is told, as before, that the

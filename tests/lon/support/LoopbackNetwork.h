@@ -22,6 +22,8 @@
 //   214  SharedAddressTest.GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgain
 //   215  SharedAddressTest.WithoutARuntimeFolderTheAddressIsInUse
 //   216  SharedAddressTest.TheSocketsFolderIsTheUsersAlone
+//   123  SharedAddressTest.OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo
+//        (from the block of tests/lon/LonStoreSubnets.h)
 //   217-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
