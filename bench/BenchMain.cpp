@@ -1,6 +1,7 @@
 // Runs every benchmark of the binary and prints one table: each figure beside its baseline,
 // their ratio and the goal it is held to.
 #include "bench/BenchTable.h"
+#include "bench/CommandPathBench.h"
 #include "bench/LonBench.h"
 #include "bench/NetworkCommandBench.h"
 #include "bench/PageCaptions.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     AddHeapRows(table);
     AddResidentSizeRow(table);
     AddLonRows(table);
+    AddCommandPathRows(table);
     AddProfileRows(table);
     AddSimulatorRows(table);
     AddNetworkCommandRows(table);

@@ -11,7 +11,7 @@ add_executable(zr3_bench
   ${CMAKE_CURRENT_SOURCE_DIR}/PlainTraceTick.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StackBench.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TickRecorder.cpp)
-target_link_libraries(zr3_bench PRIVATE zr3testsupport $<LINK_LIBRARY:WHOLE_ARCHIVE,zr3plugin> zr3_lon_bench zr3_profile_bench zr3_simulator_bench zr3_command_bench zr3_site_bench zr3_startup_bench
+target_link_libraries(zr3_bench PRIVATE zr3testsupport $<LINK_LIBRARY:WHOLE_ARCHIVE,zr3plugin> zr3_lon_bench zr3_command_path_bench zr3_profile_bench zr3_simulator_bench zr3_command_bench zr3_site_bench zr3_startup_bench
   benchmark::benchmark)
 target_compile_definitions(zr3_bench PRIVATE
   ZR3_MODULE_PATH="$<TARGET_FILE:ZR3_6a>"

@@ -9,12 +9,20 @@ inline constexpr int BadResponse = 13; // the node's answer was malformed
 inline constexpr int NeedsKey = 14;    // the NV takes only authenticated updates and the host holds no key
 inline constexpr int NotTaken = 15;    // acknowledged but not taken: the node's key probably differs from the host's
 inline constexpr int NotLogged = 16;   // not sent: the host could not write the write's line to its write log
+inline constexpr int AddressLost = 17; // the host can send no more: the process that lent its address ended and
+                                       // another holds it now (a write may still have been applied)
 
 // Failures that the same call would meet again at once: not worth repeating.
 inline bool IsLasting(int result)
 {
     return result == Refused || result == BadArgument || result == NeedsKey || result == NotTaken ||
-        result == NotLogged;
+        result == NotLogged || result == AddressLost;
+}
+
+inline const char* AddressLostText()
+{
+    return "the zr3-host process that lent the host's address ended and another process holds the address now; run "
+           "the command again";
 }
 
 // Why a call failed, in words a user can act on, from its non-zero result. A result that names
@@ -23,6 +31,7 @@ inline const char* WhyReadFailed(int rc)
 {
     switch (rc) {
     case NoAnswer: return "the node does not answer";
+    case AddressLost: return AddressLostText();
     case Refused: return "the node refused the request";
     case BadResponse: return "the node's answer was malformed";
     case NeedsKey:
@@ -36,6 +45,7 @@ inline const char* WhyWriteFailed(int rc)
 {
     switch (rc) {
     case NoAnswer: return "the node does not answer; the value may have been applied: read it back";
+    case AddressLost: return AddressLostText();
     case BadResponse: return "the node's answer was malformed; the value may have been applied: read it back";
     case NeedsKey:
         return "the NV needs authentication and the host holds no key: set the domain's key with 'zr3-host lon key "

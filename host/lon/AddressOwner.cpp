@@ -4,6 +4,7 @@
 #include "host/lon/RelayMessages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -20,6 +21,19 @@ bool AnswersATransaction(const LsUdpFrame& frame)
 {
     return frame.IsSpdu(SpduType::Response) || frame.IsTpdu(TpduType::Acknowledgement) ||
         frame.IsAuth(AuthType::Challenge);
+}
+
+void Signal(int eventFd)
+{
+    const std::uint64_t one = 1;
+    if (eventFd >= 0) [[maybe_unused]]
+        auto written = ::write(eventFd, &one, sizeof one);
+}
+
+void Drain(int eventFd)
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto read = ::read(eventFd, &count, sizeof count);
 }
 
 void KeepAtMost(std::deque<Datagram>& queue, Datagram datagram)
@@ -41,6 +55,7 @@ AddressOwner::AddressOwner(std::unique_ptr<UdpTransport> udp, std::optional<std:
     : m_udp(std::move(udp)), m_routes(idSeed, std::move(idFile))
 {
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_readerWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (privateFolder)
         Listen(*privateFolder);
     m_relay = std::thread([this] { Relay(); });
@@ -56,12 +71,16 @@ AddressOwner::~AddressOwner()
     struct stat status {};
     if (!m_socketPath.empty() && ::lstat(m_socketPath.c_str(), &status) == 0 && status.st_ino == m_socketInode)
         ::unlink(m_socketPath.c_str());
-    for (Guest& guest : m_guests)
-        ::close(guest.socketFd);
     if (m_listening >= 0)
         ::close(m_listening);
+    // The address is free before the guests hear of the end, so that one of them can take it.
+    m_udp.reset();
+    for (Guest& guest : m_guests)
+        ::close(guest.socketFd);
     if (m_wake >= 0)
         ::close(m_wake);
+    if (m_readerWake >= 0)
+        ::close(m_readerWake);
 }
 
 // A socket found at the name is a dead owner's: this process holds the address now.
@@ -97,31 +116,27 @@ bool AddressOwner::JoinGroup()
     return true;
 }
 
-void AddressOwner::Wake()
-{
-    const std::uint64_t one = 1;
-    if (m_wake >= 0) [[maybe_unused]]
-        auto written = ::write(m_wake, &one, sizeof one);
-}
+void AddressOwner::Wake() { Signal(m_wake); }
 
 void AddressOwner::Relay()
 {
     std::vector<pollfd> sockets;
     while (!m_stop) {
+        // A negative descriptor is left out of the poll: the UDP sockets are the transactor's
+        // while no guest is served.
+        const bool relaying = m_relaying;
         sockets.clear();
         sockets.push_back({m_wake, POLLIN, 0});
-        sockets.push_back({m_udp->UnicastSocket(), POLLIN, 0});
-        sockets.push_back({m_udp->GroupSocket(), POLLIN, 0});
+        sockets.push_back({relaying ? m_udp->UnicastSocket() : -1, POLLIN, 0});
+        sockets.push_back({relaying ? m_udp->GroupSocket() : -1, POLLIN, 0});
         sockets.push_back({m_listening, POLLIN, 0});
         for (const Guest& guest : m_guests)
             sockets.push_back({guest.socketFd, POLLIN, 0});
         if (::poll(sockets.data(), sockets.size(), -1) < 0)
             continue;
-        if (sockets[0].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] auto read = ::read(m_wake, &count, sizeof count);
-        }
-        if ((sockets[1].revents | sockets[2].revents) != 0)
+        if (sockets[0].revents != 0)
+            Drain(m_wake);
+        if (relaying && (sockets[1].revents | sockets[2].revents) != 0)
             while (auto datagram = m_udp->Receive(Milliseconds{0}))
                 Route(std::move(*datagram));
         // Guests first, by their place in the poll: accepting one moves the others.
@@ -132,7 +147,26 @@ void AddressOwner::Relay()
             }
         if (sockets[3].revents != 0)
             Accept();
+        if (m_guests.empty() && m_relaying)
+            StopRelaying();
     }
+}
+
+void AddressOwner::StartRelaying()
+{
+    std::unique_lock lock(m_mutex);
+    m_relaying = true;
+    Signal(m_readerWake);
+    m_readerLeft.wait(lock, [this] { return !m_readingOwnSockets; });
+}
+
+void AddressOwner::StopRelaying()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_relaying = false;
+    }
+    m_arrived.notify_all();
 }
 
 void AddressOwner::Accept()
@@ -157,6 +191,8 @@ void AddressOwner::Accept()
             ::close(socketFd);
             continue;
         }
+        if (!m_relaying)
+            StartRelaying();
         m_guests.push_back(Guest{socketFd, ++m_lastClient});
     }
 }
@@ -219,16 +255,52 @@ void AddressOwner::KeepForOwner(Datagram datagram)
     m_arrived.notify_all();
 }
 
+// What the relay kept comes first: it came before anything still in the sockets.
 std::optional<Datagram> AddressOwner::Take(Milliseconds timeout, bool answersOnly)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::max(timeout, Milliseconds{0});
     std::unique_lock lock(m_mutex);
     const auto waiting = [&] { return !m_answers.empty() || (!answersOnly && !m_broadcasts.empty()); };
-    if (!m_arrived.wait_for(lock, std::max(timeout, Milliseconds{0}), waiting))
+    for (;;) {
+        if (waiting()) {
+            std::deque<Datagram>& queue = m_answers.empty() ? m_broadcasts : m_answers;
+            Datagram datagram = std::move(queue.front());
+            queue.pop_front();
+            return datagram;
+        }
+        if (!m_relaying) {
+            m_readingOwnSockets = true;
+            lock.unlock();
+            auto datagram = ReadOwnSockets(
+                std::chrono::ceil<Milliseconds>(deadline - std::chrono::steady_clock::now()), answersOnly);
+            lock.lock();
+            m_readingOwnSockets = false;
+            m_readerLeft.notify_all();
+            if (datagram)
+                return datagram;
+        } else {
+            m_arrived.wait_until(lock, deadline, [&] { return waiting() || !m_relaying; });
+        }
+        if (!waiting() && std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+    }
+}
+
+// Waits on the sockets and on the relay's call for them; a stale call is passed over.
+std::optional<Datagram> AddressOwner::ReadOwnSockets(Milliseconds timeout, bool answersOnly)
+{
+    pollfd sockets[3] = {{m_udp->UnicastSocket(), POLLIN, 0},
+                         {answersOnly ? -1 : m_udp->GroupSocket(), POLLIN, 0},
+                         {m_readerWake, POLLIN, 0}};
+    if (::poll(sockets, 3, static_cast<int>(std::max<long long>(0, timeout.count()))) <= 0)
         return std::nullopt;
-    std::deque<Datagram>& queue = m_answers.empty() ? m_broadcasts : m_answers;
-    Datagram datagram = std::move(queue.front());
-    queue.pop_front();
-    return datagram;
+    if (sockets[2].revents != 0)
+        Drain(m_readerWake);
+    if (sockets[0].revents != 0)
+        return m_udp->ReceiveAnswer(Milliseconds{0});
+    if (sockets[1].revents != 0)
+        return m_udp->ReceiveBroadcast(Milliseconds{0});
+    return std::nullopt;
 }
 
 std::optional<Datagram> AddressOwner::Receive(Milliseconds timeout) { return Take(timeout, false); }

@@ -3,10 +3,14 @@
 // address, and a local socket in the user's private runtime folder (named after the address)
 // through which other zr3-host processes of the same user send their transactions (AddressGuest).
 //
-// One relay thread alone reads the UDP sockets and the local ones. Every datagram that answers
-// a guest's transaction goes to that guest; everything else (answers to the owner's own
-// transactions, unsolicited traffic, broadcasts) waits for the owner's transactor, which reads
-// this object as its transport. Guests hear no broadcasts: discovery by broadcast and service
+// While no guest is served, the owner's transactor reads the UDP sockets itself, on its own
+// thread, and the relay thread waits only for guests. Once a guest is served, the relay thread
+// alone reads the UDP sockets and the local ones: every datagram that answers a guest's
+// transaction goes to that guest; everything else (answers to the owner's own transactions,
+// unsolicited traffic, broadcasts) waits for the owner's transactor, which reads this object as
+// its transport. The relay takes the sockets over only once the transactor has left them, before
+// it serves the guest's first request, so no datagram is read twice or by the wrong side; when
+// the last guest has gone the transactor reads what the relay kept first, then the sockets. Guests hear no broadcasts: discovery by broadcast and service
 // pins stay with the owner. Transaction ids come from one TransactionRoutes for the owner and
 // every guest, so that two transactions in flight never share a (peer, id) and an answer's
 // sender and id name the one transaction it is for; each side keeps its own retries, timers
@@ -70,6 +74,13 @@ private:
     void Route(Datagram datagram);
     void KeepForOwner(Datagram datagram);
     std::optional<Datagram> Take(Milliseconds timeout, bool answersOnly);
+    // A datagram from the UDP sockets before timeout, read on the caller's thread; empty as well
+    // when the relay asks for the sockets.
+    std::optional<Datagram> ReadOwnSockets(Milliseconds timeout, bool answersOnly);
+    // The relay's side: from now on it reads the UDP sockets (once the transactor has left them),
+    // or no more.
+    void StartRelaying();
+    void StopRelaying();
     void Wake();
 
     std::unique_ptr<UdpTransport> m_udp;
@@ -77,7 +88,8 @@ private:
     std::string m_socketPath;
     ino_t m_socketInode = 0;
     int m_listening = -1;
-    int m_wake = -1; // an eventfd that ends the relay's wait
+    int m_wake = -1;         // an eventfd that ends the relay's wait
+    int m_readerWake = -1;   // an eventfd that ends the transactor's wait on the UDP sockets
     std::atomic<bool> m_stop{false};
     // The relay thread's alone.
     std::vector<Guest> m_guests;
@@ -85,6 +97,9 @@ private:
     // What waits for the owner.
     std::mutex m_mutex;
     std::condition_variable m_arrived;
+    std::condition_variable m_readerLeft;
+    std::atomic<bool> m_relaying{false}; // written by the relay thread alone, under m_mutex
+    bool m_readingOwnSockets = false;     // the transactor waits on the UDP sockets
     std::deque<Datagram> m_answers;
     std::deque<Datagram> m_broadcasts;
     std::thread m_relay;

@@ -1,5 +1,17 @@
 #include "host/lon/JobConnections.h"
 
+#include <utility>
+
+namespace {
+std::string PassedOverNotice(const std::vector<std::string>& taken, const std::string& instead)
+{
+    std::string list;
+    for (const std::string& address : taken)
+        list += (list.empty() ? "" : ", ") + address;
+    return "another process holds the job address " + list + ", so that job sends from " + instead + " instead";
+}
+} // namespace
+
 JobConnections::JobConnections(HostLonAddress host) : m_host(std::move(host))
 {
     if (!JobAddress(1))
@@ -36,18 +48,42 @@ Expected<NetworkConnection*> JobConnections::ForThisThread()
         m_threadConnections[std::this_thread::get_id()] = reused;
         return reused;
     }
-    const auto address = JobAddress(m_connections.size());
-    if (!address)
-        return Unexpected{"the host has no address left for another job; give fewer --jobs"};
-    auto opened = NetworkConnection::Open(*address);
-    if (!opened)
-        return Unexpected{opened.Error()};
-    auto connection = std::move(*opened);
-    connection->Client().SetObserver(m_observer);
-    connection->Client().SetNvConfigMemory(m_memory);
-    m_connections.push_back(std::move(connection));
-    m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
-    return m_connections.back().get();
+    return OpenNext();
+}
+
+Expected<NetworkConnection*> JobConnections::OpenNext()
+{
+    std::vector<std::string> passedOver;
+    for (;;) {
+        const std::size_t job = m_nextJob;
+        const auto address = JobAddress(job);
+        if (!address || m_passedOver >= kMostPassedOver)
+            return Unexpected{"the host has no address left for another job; give fewer --jobs"};
+        auto opened = NetworkConnection::Open(*address);
+        if (!opened && job > 0) {
+            ++m_nextJob;
+            ++m_passedOver;
+            passedOver.push_back(address->SendingIp()->Text());
+            continue;
+        }
+        if (!opened)
+            return Unexpected{opened.Error()};
+        ++m_nextJob;
+        if (!passedOver.empty())
+            m_notices.push_back(PassedOverNotice(passedOver, address->SendingIp()->Text()));
+        auto connection = std::move(*opened);
+        connection->Client().SetObserver(m_observer);
+        connection->Client().SetNvConfigMemory(m_memory);
+        m_connections.push_back(std::move(connection));
+        m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
+        return m_connections.back().get();
+    }
+}
+
+std::vector<std::string> JobConnections::TakeNotices()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_notices, {});
 }
 
 void JobConnections::Release(std::thread::id thread)

@@ -4,7 +4,8 @@
 // on loopback the first connection sends from the host's own address and every further one
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
-// connection.
+// connection. A job address that another process holds (and does not lend) is passed over for
+// the next free one, up to kMostPassedOver addresses in all, and a notice says so.
 #include "platform/base/Expected.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
@@ -20,6 +21,10 @@
 
 class JobConnections {
 public:
+    // Job addresses taken by other processes that are passed over, in all, before a job is told
+    // that no address is left for it.
+    static constexpr int kMostPassedOver = 8;
+
     explicit JobConnections(HostLonAddress host);
 
     // The calling thread's connection, opened on its first call (or one given back by an ended
@@ -43,7 +48,13 @@ public:
 
     const HostLonAddress& Host() const { return m_host; }
 
+    // What the user should hear once of the connections opened since the last call (a job
+    // address passed over), a sentence each; emptied.
+    std::vector<std::string> TakeNotices();
+
 private:
+    // A connection for a job that has none, from the next job address that can be had.
+    Expected<NetworkConnection*> OpenNext();
     // Where the connection with this index sends from; nothing when it must share the first one.
     std::optional<HostLonAddress> JobAddress(std::size_t job) const;
 
@@ -52,6 +63,9 @@ private:
     std::map<std::thread::id, NetworkConnection*> m_threadConnections;
     std::vector<std::unique_ptr<NetworkConnection>> m_connections;
     std::vector<NetworkConnection*> m_released;
+    std::size_t m_nextJob = 0; // the job address the next connection tries first
+    int m_passedOver = 0;
+    std::vector<std::string> m_notices;
     std::unique_ptr<std::mutex> m_sharedTurn;
     lon::LonObserver* m_observer = nullptr;
     lon::NvConfigMemory* m_memory = nullptr;

@@ -29,7 +29,8 @@ const char* ResultText(LonResult result)
     case LonResult::NeedsKey: return "the NV needs authentication and the host holds no key for the domain";
     case LonResult::NotTaken: return "acknowledged, but the node did not take the value";
     case LonResult::OwnerGone:
-        return "the zr3-host process that lent the host's address ended or stopped answering; run the command again";
+        return "the zr3-host process that lent the host's address ended, and another process holds the address now; "
+               "run the command again";
     }
     return "unknown";
 }

@@ -31,7 +31,8 @@ enum class LonResult {
     NotSent,     // the transport refused the datagram
     NeedsKey,    // the NV takes only authenticated updates and the host holds no key: not sent
     NotTaken,    // acknowledged, but a read-back shows the node did not take the value
-    OwnerGone,   // the process that lent the host's address ended: nothing more goes out
+    OwnerGone,   // the process that lent the host's address ended and it could not be taken over:
+                 // nothing more goes out
 };
 const char* ResultText(LonResult result); // "ok", "refused", "no answer", ...
 

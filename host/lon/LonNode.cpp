@@ -12,8 +12,8 @@ LONG NodeResultOf(LonResult result)
     case LonResult::Ok: return 0;
     case LonResult::Refused: return NodeCallResult::Refused;
     case LonResult::NoAnswer:
-    case LonResult::NotSent:
-    case LonResult::OwnerGone: return NodeCallResult::NoAnswer;
+    case LonResult::NotSent: return NodeCallResult::NoAnswer;
+    case LonResult::OwnerGone: return NodeCallResult::AddressLost;
     case LonResult::NeedsKey: return NodeCallResult::NeedsKey;
     case LonResult::NotTaken: return NodeCallResult::NotTaken;
     case LonResult::BadResponse: break;
@@ -120,7 +120,7 @@ bool LonNode::BackingOff() const { return !m_answers && m_clock.Now() - m_failed
 
 LONG LonNode::Outcome(LonResult result)
 {
-    if (result == LonResult::NoAnswer || result == LonResult::NotSent || result == LonResult::OwnerGone) {
+    if (result == LonResult::NoAnswer || result == LonResult::NotSent) {
         m_answers = false;
         m_failedAt = m_clock.Now();
         return kNoAnswer;

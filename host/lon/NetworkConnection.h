@@ -6,12 +6,12 @@
 // One process at a time holds the host's address; it lends the address to the user's other
 // zr3-host processes through a socket in the private runtime folder (AddressOwner). A process
 // that finds the address held sends through the holder instead (AddressGuest), but cannot hear
-// broadcasts; only when the holder cannot be reached does opening fail as before.
+// broadcasts; only when the holder cannot be reached does opening fail as before. When the
+// holder ends, the address is taken over (SharedAddress).
 #include "platform/base/Expected.h"
-#include "host/lon/AddressGuest.h"
-#include "host/lon/AddressOwner.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
+#include "host/lon/SharedAddress.h"
 #include "host/lon/SteadyClock.h"
 
 #include <filesystem>
@@ -41,20 +41,17 @@ public:
     const lon::Clock& Clock() const { return m_clock; }
     const HostLonAddress& Host() const { return m_host; }
     // Whether the transactions go through another process that holds the host's address.
-    bool ThroughAnotherProcess() const { return m_guest != nullptr; }
+    bool ThroughAnotherProcess() const { return m_address->Borrowed(); }
 
     // Where a node on the host's domain is reached: its derived IP address. Empty when the
     // domain derives none.
     std::optional<lon::NodeAddress> AddressOf(int subnet, int node) const;
 
 private:
-    NetworkConnection(const HostLonAddress& host, std::unique_ptr<lon::AddressOwner> owner,
-                      std::unique_ptr<lon::AddressGuest> guest);
-    lon::Transport& Transport();
+    NetworkConnection(const HostLonAddress& host, std::unique_ptr<lon::SharedAddress> address);
 
     HostLonAddress m_host;
     lon::SteadyClock m_clock;
-    std::unique_ptr<lon::AddressOwner> m_owner;
-    std::unique_ptr<lon::AddressGuest> m_guest;
+    std::unique_ptr<lon::SharedAddress> m_address;
     lon::LonClient m_client;
 };

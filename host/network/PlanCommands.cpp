@@ -240,6 +240,8 @@ private:
             std::cout << lines.str();
             std::cout.flush();
         });
+        for (const std::string& notice : connections.TakeNotices())
+            std::cerr << "zr3-host: " << notice << "\n";
     }
 
     static bool CommissionRow(JobConnections& connections, const RowRun& run, std::ostringstream& lines,

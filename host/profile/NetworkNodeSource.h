@@ -24,6 +24,7 @@ public:
     Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
     Expected<std::unique_ptr<Node>> Open(const NodeTarget& node) override;
     void KnowNvLengths(std::vector<std::size_t> lengths) override { m_nvLengths = std::move(lengths); }
+    std::vector<std::string> TakeNotices() override { return m_connections->TakeNotices(); }
 
     // Runs action with the calling job's client, the node's record and where it is reached,
     // taking turns when the jobs share one connection. Fails, with a message, when there is no

@@ -23,4 +23,7 @@ public:
     // Open gives after this: a read answered with another length fails as malformed. A source
     // whose nodes always answer with the plug-in's sizes (the built-in node) may ignore them.
     virtual void KnowNvLengths(std::vector<std::size_t> /*lengths*/) {}
+    // What the user should hear once of how the nodes were reached since the last call (a job
+    // that sends from another address than its own), a sentence each; emptied.
+    virtual std::vector<std::string> TakeNotices() { return {}; }
 };

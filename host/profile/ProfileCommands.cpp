@@ -25,6 +25,7 @@
 #include "host/writelog/LogListing.h"
 #include "host/writelog/LoggingNode.h"
 #include "host/writelog/WriteLog.h"
+#include "interfaces/NodeCallResult.h"
 #include "platform/registry/Registry.h"
 
 #include <nlohmann/json.hpp>
@@ -370,6 +371,12 @@ std::string ApplyJsonLine(const NodeTarget& target, const NodeOutcome& outcome)
     return JsonLine(object);
 }
 
+void PrintNotices(std::ostream& err, NodeSource& source)
+{
+    for (const std::string& notice : source.TakeNotices())
+        err << "zr3-host: " << notice << "\n";
+}
+
 const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::optional<InterruptStop>& interrupt)
 {
     if (environment.stop != nullptr)
@@ -390,6 +397,7 @@ int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
         diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
     });
+    PrintNotices(environment.err, *preparation.source);
     bool allRead = true;
     bool allMatch = true;
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
@@ -420,9 +428,11 @@ WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcom
 }
 
 // loggedDone: the write log shows the node at the profile already (--resume); it is skipped
-// when a read confirms it, and else brought to the profile like any other.
+// when a read confirms it, and else brought to the profile like any other. addressLost is set
+// when the host's address was lost on the node: a node that was not written to then is not run
+// (and not logged), one that was has failed.
 NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options, const Preparation& preparation,
-                        WriteLog& log, const RetryPolicy& retry, bool loggedDone)
+                        WriteLog& log, const RetryPolicy& retry, bool loggedDone, std::atomic<bool>& addressLost)
 {
     const PluginConfiguration& configuration = *preparation.plugin.configuration;
     if (std::string problem = ProgramProblem(target, configuration); !problem.empty())
@@ -434,6 +444,10 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
     RetryingNode patient(**node, retry);
     LoggingNode logged(patient, log, context);
     NodeOutcome outcome = ApplyProfileToNode(logged, *preparation.profile, configuration, options.dryRun);
+    if (patient.AddressLost())
+        addressLost = true;
+    if (patient.AddressLostBeforeAnyWrite())
+        return {NodeResult::NotRun, {}, {}};
     if (loggedDone && outcome.result == NodeResult::Unchanged)
         return {NodeResult::Skipped, {}, {}};
     if (!options.dryRun)
@@ -537,14 +551,25 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     view.lineOf = options.json ? ApplyJsonLine : ApplyProgress::LineFormat();
     view.report = environment.progress;
     ApplyProgress progress(environment.out, outcomes.size(), view);
-    const std::size_t started = RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
-        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i]);
-        progress.NodeDone(preparation.nodes[i], outcomes[i]);
+    std::atomic<bool> addressLost{false};
+    RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
+        if (addressLost)
+            return;
+        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i],
+                                  addressLost);
+        if (outcomes[i].result != NodeResult::NotRun)
+            progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });
     progress.Finish();
+    PrintNotices(environment.err, *preparation.source);
     PrintApplyEnd(environment, options, preparation.nodes, outcomes);
-    if (started < outcomes.size())
-        environment.err << "zr3-host: stopped; " << outcomes.size() - started
+    const auto notRun = std::count_if(outcomes.begin(), outcomes.end(),
+                                      [](const NodeOutcome& outcome) { return outcome.result == NodeResult::NotRun; });
+    if (addressLost)
+        environment.err << "zr3-host: stopped: " << NodeCallResult::AddressLostText() << "; " << notRun
+                        << " node(s) were not run, and the same command with --resume goes on with them.\n";
+    else if (notRun > 0)
+        environment.err << "zr3-host: stopped; " << notRun
                         << " node(s) were not run. The same command with --resume goes on with them.\n";
     if (const std::string problem = log.Problem(); !problem.empty())
         environment.err << "zr3-host: warning: " << problem << "\n";

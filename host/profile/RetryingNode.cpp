@@ -31,6 +31,7 @@ LONG RetryingNode::Retry(const std::function<LONG()>& call)
         rc = call();
     }
     m_heard = rc == NodeCallResult::NoAnswer ? Heard::Silent : Heard::Answering;
+    m_addressLost = m_addressLost || rc == NodeCallResult::AddressLost;
     return rc;
 }
 
@@ -51,7 +52,9 @@ LONG RetryingNode::Read(LONG nv, BYTE* buffer, LONG length, LONG& copied)
 
 LONG RetryingNode::Write(LONG nv, const BYTE* data, LONG count)
 {
-    return Retry([&] { return m_node.Write(nv, data, count); });
+    const LONG rc = Retry([&] { return m_node.Write(nv, data, count); });
+    m_wrote = true;
+    return rc;
 }
 
 // The name is the caller's own: it tells nothing of whether the node answers.

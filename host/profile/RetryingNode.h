@@ -34,6 +34,11 @@ public:
     LONG Write(LONG nv, const BYTE* data, LONG count) override;
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override;
 
+    // Whether a call met the host without its address (NodeCallResult::AddressLost), and
+    // whether that happened before any write was made: the node was not worked on then.
+    bool AddressLost() const { return m_addressLost; }
+    bool AddressLostBeforeAnyWrite() const { return m_addressLost && !m_wrote; }
+
 private:
     enum class Heard { NotYet, Answering, Silent };
 
@@ -43,4 +48,6 @@ private:
     Node& m_node;
     RetryPolicy m_policy;
     Heard m_heard = Heard::NotYet; // whether the node answered the last call
+    bool m_addressLost = false;
+    bool m_wrote = false; // a write was made, whatever became of it
 };

@@ -39,7 +39,7 @@ std::string AnswerOf(const WriteLogEntry& entry)
     if (entry.event == WriteLogEntry::IntentEvent)
         return "sent, but no answer was logged (the host stopped before it): it may have been applied; read it back";
     const std::string word = WriteResultWord(entry.rc);
-    if (entry.rc == NodeCallResult::NoAnswer)
+    if (entry.rc == NodeCallResult::NoAnswer || entry.rc == NodeCallResult::AddressLost)
         return word + " (it may have been applied; read it back)";
     return word;
 }

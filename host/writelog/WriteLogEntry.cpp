@@ -102,6 +102,7 @@ const char* WriteResultWord(LONG rc)
     case NodeCallResult::BadResponse: return "bad answer";
     case NodeCallResult::NeedsKey: return "needs a key";
     case NodeCallResult::NotTaken: return "not taken";
+    case NodeCallResult::AddressLost: return "address lost";
     }
     return "failed";
 }

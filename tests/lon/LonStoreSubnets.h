@@ -52,6 +52,12 @@
 //   158      NodeCommissionerOnLoopback.TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn
 //   159      HostOnLoopback.FreeAddressOfANodeThatRefusesItGoesBack
 //   110-115  HostOnAFullDisk.* (one a row)
+//   120-121  FleetOverLon.ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNodesItDidNotTry
+//            (one a row; tests/profile)
+//   122      FleetOverLon.ApplyWhoseJobAddressIsTakenSendsFromAnotherAndSaysSoOnce (tests/profile;
+//            its jobs send from 127.J.122.1, J = 0 to 3, and the test holds 127.2.122.1)
+//   123      SharedAddressTest.OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo (tests/lon)
+//   129      the benchmark of an NV fetch through a command's connection (bench/CommandPathBench.cpp)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -103,5 +109,8 @@ inline constexpr std::uint8_t kRecordedFirstSubnet = 151;
 inline constexpr std::uint8_t kPlannedAtOnceSubnet = 158;
 inline constexpr std::uint8_t kFreeAddressBackSubnet = 159;
 inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
+inline constexpr std::uint8_t kOwnerEndsSubnet = 120;
+inline constexpr std::uint8_t kOwnerEndsTakenSubnet = 121;
+inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
 
 } // namespace lonstore

@@ -3,7 +3,9 @@
 // ids that the owner hands out keep both sides' answers apart.
 #include "host/lon/AddressGuest.h"
 #include "host/lon/NetworkConnection.h"
+#include "host/lon/PrivateRuntimeFolder.h"
 #include "host/lon/TransactionRoutes.h"
+#include "host/lon/UdpTransport.h"
 #include "host/simulator/NodeVariables.h"
 #include "host/simulator/SimulatorState.h"
 #include "tests/lon/support/LoopbackNetwork.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,7 @@ constexpr std::uint8_t kSharedSubnet = 213;
 constexpr std::uint8_t kOwnerGoneSubnet = 214;
 constexpr std::uint8_t kUnsharedSubnet = 215;
 constexpr std::uint8_t kPrivateFolderSubnet = 216;
+constexpr std::uint8_t kGuestsComeAndGoSubnet = 123;
 
 // A runtime folder of the test's own, empty.
 std::filesystem::path RuntimeFolder(std::uint8_t subnet)
@@ -138,47 +143,132 @@ TEST(SharedAddressTest, GuestSendsThroughTheOwnerWhileTheOwnerWorks)
         << joined.Error();
 }
 
-// The owner ends while the guest waits for a slow node's answer: the guest's call fails at once
-// with a reason, and so does every later call; the address then goes to the next who opens it.
-TEST(SharedAddressTest, OwnerThatEndsFailsTheGuestsCallsAndFreesTheAddress)
+// The owner ends during the guest's call to a slow node, before the guest's first send or while
+// it waits for the answer: the guest takes the address over (and a second guest then borrows it
+// from that one), and the calls go on. Where a process that lends nothing has taken the address
+// by then, the call fails with a reason that says to run the command again, and so does every
+// later one. Whoever opens the address after them holds it.
+TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgain)
 {
-    const auto runtime = RuntimeFolder(kOwnerGoneSubnet);
+    struct Case {
+        const char* name;
+        bool whileWaiting; // else the owner ends just before the guest's first send
+        bool secondGuest;
+        bool takenByAnother;
+    };
+    const Case cases[] = {
+        {"before the guest sends", false, false, false},
+        {"while the guest waits", true, false, false},
+        {"with a second guest", true, true, false},
+        {"taken by a process that lends nothing", false, false, true},
+    };
     LoopbackSimulator simulator(CommissionedNode(kOwnerGoneSubnet, Milliseconds{400}));
     ASSERT_TRUE(simulator.Opened());
-    auto owner = Opened(kOwnerGoneSubnet, runtime);
-    auto guest = Opened(kOwnerGoneSubnet, runtime);
-    ASSERT_TRUE(owner && guest);
-    ASSERT_TRUE(guest->ThroughAnotherProcess());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto runtime = RuntimeFolder(kOwnerGoneSubnet);
+        auto owner = Opened(kOwnerGoneSubnet, runtime);
+        auto guest = Opened(kOwnerGoneSubnet, runtime);
+        auto second = test.secondGuest ? Opened(kOwnerGoneSubnet, runtime) : nullptr;
+        ASSERT_TRUE(owner && guest);
+        ASSERT_TRUE(guest->ThroughAnotherProcess());
 
-    // The first send of the guest's transaction ends the owner.
-    struct EndOwnerOnSend final : LonObserver {
-        std::promise<void> sent;
-        bool once = false;
-        void OnLonEvent(const LonEvent& event) override
-        {
-            if (event.kind == LonEvent::Kind::Transaction && !once) {
-                once = true;
-                sent.set_value();
+        std::unique_ptr<UdpTransport> another;
+        std::future<void> ended;
+        struct EndOwnerOnFirstSend final : LonObserver {
+            std::function<void()> end;
+            void OnLonEvent(const LonEvent& event) override
+            {
+                if (event.kind == LonEvent::Kind::Transaction && end)
+                    std::exchange(end, nullptr)();
             }
+        } observer;
+        observer.end = [&] {
+            if (test.whileWaiting) {
+                ended = std::async(std::launch::async, [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    owner.reset();
+                });
+                return;
+            }
+            owner.reset();
+            if (test.takenByAnother)
+                another = std::make_unique<UdpTransport>(loopback::Host(kOwnerGoneSubnet), UdpTransport::Options{false});
+        };
+        guest->Client().SetObserver(&observer);
+        Bytes value;
+        const LonResult expected = test.takenByAnother ? LonResult::OwnerGone : LonResult::Ok;
+        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value), expected);
+        if (ended.valid())
+            ended.get();
+        guest->Client().SetObserver(nullptr);
+        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value), expected);
+        if (test.takenByAnother) {
+            EXPECT_NE(std::string(ResultText(LonResult::OwnerGone)).find("run the command again"), std::string::npos);
+            another.reset();
+        } else {
+            EXPECT_FALSE(guest->ThroughAnotherProcess()) << "the guest holds the address now";
         }
-    } observer;
-    guest->Client().SetObserver(&observer);
-    auto ended = std::async(std::launch::async, [&] {
-        observer.sent.get_future().wait();
-        owner.reset();
-    });
-    Bytes value;
-    EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value),
-              LonResult::OwnerGone);
-    ended.get();
-    guest->Client().SetObserver(nullptr);
-    EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value),
-              LonResult::OwnerGone);
-    EXPECT_NE(std::string(ResultText(LonResult::OwnerGone)).find("run the command again"), std::string::npos);
+        if (second) {
+            EXPECT_EQ(second->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone2MaintainedLux, value),
+                      LonResult::Ok);
+            EXPECT_TRUE(second->ThroughAnotherProcess()) << "it borrows from the guest that took the address over";
+        }
+        second.reset();
+        guest.reset();
+        auto next = Opened(kOwnerGoneSubnet, runtime);
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(next->ThroughAnotherProcess());
+    }
+}
 
-    auto next = Opened(kOwnerGoneSubnet, runtime);
-    ASSERT_TRUE(next);
-    EXPECT_FALSE(next->ThroughAnotherProcess());
+// The owner reads its own socket while nobody borrows the address and the relay reads it while
+// someone does: with guests coming and going all the time, each asking for an id, the owner
+// hears every datagram sent to its address exactly once and in order.
+TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo)
+{
+    const auto folder = PrivateRuntimeFolder(RuntimeFolder(kGuestsComeAndGoSubnet));
+    ASSERT_TRUE(folder);
+    const Ipv4 ip = loopback::Host(kGuestsComeAndGoSubnet);
+    AddressOwner owner(std::make_unique<UdpTransport>(ip, UdpTransport::Options{false}), folder, 1, nullptr);
+    constexpr int kDatagrams = 10000;
+    constexpr int kInFlight = 32; // well within any socket buffer
+    std::atomic<int> heard{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> guestsServed{0};
+
+    std::thread sender([&] {
+        UdpTransport from(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 50}}, UdpTransport::Options{false});
+        for (int i = 0; i < kDatagrams && !done; ++i) {
+            while (i - heard >= kInFlight && !done)
+                std::this_thread::yield();
+            from.Send(ip, Bytes{static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
+        }
+    });
+    std::thread guests([&] {
+        while (!done) {
+            auto guest = AddressGuest::Connect(AddressOwner::SocketPath(*folder, ip), ip);
+            if (guest && (*guest)->NextTransactionId(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 10}}))
+                ++guestsServed;
+        }
+    });
+    int wrong = 0;
+    while (heard < kDatagrams) {
+        const auto datagram = owner.Receive(Milliseconds{2000});
+        if (!datagram)
+            break;
+        const int expected = heard;
+        if (datagram->bytes != Bytes{static_cast<std::uint8_t>(expected >> 8), static_cast<std::uint8_t>(expected)})
+            ++wrong;
+        ++heard;
+    }
+    done = true;
+    sender.join();
+    guests.join();
+    EXPECT_EQ(heard, kDatagrams);
+    EXPECT_EQ(wrong, 0) << "a datagram came twice or out of its order";
+    EXPECT_GT(guestsServed, 1) << "the guests came and went while the datagrams came";
+    EXPECT_FALSE(owner.Receive(Milliseconds{50})) << "nothing was left over";
 }
 
 // Without a runtime folder nothing is lent: the second process is told, as before, that the

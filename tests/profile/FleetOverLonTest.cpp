@@ -2,7 +2,9 @@
 // process on loopback with a tenth of the datagrams lost, and zr3-host's profile commands on
 // them by name from the network store. Each test case owns its subnet (LonStoreSubnets.h).
 #include "host/base/Hex.h"
+#include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
+#include "host/lon/UdpTransport.h"
 #include "host/profile/NetworkNodes.h"
 #include "host/profile/ProfileCommands.h"
 #include "host/simulator/SimulatorState.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,6 +30,7 @@
 
 namespace {
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr int kNodes = 50;
 constexpr int kLossPercent = 10;
@@ -69,11 +74,11 @@ private:
 class FleetOverLon : public testing::Test {
 protected:
     // The fleet, commissioned in a network store of the test's own, served through loss.
-    void StartFleet(std::uint8_t subnet)
+    void StartFleet(std::uint8_t subnet, int nodes = kNodes, int lossPercent = kLossPercent)
     {
-        lon::SimulatorOptions options =
-            RecordCommissionedFleet(NetworkPath(), m_folder.File("state"), subnet, kNodes, NodeName);
-        options.lossPercent = kLossPercent;
+        m_subnet = subnet;
+        lon::SimulatorOptions options = RecordCommissionedFleet(NetworkPath(), File("state"), subnet, nodes, NodeName);
+        options.lossPercent = lossPercent;
         m_simulator = std::make_unique<LoopbackSimulator>(options);
         ASSERT_TRUE(m_simulator->Opened());
     }
@@ -101,11 +106,28 @@ protected:
         return entries ? *entries : std::vector<WriteLogEntry>{};
     }
 
-    std::string NetworkPath() const { return m_folder.File("network.db"); }
-    std::string LogPath() const { return m_folder.File("writes.jsonl"); }
-    std::string Profile() const { return m_folder.File("profile.json"); }
+    // The fleet's own files, so that one case may start a fleet on each of its rows' subnets.
+    std::string File(const std::string& name) const { return m_folder.File(std::to_string(m_subnet) + "-" + name); }
+    std::string NetworkPath() const { return File("network.db"); }
+    std::string LogPath() const { return File("writes.jsonl"); }
+    std::string Profile() const { return File("profile.json"); }
+
+    // The apply's result lines in the write log, node by node; every write must have been taken.
+    std::map<std::string, std::string> LoggedResults()
+    {
+        std::map<std::string, std::string> results;
+        for (const WriteLogEntry& entry : Log()) {
+            if (entry.event == WriteLogEntry::ApplyResultEvent) {
+                results[entry.node] = entry.result;
+            } else if (entry.event == WriteLogEntry::WriteEvent) {
+                EXPECT_EQ(entry.rc, 0) << entry.node << " NV " << entry.nv;
+            }
+        }
+        return results;
+    }
 
     TempFolder m_folder;
+    std::uint8_t m_subnet = 0;
     std::unique_ptr<LoopbackSimulator> m_simulator;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -183,5 +205,88 @@ TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
         EXPECT_EQ(done.count(log[i].node), 0u) << log[i].node << " was done and written again";
     network.reset(); // frees the host's address for the diff's own connections
     EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 0) << m_out.str();
+}
+
+// Where the zr3-host processes of the user share the host's addresses, for the commands that
+// this process runs; the folder stays set for the rest of the suite's process.
+std::filesystem::path SharedRuntimeFolder(const std::string& path)
+{
+    std::filesystem::create_directories(path);
+    ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    return path;
+}
+
+// The process that lends the host's address ends while an apply borrows it, before the apply's
+// fourth node: the apply takes the address over and brings every node to the profile. Where a
+// process that lends nothing has taken the address by then, the apply stops with one message
+// that says to run it again, and the write log names no node that it did not try.
+TEST_F(FleetOverLon, ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNodesItDidNotTry)
+{
+    constexpr int kFleet = 6;
+    struct Row {
+        std::uint8_t subnet;
+        bool takenByAnother;
+    };
+    for (const Row row : {Row{lonstore::kOwnerEndsSubnet, false}, Row{lonstore::kOwnerEndsTakenSubnet, true}}) {
+        SCOPED_TRACE(row.takenByAnother ? "taken by a process that lends nothing" : "free when the owner ends");
+        StartFleet(row.subnet, kFleet, 0);
+        ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
+        HostLonAddress host;
+        host.subnet = row.subnet;
+        auto owner = NetworkConnection::Open(host, SharedRuntimeFolder(File("run")));
+        ASSERT_TRUE(owner) << owner.Error();
+        auto opened = OpenNetworkNodes(NetworkPath());
+        ASSERT_TRUE(opened) << opened.Error();
+        std::unique_ptr<NodeSource> network = std::move(*opened);
+        WatchedSource watched(*network);
+        std::unique_ptr<lon::UdpTransport> another;
+        watched.onOpen = [&](std::size_t count) {
+            if (count != 4)
+                return;
+            owner->reset();
+            if (row.takenByAnother)
+                another = std::make_unique<lon::UdpTransport>(loopback::Host(row.subnet),
+                                                              lon::UdpTransport::Options{false});
+        };
+
+        const int status = Run({"profile", "apply", Profile(), "--all", "--jobs", "1"}, &watched);
+        const std::map<std::string, std::string> logged = LoggedResults();
+        if (!row.takenByAnother) {
+            EXPECT_EQ(status, 0) << m_out.str() << m_err.str();
+            EXPECT_THAT(m_out.str(), HasSubstr("6 nodes, 1 unchanged, 5 changed"));
+            EXPECT_EQ(logged.size(), static_cast<std::size_t>(kFleet));
+            for (const auto& [node, result] : logged)
+                EXPECT_NE(result, "failed") << node;
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_THAT(m_out.str(), Not(HasSubstr("failed")));
+        EXPECT_THAT(m_out.str(), HasSubstr("3 not run"));
+        const std::string err = m_err.str();
+        EXPECT_THAT(err, HasSubstr("run the command again"));
+        EXPECT_EQ(err.find("zr3-host:"), err.rfind("zr3-host:")) << "one message: " << err;
+        EXPECT_EQ(logged, (std::map<std::string, std::string>{
+                              {"room-00", "unchanged"}, {"room-01", "changed"}, {"room-02", "changed"}}));
+    }
+}
+
+// Another process holds the address of one of the apply's jobs: that job sends from another
+// address, the apply says so once, and every node is brought to the profile.
+TEST_F(FleetOverLon, ApplyWhoseJobAddressIsTakenSendsFromAnotherAndSaysSoOnce)
+{
+    StartFleet(lonstore::kJobAddressTakenSubnet, 6, 0);
+    ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
+    const lon::Ipv4 taken{{127, 2, lonstore::kJobAddressTakenSubnet, 1}};
+    lon::UdpTransport another(taken, lon::UdpTransport::Options{false});
+    ASSERT_TRUE(another.Ready()) << another.Error();
+
+    EXPECT_EQ(Run({"profile", "apply", Profile(), "--all", "--jobs", "3"}), 0) << m_out.str() << m_err.str();
+    EXPECT_THAT(m_out.str(), HasSubstr("6 nodes, 1 unchanged, 5 changed"));
+    const std::string err = m_err.str();
+    const std::size_t said = err.find(taken.Text());
+    ASSERT_NE(said, std::string::npos) << err;
+    EXPECT_EQ(err.find(taken.Text(), said + 1), std::string::npos) << "said once: " << err;
+    for (const auto& [node, result] : LoggedResults())
+        EXPECT_NE(result, "failed") << node;
 }
 } // namespace

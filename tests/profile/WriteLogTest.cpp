@@ -427,6 +427,7 @@ INSTANTIATE_TEST_SUITE_P(, WriteLogResultWordTest,
                                          ResultWordCase{NodeCallResult::BadResponse, "bad answer"},
                                          ResultWordCase{NodeCallResult::NeedsKey, "needs a key"},
                                          ResultWordCase{NodeCallResult::NotTaken, "not taken"},
+                                         ResultWordCase{NodeCallResult::AddressLost, "address lost"},
                                          ResultWordCase{SimulatedNode::kWriteRefused, "failed"}));
 
 struct OldLineCase {

@@ -19,9 +19,11 @@
 //   212  LoopbackUdpTransportTest.ABurstOfAThousandAnswersIsKeptWhole
 //   190  HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames (tests/lon/LonStoreSubnets.h)
 //   213  SharedAddressTest.GuestSendsThroughTheOwnerWhileTheOwnerWorks
-//   214  SharedAddressTest.OwnerThatEndsFailsTheGuestsCallsAndFreesTheAddress
+//   214  SharedAddressTest.GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgain
 //   215  SharedAddressTest.WithoutARuntimeFolderTheAddressIsInUse
 //   216  SharedAddressTest.TheSocketsFolderIsTheUsersAlone
+//   123  SharedAddressTest.OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo
+//        (from the block of tests/lon/LonStoreSubnets.h)
 //   217-219  free for the protocol library's tests
 //   220-249  the network store's and zr3-host's tests (tests/lon/LonStoreSubnets.h)
 //   250  the LON/IP benchmark (bench/LonBench.cpp)
