@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kShift = 0xffe1;   // Shift_L
 constexpr std::uint32_t kControl = 0xffe3; // Control_L
 
-// Key names as xdotool takes them, and their keysyms.
+// The keys named in Key, and their keysyms.
 const std::map<std::string, std::uint32_t> kNamedKeys = {
     {"Return", 0xff0d}, {"BackSpace", 0xff08},   {"Tab", 0xff09},     {"Escape", 0xff1b},
     {"End", 0xff57},    {"Home", 0xff50},        {"F5", 0xffc2},      {"ctrl", kControl},

@@ -19,7 +19,7 @@ public:
     void DoubleClick(int x, int y);
     // A click with a key held down ("Control_L").
     void ClickHolding(int x, int y, const std::string& key);
-    // Keys in xdotool's manner: "Return", "F5", "ctrl+a", "ctrl+q".
+    // Keys by their X names, joined by "+" to the modifiers held: "Return", "F5", "ctrl+a".
     void Key(const std::string& keys);
     // The text typed key by key (printable ASCII).
     void Type(const std::string& text);

@@ -61,7 +61,9 @@ xcb_window_t XWindowFixture::OpenHost(std::vector<std::string> arguments)
     const std::string tracePath = Folder() + "/" + name + ".jsonl";
     arguments.insert(arguments.end(), {"--trace", tracePath});
     m_trace = std::make_unique<TraceReader>(tracePath);
-    m_host = std::make_unique<ChildProgram>(ZR3_HOST_PATH, arguments, HostEnvironment(Folder(), Start()),
+    HostStart start = Start();
+    start.set.emplace_back("LSAN_OPTIONS", "suppressions=" ZR3_WINDOW_HOST_LEAKS ":print_suppressions=0");
+    m_host = std::make_unique<ChildProgram>(ZR3_HOST_PATH, arguments, HostEnvironment(Folder(), start),
                                             Folder() + "/" + name + ".out", Folder() + "/" + name + ".err");
     return WaitForWindow(kNetworkCaption, "the network window shows");
 }
