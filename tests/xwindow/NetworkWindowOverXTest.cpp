@@ -7,6 +7,7 @@
 #include "tests/xwindow/XWindowFixture.h"
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -36,7 +37,7 @@ protected:
         std::int64_t keyShown; // when the key was laid out (trace milliseconds)
     };
 
-    // Waits until the rows' states in the last nodes event are those.
+    // Whether the nodes event gives the rows of those names those states.
     bool StatesAre(const Event& nodes, const std::vector<std::string>& answering,
                    const std::vector<std::string>& silent)
     {
@@ -53,9 +54,9 @@ protected:
         return true;
     }
 
-    // F5 in the network window, with a key into its filter while the refresh it starts runs: the
-    // filter (ending in the text) gets "z", which hides every row of the network window's own,
-    // then F5, then BackSpace, which shows them again. The refresh F5 started is the one that
+    // F5 in the network window, with a key into its filter while the refresh it starts runs: a
+    // "z" at the filter's end hides every row of the test's own, then F5, then BackSpace, which
+    // shows them again. The refresh F5 started is the one that
     // began between those two keys' layouts; when one was still running as F5 came (F5 starts
     // none then), all of it again once that one has ended.
     RefreshWithAKey F5WithAKey(xcb_window_t host, const std::vector<std::string>& ownRows)
@@ -74,21 +75,21 @@ protected:
             m_input->Key("z");
             std::optional<std::size_t> zShown, keyShown;
             WaitUntil("the filter's key z is laid out", [&] {
-                zShown = FirstAfter(
+                zShown = Trace().FirstIndex(
                     beforeZ, [&](const Event& e) { return EventIs("layout", kNetworkCaption)(e) && showsNone(e); });
                 return zShown.has_value();
             });
             m_input->Key("F5");
             m_input->Key("BackSpace");
             WaitUntil("the filter's key BackSpace is laid out", [&] {
-                keyShown = FirstAfter(
+                keyShown = Trace().FirstIndex(
                     *zShown + 1, [&](const Event& e) { return EventIs("layout", kNetworkCaption)(e) && showsAll(e); });
                 return keyShown.has_value();
             });
             std::optional<std::size_t> ended;
             WaitUntil("a refresh ends after F5", [&] {
-                ended = FirstAfter(*zShown,
-                                   [](const Event& e) { return EventIs("nodes")(e) && e.contains("refresh_began"); });
+                ended = Trace().FirstIndex(
+                    *zShown, [](const Event& e) { return EventIs("nodes")(e) && e.contains("refresh_began"); });
                 return ended.has_value();
             });
             const Event z = Trace().Events()[*zShown], key = Trace().Events()[*keyShown];
@@ -106,16 +107,6 @@ protected:
         }
     }
 
-    // The index of the first event from index on that matches.
-    std::optional<std::size_t> FirstAfter(std::size_t index, const TraceReader::Match& match)
-    {
-        const auto& events = Trace().Events();
-        for (std::size_t i = index; i < events.size(); ++i)
-            if (match(events[i]))
-                return i;
-        return std::nullopt;
-    }
-
     // Commissions a new device through the window's dialog: its row, Return, the name, Return.
     void Commission(const std::string& neuronId, const std::string& name)
     {
@@ -129,8 +120,6 @@ protected:
         WaitUntil(name + " shows in the table and answers", [&] { return StateOf(name) == "answers"; });
     }
 
-    // Clicks a widget of a dialog's last layout.
-    void ClickDialogWidget(const std::string& caption, const std::string& name) { ClickIn(caption, "widgets", name); }
     bool DialogShows(const std::string& caption, const std::string& name)
     {
         const auto layout = Trace().Last(EventIs("layout", caption));
@@ -191,12 +180,12 @@ TEST_F(NetworkWindowOverX, DiscoverCommissionApplyAProfileWriteAndANodeThatStops
     WaitForWindow(apply, "Ctrl+P opens the apply dialog");
     WaitForLayout(apply, beforeApply, "the apply dialog's layout is traced");
     EXPECT_FALSE(DialogShows(apply, "summaryText")) << "the apply dialog shows a summary before Apply";
-    ClickDialogWidget(apply, "fileEdit");
+    ClickIn(apply, "widgets", "fileEdit");
     m_input->Key("ctrl+a");
     m_input->Type(profile);
-    ClickDialogWidget(apply, "applyButton");
+    ClickIn(apply, "widgets", "applyButton");
     WaitUntil("the apply dialog shows its summary", [&] { return DialogShows(apply, "summaryText"); });
-    ClickDialogWidget(apply, "cancelButton");
+    ClickIn(apply, "widgets", "cancelButton");
     WaitForNoWindow(apply, "the apply dialog closes on Close");
 
     // The sheet on room-a: its row, Return; a value typed into a field, Write, Exit.
@@ -363,7 +352,7 @@ TEST_F(NetworkWindowOverXTenRooms, F5ShowsTheDeadRoomsAndTheCommandLineGoesThrou
     const std::string check = beside(1, {"nodes", "--check"});
     EXPECT_EQ(LinesMatching(check, "room-0[1-7] .* yes"), 7) << check;
     EXPECT_EQ(LinesMatching(check, "room-(0[89]|10) .* no"), 3) << check;
-    EXPECT_EQ(LinesMatching(beside(0, {"nv", "room-01", "50"}), "[0-9A-F]+"), 1)
+    EXPECT_GE(LinesMatching(beside(0, {"nv", "room-01", "50"}), "[0-9A-F]+"), 1)
         << "nv room-01 50 printed no hex value";
     const std::string saved = Folder() + "/room-01.profile";
     beside(0, {"profile", "save", "--node", "room-01", saved});

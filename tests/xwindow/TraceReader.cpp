@@ -30,6 +30,15 @@ std::vector<TraceReader::Event> TraceReader::Since(std::size_t index, const Matc
     return found;
 }
 
+std::optional<std::size_t> TraceReader::FirstIndex(std::size_t index, const Match& match)
+{
+    const std::vector<Event>& events = Events();
+    for (std::size_t i = index; i < events.size(); ++i)
+        if (match(events[i]))
+            return i;
+    return std::nullopt;
+}
+
 std::optional<std::size_t> TraceReader::LastIndex(const Match& match)
 {
     const std::vector<Event>& events = Events();

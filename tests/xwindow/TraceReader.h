@@ -24,6 +24,8 @@ public:
     // The events from index on that match.
     std::vector<Event> Since(std::size_t index, const Match& match);
     std::vector<Event> All(const Match& match) { return Since(0, match); }
+    // The index of the first event from index on that matches; none when none does.
+    std::optional<std::size_t> FirstIndex(std::size_t index, const Match& match);
     // The index of the last event that matches; none when none does.
     std::optional<std::size_t> LastIndex(const Match& match);
     std::optional<Event> Last(const Match& match);

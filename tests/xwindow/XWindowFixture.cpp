@@ -2,10 +2,9 @@
 
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <regex>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -118,14 +117,21 @@ std::vector<std::string> XWindowFixture::StartNodes(const std::vector<std::strin
 
 void XWindowFixture::StopNodes(std::size_t n) { m_nodes.at(n)->Stop(); }
 
-void XWindowFixture::WaitUntil(const std::string& what, const std::function<bool()>& done)
+bool XWindowFixture::Within(std::chrono::milliseconds time, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    const auto deadline = std::chrono::steady_clock::now() + time;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
-            Fail(what + " (awaited " + std::to_string(kWait.count()) + " s)");
+            return false;
         std::this_thread::sleep_for(kPoll);
     }
+    return true;
+}
+
+void XWindowFixture::WaitUntil(const std::string& what, const std::function<bool()>& done)
+{
+    if (!Within(kWait, done))
+        Fail(what + " (awaited " + std::to_string(kWait.count()) + " s)");
 }
 
 void XWindowFixture::Fail(const std::string& what)
@@ -198,12 +204,17 @@ void XWindowFixture::ClickIn(const std::string& caption, const std::string& grou
     ClickCentre(rect);
 }
 
-void XWindowFixture::ClickRow(const std::string& row, const std::string& holding)
+std::pair<int, int> XWindowFixture::RowPoint(const std::string& row)
 {
     const std::vector<int> rect = RectIn(LastLayout(kNetworkCaption), "rows", row);
     if (rect.size() != 4)
         Fail("the network window's layout has no row \"" + row + "\"");
-    const int x = rect[0] + rect[2] / 4, y = Centre(rect[1], rect[3]);
+    return {rect[0] + rect[2] / 4, Centre(rect[1], rect[3])};
+}
+
+void XWindowFixture::ClickRow(const std::string& row, const std::string& holding)
+{
+    const auto [x, y] = RowPoint(row);
     if (holding.empty())
         m_input->Click(x, y);
     else
@@ -212,10 +223,8 @@ void XWindowFixture::ClickRow(const std::string& row, const std::string& holding
 
 void XWindowFixture::DoubleClickRow(const std::string& row)
 {
-    const std::vector<int> rect = RectIn(LastLayout(kNetworkCaption), "rows", row);
-    if (rect.size() != 4)
-        Fail("the network window's layout has no row \"" + row + "\"");
-    m_input->DoubleClick(rect[0] + rect[2] / 4, Centre(rect[1], rect[3]));
+    const auto [x, y] = RowPoint(row);
+    m_input->DoubleClick(x, y);
 }
 
 void XWindowFixture::PressExit()
@@ -228,26 +237,20 @@ void XWindowFixture::FilterAwayTheBuiltInNode(const std::string& text)
 {
     // A service pin heard from a device the filter does not hide yet selects its row, and with
     // it the focus: the keys typed then go to the table instead.
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         const std::size_t since = Trace().End();
         ClickIn(kNetworkCaption, "widgets", "filter");
         m_input->Key("ctrl+a");
         m_input->Type(text);
-        const auto filtered = [&] {
-            for (const Event& layout : Trace().Since(since, EventIs("layout", kNetworkCaption)))
-                if (!HasRow(layout, kBuiltInRow))
-                    return true;
-            return false;
-        };
-        if (attempt == 2) {
-            WaitUntil("the filter \"" + text + "\" hides the built-in node", filtered);
+        const bool filtered = Within(std::chrono::seconds(3), [&] {
+            const auto layouts = Trace().Since(since, EventIs("layout", kNetworkCaption));
+            return std::any_of(layouts.begin(), layouts.end(),
+                               [](const Event& layout) { return !HasRow(layout, kBuiltInRow); });
+        });
+        if (filtered)
             return;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!filtered() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kPoll);
-        if (filtered())
-            return;
+        if (attempt == 3)
+            Fail("the filter \"" + text + "\" does not hide the built-in node, typed three times");
     }
 }
 

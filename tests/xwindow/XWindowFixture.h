@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Ends a case: what did not happen, with the trace's last events.
@@ -53,6 +55,8 @@ protected:
     void StopNodes(std::size_t n);
 
     // --- Waiting and failing.
+    // Whether done holds within the time (asked again every few milliseconds).
+    static bool Within(std::chrono::milliseconds time, const std::function<bool()>& done);
     void WaitUntil(const std::string& what, const std::function<bool()>& done);
     [[noreturn]] void Fail(const std::string& what);
     xcb_window_t WaitForWindow(const std::string& title, const std::string& what);
@@ -92,6 +96,8 @@ protected:
 
 private:
     HostStart Start() const;
+    // Where a row is clicked: a quarter into it, in its middle.
+    std::pair<int, int> RowPoint(const std::string& row);
 
     TempFolder m_folder;
     std::unique_ptr<XvfbServer> m_server;
