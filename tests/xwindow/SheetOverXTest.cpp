@@ -12,9 +12,9 @@ protected:
         const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         m_x->Move(host, x, y);
         WaitUntil("the network window's layout is where X shows it, at " + where, [&] {
-            const auto frame = LastLayout(kNetworkCaption)["frame"].get<std::vector<int>>();
+            const auto layout = Trace().Last(EventIs("layout", kNetworkCaption));
             const Rect shown = m_x->Geometry(host);
-            return frame == std::vector<int>{shown.x, shown.y, shown.width, shown.height};
+            return layout && (*layout)["frame"] == Event{shown.x, shown.y, shown.width, shown.height};
         });
         const std::size_t seen = Trace().End();
         DoubleClickRow(kBuiltInRow);
