@@ -99,8 +99,10 @@ host_page() {
   echo ".SH NAME"
   echo "zr3\\-host \\- register, open and script the ZR3 room controller plug\\-in"
   echo ".SH SYNOPSIS"
+  # sed, not head: head would stop reading before the program ends, and the program's next write
+  # would end it with SIGPIPE, failing the pipe.
   "$program" help --commands | while IFS= read -r command; do
-    "$program" help "$command" | head -1 | sed 's/^Usage: zr3-host //' | synopsis zr3\\-host
+    "$program" help "$command" | sed -n 1p | sed 's/^Usage: zr3-host //' | synopsis zr3\\-host
   done
   echo ".SH DESCRIPTION"
   # The overview without its usage line and its list of commands, which the synopsis gives, and
@@ -173,7 +175,7 @@ node_page() {
   echo ".SH NAME"
   echo "zr3\\-node \\- simulated ZR3 room controllers on a LON/IP network"
   echo ".SH SYNOPSIS"
-  "$program" --help | head -1 | sed 's/^Usage: zr3-node //' | synopsis zr3\\-node
+  "$program" --help | sed -n 1p | sed 's/^Usage: zr3-node //' | synopsis zr3\\-node
   echo ".SH DESCRIPTION"
   "$program" --help | sed -e '1,2d' | paragraphs
   echo ".SH FILES"

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev fonts-liberation
   clang libclang-rt-dev lld
   dpkg-dev file groff-base
-  xvfb xdotool x11-utils jq
+  xvfb libxcb-xtest0-dev
   time
 )
 

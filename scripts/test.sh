@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the programs of a normal build (GCC) with the benchmarks,
-# the windowed host on a real X server (Xvfb), the installed tree and the Debian package of that
-# build; then every test under AddressSanitizer and UndefinedBehaviorSanitizer (a clang build,
-# which also holds the fuzz targets), the network and profile tests under ThreadSanitizer (GCC),
+# the installed tree and the Debian package of that build; then every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer (a clang build, which also holds the fuzz
+# targets; the windowed host on a real X server, Xvfb, among them), the network and profile tests
+# under ThreadSanitizer (GCC),
 # then each fuzz target briefly. At the end (also when a stage fails) it prints each stage's wall
 # time and CPU time (user and system, of all its processes).
 set -euo pipefail
@@ -59,7 +60,7 @@ end_stage_beside() {
 # as many at once as there are cores.
 jobs=4
 
-# The programs the window and install tests run, and the benchmarks (not run: scripts/bench.sh
+# The programs the install test runs, and the benchmarks (not run: scripts/bench.sh
 # does), so that they keep compiling. The test programs are built and run once, under the
 # sanitizers below, which check all that a plain run would and more; building and running them
 # here as well took two of the test command's ten minutes.
@@ -67,9 +68,8 @@ stage build bash scripts/build.sh build -DZR3_BENCH=ON -DBUILD_TESTING=OFF
 
 # One clang build serves the sanitizers and the fuzzers: every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and (last) the fuzz targets, whose code under test carries the
-# fuzzers' coverage instrumentation here too. It is built while the window and install tests run,
-# which mostly wait on timers and the X server (a tenth of their time on a core); at the lowest
-# priority, it takes only the time they leave.
+# fuzzers' coverage instrumentation here too. It is built while the install test runs; at the
+# lowest priority, it takes only the time that leaves.
 # A folder made by GCC, as this one was before, cannot be turned into clang's.
 if [ -e build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
   rm -rf build-asan
@@ -77,7 +77,6 @@ fi
 stage_beside asan-build bash scripts/build.sh build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZR3_SANITIZE=ON -DZR3_FUZZ=ON
 
-stage window bash scripts/window-test.sh build
 stage install bash scripts/install-test.sh build
 
 end_stage_beside

@@ -222,7 +222,7 @@ void TraceWriter::WidgetLayout(std::string_view caption, ScreenRect frame, const
     End();
 }
 
-void TraceWriter::Nodes(const std::vector<NodeState>& rows)
+void TraceWriter::Nodes(const std::vector<NodeState>& rows, std::optional<std::int64_t> refreshBegan)
 {
     Begin("nodes");
     AddKey("rows");
@@ -245,6 +245,8 @@ void TraceWriter::Nodes(const std::vector<NodeState>& rows)
         m_line += '}';
     }
     m_line += ']';
+    if (refreshBegan)
+        AddNumber("refresh_began", *refreshBegan);
     End();
 }
 

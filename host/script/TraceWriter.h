@@ -62,8 +62,11 @@ public:
     // controls, its widgets by object name, and the rows of its tables by the name or Neuron ID
     // they show.
     void WidgetLayout(std::string_view caption, ScreenRect frame, const NamedRects& widgets, const NamedRects& rows);
-    // The network window's rows and their states, whenever they change.
-    void Nodes(const std::vector<NodeState>& rows);
+    // The network window's rows and their states, whenever they change. The event that ends a
+    // refresh of the states also gives when that refresh began (refresh_began, in t's units).
+    void Nodes(const std::vector<NodeState>& rows, std::optional<std::int64_t> refreshBegan = std::nullopt);
+    // The time the next event would carry.
+    std::int64_t Now() const { return m_clock(); }
 
     // A JSON string literal, quotes included.
     static std::string Quoted(std::string_view text);

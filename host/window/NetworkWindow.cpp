@@ -441,7 +441,7 @@ bool NetworkWindow::SelectNode(const std::string& name)
     return true;
 }
 
-void NetworkWindow::TraceRows()
+void NetworkWindow::TraceRows(std::optional<std::int64_t> refreshBegan)
 {
     if (!m_services.trace)
         return;
@@ -450,7 +450,7 @@ void NetworkWindow::TraceRows()
         rows.push_back({row.name, row.neuronId, NodeAnswerWord(row.answer)});
     for (const NewDevice& device : m_devices.Devices())
         rows.push_back({std::nullopt, lon::PlainHex(device.neuronId.bytes), NodeAnswerWord(NodeAnswer::Answers)});
-    m_services.trace->Nodes(rows);
+    m_services.trace->Nodes(rows, refreshBegan);
 }
 
 TraceWriter::NamedRects NetworkWindow::RowRects() const
@@ -478,6 +478,8 @@ void NetworkWindow::Refresh()
 {
     if (m_refreshing)
         return;
+    if (m_services.trace)
+        m_refreshBegan = m_services.trace->Now();
     if (!m_stateJobs) {
         FinishRefresh(LastWritesIn(m_services.writeLog->Path()));
         return;
@@ -527,8 +529,8 @@ void NetworkWindow::FinishRefresh(std::map<std::string, std::string> lastWrites)
 {
     m_refreshing = false;
     m_nodes.SetLastWrites(lastWrites);
-    // Even when no state changed, so that a trace shows when each refresh ended.
-    TraceRows();
+    // Even when no state changed, so that a trace shows when each refresh began and ended.
+    TraceRows(m_refreshBegan);
 }
 
 void NetworkWindow::UpdateTitle()

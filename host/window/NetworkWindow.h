@@ -123,7 +123,8 @@ private:
                        void (NetworkWindow::*slot)());
     void UpdateActions();
     void Say(const std::string& message);
-    void TraceRows();
+    // refreshBegan: the trace time the refresh that ends with this event began.
+    void TraceRows(std::optional<std::int64_t> refreshBegan = std::nullopt);
     TraceWriter::NamedRects RowRects() const;
     void UpdateTitle();
 
@@ -172,6 +173,7 @@ private:
     QTimer m_sheetWatch;
     QElapsedTimer m_discoveryClock;
     bool m_refreshing = false;
+    std::int64_t m_refreshBegan = 0; // trace time
     bool m_configured = false;
     bool m_discovering = false;
     int m_commissioning = 0;

@@ -84,6 +84,11 @@ const TraceCase kCases[] = {
      },
      R"({"t":2500,"ev":"nodes","rows":[{"name":"room-1","neuron_id":"053300000A00","state":"answers"},{"neuron_id":"053300000A01","state":"checking"}]})"},
     {"no_nodes", [](TraceWriter& t) { t.Nodes({}); }, R"({"t":2500,"ev":"nodes","rows":[]})"},
+    {"refresh_end",
+     [](TraceWriter& t) {
+         t.Nodes({{"room-1", "053300000A00", "does not answer"}}, 1200);
+     },
+     R"({"t":2500,"ev":"nodes","rows":[{"name":"room-1","neuron_id":"053300000A00","state":"does not answer"}],"refresh_began":1200})"},
 };
 
 class TraceWriterTest : public testing::TestWithParam<TraceCase> {};

@@ -15,8 +15,10 @@
 //   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process; its
 //            workers and the dialogs it lends connections send from 127.J.187.1, J = 0 to 5)
 //   188      JobPool.* (tests/profile; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
-//   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
-//   191      scripts/window-test.sh's ten rooms (zr3-node --count 7 at .100 and --count 3 at .120)
+//   189      NetworkWindowOverX.* (tests/xwindow; one case at a time, in one process; a zr3-node
+//            of its own per node)
+//   191      NetworkWindowOverXTenRooms.* (tests/xwindow; zr3-node --count 7 at .100 and
+//            --count 3 at .120)
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
@@ -112,5 +114,7 @@ inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
 inline constexpr std::uint8_t kOwnerEndsSubnet = 120;
 inline constexpr std::uint8_t kOwnerEndsTakenSubnet = 121;
 inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
+inline constexpr std::uint8_t kWindowOverXSubnet = 189;
+inline constexpr std::uint8_t kTenRoomsOverXSubnet = 191;
 
 } // namespace lonstore

@@ -1,11 +1,10 @@
 #pragma once
 // Runs the zr3-host binary and collects what it printed and its exit status.
-#include "tests/support/Argv.h"
+#include "tests/registration/ChildProgram.h"
 #include "tests/support/FullFolders.h"
 #include "tests/support/MulticastJoinRefusal.h"
 #include "tests/support/TestFiles.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <linux/capability.h>
 #include <map>
@@ -13,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -104,37 +102,23 @@ inline HostRun RunHost(const std::vector<std::string>& arguments, const std::str
     const std::string outFile = start.standardOutput.empty() ? folder + "/host.out" : start.standardOutput;
     const std::string errFile = folder + "/host.err";
     const std::string inFile = start.standardInput.empty() ? "/dev/null" : start.standardInput;
-    Argv argv(arguments, ZR3_HOST_PATH);
     const std::vector<std::string> environment = HostEnvironment(folder, start);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
     const FullFolders full(start.fullFolders);
     const std::string listFile = folder + "/full-folders.list";
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ChildProgram child(ZR3_HOST_PATH, arguments, environment, outFile, errFile, [&] {
         const int in = open(inFile.c_str(), O_RDONLY);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(127);
+        if (in < 0 || dup2(in, 0) < 0)
+            return 127;
         if (!full.Empty())
             RunInFullFolders(full, listFile);
         if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0)
-            _exit(127);
+            return 127;
         if (start.obeyFilePermissions && !DropFileOverrides())
-            _exit(126);
-        if (start.withoutMulticast && !RefuseMulticastJoins())
-            _exit(125);
-        execve(argv.Values()[0], argv.Values(), envp.data());
-        _exit(127);
-    }
+            return 126;
+        return start.withoutMulticast && !RefuseMulticastJoins() ? 125 : 0;
+    });
     HostRun run;
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitStatus = WEXITSTATUS(status);
+    run.exitStatus = child.Wait();
     if (!full.Empty()) {
         run.fullFoldersRefused = run.exitStatus == kFullFoldersRefused;
         run.leftInFullFolders = FileBytes(listFile);
