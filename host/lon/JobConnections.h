@@ -4,11 +4,14 @@
 // on loopback the first connection sends from the host's own address and every further one
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
-// connection.
+// connection. The connections share what they learn of the nodes' transmit timers, so that a
+// job that meets a node another job has talked to, or a node on a subnet others answered
+// from, need not learn its timer afresh.
 #include "host/base/Expected.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"
+#include "host/lon/PeerTimerTable.h"
 
 #include <map>
 #include <memory>
@@ -53,6 +56,7 @@ private:
     std::vector<std::unique_ptr<NetworkConnection>> m_connections;
     std::vector<NetworkConnection*> m_released;
     std::unique_ptr<std::mutex> m_sharedTurn;
+    std::shared_ptr<lon::PeerTimerTable> m_peerTimers = std::make_shared<lon::PeerTimerTable>();
     lon::LonObserver* m_observer = nullptr;
     lon::NvConfigMemory* m_memory = nullptr;
 };

@@ -5,20 +5,23 @@
 
 namespace lon {
 
-Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settings) const
+Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settings,
+                                  std::optional<Milliseconds> pathTimer) const
 {
     if (m_measured)
         return *Learned();
     if (m_bound)
         return *m_bound;
+    if (pathTimer)
+        return settings.WaitAfter(attempt, *pathTimer);
     return settings.WaitAfter(attempt);
 }
 
-Milliseconds PeerTimer::Timeout(const TransactionSettings& settings) const
+Milliseconds PeerTimer::Timeout(const TransactionSettings& settings, std::optional<Milliseconds> pathTimer) const
 {
     Milliseconds total{0};
     for (int attempt = 0; attempt <= settings.retries; ++attempt)
-        total += WaitAfter(attempt, settings);
+        total += WaitAfter(attempt, settings, pathTimer);
     return total;
 }
 

@@ -5,8 +5,9 @@
 // rttvar, within the protocol's 16 ms to 3072 ms. A peer timed so is repeated at its timer
 // without backing off: a lost datagram, not a slow peer, is what it most likely waits for.
 //
-// A peer not timed yet starts at the configured timer and doubles the wait on each repeat, so
-// that a slow peer's answer still arrives within the retries. An answer that comes only after
+// A peer not timed yet starts at the configured timer, or at its path's timer when one is
+// given (what the peers that share its path have shown, see PeerTimerTable), and doubles the
+// wait on each repeat, so that a slow peer's answer still arrives within the retries. An answer that comes only after
 // repeats shows that the round trip is at most the time since the first send: until a first
 // send is answered, the peer's waits are half as long again as the least such bound, so that
 // the next first send is answered in time and times the peer. A transaction left unanswered
@@ -22,10 +23,12 @@ namespace lon {
 
 class PeerTimer {
 public:
-    // The wait after the send numbered attempt (0 for the first) of the next transaction.
-    Milliseconds WaitAfter(int attempt, const TransactionSettings& settings) const;
+    // The wait after the send numbered attempt (0 for the first) of the next transaction;
+    // pathTimer, when given, is where the waits of a peer not timed yet start.
+    Milliseconds WaitAfter(int attempt, const TransactionSettings& settings,
+                           std::optional<Milliseconds> pathTimer = std::nullopt) const;
     // The longest the next transaction can take.
-    Milliseconds Timeout(const TransactionSettings& settings) const;
+    Milliseconds Timeout(const TransactionSettings& settings, std::optional<Milliseconds> pathTimer = std::nullopt) const;
 
     // The transaction was answered on its first send after roundTrip.
     void AnsweredFirstSend(Milliseconds roundTrip);

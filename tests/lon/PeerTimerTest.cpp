@@ -11,11 +11,12 @@ using namespace lon;
 
 const TransactionSettings kSettings{Milliseconds{64}, 3};
 
-std::vector<long long> Waits(const PeerTimer& timer, const TransactionSettings& settings = kSettings)
+std::vector<long long> Waits(const PeerTimer& timer, const TransactionSettings& settings = kSettings,
+                             std::optional<Milliseconds> pathTimer = std::nullopt)
 {
     std::vector<long long> waits;
     for (int attempt = 0; attempt <= settings.retries; ++attempt)
-        waits.push_back(timer.WaitAfter(attempt, settings).count());
+        waits.push_back(timer.WaitAfter(attempt, settings, pathTimer).count());
     return waits;
 }
 
@@ -111,6 +112,44 @@ TEST(PeerTimerTest, ThreeUnansweredTransactionsInARowForgetTheLearnedTimer)
     EXPECT_EQ(Waits(timer), (std::vector<long long>{64, 128, 256, 512}));
     timer.AnsweredFirstSend(Milliseconds{5});
     EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
+}
+
+struct PathStart {
+    const char* name;
+    TransactionSettings settings;
+    Milliseconds pathTimer;
+    std::vector<long long> waits;
+};
+
+class PeerTimerPathTest : public testing::TestWithParam<PathStart> {};
+
+// A peer not timed yet on a path whose peers answered: the waits start at the path's timer and
+// double, and the last one stretches (within the longest timer) so that the transaction lasts
+// as long as one from the configured timer: a peer slower than its path is still heard.
+TEST_P(PeerTimerPathTest, PeerNotTimedYetStartsAtItsPathsTimer)
+{
+    const PathStart& c = GetParam();
+    const PeerTimer timer;
+    EXPECT_EQ(Waits(timer, c.settings, c.pathTimer), c.waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PeerTimerPathTest,
+    testing::Values(PathStart{"QuickPath", kSettings, Milliseconds{16}, {16, 32, 64, 848}},
+                    PathStart{"SlowPath", kSettings, Milliseconds{2100}, {2100, 3072, 3072, 3072}},
+                    PathStart{"NoRetries", TransactionSettings{Milliseconds{64}, 0}, Milliseconds{16}, {64}},
+                    PathStart{"LongTimerCappedAtTheLongest", TransactionSettings{Milliseconds{1000}, 3},
+                              Milliseconds{16}, {16, 32, 64, 3072}}),
+    [](const testing::TestParamInfo<PathStart>& info) { return info.param.name; });
+
+// What the peer showed of itself comes before what its path showed.
+TEST(PeerTimerTest, PeersOwnAnswersComeBeforeItsPathsTimer)
+{
+    EXPECT_EQ(Waits(AnsweredIn(Milliseconds{300}, 20), kSettings, Milliseconds{16}),
+              (std::vector<long long>(4, 303)));
+    PeerTimer bounded;
+    bounded.AnsweredAfterRepeats(Milliseconds{200});
+    EXPECT_EQ(Waits(bounded, kSettings, Milliseconds{16}), (std::vector<long long>(4, 300)));
 }
 
 } // namespace
