@@ -10,10 +10,10 @@ Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settin
 {
     if (m_measured)
         return *Learned();
+    if (pathTimer && !m_slowerThanPath)
+        return *pathTimer;
     if (m_bound)
         return *m_bound;
-    if (pathTimer)
-        return settings.WaitAfter(attempt, *pathTimer);
     return settings.WaitAfter(attempt);
 }
 
@@ -44,6 +44,7 @@ void PeerTimer::AnsweredFirstSend(Milliseconds roundTrip)
         m_smoothed = 0.875 * m_smoothed + 0.125 * sample;
     }
     m_measured = true;
+    m_slowerThanPath = false;
     m_bound.reset();
     m_unanswered = 0;
 }
@@ -63,6 +64,8 @@ void PeerTimer::Unanswered()
     m_bound.reset();
     if (++m_unanswered >= 3)
         m_measured = false;
+    if (!m_measured && m_unanswered >= 2)
+        m_slowerThanPath = true;
 }
 
 } // namespace lon

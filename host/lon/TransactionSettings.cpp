@@ -14,17 +14,6 @@ Milliseconds Doubled(Milliseconds first, int attempt)
 
 Milliseconds TransactionSettings::WaitAfter(int attempt) const { return Doubled(transmitTimer, attempt); }
 
-Milliseconds TransactionSettings::WaitAfter(int attempt, Milliseconds first) const
-{
-    const Milliseconds wait = Doubled(first, attempt);
-    if (attempt < retries)
-        return wait;
-    Milliseconds before{0};
-    for (int earlier = 0; earlier < retries; ++earlier)
-        before += Doubled(first, earlier);
-    return std::clamp(Timeout() - before, wait, std::max(wait, kLongestTransmitTimer));
-}
-
 Milliseconds TransactionSettings::Timeout() const
 {
     Milliseconds total{0};

@@ -21,10 +21,6 @@ struct TransactionSettings {
 
     // The wait after the send numbered attempt (0 for the first) to a peer not heard from.
     Milliseconds WaitAfter(int attempt) const;
-    // The same, the waits starting at first (a path's learned timer) instead of the transmit
-    // timer. The last wait is long enough, up to the longest timer, that the transaction lasts
-    // no less than Timeout(): a peer slower than its path is still heard.
-    Milliseconds WaitAfter(int attempt, Milliseconds first) const;
     // The longest a transaction to a peer not heard from can take: the first send and every
     // retry, each with its wait.
     Milliseconds Timeout() const;

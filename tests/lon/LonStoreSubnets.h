@@ -43,7 +43,7 @@
 //   247      HostOnLoopback.RunOnANodeThatDoesNotAnswerSaysSoAndFails (no node answers there)
 //   248      HostOnLoopback.NodeThatRefusesItsAddressIsNotRecorded
 //   190      HostOnLoopback.NvListsTheNodesNvsAndTakesTheirNames
-//   160      JobConnectionsOnLoopback.* (its second job sends from 127.1.160.1)
+//   168      JobConnectionsOnLoopback.* (its second job sends from 127.1.168.1)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -86,6 +86,6 @@ inline constexpr std::uint8_t kNvDialogRefusalSubnet = 194;
 inline constexpr std::uint8_t kApplyDialogSubnet = 195;
 inline constexpr std::uint8_t kSharedAddressSubnet = 192;
 inline constexpr std::uint8_t kJobPoolSubnet = 188;
-inline constexpr std::uint8_t kJobTimersSubnet = 160;
+inline constexpr std::uint8_t kJobTimersSubnet = 168;
 
 } // namespace lonstore

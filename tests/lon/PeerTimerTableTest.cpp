@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -50,9 +51,13 @@ public:
             reply.pduType = static_cast<std::uint8_t>(SpduType::Response);
             reply.transactionId = request.transactionId;
             reply.apdu = {0x33, 0x01, 0x07};
-            m_transport.Deliver(sent.to, reply.Encode(), kRoundTrip);
+            const auto slow = m_roundTrips.find(sent.to);
+            m_transport.Deliver(sent.to, reply.Encode(), slow == m_roundTrips.end() ? kRoundTrip : slow->second);
         });
     }
+
+    void SetRoundTrip(Ipv4 peer, Milliseconds roundTrip) { m_roundTrips[peer] = roundTrip; }
+    std::size_t Sends() const { return m_transport.SentDatagrams().size(); }
 
     Transactor& Transactions() { return m_transactor; }
     bool Ask(Ipv4 peer) { return m_transactor.Request(peer, Query(peer)).has_value(); }
@@ -74,6 +79,7 @@ private:
     FakeTransport m_transport;
     Transactor m_transactor{m_transport, m_clock, TransactionSettings{Milliseconds{64}, 3}};
     int m_lose = 0;
+    std::map<Ipv4, Milliseconds> m_roundTrips; // kRoundTrip for the others
 };
 
 struct Sharing {
@@ -88,9 +94,8 @@ void PrintTo(const Sharing& c, std::ostream* out) { *out << c.name; }
 class PeerTimerTableSharingTest : public testing::TestWithParam<Sharing> {};
 
 // The first job times kNode; the second job's first transaction to a peer loses two sends.
-// Sharing, it repeats to kNode, and to a neighbour not heard from yet, after the shortest timer
-// (doubling for the neighbour, which has shown nothing itself); a peer on another subnet, or any
-// peer without sharing, after the configured 64 ms, doubled.
+// Sharing, it repeats to kNode, and to a neighbour not heard from yet, after the shortest timer;
+// a peer on another subnet, or any peer without sharing, after the configured 64 ms, doubled.
 TEST_P(PeerTimerTableSharingTest, SecondJobStartsFromWhatTheFirstLearned)
 {
     const Sharing& c = GetParam();
@@ -111,24 +116,50 @@ TEST_P(PeerTimerTableSharingTest, SecondJobStartsFromWhatTheFirstLearned)
 
 INSTANTIATE_TEST_SUITE_P(, PeerTimerTableSharingTest,
                          testing::Values(Sharing{"SamePeer", kNode, true, {16, 16}},
-                                         Sharing{"PeerOnTheSameSubnet", kNeighbour, true, {16, 32}},
+                                         Sharing{"PeerOnTheSameSubnet", kNeighbour, true, {16, 16}},
                                          Sharing{"PeerOnAnotherSubnet", kOtherSubnet, true, {64, 128}},
                                          Sharing{"SamePeerNotShared", kNode, false, {64, 128}},
                                          Sharing{"NeighbourNotShared", kNeighbour, false, {64, 128}}),
                          [](const testing::TestParamInfo<Sharing>& info) { return info.param.name; });
 
-// A peer that never answers, on a path whose other peers answer quickly, waits no less in all
-// than the configured timer gives, so that a peer slower than its path is still heard.
-TEST(PeerTimerTableTest, UnansweredPeerOnAQuickPathTakesTheConfiguredTimeout)
+// A peer that never answers, on a path whose other peers answer quickly: its first two
+// transactions end after four sends at the path's timer, the next ones take the configured
+// timeout; a peer elsewhere takes that from the start.
+TEST(PeerTimerTableTest, SilentPeerOnAQuickPathTakesTheConfiguredTimeoutFromItsThirdTransaction)
 {
     PeerTimerTable table;
     const TransactionSettings settings{Milliseconds{64}, 3};
     table.AnsweredFirstSend(kNode, kRoundTrip);
     EXPECT_EQ(table.PathTimer(kNeighbour), kShortestTransmitTimer);
     EXPECT_FALSE(table.PathTimer(kOtherSubnet));
-    EXPECT_EQ(table.Timeout(kNeighbour, settings), settings.Timeout());
-    EXPECT_EQ(table.WaitAfter(kNeighbour, 0, settings), kShortestTransmitTimer);
-    EXPECT_EQ(table.WaitAfter(kOtherSubnet, 0, settings), settings.transmitTimer);
+    EXPECT_EQ(table.Timeout(kOtherSubnet, settings), settings.Timeout());
+    std::vector<long long> timeouts;
+    for (int i = 0; i < 4; ++i) {
+        timeouts.push_back(table.Timeout(kNeighbour, settings).count());
+        table.Unanswered(kNeighbour);
+    }
+    EXPECT_EQ(timeouts, (std::vector<long long>{64, 64, 960, 960}));
+}
+
+// A node 700 ms away beside quick ones is slow, not dead: once two transactions at the path's
+// timer went unanswered, the next waits long enough, and from then on it is timed by its own
+// answers, each transaction answered on its first send.
+TEST(PeerTimerTableTest, SlowPeerOnAQuickPathIsHeardAndTimedItself)
+{
+    Job job(1);
+    job.SetRoundTrip(kNeighbour, Milliseconds{700});
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(job.Ask(kNode));
+    EXPECT_FALSE(job.Ask(kNeighbour));
+    EXPECT_FALSE(job.Ask(kNeighbour));
+    EXPECT_TRUE(job.Ask(kNeighbour));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(job.Ask(kNeighbour));
+    const std::size_t before = job.Sends();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(job.Ask(kNeighbour));
+    EXPECT_EQ(job.Sends() - before, 3u) << "each answered on its first send";
+    EXPECT_GE(job.Transactions().LearnedTimer(kNeighbour), Milliseconds{700});
 }
 
 // Jobs on threads of their own, all on one table (ThreadSanitizer checks the sharing).

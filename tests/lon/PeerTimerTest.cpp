@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -116,40 +118,67 @@ TEST(PeerTimerTest, ThreeUnansweredTransactionsInARowForgetTheLearnedTimer)
 
 struct PathStart {
     const char* name;
-    TransactionSettings settings;
-    Milliseconds pathTimer;
+    std::function<void(PeerTimer&)> history;
     std::vector<long long> waits;
 };
 
+void PrintTo(const PathStart& c, std::ostream* out) { *out << c.name; }
+
 class PeerTimerPathTest : public testing::TestWithParam<PathStart> {};
 
-// A peer not timed yet on a path whose peers answered: the waits start at the path's timer and
-// double, and the last one stretches (within the longest timer) so that the transaction lasts
-// as long as one from the configured timer: a peer slower than its path is still heard.
-TEST_P(PeerTimerPathTest, PeerNotTimedYetStartsAtItsPathsTimer)
+// A peer not timed yet, on a path whose timer is 16 ms: repeated at that timer, its answers
+// after repeats too, until two transactions in a row go unanswered; then it waits as a peer
+// with no path known (doubling from the configured timer, or its bound) until a first send is
+// answered. What it shows of itself comes first.
+TEST_P(PeerTimerPathTest, PeerNotTimedYetIsTimedByItsPathUntilItProvesSlower)
 {
     const PathStart& c = GetParam();
-    const PeerTimer timer;
-    EXPECT_EQ(Waits(timer, c.settings, c.pathTimer), c.waits);
+    PeerTimer timer;
+    c.history(timer);
+    EXPECT_EQ(Waits(timer, kSettings, kShortestTransmitTimer), c.waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , PeerTimerPathTest,
-    testing::Values(PathStart{"QuickPath", kSettings, Milliseconds{16}, {16, 32, 64, 848}},
-                    PathStart{"SlowPath", kSettings, Milliseconds{2100}, {2100, 3072, 3072, 3072}},
-                    PathStart{"NoRetries", TransactionSettings{Milliseconds{64}, 0}, Milliseconds{16}, {64}},
-                    PathStart{"LongTimerCappedAtTheLongest", TransactionSettings{Milliseconds{1000}, 3},
-                              Milliseconds{16}, {16, 32, 64, 3072}}),
+    testing::Values(PathStart{"NotHeardFrom", [](PeerTimer&) {}, {16, 16, 16, 16}},
+                    PathStart{"AnsweredAfterRepeats", [](PeerTimer& t) { t.AnsweredAfterRepeats(Milliseconds{200}); },
+                              {16, 16, 16, 16}},
+                    PathStart{"OnceUnanswered", [](PeerTimer& t) { t.Unanswered(); }, {16, 16, 16, 16}},
+                    PathStart{"TwiceUnanswered",
+                              [](PeerTimer& t) {
+                                  t.Unanswered();
+                                  t.Unanswered();
+                              },
+                              {64, 128, 256, 512}},
+                    PathStart{"TwiceUnansweredThenAnsweredAfterRepeats",
+                              [](PeerTimer& t) {
+                                  t.Unanswered();
+                                  t.Unanswered();
+                                  t.AnsweredAfterRepeats(Milliseconds{700});
+                              },
+                              {1050, 1050, 1050, 1050}},
+                    PathStart{"TimedKeepsItsTimerThroughTwoUnanswered",
+                              [](PeerTimer& t) {
+                                  t.Unanswered();
+                                  t.Unanswered();
+                                  t.AnsweredFirstSend(Milliseconds{300});
+                                  t.Unanswered();
+                                  t.Unanswered();
+                              },
+                              {900, 900, 900, 900}},
+                    PathStart{"TimedItself",
+                              [](PeerTimer& t) {
+                                  for (int i = 0; i < 20; ++i)
+                                      t.AnsweredFirstSend(Milliseconds{300});
+                              },
+                              {303, 303, 303, 303}},
+                    PathStart{"TimedThenForgotten",
+                              [](PeerTimer& t) {
+                                  t.AnsweredFirstSend(Milliseconds{5});
+                                  for (int i = 0; i < 3; ++i)
+                                      t.Unanswered();
+                              },
+                              {64, 128, 256, 512}}),
     [](const testing::TestParamInfo<PathStart>& info) { return info.param.name; });
-
-// What the peer showed of itself comes before what its path showed.
-TEST(PeerTimerTest, PeersOwnAnswersComeBeforeItsPathsTimer)
-{
-    EXPECT_EQ(Waits(AnsweredIn(Milliseconds{300}, 20), kSettings, Milliseconds{16}),
-              (std::vector<long long>(4, 303)));
-    PeerTimer bounded;
-    bounded.AnsweredAfterRepeats(Milliseconds{200});
-    EXPECT_EQ(Waits(bounded, kSettings, Milliseconds{16}), (std::vector<long long>(4, 300)));
-}
 
 } // namespace
