@@ -39,6 +39,13 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
     }
 }
 
+// A new temporary folder; empty when none could be made.
+std::string MakeFolder()
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 // A folder with a network store that records the node as "room", the node's state file, and
 // the node served by a zr3-node process.
 class NodeOnLoopback {
@@ -89,11 +96,6 @@ public:
 
 private:
     static lon::Ipv4 FirstIp() { return lon::Ipv4{{127, 0, kSubnet, 100}}; }
-    static std::string MakeFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }
 
     // zr3-node says a line a node once it serves them.
     bool Started() const
@@ -125,12 +127,7 @@ void StartNv(benchmark::State& state)
 // A folder with a network store of kListedNodes nodes, recorded in an order of their own.
 class StoreOfManyNodes {
 public:
-    StoreOfManyNodes()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-nodes-bench-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-    }
+    StoreOfManyNodes() : m_folder(MakeFolder()) {}
     ~StoreOfManyNodes()
     {
         std::error_code ignored;
@@ -139,6 +136,10 @@ public:
 
     bool Ready(std::string& error)
     {
+        if (m_folder.empty()) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
         auto store = NetworkStore::Open(Store());
         if (!store) {
             error = store.Error();
