@@ -147,11 +147,10 @@ public:
         }
         for (int i = 0; i < kListedNodes; ++i) {
             const int number = (i * 7919) % kListedNodes + 1; // every number once, out of order
-            lon::NeuronId id{{0x05, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(number >> 8),
-                              static_cast<std::uint8_t>(number)}};
+            lon::NeuronId id{
+                {0x05, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)}};
             const CommissionedNode node{"room-" + std::to_string(number), id,
-                                        *lon::ProgramId::Parse("945A52335F36622E"), 1 + number / 120,
-                                        2 + number % 120};
+                                        *lon::ProgramId::Parse("945A52335F36622E"), 1 + number / 120, 2 + number % 120};
             if (const auto added = (*store)->AddNode(node); !added.Done()) {
                 error = added.why;
                 return false;

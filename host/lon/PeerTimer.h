@@ -32,7 +32,8 @@ public:
     Milliseconds WaitAfter(int attempt, const TransactionSettings& settings,
                            std::optional<Milliseconds> pathTimer = std::nullopt) const;
     // The longest the next transaction can take.
-    Milliseconds Timeout(const TransactionSettings& settings, std::optional<Milliseconds> pathTimer = std::nullopt) const;
+    Milliseconds Timeout(const TransactionSettings& settings,
+                         std::optional<Milliseconds> pathTimer = std::nullopt) const;
 
     // The transaction was answered on its first send after roundTrip.
     void AnsweredFirstSend(Milliseconds roundTrip);

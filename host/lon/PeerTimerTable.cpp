@@ -2,10 +2,7 @@
 
 namespace lon {
 
-std::uint32_t PeerTimerTable::PathOf(Ipv4 peer)
-{
-    return peer.HostOrder() >> 8;
-}
+std::uint32_t PeerTimerTable::PathOf(Ipv4 peer) { return peer.HostOrder() >> 8; }
 
 const PeerTimer* PeerTimerTable::Known(Ipv4 peer) const
 {

@@ -585,7 +585,8 @@ struct DamagedIndexMet {
 
 void PrintTo(const DamagedIndexMet& c, std::ostream* out) { *out << c.name; }
 
-class NetworkStoreMeetsADamagedIndex : public NetworkStoreTest, public ::testing::WithParamInterface<DamagedIndexMet> {};
+class NetworkStoreMeetsADamagedIndex : public NetworkStoreTest,
+                                       public ::testing::WithParamInterface<DamagedIndexMet> {};
 
 TEST_P(NetworkStoreMeetsADamagedIndex, AsADamagedStore)
 {
@@ -616,7 +617,8 @@ INSTANTIATE_TEST_SUITE_P(
     , NetworkStoreMeetsADamagedIndex,
     ::testing::Values(DamagedIndexMet{"ListingAfterAnUncleanClose", true,
                                       [](NetworkStore& store) { return store.Nodes().has_value(); }},
-                      DamagedIndexMet{"CheckAsked", false, [](NetworkStore& store) { return store.CheckNodeIndexes(); }}),
+                      DamagedIndexMet{"CheckAsked", false,
+                                      [](NetworkStore& store) { return store.CheckNodeIndexes(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStaysAsItWas)

@@ -19,7 +19,7 @@ namespace {
 using namespace lon;
 
 const Ipv4 kNode{{127, 0, 1, 10}};
-const Ipv4 kNeighbour{{127, 0, 1, 11}};      // on kNode's subnet
+const Ipv4 kNeighbour{{127, 0, 1, 11}}; // on kNode's subnet
 const Ipv4 kOtherSubnet{{127, 0, 2, 10}};
 const Milliseconds kRoundTrip{5};
 

@@ -138,47 +138,48 @@ TEST_P(PeerTimerPathTest, PeerNotTimedYetIsTimedByItsPathUntilItProvesSlower)
     EXPECT_EQ(Waits(timer, kSettings, kShortestTransmitTimer), c.waits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , PeerTimerPathTest,
-    testing::Values(PathStart{"NotHeardFrom", [](PeerTimer&) {}, {16, 16, 16, 16}},
-                    PathStart{"AnsweredAfterRepeats", [](PeerTimer& t) { t.AnsweredAfterRepeats(Milliseconds{200}); },
-                              {16, 16, 16, 16}},
-                    PathStart{"OnceUnanswered", [](PeerTimer& t) { t.Unanswered(); }, {16, 16, 16, 16}},
-                    PathStart{"TwiceUnanswered",
-                              [](PeerTimer& t) {
-                                  t.Unanswered();
-                                  t.Unanswered();
-                              },
-                              {64, 128, 256, 512}},
-                    PathStart{"TwiceUnansweredThenAnsweredAfterRepeats",
-                              [](PeerTimer& t) {
-                                  t.Unanswered();
-                                  t.Unanswered();
-                                  t.AnsweredAfterRepeats(Milliseconds{700});
-                              },
-                              {1050, 1050, 1050, 1050}},
-                    PathStart{"TimedKeepsItsTimerThroughTwoUnanswered",
-                              [](PeerTimer& t) {
-                                  t.Unanswered();
-                                  t.Unanswered();
-                                  t.AnsweredFirstSend(Milliseconds{300});
-                                  t.Unanswered();
-                                  t.Unanswered();
-                              },
-                              {900, 900, 900, 900}},
-                    PathStart{"TimedItself",
-                              [](PeerTimer& t) {
-                                  for (int i = 0; i < 20; ++i)
-                                      t.AnsweredFirstSend(Milliseconds{300});
-                              },
-                              {303, 303, 303, 303}},
-                    PathStart{"TimedThenForgotten",
-                              [](PeerTimer& t) {
-                                  t.AnsweredFirstSend(Milliseconds{5});
-                                  for (int i = 0; i < 3; ++i)
-                                      t.Unanswered();
-                              },
-                              {64, 128, 256, 512}}),
-    [](const testing::TestParamInfo<PathStart>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, PeerTimerPathTest,
+                         testing::Values(PathStart{"NotHeardFrom", [](PeerTimer&) {}, {16, 16, 16, 16}},
+                                         PathStart{"AnsweredAfterRepeats",
+                                                   [](PeerTimer& t) { t.AnsweredAfterRepeats(Milliseconds{200}); },
+                                                   {16, 16, 16, 16}},
+                                         PathStart{
+                                             "OnceUnanswered", [](PeerTimer& t) { t.Unanswered(); }, {16, 16, 16, 16}},
+                                         PathStart{"TwiceUnanswered",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                   },
+                                                   {64, 128, 256, 512}},
+                                         PathStart{"TwiceUnansweredThenAnsweredAfterRepeats",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                       t.AnsweredAfterRepeats(Milliseconds{700});
+                                                   },
+                                                   {1050, 1050, 1050, 1050}},
+                                         PathStart{"TimedKeepsItsTimerThroughTwoUnanswered",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                       t.AnsweredFirstSend(Milliseconds{300});
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                   },
+                                                   {900, 900, 900, 900}},
+                                         PathStart{"TimedItself",
+                                                   [](PeerTimer& t) {
+                                                       for (int i = 0; i < 20; ++i)
+                                                           t.AnsweredFirstSend(Milliseconds{300});
+                                                   },
+                                                   {303, 303, 303, 303}},
+                                         PathStart{"TimedThenForgotten",
+                                                   [](PeerTimer& t) {
+                                                       t.AnsweredFirstSend(Milliseconds{5});
+                                                       for (int i = 0; i < 3; ++i)
+                                                           t.Unanswered();
+                                                   },
+                                                   {64, 128, 256, 512}}),
+                         [](const testing::TestParamInfo<PathStart>& info) { return info.param.name; });
 
 } // namespace

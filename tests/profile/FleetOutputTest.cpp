@@ -56,11 +56,12 @@ TEST(NaturalOrderTest, FloorAndRoomNumbersCompareEachByValue)
 // ':'), leading zeros, numbers at either end, other cases and bytes above 0x7F.
 TEST(NaturalOrderTest, SortKeysOrderAsNaturalLess)
 {
-    const Strings names{"",        "0",       "00",      "000",      "1",       "01",        "a",        "A",
-                        "a0",      "a00",     "a/",      "a:",       "a 1",     "a1",        "a01",      "a001b",
-                        "a1b",     "a1/",     "a1:",     "a10",      "a9",      "a9z",       "A9Z",      "b",
-                        "room-2",  "room-10", "Room-10", "room-010", "room 2.9", "room 2.14", "r\xc3\xa9", "re",
-                        "room-99999999999999999999", "room-100000000000000000000", "7", "7x", "x7", "x07y"};
+    Strings names{"",         "0",   "00", "000", "1",    "01",       "a",         "A",         "a0",
+                  "a00",      "a/",  "a:", "a 1", "a1",   "a01",      "a001b",     "a1b",       "a1/",
+                  "a1:",      "a10", "a9", "a9z", "A9Z",  "b",        "room-2",    "room-10",   "Room-10",
+                  "room-010", "7",   "7x", "x7",  "x07y", "room 2.9", "room 2.14", "r\xc3\xa9", "re"};
+    names.push_back("room-99999999999999999999");
+    names.push_back("room-100000000000000000000");
     for (const std::string& a : names)
         for (const std::string& b : names) {
             const std::string keyA = NaturalSortKey(a);
