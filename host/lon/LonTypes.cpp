@@ -173,14 +173,19 @@ std::uint32_t Ipv4::HostOrder() const
 
 std::string Ipv4::Text() const
 {
-    char text[16];
-    char* end = text;
+    std::string text;
+    text.reserve(15);
     for (std::size_t i = 0; i < octets.size(); ++i) {
+        const int octet = octets[i];
         if (i > 0)
-            *end++ = '.';
-        end = std::to_chars(end, text + sizeof text, octets[i]).ptr;
+            text += '.';
+        if (octet >= 100)
+            text += static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            text += static_cast<char>('0' + octet / 10 % 10);
+        text += static_cast<char>('0' + octet % 10);
     }
-    return std::string(text, end);
+    return text;
 }
 
 Ipv4 Ipv4::DomainBroadcastGroup() { return Ipv4{{239, 192, 0, 0}}; }
