@@ -1,10 +1,13 @@
 // zr3-host profile apply over LON/IP: a profile that changes 10 NVs applied to 100 simulated
 // nodes whose answers each take 5 ms, with 8 jobs, against the least time that traffic needs:
 // the transactions the run made, times the latency, divided by the jobs. Once on a clean
-// network, on subnet 251 of domain 7F 00 00 (the extra jobs send from 127.J.251.1), and once
-// where 30 % of the datagrams each way are lost, on subnet 252: its least time is that of the
-// same transactions without loss, and every apply must still bring every node to the profile.
+// network, on subnet 251 of domain 7F 00 00 (the extra jobs send from 127.J.251.1), in this
+// process; and once where 30 % of the datagrams each way are lost, on subnet 252, each apply a
+// zr3-host process of its own as a user runs it (so that each learns the nodes' timers afresh):
+// its least time is that of the same transactions without loss, and every apply must still
+// bring every node to the profile.
 #include "bench/ProfileBench.h"
+#include "bench/ChildProcess.h"
 #include "bench/TenFieldProfile.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkStore.h"
@@ -32,7 +35,7 @@ constexpr int kJobs = 8;
 constexpr int kLatencyMs = 5;
 constexpr int kLossPercent = 30;
 constexpr double kApplyRatioGoal = 1.3;
-constexpr double kLossyApplyRatioGoal = 3;
+constexpr double kLossyApplyRatioGoal = 5;
 const char* const kCleanName = "profile/apply_100_nodes/real_time";
 const char* const kLossyName = "profile/apply_100_nodes_30pct_loss/real_time";
 
@@ -61,7 +64,8 @@ public:
         std::filesystem::remove_all(m_folder, ignored);
     }
 
-    bool Ready(std::string& error)
+    // The fleet served and recorded, and the two profiles written.
+    bool Serving(std::string& error)
     {
         if (!Record(error))
             return false;
@@ -72,6 +76,14 @@ public:
         m_simulator.Start();
         for (int i = 0; i < 2; ++i)
             std::ofstream(ProfilePath(i == 1)) << TenFieldProfile(i == 1);
+        return true;
+    }
+
+    // Serving, and the store opened for applies in this process.
+    bool Ready(std::string& error)
+    {
+        if (!Serving(error))
+            return false;
         auto source = NetworkNodeSource::Open(File("network.db"));
         if (!source) {
             error = source.Error();
@@ -104,6 +116,16 @@ public:
         std::atomic<bool> stop{false};
         ProfileCommandEnvironment environment{out, err, nullptr, m_source.get(), DefaultRetryPolicy(), &stop};
         return options && RunProfileCommand(*options, environment) == 0;
+    }
+
+    // The same apply run as zr3-host profile apply; false when it failed.
+    bool ApplyByCommand(bool second)
+    {
+        const auto ended = ChildProcess::Run({ZR3_HOST_PATH, "profile", "apply", ProfilePath(second), "--all", "--jobs",
+                                              std::to_string(kJobs), "--log", File("writes.jsonl"), "--module",
+                                              ZR3_MODULE_PATH, "--network", File("network.db")},
+                                             File("apply.out"), File("apply.err"), ChildProcess::Peak::NotMeasured);
+        return ended && ended->exitStatus == 0;
     }
 
     long Transactions() const { return m_counter.count.load(); }
@@ -199,12 +221,34 @@ void ApplyToFleet(benchmark::State& state, std::uint8_t subnet, int lossPercent)
         state.counters["transactions"] = static_cast<double>(fleet.Transactions() - before) / static_cast<double>(runs);
 }
 
+void ApplyByCommandToLossyFleet(benchmark::State& state)
+{
+    ProfileBenchFleet fleet(kLossySubnet, kLossPercent);
+    std::string error;
+    if (!fleet.Serving(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bool second = false;
+    if (!fleet.ApplyByCommand(second)) {
+        state.SkipWithError("the first zr3-host profile apply failed");
+        return;
+    }
+    for (auto _ : state) {
+        second = !second;
+        if (!fleet.ApplyByCommand(second)) {
+            state.SkipWithError("zr3-host profile apply failed: a node did not end matching the profile");
+            return;
+        }
+    }
+}
+
 int RegisterProfileBenchmarks()
 {
     benchmark::RegisterBenchmark("profile/apply_100_nodes", ApplyToFleet, kCleanSubnet, 0)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("profile/apply_100_nodes_30pct_loss", ApplyToFleet, kLossySubnet, kLossPercent)
+    benchmark::RegisterBenchmark("profile/apply_100_nodes_30pct_loss", ApplyByCommandToLossyFleet)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     return 0;
@@ -248,20 +292,19 @@ void AddProfileRows(BenchTable& table)
         row.met = *time <= kApplyRatioGoal * *least;
     table.Add(row);
 
-    // The same apply's least time, from the transactions it makes without loss when that ran.
+    // The same apply's least time, from the transactions it makes without loss.
     const auto lossyTime = table.Time(kLossyName);
-    const auto lossless = transactions ? transactions : table.Counter(kLossyName, "transactions");
-    const auto lossyLeast = LeastTime(lossless);
+    const auto lossyLeast = LeastTime(transactions);
     BenchTable::Row lossy{"Profile apply at 30 % loss: 10 NVs, 100 nodes",
                           "ms",
                           lossyTime,
                           lossyLeast,
-                          "<= 3",
+                          "<= 5",
                           std::nullopt,
                           table.Error(kLossyName)};
-    if (lossy.note.empty() && lossless)
-        lossy.note = LeastTimeNote(*lossless, transactions ? " (as without loss)" : "") +
-            "; every node matches after each apply";
+    if (lossy.note.empty() && transactions)
+        lossy.note = LeastTimeNote(*transactions, " (as without loss)") +
+            "; each apply a zr3-host process; every node matches after each";
     if (lossyTime && lossyLeast)
         lossy.met = *lossyTime <= kLossyApplyRatioGoal * *lossyLeast;
     table.Add(lossy);

@@ -1,7 +1,8 @@
 // How long zr3-host takes to start and end, as a process a user or a script runs: --version
-// (which loads the plug-in module to name its version) and nv of one NV of a node on loopback
-// (a zr3-node process, node 10 of subnet 249, the host node 1), each against the start of
-// /bin/true. Most of a short command's time is the dynamic loader's; zr3-host links
+// (which loads the plug-in module to name its version), nv of one NV of a node on loopback
+// (a zr3-node process, node 10 of subnet 249, the host node 1) and nodes, the listing of a
+// store of 1,000 nodes (room-1 to room-1000, which its natural order sorts), each against the
+// start of /bin/true. Most of a short command's time is the dynamic loader's; zr3-host links
 // no window system for them (open starts zr3-host-window).
 #include "bench/StartupBench.h"
 #include "bench/ChildProcess.h"
@@ -23,6 +24,9 @@ constexpr double kStartRatioGoal = 3;
 const char* const kTrueName = "start/true/real_time";
 const char* const kVersionName = "start/zr3_host_version/real_time";
 const char* const kNvName = "start/zr3_host_nv/real_time";
+const char* const kNodesName = "start/zr3_host_nodes_1000/real_time";
+constexpr int kListedNodes = 1000;
+constexpr double kListingRatioGoal = 4;
 
 void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
 {
@@ -33,6 +37,13 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
             return;
         }
     }
+}
+
+// A new temporary folder; empty when none could be made.
+std::string MakeFolder()
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 // A folder with a network store that records the node as "room", the node's state file, and
@@ -85,11 +96,6 @@ public:
 
 private:
     static lon::Ipv4 FirstIp() { return lon::Ipv4{{127, 0, kSubnet, 100}}; }
-    static std::string MakeFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zr3-start-bench-XXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }
 
     // zr3-node says a line a node once it serves them.
     bool Started() const
@@ -118,6 +124,58 @@ void StartNv(benchmark::State& state)
     TimeStarts(state, {ZR3_HOST_PATH, "nv", "room", "1", "--network", node.Store()});
 }
 
+// A folder with a network store of kListedNodes nodes, recorded in an order of their own.
+class StoreOfManyNodes {
+public:
+    StoreOfManyNodes() : m_folder(MakeFolder()) {}
+    ~StoreOfManyNodes()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    bool Ready(std::string& error)
+    {
+        if (m_folder.empty()) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
+        auto store = NetworkStore::Open(Store());
+        if (!store) {
+            error = store.Error();
+            return false;
+        }
+        for (int i = 0; i < kListedNodes; ++i) {
+            const int number = (i * 7919) % kListedNodes + 1; // every number once, out of order
+            lon::NeuronId id{
+                {0x05, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)}};
+            const CommissionedNode node{"room-" + std::to_string(number), id,
+                                        *lon::ProgramId::Parse("945A52335F36622E"), 1 + number / 120, 2 + number % 120};
+            if (const auto added = (*store)->AddNode(node); !added.Done()) {
+                error = added.why;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string Store() const { return m_folder + "/network.db"; }
+
+private:
+    std::string m_folder;
+};
+
+void StartNodes(benchmark::State& state)
+{
+    StoreOfManyNodes store;
+    std::string error;
+    if (!store.Ready(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    TimeStarts(state, {ZR3_HOST_PATH, "nodes", "--network", store.Store()});
+}
+
 int RegisterStartupBenchmarks()
 {
     benchmark::RegisterBenchmark("start/true", TimeStarts, std::vector<std::string>{"/bin/true"})
@@ -128,23 +186,25 @@ int RegisterStartupBenchmarks()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("start/zr3_host_nv", StartNv)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("start/zr3_host_nodes_1000", StartNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
     return 0;
 }
 
 const int Registered = RegisterStartupBenchmarks();
 
-BenchTable::Row StartRow(const BenchTable& table, const std::string& figure, const char* name)
+BenchTable::Row StartRow(const BenchTable& table, const std::string& figure, const char* name,
+                         double goal = kStartRatioGoal)
 {
     const std::string error = table.Error(name);
     BenchTable::Row row{figure,
                         "ms",
                         table.Time(name),
                         table.Time(kTrueName),
-                        "<= 3",
+                        "<= " + std::to_string(static_cast<int>(goal)),
                         std::nullopt,
                         error.empty() ? "baseline: /bin/true, started the same way" : error};
     if (row.measured && row.baseline)
-        row.met = *row.measured <= kStartRatioGoal * *row.baseline;
+        row.met = *row.measured <= goal * *row.baseline;
     return row;
 }
 
@@ -154,4 +214,5 @@ void AddStartupRows(BenchTable& table)
 {
     table.Add(StartRow(table, "Start and end: zr3-host --version", kVersionName));
     table.Add(StartRow(table, "Start and end: zr3-host nv NODE 1, node on loopback", kNvName));
+    table.Add(StartRow(table, "Start and end: zr3-host nodes, 1,000 in the store", kNodesName, kListingRatioGoal));
 }

@@ -111,6 +111,10 @@ completion=$(bash -c 'source "$1/share/bash-completion/completions/zr3-host"
   COMP_WORDS=("$1/bin/zr3-host" nodes --ne); COMP_CWORD=2; _zr3_host; echo "${COMPREPLY[*]}"' _ "$prefix")
 [ "$completion" = "--network" ] || fail "the bash completion offers '$completion' for 'zr3-host nodes --ne'"
 
+# No run path of the build or the installed tree looks in the working directory.
+bash "$source/scripts/check-runpaths.sh" "$dir" || fail "a program of the build folder has a run path that looks in the working directory"
+bash "$source/scripts/check-runpaths.sh" "$prefix" || fail "an installed program has a run path that looks in the working directory"
+
 # Moved to another prefix, the tree still finds its own libraries.
 mv "$prefix" "$tmp/moved"
 (cd "$tmp/elsewhere" && "$tmp/moved/bin/zr3-host" run "$source/scripts/demo.zr3" \

@@ -1,15 +1,20 @@
 #include "host/base/Hex.h"
 
+#include <algorithm>
+
 namespace {
 
-std::string HexWith(std::span<const BYTE> bytes, const char* separator)
+std::string HexWith(std::span<const BYTE> bytes, std::string_view separator)
 {
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    for (BYTE b : bytes) {
-        if (!text.empty())
-            text += separator;
-        AppendHexByte(text, b);
+    if (bytes.empty())
+        return {};
+    std::string text(bytes.size() * (2 + separator.size()) - separator.size(), ' ');
+    char* at = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            at = std::copy(separator.begin(), separator.end(), at);
+        *at++ = kHexDigits[bytes[i] >> 4];
+        *at++ = kHexDigits[bytes[i] & 0x0F];
     }
     return text;
 }

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+// The upper-case digits, by value.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 // Appends byte's two upper-case digits to text ("C8"); allocates nothing once text has room.
 inline void AppendHexByte(std::string& text, BYTE byte)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
+    text += kHexDigits[byte >> 4];
+    text += kHexDigits[byte & 0x0F];
 }
 
 // Two upper-case digits per byte, no separators: {0x00, 0xC8} gives "00C8".

@@ -50,3 +50,27 @@ bool NaturalLess(std::string_view a, std::string_view b)
     // Names equal in natural order ("room-01", "room-1", "Room-1") still get one order.
     return order != 0 ? order < 0 : a < b;
 }
+
+// A run of digits becomes kNumber (a byte no other character of the key has, in the place of
+// the digits among the characters, since every character it meets there is a non-digit),
+// the number's length in four bytes, most significant first, and its digits without leading
+// zeros; any other character is folded to lower case.
+std::string NaturalSortKey(std::string_view name)
+{
+    constexpr char kNumber = '0';
+    std::string key;
+    key.reserve(name.size() + 8);
+    std::size_t position = 0;
+    while (position < name.size()) {
+        if (!IsDigit(name[position])) {
+            key += Folded(name[position++]);
+            continue;
+        }
+        const std::string_view number = NumberAt(name, position);
+        key += kNumber;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            key += static_cast<char>((number.size() >> shift) & 0xFF);
+        key += number;
+    }
+    return key;
+}

@@ -74,6 +74,7 @@ Expected<NetworkConnection*> JobConnections::OpenNext()
         auto connection = std::move(*opened);
         connection->Client().SetObserver(m_observer);
         connection->Client().SetNvConfigMemory(m_memory);
+        connection->Client().SharePeerTimers(m_peerTimers);
         m_connections.push_back(std::move(connection));
         m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
         return m_connections.back().get();

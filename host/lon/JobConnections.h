@@ -5,11 +5,15 @@
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
 // connection. A job address that another process holds (and does not lend) is passed over for
-// the next free one, up to kMostPassedOver addresses in all, and a notice says so.
+// the next free one, up to kMostPassedOver addresses in all, and a notice says so. The
+// connections share what they learn of the nodes' transmit timers, so that a job that meets a
+// node another job has talked to, or a node on a subnet others answered from, need not learn
+// its timer afresh.
 #include "platform/base/Expected.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"
+#include "host/lon/PeerTimerTable.h"
 
 #include <map>
 #include <memory>
@@ -67,6 +71,7 @@ private:
     int m_passedOver = 0;
     std::vector<std::string> m_notices;
     std::unique_ptr<std::mutex> m_sharedTurn;
+    std::shared_ptr<lon::PeerTimerTable> m_peerTimers = std::make_shared<lon::PeerTimerTable>();
     lon::LonObserver* m_observer = nullptr;
     lon::NvConfigMemory* m_memory = nullptr;
 };

@@ -85,6 +85,8 @@ public:
     bool HasKey() const { return m_key.has_value(); }
     // Draws transaction ids from a sequence that every process mapping the file shares.
     void ShareTransactionIds(std::shared_ptr<TransactionIdFile> file) { m_transactor.ShareIds(std::move(file)); }
+    // Learns the peers' transmit timers into table, with the other clients given it.
+    void SharePeerTimers(std::shared_ptr<PeerTimerTable> table) { m_transactor.SharePeerTimers(std::move(table)); }
     // Keeps the answers to Query NV config there as well as for the client's life, and looks
     // there before asking a node; null (the default) keeps them for the client's life only.
     void SetNvConfigMemory(NvConfigMemory* memory) { m_memory = memory; }

@@ -22,13 +22,43 @@ std::optional<Id> IdFromBytes(ByteView bytes)
     return id;
 }
 
+// Hands put each byte of text's pairs of digits, optionally separated (one separator between
+// pairs, never inside a pair); false as soon as put refuses one or the text is not such pairs.
+template <class Put>
+bool ReadHexPairs(std::string_view text, Put put)
+{
+    bool first = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!first && IsSeparator(text[i]))
+            ++i;
+        if (i + 1 >= text.size())
+            return false;
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
+        if (high < 0 || low < 0 || !put(static_cast<std::uint8_t>(high << 4 | low)))
+            return false;
+        first = false;
+        i += 2;
+    }
+    return true;
+}
+
+// The same from text, straight into the ID's bytes.
 template <class Id>
 std::optional<Id> IdFromText(std::string_view text)
 {
-    const std::optional<Bytes> bytes = ParseHex(text);
-    if (!bytes)
+    Id id;
+    std::size_t count = 0;
+    const bool read = ReadHexPairs(text, [&](std::uint8_t byte) {
+        if (count == id.bytes.size())
+            return false;
+        id.bytes[count++] = byte;
+        return true;
+    });
+    if (!read || count != id.bytes.size())
         return std::nullopt;
-    return IdFromBytes<Id>(*bytes);
+    return id;
 }
 
 } // namespace
@@ -41,19 +71,11 @@ std::string PlainHex(ByteView bytes) { return HexFromBytes(bytes); }
 std::optional<Bytes> ParseHex(std::string_view text)
 {
     Bytes bytes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!bytes.empty() && IsSeparator(text[i]))
-            ++i;
-        if (i + 1 >= text.size())
-            return std::nullopt;
-        int high = HexDigitValue(text[i]);
-        int low = HexDigitValue(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
-        i += 2;
-    }
+    if (!ReadHexPairs(text, [&](std::uint8_t byte) {
+            bytes.push_back(byte);
+            return true;
+        }))
+        return std::nullopt;
     return bytes;
 }
 
@@ -151,8 +173,19 @@ std::uint32_t Ipv4::HostOrder() const
 
 std::string Ipv4::Text() const
 {
-    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.' +
-        std::to_string(octets[3]);
+    std::string text;
+    text.reserve(15);
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        const int octet = octets[i];
+        if (i > 0)
+            text += '.';
+        if (octet >= 100)
+            text += static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            text += static_cast<char>('0' + octet / 10 % 10);
+        text += static_cast<char>('0' + octet % 10);
+    }
+    return text;
 }
 
 Ipv4 Ipv4::DomainBroadcastGroup() { return Ipv4{{239, 192, 0, 0}}; }

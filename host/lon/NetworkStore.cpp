@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -150,28 +151,38 @@ std::string NewNodeProblem(const CommissionedNode& node)
 
 } // namespace
 
+// SQLite removes a write-ahead log when the last connection closes; opening the store makes one.
+bool NetworkStore::ClosedCleanly(const std::string& path)
+{
+    std::error_code error;
+    return !std::filesystem::exists(path + "-wal", error) && !error;
+}
+
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
 {
+    const bool closedCleanly = ClosedCleanly(path);
     std::string error;
     sqlite3* db = OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
     if (!db)
         return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
 }
 
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::OpenWithoutCreating(const std::string& path)
 {
+    const bool closedCleanly = ClosedCleanly(path);
     std::string error;
     sqlite3* db = OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
     if (!db)
         return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
 }
 
 // Write-ahead logging: a commit syncs one file once, where a rollback journal syncs several
 // files several times (about 2 ms a commit here instead of 18), and readers do not wait for a
 // writer. A store that cannot be written keeps its journal as it is.
-NetworkStore::NetworkStore(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db)
+NetworkStore::NetworkStore(std::string path, sqlite3* db, bool indexesTrusted)
+    : m_path(std::move(path)), m_db(db), m_indexesTrusted(indexesTrusted)
 {
     if (Writable())
         sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -323,8 +334,8 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
     while (rows.Step()) {
         CommissionedNode node;
         node.name = rows.ColumnText(0);
-        const auto neuronId = lon::NeuronId::Parse(rows.ColumnText(1));
-        const auto programId = lon::ProgramId::Parse(rows.ColumnText(2));
+        const auto neuronId = lon::NeuronId::Parse(rows.ColumnView(1));
+        const auto programId = lon::ProgramId::Parse(rows.ColumnView(2));
         if (!neuronId || !programId)
             throw SqliteError(SQLITE_CORRUPT, "the record of the node '" + node.name + "' is damaged");
         node.neuronId = *neuronId;
@@ -337,8 +348,7 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
                                   StoredAddressText(rows.ColumnInt(3), rows.ColumnInt(4)) + ", not a node address");
         nodes.push_back(std::move(node));
     }
-    std::sort(nodes.begin(), nodes.end(),
-              [](const CommissionedNode& a, const CommissionedNode& b) { return NaturalLess(a.name, b.name); });
+    SortNaturally(nodes, [](const CommissionedNode& node) -> const std::string& { return node.name; });
     ReadStates(nodes);
     return nodes;
 }
@@ -421,20 +431,32 @@ NetworkStore::Result NetworkStore::SetHostAddress(const HostLonAddress& address)
         why);
 }
 
-void NetworkStore::CheckNodeIndexes()
+void NetworkStore::ThrowOnDamagedIndexes()
 {
     SqliteStatement check(m_db, "PRAGMA integrity_check(nodes)");
-    if (check.Step() && check.ColumnText(0) != "ok")
+    if (check.Step() && check.ColumnText(0) != "ok") {
+        m_indexesTrusted = false;
         throw SqliteError(SQLITE_CORRUPT,
                           "the index of the nodes does not match their records: " + check.ColumnText(0));
+    }
+    m_indexesTrusted = true;
+}
+
+bool NetworkStore::CheckNodeIndexes()
+{
+    return Run(false, [&] {
+               ThrowOnDamagedIndexes();
+               return Outcome::Done;
+           }) == Outcome::Done;
 }
 
 std::optional<std::vector<CommissionedNode>> NetworkStore::Nodes()
 {
     std::vector<CommissionedNode> nodes;
     if (Run(false, [&] {
+            if (!m_indexesTrusted)
+                ThrowOnDamagedIndexes();
             nodes = ReadNodes("");
-            CheckNodeIndexes();
             return Outcome::Done;
         }) != Outcome::Done)
         return std::nullopt;
@@ -462,7 +484,7 @@ bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedN
                if (!found.empty())
                    node = found.front();
                else // the name's index may be what hides it
-                   CheckNodeIndexes();
+                   ThrowOnDamagedIndexes();
                return Outcome::Done;
            }) == Outcome::Done;
 }

@@ -7,6 +7,12 @@
 // sees a half-done change; writers wait up to kBusyTimeoutMs for each other. The threads of one
 // process take turns on a store. A file that is not a network store is refused and left
 // unchanged.
+//
+// The indexes of the nodes are checked against their records where damage can be met: on the
+// first listing of a store that was not closed cleanly when it was opened (its write-ahead log
+// was left behind by a process that ended without closing it, or one still has it open), on
+// every listing once damage was found, when a look-up by name finds nothing (the name's index
+// may be what hides it), and when asked (CheckNodeIndexes).
 #include "platform/base/Expected.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
@@ -68,9 +74,12 @@ public:
     // Records the transmit timer and retry count; Refused (with why) when out of range.
     Result SetTransactionSettings(const lon::TransactionSettings& settings);
 
-    // In natural order of their names (room-2 before room-10); null on failure. An address out of range, or an index of the nodes
-    // that does not match their records, is a damaged store.
+    // In natural order of their names (room-2 before room-10); null on failure. An address out
+    // of range, or an index of the nodes that does not match their records (where checked, see
+    // above), is a damaged store.
     std::optional<std::vector<CommissionedNode>> Nodes();
+    // False, with LastError, when an index of the nodes does not match their records.
+    bool CheckNodeIndexes();
     // False on failure; node stays empty when no node has that name. The same damage fails.
     bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
     // The node of that name; when there is none, a message that says so and what to do (a
@@ -117,7 +126,10 @@ public:
     void ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int index) override;
 
 private:
-    NetworkStore(std::string path, sqlite3* db);
+    // indexesTrusted: the store was closed cleanly before it was opened.
+    NetworkStore(std::string path, sqlite3* db, bool indexesTrusted);
+    // True when the file was closed cleanly: no write-ahead log is left beside it.
+    static bool ClosedCleanly(const std::string& path);
 
     // Runs body in a transaction (a writing one when write is set) and commits when it
     // returns Done; Failed with LastError set when SQLite fails.
@@ -138,8 +150,9 @@ private:
     std::optional<long long> ReadMetaNumber(const char* name);
     // The nodes a WHERE clause (empty for all) selects, its ?1, ?2 ... bound to parameters in turn.
     std::vector<CommissionedNode> ReadNodes(const char* where, const std::vector<std::string>& parameters = {});
-    // Throws when an index of the nodes table disagrees with its rows.
-    void CheckNodeIndexes();
+    // Throws when an index of the nodes table disagrees with its rows; the indexes are not
+    // trusted from then on.
+    void ThrowOnDamagedIndexes();
     bool HasTable(const char* name);
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
@@ -159,4 +172,5 @@ private:
     sqlite3* m_db;
     std::string m_lastError;
     std::mutex m_turn;
+    bool m_indexesTrusted; // with the turn held
 };

@@ -5,20 +5,23 @@
 
 namespace lon {
 
-Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settings) const
+Milliseconds PeerTimer::WaitAfter(int attempt, const TransactionSettings& settings,
+                                  std::optional<Milliseconds> pathTimer) const
 {
     if (m_measured)
         return *Learned();
+    if (pathTimer && !m_slowerThanPath)
+        return *pathTimer;
     if (m_bound)
         return *m_bound;
     return settings.WaitAfter(attempt);
 }
 
-Milliseconds PeerTimer::Timeout(const TransactionSettings& settings) const
+Milliseconds PeerTimer::Timeout(const TransactionSettings& settings, std::optional<Milliseconds> pathTimer) const
 {
     Milliseconds total{0};
     for (int attempt = 0; attempt <= settings.retries; ++attempt)
-        total += WaitAfter(attempt, settings);
+        total += WaitAfter(attempt, settings, pathTimer);
     return total;
 }
 
@@ -41,6 +44,7 @@ void PeerTimer::AnsweredFirstSend(Milliseconds roundTrip)
         m_smoothed = 0.875 * m_smoothed + 0.125 * sample;
     }
     m_measured = true;
+    m_slowerThanPath = false;
     m_bound.reset();
     m_unanswered = 0;
 }
@@ -60,6 +64,8 @@ void PeerTimer::Unanswered()
     m_bound.reset();
     if (++m_unanswered >= 3)
         m_measured = false;
+    if (!m_measured && m_unanswered >= 2)
+        m_slowerThanPath = true;
 }
 
 } // namespace lon

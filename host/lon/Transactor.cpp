@@ -83,7 +83,6 @@ Transactor::Pending Transactor::Start(Ipv4 to, LsUdpFrame frame, PduFormat forma
 
 std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
 {
-    PeerTimer& timer = TimerFor(pending.to);
     const Milliseconds firstSent = m_clock.Now();
     m_lastSendFailed = true;
     for (int attempt = 0; attempt <= m_settings.retries && !m_transport.Lost(); ++attempt) {
@@ -91,14 +90,10 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
         const Milliseconds sent = m_clock.Now();
         if (m_transport.Send(pending.to, pending.datagram))
             m_lastSendFailed = false;
-        const Milliseconds wait = timer.WaitAfter(attempt, m_settings);
+        const Milliseconds wait = WaitAfter(pending, attempt);
         while (auto received = ReceiveUntil(sent + wait, true)) {
             if (IsAnswer(pending, expect, *received)) {
-                // A challenge costs a round trip of its own: such an answer times nothing.
-                if (attempt == 0 && !pending.challenged)
-                    timer.AnsweredFirstSend(m_clock.Now() - sent);
-                else
-                    timer.AnsweredAfterRepeats(m_clock.Now() - firstSent);
+                Learn(pending, attempt, m_clock.Now() - firstSent, m_clock.Now() - sent);
                 Report(LonEvent::Kind::Completed, pending, attempt + 1);
                 return std::move(received->frame);
             }
@@ -110,31 +105,40 @@ std::optional<LsUdpFrame> Transactor::Await(Pending& pending, Expect expect)
             Pass(*received);
         }
     }
-    timer.Unanswered();
+    Learn(pending, std::nullopt, m_clock.Now() - firstSent, Milliseconds{0});
     Report(LonEvent::Kind::Timeout, pending, m_settings.retries + 1);
     return std::nullopt;
 }
 
-PeerTimer& Transactor::TimerFor(Ipv4 peer)
+Milliseconds Transactor::WaitAfter(const Pending& pending, int attempt) const
 {
-    if (peer.IsMulticast()) {
-        m_groupTimer = PeerTimer{};
-        return m_groupTimer;
-    }
-    return m_timers[peer];
+    if (pending.to.IsMulticast())
+        return m_settings.WaitAfter(attempt);
+    return m_timers->WaitAfter(pending.to, attempt, m_settings);
+}
+
+void Transactor::Learn(const Pending& pending, std::optional<int> answeredAttempt, Milliseconds sinceFirstSend,
+                       Milliseconds roundTrip)
+{
+    if (pending.to.IsMulticast())
+        return;
+    if (!answeredAttempt)
+        m_timers->Unanswered(pending.to);
+    // A challenge costs a round trip of its own: such an answer times nothing.
+    else if (*answeredAttempt == 0 && !pending.challenged)
+        m_timers->AnsweredFirstSend(pending.to, roundTrip);
+    else
+        m_timers->AnsweredAfterRepeats(pending.to, sinceFirstSend);
 }
 
 Milliseconds Transactor::Timeout(Ipv4 peer) const
 {
-    const auto known = m_timers.find(peer);
-    return known == m_timers.end() ? m_settings.Timeout() : known->second.Timeout(m_settings);
+    if (peer.IsMulticast())
+        return m_settings.Timeout();
+    return m_timers->Timeout(peer, m_settings);
 }
 
-std::optional<Milliseconds> Transactor::LearnedTimer(Ipv4 peer) const
-{
-    const auto known = m_timers.find(peer);
-    return known == m_timers.end() ? std::nullopt : known->second.Learned();
-}
+std::optional<Milliseconds> Transactor::LearnedTimer(Ipv4 peer) const { return m_timers->Learned(peer); }
 
 // Port 2541 of the address the message went to (any address for a group), and no other
 // domain or node in the source address the packet carries.

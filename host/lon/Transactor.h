@@ -2,7 +2,8 @@
 // The sender's side of LonTalk transactions over one transport: a request waits for its
 // response, an acknowledged message for its acknowledgement, repeating the message with the
 // same transaction id each time the transmit timer runs out, up to the retry count. Each peer
-// has a timer of its own, learned from its answers (PeerTimer).
+// has a timer of its own, learned from its answers (PeerTimer), in a table that the
+// transactors of one command may share (PeerTimerTable).
 //
 // Nothing is taken on faith: an answer counts only when it comes from port 2541 of the address
 // the message went to (any address for a message to a group), carries the transaction's id, is
@@ -15,7 +16,7 @@
 #include "host/lon/Clock.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/LsUdpFrame.h"
-#include "host/lon/PeerTimer.h"
+#include "host/lon/PeerTimerTable.h"
 #include "host/lon/TransactionIds.h"
 #include "host/lon/TransactionSettings.h"
 #include "host/lon/Transport.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace lon {
@@ -47,6 +49,9 @@ public:
     void SetDomain(Domain domain) { m_domain = std::move(domain); }
     // Shares the transaction id sequence with every process that maps the same file.
     void ShareIds(std::shared_ptr<TransactionIdFile> file) { m_ids.Share(std::move(file)); }
+    // Learns the peers' timers into table, with every other transactor given it (a table of its
+    // own until then).
+    void SharePeerTimers(std::shared_ptr<PeerTimerTable> table) { m_timers = std::move(table); }
     const TransactionSettings& Settings() const { return m_settings; }
     void SetSettings(TransactionSettings settings) { m_settings = settings; }
     // The longest the next transaction to peer can take, with the timer it has for the peer.
@@ -95,8 +100,14 @@ private:
 
     Pending Start(Ipv4 to, LsUdpFrame frame, PduFormat format, std::uint8_t type);
     std::optional<LsUdpFrame> Await(Pending& pending, Expect expect);
-    // The peer's timer; a group's is never kept, since many answer it.
-    PeerTimer& TimerFor(Ipv4 peer);
+    // The wait after the send numbered attempt; a group's timer is never learned, since many
+    // answer it.
+    Milliseconds WaitAfter(const Pending& pending, int attempt) const;
+    // Teaches the peer's timer what the transaction came to: answered on the send numbered
+    // answeredAttempt (sinceFirstSend after the first send, roundTrip after the last), or not
+    // at all.
+    void Learn(const Pending& pending, std::optional<int> answeredAttempt, Milliseconds sinceFirstSend,
+               Milliseconds roundTrip);
     bool FromPeer(const Pending& pending, const Received& received) const;
     bool IsAnswer(const Pending& pending, Expect expect, const Received& received) const;
     bool IsChallenge(const Pending& pending, const Received& received) const;
@@ -112,8 +123,7 @@ private:
     const Clock& m_clock;
     TransactionSettings m_settings;
     TransactionIds m_ids;
-    std::map<Ipv4, PeerTimer> m_timers;
-    PeerTimer m_groupTimer;
+    std::shared_ptr<PeerTimerTable> m_timers = std::make_shared<PeerTimerTable>();
     std::optional<SourceAddress> m_source;
     std::optional<Domain> m_domain;
     LonObserver* m_observer = nullptr;

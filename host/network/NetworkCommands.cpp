@@ -50,13 +50,21 @@ void PrintTable(const Table& rows)
             widths.resize(std::max(widths.size(), row.size()));
             widths[i] = std::max(widths[i], row[i].size());
         }
+    std::size_t lineWidth = 0;
+    for (std::size_t width : widths)
+        lineWidth += width + 2;
+    std::string text;
+    text.reserve(rows.size() * lineWidth);
     for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
-        line.erase(line.find_last_not_of(' ') + 1);
-        std::cout << line << "\n";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += row[i];
+            if (i + 1 < row.size())
+                text.append(widths[i] - row[i].size() + 2, ' ');
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        text += '\n';
     }
+    std::cout << text;
 }
 
 // A table's rows as JSON Lines, one object a row keyed by the given keys; the heading row is
@@ -503,6 +511,8 @@ int ListNodes(const HostOptions& options)
     std::string error;
     if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
         return Failure(error);
+    if (options.check && !network.store->CheckNodeIndexes())
+        return Failure(network.store->LastError());
     const auto nodes = network.store->Nodes();
     if (!nodes)
         return Failure(network.store->LastError());

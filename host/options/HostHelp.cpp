@@ -260,7 +260,9 @@ const std::vector<CommandHelp>& Commands()
                        "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
                        "may hold its address but was not seen there).\n"
                        "\n",
-            .options = {{"--check", "", "ask each whether it answers"},
+            .options = {{"--check", "",
+                         "check the store's index of the nodes against their records, then\n"
+                         "ask each node whether it answers"},
                         {"--names", "", "only their names, one a line (for shell completion)"},
                         {"--csv", "",
                          "a site plan of them (name,neuron_id,subnet,node), as\n"

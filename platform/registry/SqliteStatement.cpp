@@ -36,11 +36,14 @@ bool SqliteStatement::Step()
 
 std::int64_t SqliteStatement::ColumnInt(int column) const { return sqlite3_column_int64(m_statement, column); }
 
-std::string SqliteStatement::ColumnText(int column) const
+std::string SqliteStatement::ColumnText(int column) const { return std::string(ColumnView(column)); }
+
+std::string_view SqliteStatement::ColumnView(int column) const
 {
     const unsigned char* text = sqlite3_column_text(m_statement, column);
     const int length = sqlite3_column_bytes(m_statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)) : std::string();
+    return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))
+                : std::string_view();
 }
 
 void SqliteStatement::Execute(sqlite3* db, const char* sql)

@@ -2,6 +2,7 @@
 // One prepared SQLite statement. Every failure throws SqliteError.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,6 +24,8 @@ public:
     // Columns are numbered from 0.
     std::int64_t ColumnInt(int column) const;
     std::string ColumnText(int column) const;
+    // The same without a copy: valid until the next Step.
+    std::string_view ColumnView(int column) const;
 
     // Runs SQL without parameters or results (it may hold several statements).
     static void Execute(sqlite3* db, const char* sql);

@@ -60,6 +60,7 @@
 //            its jobs send from 127.J.122.1, J = 0 to 3, and the test holds 127.2.122.1)
 //   123      SharedAddressTest.OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo (tests/lon)
 //   129      the benchmark of an NV fetch through a command's connection (bench/CommandPathBench.cpp)
+//   168      JobConnectionsOnLoopback.* (its second job sends from 127.1.168.1)
 //   (HostRefuses.*, HostRefusesForeignStore.*, HostOnLoopbackNvArgument.* and
 //   HostOnLoopback.NvNamesAndTheListNeedTheNodesPlugIn stop before they open a
 //   socket)
@@ -116,5 +117,6 @@ inline constexpr std::uint8_t kOwnerEndsTakenSubnet = 121;
 inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
 inline constexpr std::uint8_t kWindowOverXSubnet = 189;
 inline constexpr std::uint8_t kTenRoomsOverXSubnet = 191;
+inline constexpr std::uint8_t kJobTimersSubnet = 168;
 
 } // namespace lonstore

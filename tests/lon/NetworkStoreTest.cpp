@@ -675,6 +675,54 @@ TEST_F(NetworkStoreTest, ANameIndexThatHidesANodeIsDamageNotAMissingName)
     EXPECT_FALSE(store->Nodes());
 }
 
+// Where a damaged index of the node names is met without a look-up by name: the first listing
+// of a store opened while its write-ahead log was left behind (another connection holds it
+// open here, as a process that ended without closing the store leaves its log), and a check
+// asked for.
+struct DamagedIndexMet {
+    const char* name;
+    bool logLeftBehind;
+    std::function<bool(NetworkStore&)> read;
+};
+
+void PrintTo(const DamagedIndexMet& c, std::ostream* out) { *out << c.name; }
+
+class NetworkStoreMeetsADamagedIndex : public NetworkStoreTest,
+                                       public ::testing::WithParamInterface<DamagedIndexMet> {};
+
+TEST_P(NetworkStoreMeetsADamagedIndex, AsADamagedStore)
+{
+    const DamagedIndexMet& c = GetParam();
+    Add(Node("room-1", 1, 5, 4));
+    Add(Node("room-2", 2, 5, 5));
+    m_store.reset();
+    DamageNameIndex(Path(), "room-1");
+    sqlite3* other = nullptr;
+    if (c.logLeftBehind) {
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM nodes", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(std::filesystem::exists(Path() + "-wal"));
+    }
+    auto opening = NetworkStore::OpenWithoutCreating(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
+
+    EXPECT_FALSE(c.read(*store));
+    EXPECT_NE(store->LastError().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
+              std::string::npos)
+        << store->LastError();
+    EXPECT_FALSE(store->Nodes()) << "once found, the damage fails every listing";
+    sqlite3_close(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NetworkStoreMeetsADamagedIndex,
+    ::testing::Values(DamagedIndexMet{"ListingAfterAnUncleanClose", true,
+                                      [](NetworkStore& store) { return store.Nodes().has_value(); }},
+                      DamagedIndexMet{"CheckAsked", false,
+                                      [](NetworkStore& store) { return store.CheckNodeIndexes(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStaysAsItWas)
 {
     TempFolder folder;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -11,11 +13,12 @@ using namespace lon;
 
 const TransactionSettings kSettings{Milliseconds{64}, 3};
 
-std::vector<long long> Waits(const PeerTimer& timer, const TransactionSettings& settings = kSettings)
+std::vector<long long> Waits(const PeerTimer& timer, const TransactionSettings& settings = kSettings,
+                             std::optional<Milliseconds> pathTimer = std::nullopt)
 {
     std::vector<long long> waits;
     for (int attempt = 0; attempt <= settings.retries; ++attempt)
-        waits.push_back(timer.WaitAfter(attempt, settings).count());
+        waits.push_back(timer.WaitAfter(attempt, settings, pathTimer).count());
     return waits;
 }
 
@@ -112,5 +115,71 @@ TEST(PeerTimerTest, ThreeUnansweredTransactionsInARowForgetTheLearnedTimer)
     timer.AnsweredFirstSend(Milliseconds{5});
     EXPECT_EQ(Waits(timer), (std::vector<long long>{16, 16, 16, 16}));
 }
+
+struct PathStart {
+    const char* name;
+    std::function<void(PeerTimer&)> history;
+    std::vector<long long> waits;
+};
+
+void PrintTo(const PathStart& c, std::ostream* out) { *out << c.name; }
+
+class PeerTimerPathTest : public testing::TestWithParam<PathStart> {};
+
+// A peer not timed yet, on a path whose timer is 16 ms: repeated at that timer, its answers
+// after repeats too, until two transactions in a row go unanswered; then it waits as a peer
+// with no path known (doubling from the configured timer, or its bound) until a first send is
+// answered. What it shows of itself comes first.
+TEST_P(PeerTimerPathTest, PeerNotTimedYetIsTimedByItsPathUntilItProvesSlower)
+{
+    const PathStart& c = GetParam();
+    PeerTimer timer;
+    c.history(timer);
+    EXPECT_EQ(Waits(timer, kSettings, kShortestTransmitTimer), c.waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PeerTimerPathTest,
+                         testing::Values(PathStart{"NotHeardFrom", [](PeerTimer&) {}, {16, 16, 16, 16}},
+                                         PathStart{"AnsweredAfterRepeats",
+                                                   [](PeerTimer& t) { t.AnsweredAfterRepeats(Milliseconds{200}); },
+                                                   {16, 16, 16, 16}},
+                                         PathStart{
+                                             "OnceUnanswered", [](PeerTimer& t) { t.Unanswered(); }, {16, 16, 16, 16}},
+                                         PathStart{"TwiceUnanswered",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                   },
+                                                   {64, 128, 256, 512}},
+                                         PathStart{"TwiceUnansweredThenAnsweredAfterRepeats",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                       t.AnsweredAfterRepeats(Milliseconds{700});
+                                                   },
+                                                   {1050, 1050, 1050, 1050}},
+                                         PathStart{"TimedKeepsItsTimerThroughTwoUnanswered",
+                                                   [](PeerTimer& t) {
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                       t.AnsweredFirstSend(Milliseconds{300});
+                                                       t.Unanswered();
+                                                       t.Unanswered();
+                                                   },
+                                                   {900, 900, 900, 900}},
+                                         PathStart{"TimedItself",
+                                                   [](PeerTimer& t) {
+                                                       for (int i = 0; i < 20; ++i)
+                                                           t.AnsweredFirstSend(Milliseconds{300});
+                                                   },
+                                                   {303, 303, 303, 303}},
+                                         PathStart{"TimedThenForgotten",
+                                                   [](PeerTimer& t) {
+                                                       t.AnsweredFirstSend(Milliseconds{5});
+                                                       for (int i = 0; i < 3; ++i)
+                                                           t.Unanswered();
+                                                   },
+                                                   {64, 128, 256, 512}}),
+                         [](const testing::TestParamInfo<PathStart>& info) { return info.param.name; });
 
 } // namespace

@@ -51,6 +51,30 @@ TEST(NaturalOrderTest, FloorAndRoomNumbersCompareEachByValue)
     EXPECT_TRUE(NaturalLess("room-99999999999999999999", "room-100000000000000000000")) << "longer than any integer";
 }
 
+// The sort key orders every pair of names as NaturalLess does, names it holds equal by their
+// bytes; among them digits beside the characters on either side of the digits' place ('/' and
+// ':'), leading zeros, numbers at either end, other cases and bytes above 0x7F.
+TEST(NaturalOrderTest, SortKeysOrderAsNaturalLess)
+{
+    Strings names{"",         "0",   "00", "000", "1",    "01",       "a",         "A",         "a0",
+                  "a00",      "a/",  "a:", "a 1", "a1",   "a01",      "a001b",     "a1b",       "a1/",
+                  "a1:",      "a10", "a9", "a9z", "A9Z",  "b",        "room-2",    "room-10",   "Room-10",
+                  "room-010", "7",   "7x", "x7",  "x07y", "room 2.9", "room 2.14", "r\xc3\xa9", "re"};
+    names.push_back("room-99999999999999999999");
+    names.push_back("room-100000000000000000000");
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            const std::string keyA = NaturalSortKey(a);
+            const std::string keyB = NaturalSortKey(b);
+            EXPECT_EQ(NaturalLess(a, b), keyA < keyB || (keyA == keyB && a < b)) << "'" << a << "' and '" << b << "'";
+        }
+    Strings byKey = names;
+    SortNaturally(byKey, [](const std::string& name) -> const std::string& { return name; });
+    Strings byLess = names;
+    std::sort(byLess.begin(), byLess.end(), NaturalLess);
+    EXPECT_EQ(byKey, byLess);
+}
+
 struct FitCase {
     const char* text;
     std::size_t columns;

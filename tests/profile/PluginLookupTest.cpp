@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kProgramId = "94 5A 52 33 5F 36 62 2E";
-constexpr const char* kClassKey = "CLSID\\{0B3C5E2A-1D4F-4A6B-9C8D-7E6F5A4B3C2D}";
+constexpr const char* kProgramIdKey = "CLSID\\{0B3C5E2A-1D4F-4A6B-9C8D-7E6F5A4B3C2D}\\Node\\ProgramID";
+constexpr const char* kServerKey = "CLSID\\{0B3C5E2A-1D4F-4A6B-9C8D-7E6F5A4B3C2D}\\InprocServer32";
 
 // A registry that names modulePath as the plug-in for kProgramId.
 void RegistryNaming(const std::string& path, const std::string& modulePath)
@@ -22,8 +23,8 @@ void RegistryNaming(const std::string& path, const std::string& modulePath)
     std::string error;
     auto store = RegistryStore::Open(path, error);
     ASSERT_TRUE(store) << error;
-    ASSERT_EQ(store->SetValue(std::string(kClassKey) + "\\Node\\ProgramID", "", kProgramId, true), ERROR_SUCCESS);
-    ASSERT_EQ(store->SetValue(std::string(kClassKey) + "\\InprocServer32", "", modulePath, true), ERROR_SUCCESS);
+    ASSERT_EQ(store->SetValue(kProgramIdKey, "", kProgramId, true), ERROR_SUCCESS);
+    ASSERT_EQ(store->SetValue(kServerKey, "", modulePath, true), ERROR_SUCCESS);
 }
 
 TEST(PluginLookup, ThreadsFindThePlugInAndLeaveTheCurrentRegistryAsItWas)
