@@ -44,6 +44,7 @@ installed_files=(
   share/applications/zr3-host.desktop
   share/icons/hicolor/scalable/apps/zr3-host.svg
   share/doc/zr3/README.md
+  share/doc/zr3/docs/guide.md
   share/doc/zr3/LICENSE
   share/doc/zr3/demo.zr3
   share/man/man1/zr3-host.1
