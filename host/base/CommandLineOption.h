@@ -1,15 +1,18 @@
 #pragma once
 // One option of a command line as a program declares it, once: the parser reads it from there
-// and the usage texts list it from there.
+// into the member its target names, and the usage texts list it from there.
+#include "host/base/OptionTarget.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 struct CommandLineOption {
-    std::string name;        // "--node"
-    std::string placeholder; // what its value is, "NODE"; empty for a switch, which takes none
-    std::string meaning;     // for the usage text; each '\n' starts a line beneath the first
-    bool repeats = false;    // a list: each use adds a value ("--node a --node b"); else once only
+    std::string name;         // "--node"
+    std::string placeholder;  // what its value is, "NODE"; empty for a switch, which takes none
+    std::string meaning;      // for the usage text; each '\n' starts a line beneath the first
+    OptionTarget target = {}; // where its value goes; none for one a program answers before parsing
+    bool repeats = false;     // a list: each use adds a value ("--node a --node b"); else once only
 
     bool TakesValue() const { return !placeholder.empty(); }
 };

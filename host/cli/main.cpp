@@ -3,7 +3,7 @@
 #include "host/cli/WindowHostLauncher.h"
 #include "host/options/HostHelp.h"
 #include "host/profile/ProfileCommands.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 
 #include <iostream>
 

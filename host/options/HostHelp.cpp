@@ -2,6 +2,9 @@
 
 #include "host/base/CommandLineParser.h"
 #include "host/base/NearestWord.h"
+#include "host/options/HostOptions.h"
+#include "host/options/OptionValues.h"
+#include "host/options/ProfileOptions.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
@@ -9,12 +12,88 @@
 #include <vector>
 
 namespace {
-const CommandLineOption kTimeoutForThisRun{"--timeout", "MS",
-                                           "the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')"};
-const CommandLineOption kRetriesForThisRun{"--retries", "N", "how often a message is repeated, 0 to 15, for this run"};
-const CommandLineOption kModuleInstead{"--module", "MODULE", "this plug-in module instead of the registered one"};
-const CommandLineOption kWriteLog{"--log", "FILE", "the write log to append each NV write to"};
-const CommandLineOption kNodes{"--node", "NODE", "a commissioned node; repeat for more", true};
+namespace values = option_values;
+
+template <class Options>
+OptionTarget Jobs()
+{
+    return OptionTarget::Parsed(&Options::jobs, values::NumberIn{1, 256}, "a number of jobs from 1 to 256");
+}
+
+template <class Options>
+OptionTarget Timeout()
+{
+    return OptionTarget::Parsed(&Options::timeoutMs, values::TransmitTimer,
+                                "a transmit timer in milliseconds from 16 to 3072");
+}
+
+template <class Options>
+OptionTarget Retries()
+{
+    return OptionTarget::Parsed(&Options::retries, values::Retries, "a number of retries from 0 to 15");
+}
+
+OptionTarget DeviceAddress() { return OptionTarget::Parsed(&HostOptions::to, values::Ipv4Text, "an IPv4 address"); }
+
+OptionTarget ProgramIdFilter()
+{
+    return OptionTarget::Parsed(&HostOptions::programId, lon::ProgramId::Parse, "a program ID of 16 hex digits");
+}
+
+OptionTarget Subnet()
+{
+    return OptionTarget::Parsed(&HostOptions::subnet, values::NumberIn{1, 255}, "a subnet number from 1 to 255");
+}
+
+OptionTarget NodeNumber()
+{
+    return OptionTarget::Parsed(&HostOptions::nodeNumber, values::NumberIn{1, 127}, "a node number from 1 to 127");
+}
+
+template <class Options>
+CommandLineOption TimeoutForThisRun()
+{
+    return {"--timeout", "MS", "the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')",
+            Timeout<Options>()};
+}
+
+template <class Options>
+CommandLineOption RetriesForThisRun()
+{
+    return {"--retries", "N", "how often a message is repeated, 0 to 15, for this run", Retries<Options>()};
+}
+
+template <class Options>
+CommandLineOption ModuleInstead()
+{
+    return {"--module", "MODULE", "this plug-in module instead of the registered one",
+            OptionTarget::Text(&Options::module)};
+}
+
+template <class Options>
+CommandLineOption WriteLog()
+{
+    return {"--log", "FILE", "the write log to append each NV write to", OptionTarget::Text(&Options::log)};
+}
+
+CommandLineOption NodesToWorkOn()
+{
+    return {"--node", "NODE", "a commissioned node; repeat for more", OptionTarget::List(&ProfileOptions::nodes), true};
+}
+
+// lon discover and lon commission --seconds N: the milliseconds, and that they were given.
+OptionTarget SecondsTarget()
+{
+    return OptionTarget::Into<HostOptions>(
+        [](HostOptions& options, const std::string& word) {
+            const auto ms = values::SecondsAsMilliseconds(word);
+            if (ms)
+                options.listenMs = *ms;
+            options.secondsGiven = options.secondsGiven || ms;
+            return ms.has_value();
+        },
+        [](const std::string&) { return std::string("a number of seconds from 0.001 to 3600"); });
+}
 
 // The column where an option's meaning starts in the usage texts.
 constexpr std::size_t kMeaningColumn = 21;
@@ -32,8 +111,10 @@ const std::vector<CommandHelp>& Commands()
                        "(PREFIX/lib/zr3/ZR3_6a.so beside PREFIX/bin/zr3-host, or ZR3_6a.so beside zr3-host in a\n"
                        "build tree).\n"
                        "\n",
-            .options = {{"--system", "", "register for every user, in the system store (as root)"},
-                        {"--registry", "PATH", "the user's store to register in"}},
+            .options = {{"--system", "", "register for every user, in the system store (as root)",
+                         OptionTarget::Switch(&HostOptions::system)},
+                        {"--registry", "PATH", "the user's store to register in",
+                         OptionTarget::Text(&HostOptions::registry)}},
             .arguments = {"a MODULE?"},
         },
         {
@@ -43,8 +124,8 @@ const std::vector<CommandHelp>& Commands()
             .details = "Loads MODULE and calls its DllUnregisterServer. Without MODULE: the module installed\n"
                        "with zr3-host, as for register.\n"
                        "\n",
-            .options = {{"--system", "", "from the system store (as root)"},
-                        {"--registry", "PATH", "the user's store"}},
+            .options = {{"--system", "", "from the system store (as root)", OptionTarget::Switch(&HostOptions::system)},
+                        {"--registry", "PATH", "the user's store", OptionTarget::Text(&HostOptions::registry)}},
             .arguments = {"a MODULE?"},
         },
         {
@@ -60,20 +141,25 @@ const std::vector<CommandHelp>& Commands()
                        "registered for the node's program ID is used. Without a display it says so; --snapshot\n"
                        "needs none.\n"
                        "\n",
-            .options = {kModuleInstead,
-                        {"--node", "NODE", "select a commissioned node, by its name in the network store"},
-                        {"--configure", "", "open the property sheet on the selected node at once"},
+            .options = {ModuleInstead<HostOptions>(),
+                        {"--node", "NODE", "select a commissioned node, by its name in the network store",
+                         OptionTarget::Text(&HostOptions::node)},
+                        {"--configure", "", "open the property sheet on the selected node at once",
+                         OptionTarget::Switch(&HostOptions::configure)},
                         {"--snapshot", "DIR",
                          "render the network window, its dialogs, every page of the sheet\n"
                          "on the selected node and the About box to PNG files in DIR, then\n"
-                         "quit (works with QT_QPA_PLATFORM=offscreen)"},
+                         "quit (works with QT_QPA_PLATFORM=offscreen)",
+                         OptionTarget::Text(&HostOptions::snapshot)},
                         {"--trace", "FILE",
                          "write the node traffic, message boxes and where each dialog\n"
-                         "and its controls lie on the screen to FILE, as JSON Lines"},
-                        kWriteLog,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun,
-                        {"--registry", "PATH", "the user's store to find the plug-in in"}},
+                         "and its controls lie on the screen to FILE, as JSON Lines",
+                         OptionTarget::Text(&HostOptions::trace)},
+                        WriteLog<HostOptions>(),
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>(),
+                        {"--registry", "PATH", "the user's store to find the plug-in in",
+                         OptionTarget::Text(&HostOptions::registry)}},
         },
         {
             .name = "run",
@@ -87,14 +173,17 @@ const std::vector<CommandHelp>& Commands()
                        "node, mostly that it does not answer). With --node, a script's 'node ...' commands are\n"
                        "refused.\n"
                        "\n",
-            .options = {kModuleInstead,
-                        {"--node", "NODE", "a commissioned node instead of the built-in simulated one"},
-                        {"--trace", "FILE", "write the trace to FILE instead"},
-                        {"--pages", "", "print each dump readably (group, label, value, unit)"},
-                        kWriteLog,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun,
-                        {"--registry", "PATH", "the user's store to find the plug-in in"}},
+            .options = {ModuleInstead<HostOptions>(),
+                        {"--node", "NODE", "a commissioned node instead of the built-in simulated one",
+                         OptionTarget::Text(&HostOptions::node)},
+                        {"--trace", "FILE", "write the trace to FILE instead", OptionTarget::Text(&HostOptions::trace)},
+                        {"--pages", "", "print each dump readably (group, label, value, unit)",
+                         OptionTarget::Switch(&HostOptions::pages)},
+                        WriteLog<HostOptions>(),
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>(),
+                        {"--registry", "PATH", "the user's store to find the plug-in in",
+                         OptionTarget::Text(&HostOptions::registry)}},
             .arguments = {"a SCRIPT"},
         },
         {
@@ -103,7 +192,9 @@ const std::vector<CommandHelp>& Commands()
             .summary = "print a registry store as a REGEDIT4-style listing",
             .details = "Prints the user's registry store, or the system store.\n"
                        "\n",
-            .options = {{"--system", "", "the system store"}, {"--registry", "PATH", "the user's store to print"}},
+            .options = {{"--system", "", "the system store", OptionTarget::Switch(&HostOptions::system)},
+                        {"--registry", "PATH", "the user's store to print",
+                         OptionTarget::Text(&HostOptions::registry)}},
         },
         {
             .name = "lon discover",
@@ -115,25 +206,33 @@ const std::vector<CommandHelp>& Commands()
                        "plug-in registered for it. On a network shared with others, the filters keep the list to\n"
                        "the devices that are yours.\n"
                        "\n",
-            .options = {{"--seconds", "N", "how long to listen (decimals such as 0.5 too; default 3)"},
-                        {"--to", "IP", "ask this device only, where the network does not route multicast"},
-                        {"--program-id", "PROGRAM_ID", "only devices of this program ID (16 hex digits)"},
-                        {"--registered", "", "only devices whose program ID has a registered plug-in"},
-                        {"--ip", "RANGE",
-                         "only devices answering from RANGE: an address, a prefix\n"
-                         "(10.1.2.0/24) or the first and last address (10.1.2.10-10.1.2.99)"},
-                        {"--csv", "", "the same columns as CSV: neuron_id,program_id,ip,heard,plugin"},
-                        {"--json", "", "one JSON object a node: neuron_id, program_id, ip, heard, plugin"},
-                        {"--timeout", "MS",
-                         "the wait before the question is asked again, 16 to 3072 ms (doubles\n"
-                         "each time)"},
-                        {"--retries", "N", "how often it is asked again, 0 to 15"}},
+            .options =
+                {{"--seconds", "N", "how long to listen (decimals such as 0.5 too; default 3)", SecondsTarget()},
+                 {"--to", "IP", "ask this device only, where the network does not route multicast", DeviceAddress()},
+                 {"--program-id", "PROGRAM_ID", "only devices of this program ID (16 hex digits)", ProgramIdFilter()},
+                 {"--registered", "", "only devices whose program ID has a registered plug-in",
+                  OptionTarget::Switch(&HostOptions::registered)},
+                 {"--ip", "RANGE",
+                  "only devices answering from RANGE: an address, a prefix\n"
+                  "(10.1.2.0/24) or the first and last address (10.1.2.10-10.1.2.99)",
+                  OptionTarget::Parsed(&HostOptions::ipRange, values::IpRangeText,
+                                       "an IPv4 address, a prefix (10.1.2.0/24) or a range (10.1.2.10-10.1.2.99)")},
+                 {"--csv", "", "the same columns as CSV: neuron_id,program_id,ip,heard,plugin",
+                  OptionTarget::Switch(&HostOptions::csv)},
+                 {"--json", "", "one JSON object a node: neuron_id, program_id, ip, heard, plugin",
+                  OptionTarget::Switch(&HostOptions::json)},
+                 {"--timeout", "MS",
+                  "the wait before the question is asked again, 16 to 3072 ms (doubles\n"
+                  "each time)",
+                  Timeout<HostOptions>()},
+                 {"--retries", "N", "how often it is asked again, 0 to 15", Retries<HostOptions>()}},
         },
         {
             .name = "lon commission",
-            .synopsis = "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--yes NEURON_ID] "
-                        "[--program-id PROGRAM_ID] [--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] "
-                        "[--jobs K]) [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
+            .synopsis =
+                "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--yes NEURON_ID] "
+                "[--program-id PROGRAM_ID] [--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] "
+                "[--jobs K]) [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
             .summary = "give a node an address on the host's domain, record it",
             .details = "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
                        "the host's domain and records it by NAME in the network store. A node that may have taken\n"
@@ -165,30 +264,41 @@ const std::vector<CommandHelp>& Commands()
                        "Rows already commissioned as the plan says are left alone, so a plan can be run again\n"
                        "after a failure. 'zr3-host nodes --csv' writes a store's nodes in the same form.\n"
                        "\n",
-            .options = {{"--name", "NAME", "the name to reach the node by (open --node, nv, wink)"},
-                        {"--service-pin", "", "commission the device whose service pin is pressed next"},
-                        {"--names", "FILE", "with --service-pin: a name for each next device, one a line"},
+            .options = {{"--name", "NAME", "the name to reach the node by (open --node, nv, wink)",
+                         OptionTarget::Text(&HostOptions::name)},
+                        {"--service-pin", "", "commission the device whose service pin is pressed next",
+                         OptionTarget::Switch(&HostOptions::servicePin)},
+                        {"--names", "FILE", "with --service-pin: a name for each next device, one a line",
+                         OptionTarget::Text(&HostOptions::namesFile)},
                         {"--yes", "NEURON_ID",
                          "with --service-pin --name: take only this device, confirmed, and give\n"
-                         "it the domain's key without asking"},
+                         "it the domain's key without asking",
+                         OptionTarget::Parsed(
+                             &HostOptions::confirmedId, lon::NeuronId::Parse,
+                             "the Neuron ID of the device to take (12 hex digits, as 'lon discover' prints them)")},
                         {"--program-id", "PROGRAM_ID",
                          "with --service-pin: take devices of this program ID (16 hex digits)\n"
-                         "instead of those with a registered plug-in"},
+                         "instead of those with a registered plug-in",
+                         ProgramIdFilter()},
                         {"--seconds", "N",
                          "with --service-pin: how long to wait for each pin (default 120); with\n"
-                         "--plan: how long discovery listens for the plan's devices (default 3)"},
-                        {"--plan", "FILE", "the site plan to commission"},
-                        {"--dry-run", "", "with --plan: check the plan and say what would be done, changing nothing"},
-                        {"--jobs", "K", "with --plan: commission K devices at once (1 to 256)"},
+                         "--plan: how long discovery listens for the plan's devices (default 3)",
+                         SecondsTarget()},
+                        {"--plan", "FILE", "the site plan to commission", OptionTarget::Text(&HostOptions::plan)},
+                        {"--dry-run", "", "with --plan: check the plan and say what would be done, changing nothing",
+                         OptionTarget::Switch(&HostOptions::dryRun)},
+                        {"--jobs", "K", "with --plan: commission K devices at once (1 to 256)", Jobs<HostOptions>()},
                         {"--subnet", "S",
                          "its subnet, 1 to 255 (default: the host's, or when that is full the next\n"
-                         "one with room, which the command names)"},
+                         "one with room, which the command names)",
+                         Subnet()},
                         {"--node", "N",
                          "its node number, 1 to 127 (default: the next free one, or the one\n"
-                         "it is recorded at, its commissioning confirmed or not)"},
-                        {"--to", "IP", "reach it at this IP address"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+                         "it is recorded at, its commissioning confirmed or not)",
+                         NodeNumber()},
+                        {"--to", "IP", "reach it at this IP address", DeviceAddress()},
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>()},
             .arguments = {"a NEURON_ID?"},
             .exitStatus = "Exit status: 0 when every name or plan row was commissioned (or already was), 1 when\n"
                           "a commission failed, the plan was refused or the wait ended without a pin, 2 bad usage.\n",
@@ -209,12 +319,16 @@ const std::vector<CommandHelp>& Commands()
                        "asked again quickly when a datagram was lost. Defaults: 64 ms, 3 retries (up to 960 ms\n"
                        "for a node's first answer).\n"
                        "\n",
-            .options = {{"--domain", "HEX", "the domain ID: 0, 1, 3 or 6 bytes in hex (7F0000)"},
-                        {"--subnet", "S", "the host's subnet, 1 to 255"},
-                        {"--node", "N", "the host's node number, 1 to 127"},
-                        {"--ip", "IP|derived", "the host's IP address, or derived from domain, subnet and node"},
-                        {"--timeout", "MS", "the transmit timer, 16 to 3072 ms"},
-                        {"--retries", "N", "how often a message is repeated, 0 to 15"}},
+            .options = {{"--domain", "HEX", "the domain ID: 0, 1, 3 or 6 bytes in hex (7F0000)",
+                         OptionTarget::Parsed(&HostOptions::domain, lon::Domain::Parse,
+                                              "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)")
+                             .EmptyToo()},
+                        {"--subnet", "S", "the host's subnet, 1 to 255", Subnet()},
+                        {"--node", "N", "the host's node number, 1 to 127", NodeNumber()},
+                        {"--ip", "IP|derived", "the host's IP address, or derived from domain, subnet and node",
+                         OptionTarget::Parsed(&HostOptions::ip, values::Ipv4OrDerived, "an IPv4 address or 'derived'")},
+                        {"--timeout", "MS", "the transmit timer, 16 to 3072 ms", Timeout<HostOptions>()},
+                        {"--retries", "N", "how often a message is repeated, 0 to 15", Retries<HostOptions>()}},
             .notes = "Every command that reaches nodes also takes --timeout MS and --retries N for one run.\n",
         },
         {
@@ -227,8 +341,9 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon key",
-            .synopsis = "lon key set --key-file FILE | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] "
-                        "[--retries N]",
+            .synopsis =
+                "lon key set --key-file FILE | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] "
+                "[--retries N]",
             .summary = "the domain's authentication key",
             .details = "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
                        "48-bit key. The host keeps one key in the network store, gives it to each node it\n"
@@ -245,11 +360,12 @@ const std::vector<CommandHelp>& Commands()
                        "  show               whether a key is set, and its fingerprint\n"
                        "  push NODE...       give the key to nodes commissioned before it was set, and check that\n"
                        "                     each still answers\n",
-            .options = {{"--key-file", "FILE", "with set: the file that holds the key (- for standard input)"},
-                        {"--all", "", "push to every commissioned node"},
-                        {"--jobs", "K", "push to K nodes at once (1 to 256)"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+            .options = {{"--key-file", "FILE", "with set: the file that holds the key (- for standard input)",
+                         OptionTarget::Text(&HostOptions::keyFile)},
+                        {"--all", "", "push to every commissioned node", OptionTarget::Switch(&HostOptions::all)},
+                        {"--jobs", "K", "push to K nodes at once (1 to 256)", Jobs<HostOptions>()},
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>()},
             .arguments = {"an ACTION (set, generate, show or push)", "WORD*?"},
         },
         {
@@ -260,16 +376,19 @@ const std::vector<CommandHelp>& Commands()
                        "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
                        "may hold its address but was not seen there).\n"
                        "\n",
-            .options = {{"--check", "", "ask each whether it answers"},
-                        {"--names", "", "only their names, one a line (for shell completion)"},
+            .options = {{"--check", "", "ask each whether it answers", OptionTarget::Switch(&HostOptions::check)},
+                        {"--names", "", "only their names, one a line (for shell completion)",
+                         OptionTarget::Switch(&HostOptions::namesOnly)},
                         {"--csv", "",
                          "a site plan of them (name,neuron_id,subnet,node), as\n"
-                         "'lon commission --plan' reads it"},
+                         "'lon commission --plan' reads it",
+                         OptionTarget::Switch(&HostOptions::csv)},
                         {"--json", "",
                          "one JSON object a node: name, neuron_id, program_id, subnet_node,\n"
-                         "ip, state and (with --check) answers"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+                         "ip, state and (with --check) answers",
+                         OptionTarget::Switch(&HostOptions::json)},
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>()},
             .exitStatus = "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
                           "node that does not answer, 2 bad usage.\n",
         },
@@ -285,9 +404,10 @@ const std::vector<CommandHelp>& Commands()
                        "is checked against the plug-in registered for the node's program ID before anything is\n"
                        "sent.\n"
                        "\n",
-            .options = {{"--log", "FILE", "the write log to append the update to"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+            .options = {{"--log", "FILE", "the write log to append the update to",
+                         OptionTarget::Text(&HostOptions::log)},
+                        TimeoutForThisRun<HostOptions>(),
+                        RetriesForThisRun<HostOptions>()},
             .arguments = {"a NODE", "INDEX?", "HEX?"},
         },
         {
@@ -296,7 +416,7 @@ const std::vector<CommandHelp>& Commands()
             .summary = "make a node show itself",
             .details = "Asks NODE for its status, then sends it the wink message.\n"
                        "\n",
-            .options = {kTimeoutForThisRun, kRetriesForThisRun},
+            .options = {TimeoutForThisRun<HostOptions>(), RetriesForThisRun<HostOptions>()},
             .arguments = {"a NODE"},
         },
         {
@@ -309,12 +429,14 @@ const std::vector<CommandHelp>& Commands()
                        "node holds it (a level above 100 %) is named with why; then nothing is written and the\n"
                        "exit status is 1, unless --partial saves the other fields.\n"
                        "\n",
-            .options = {{"--node", "NODE", "a commissioned node"},
-                        {"--simulated", "", "the built-in simulated node (it lives only as long as the command)"},
-                        {"--partial", "", "save the fields that can be saved when others must be left out"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+            .options = {{"--node", "NODE", "a commissioned node", OptionTarget::List(&ProfileOptions::nodes)},
+                        {"--simulated", "", "the built-in simulated node (it lives only as long as the command)",
+                         OptionTarget::Switch(&ProfileOptions::simulated)},
+                        {"--partial", "", "save the fields that can be saved when others must be left out",
+                         OptionTarget::Switch(&ProfileOptions::partial)},
+                        ModuleInstead<ProfileOptions>(),
+                        TimeoutForThisRun<ProfileOptions>(),
+                        RetriesForThisRun<ProfileOptions>()},
             .arguments = {"a profile FILE"},
             .profileCommand = true,
         },
@@ -325,16 +447,18 @@ const std::vector<CommandHelp>& Commands()
             .summary = "compare nodes with a profile",
             .details = "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
                        "\n",
-            .options = {kNodes,
-                        {"--all", "", "every commissioned node"},
-                        {"--simulated", "", "the built-in simulated node"},
-                        {"--jobs", "K", "work on K nodes at once (1 to 256)"},
+            .options = {NodesToWorkOn(),
+                        {"--all", "", "every commissioned node", OptionTarget::Switch(&ProfileOptions::all)},
+                        {"--simulated", "", "the built-in simulated node",
+                         OptionTarget::Switch(&ProfileOptions::simulated)},
+                        {"--jobs", "K", "work on K nodes at once (1 to 256)", Jobs<ProfileOptions>()},
                         {"--json", "",
                          "one JSON object a node: node, neuron_id, result (matches, differs,\n"
-                         "cannot be read, not read), fields [{field, profile, node}], problem"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+                         "cannot be read, not read), fields [{field, profile, node}], problem",
+                         OptionTarget::Switch(&ProfileOptions::json)},
+                        ModuleInstead<ProfileOptions>(),
+                        TimeoutForThisRun<ProfileOptions>(),
+                        RetriesForThisRun<ProfileOptions>()},
             .arguments = {"a profile FILE"},
             .exitStatus = "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
                           "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
@@ -354,22 +478,28 @@ const std::vector<CommandHelp>& Commands()
                        "every node (the failed ones first) cut to the terminal's width; elsewhere a line per node\n"
                        "as it finishes. The summary names the failed nodes and the command that retries them.\n"
                        "\n",
-            .options = {kNodes,
-                        {"--all", "", "every commissioned node"},
-                        {"--simulated", "", "the built-in simulated node"},
-                        {"--jobs", "K", "work on K nodes at once (1 to 256)"},
-                        {"--dry-run", "", "say what would be written, write nothing"},
-                        {"--log", "FILE", "the write log to append each write to"},
+            .options = {NodesToWorkOn(),
+                        {"--all", "", "every commissioned node", OptionTarget::Switch(&ProfileOptions::all)},
+                        {"--simulated", "", "the built-in simulated node",
+                         OptionTarget::Switch(&ProfileOptions::simulated)},
+                        {"--jobs", "K", "work on K nodes at once (1 to 256)", Jobs<ProfileOptions>()},
+                        {"--dry-run", "", "say what would be written, write nothing",
+                         OptionTarget::Switch(&ProfileOptions::dryRun)},
+                        {"--log", "FILE", "the write log to append each write to",
+                         OptionTarget::Text(&ProfileOptions::log)},
                         {"--resume", "",
                          "skip the nodes the write log shows already brought to this profile,\n"
-                         "when a read finds them still there"},
-                        {"--table", "", "the table also when the output is no terminal"},
+                         "when a read finds them still there",
+                         OptionTarget::Switch(&ProfileOptions::resume)},
+                        {"--table", "", "the table also when the output is no terminal",
+                         OptionTarget::Switch(&ProfileOptions::table)},
                         {"--json", "",
                          "one JSON object a node as it finishes: node, neuron_id, result,\n"
-                         "fields, problem (when it failed); no summary"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
+                         "fields, problem (when it failed); no summary",
+                         OptionTarget::Switch(&ProfileOptions::json)},
+                        ModuleInstead<ProfileOptions>(),
+                        TimeoutForThisRun<ProfileOptions>(),
+                        RetriesForThisRun<ProfileOptions>()},
             .arguments = {"a profile FILE"},
             .profileCommand = true,
         },
@@ -380,11 +510,13 @@ const std::vector<CommandHelp>& Commands()
             .details = "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
                        "~/.local/state/zr3-host/writes.jsonl).\n"
                        "\n",
-            .options = {{"--node", "NODE", "only this node's writes (its name in any case)"},
+            .options = {{"--node", "NODE", "only this node's writes (its name in any case)",
+                         OptionTarget::List(&ProfileOptions::nodes)},
                         {"--since", "TIME",
                          "only writes since TIME: UTC 2025-03-01 or 2025-03-01T10:15[:02],\n"
-                         "or an age such as 30m, 2h, 7d"},
-                        {"--log", "FILE", "this write log instead"}},
+                         "or an age such as 30m, 2h, 7d",
+                         OptionTarget::Text(&ProfileOptions::since)},
+                        {"--log", "FILE", "this write log instead", OptionTarget::Text(&ProfileOptions::log)}},
             .profileCommand = true,
             .storeOptions = false,
         },
@@ -400,6 +532,25 @@ const std::vector<CommandHelp>& Commands()
 
     };
     return commands;
+}
+
+// The options every command takes beside its own; --help and --version are answered before
+// parsing, except by the profile commands' options, which keep --help.
+template <class Options>
+std::vector<CommandLineOption> CommonOptions()
+{
+    OptionTarget help;
+    if constexpr (requires { &Options::help; })
+        help = OptionTarget::Switch(&Options::help);
+    return {
+        {"--registry", "PATH", "the user's registry store", OptionTarget::Text(&Options::registry)},
+        {"--network", "PATH",
+         "the network store: the host's LonTalk address and the commissioned\n"
+         "nodes ($ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db)",
+         OptionTarget::Text(&Options::network)},
+        {"--help", "", "usage of zr3-host, or of the command it follows", help},
+        {"--version", "", "the versions of zr3-host and of the plug-in module"},
+    };
 }
 
 // Commands whose name is two words share their first word.
@@ -503,15 +654,17 @@ std::span<const CommandHelp> HostCommands() { return Commands(); }
 
 const std::vector<CommandLineOption>& HostCommonOptions()
 {
-    static const std::vector<CommandLineOption> options{
-        {"--registry", "PATH", "the user's registry store"},
-        {"--network", "PATH",
-         "the network store: the host's LonTalk address and the commissioned\n"
-         "nodes ($ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db)"},
-        {"--help", "", "usage of zr3-host, or of the command it follows"},
-        {"--version", "", "the versions of zr3-host and of the plug-in module"},
-    };
+    static const std::vector<CommandLineOption> options = CommonOptions<HostOptions>();
     return options;
+}
+
+std::vector<CommandLineOption> ProfileCommonOptions(const CommandHelp& command)
+{
+    std::vector<CommandLineOption> taken;
+    for (CommandLineOption& option : CommonOptions<ProfileOptions>())
+        if (option.name == "--help" || (command.storeOptions && option.TakesValue()))
+            taken.push_back(std::move(option));
+    return taken;
 }
 
 const CommandHelp* FindCommandHelp(const std::string& name)

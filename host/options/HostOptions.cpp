@@ -1,72 +1,14 @@
 #include "host/options/HostOptions.h"
 
 #include "host/base/CommandLineParser.h"
+#include "host/base/WholeNumber.h"
 #include "host/options/HostHelp.h"
-#include "host/options/IpRange.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace {
-
-// The field a switch sets; none for --help and --version, which are answered before parsing.
-bool* FlagOf(HostOptions& options, const std::string& flag)
-{
-    if (flag == "--configure")
-        return &options.configure;
-    if (flag == "--pages")
-        return &options.pages;
-    if (flag == "--check")
-        return &options.check;
-    if (flag == "--system")
-        return &options.system;
-    if (flag == "--all")
-        return &options.all;
-    if (flag == "--service-pin")
-        return &options.servicePin;
-    if (flag == "--dry-run")
-        return &options.dryRun;
-    if (flag == "--json")
-        return &options.json;
-    if (flag == "--csv")
-        return &options.csv;
-    if (flag == "--registered")
-        return &options.registered;
-    if (flag == "--names")
-        return &options.namesOnly;
-    return nullptr;
-}
-
-std::optional<int> Number(const std::string& text, int min, int max)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (text.empty() || problem != std::errc() || stop != end || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
-
-bool IsIpv4(const std::string& text) { return lon::Ipv4::Parse(text).has_value(); }
-
-// Whole seconds, or seconds with up to three decimals; from 0.001 to 3600.
-std::optional<int> Milliseconds(const std::string& text)
-{
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    if (fraction.size() > 3 || (point != std::string::npos && fraction.empty()))
-        return std::nullopt;
-    fraction.resize(3, '0');
-    const auto seconds = Number(whole, 0, 3600);
-    const auto thousandths = Number(fraction, 0, 999);
-    if (!seconds || !thousandths)
-        return std::nullopt;
-    const int ms = *seconds * 1000 + *thousandths;
-    return ms > 0 && ms <= 3600 * 1000 ? std::optional<int>(ms) : std::nullopt;
-}
 
 // A positional's name for messages, without the mark of an optional one.
 std::string PositionalName(const char* name)
@@ -80,69 +22,6 @@ std::string PositionalName(const char* name)
 class Parser {
 public:
     Parser(HostOptions& options, std::string& error) : m_options(options), m_error(error) {}
-
-    bool Option(const std::string& option, const std::string& value)
-    {
-        const std::string& command = m_options.command;
-        if (option == "--module")
-            m_options.module = value;
-        else if (option == "--trace")
-            m_options.trace = value;
-        else if (option == "--registry")
-            m_options.registry = value;
-        else if (option == "--network")
-            m_options.network = value;
-        else if (option == "--snapshot")
-            m_options.snapshot = value;
-        else if (option == "--log")
-            m_options.log = value;
-        else if (option == "--name")
-            m_options.name = value;
-        else if (option == "--plan")
-            m_options.plan = value;
-        else if (option == "--names")
-            m_options.namesFile = value;
-        else if (option == "--yes")
-            return (m_options.confirmedId = lon::NeuronId::Parse(value))
-                ? true
-                : Bad(option, "the Neuron ID of the device to take (12 hex digits, as 'lon discover' prints them)");
-        else if (option == "--key-file")
-            m_options.keyFile = value;
-        else if (option == "--program-id")
-            return (m_options.programId = lon::ProgramId::Parse(value)) ? true
-                                                                        : Bad(option, "a program ID of 16 hex digits");
-        else if (option == "--node" && (command == "open" || command == "run"))
-            m_options.node = value;
-        else if (option == "--node")
-            return Store(m_options.nodeNumber, Number(value, 1, 127), option, "a node number from 1 to 127");
-        else if (option == "--subnet")
-            return Store(m_options.subnet, Number(value, 1, 255), option, "a subnet number from 1 to 255");
-        else if (option == "--seconds")
-            return Store(m_options.listenMs, Milliseconds(value), option, "a number of seconds from 0.001 to 3600");
-        else if (option == "--to")
-            return IsIpv4(value) ? (m_options.to = value, true) : Bad(option, "an IPv4 address");
-        else if (option == "--ip" && command == "lon discover")
-            return IpRange::Parse(value) ? (m_options.ipRange = value, true)
-                                         : Bad(option,
-                                               "an IPv4 address, a prefix (10.1.2.0/24) or a range "
-                                               "(10.1.2.10-10.1.2.99)");
-        else if (option == "--ip")
-            return value == "derived" || IsIpv4(value) ? (m_options.ip = value == "derived" ? "" : value, true)
-                                                       : Bad(option, "an IPv4 address or 'derived'");
-        else if (option == "--domain")
-            return Domain(value);
-        else if (option == "--jobs")
-            return Store(m_options.jobs, Number(value, 1, 256), option, "a number of jobs from 1 to 256");
-        else if (option == "--timeout")
-            return Store(m_options.timeoutMs,
-                         Number(value, static_cast<int>(lon::kShortestTransmitTimer.count()),
-                                static_cast<int>(lon::kLongestTransmitTimer.count())),
-                         option, "a transmit timer in milliseconds from 16 to 3072");
-        else if (option == "--retries")
-            return Store(m_options.retries, Number(value, 0, lon::kMostRetries), option,
-                         "a number of retries from 0 to 15");
-        return true;
-    }
 
     // One step of the command's words; false, with the error set, when it is bad usage.
     bool Take(const CommandLineParser::Step& step, const CommandHelp& syntax, const CommandLineParser& words)
@@ -169,19 +48,11 @@ public:
         case Kind::Option: break;
         case Kind::End: return true;
         }
-        if (!step.option->TakesValue()) {
-            if (bool* flag = FlagOf(m_options, step.word))
-                *flag = true;
-            return true;
-        }
-        // An empty domain ID is the domain of length 0.
-        if (step.value.empty() && step.word != "--domain")
+        const OptionTarget& target = step.option->target;
+        if (step.option->TakesValue() && step.value.empty() && !target.TakesEmpty())
             return Fail("'" + step.word + "' needs a value, not an empty text");
-        m_secondsGiven = m_secondsGiven || step.word == "--seconds";
-        return Option(step.word, step.value);
+        return target.Take(m_options, step.value) || Bad(step.word, target.NeedsFor(step.value));
     }
-
-    bool SecondsGiven() const { return m_secondsGiven; }
 
     bool Positional(std::size_t index, const std::string& value)
     {
@@ -222,35 +93,13 @@ private:
             m_options.nvName = value;
             return true;
         }
-        const auto nv = Number(value, 0, 4095);
+        const auto nv = WholeNumber(value, 0, 4095);
         if (!nv)
             return Fail("'" + value +
                         "' is not an NV index or name: give a number from 0 to 4095 or a name as "
                         "'zr3-host nv NODE' lists them");
         m_options.nvIndex = *nv;
         return true;
-    }
-
-    bool Store(int& target, std::optional<int> value, const std::string& option, const char* what)
-    {
-        if (!value)
-            return Bad(option, what);
-        target = *value;
-        return true;
-    }
-
-    bool Store(std::optional<int>& target, std::optional<int> value, const std::string& option, const char* what)
-    {
-        if (!value)
-            return Bad(option, what);
-        target = value;
-        return true;
-    }
-
-    bool Domain(const std::string& value)
-    {
-        m_options.domain = lon::Domain::Parse(value);
-        return m_options.domain || Bad("--domain", "a domain ID of 0, 1, 3 or 6 bytes in hex (7F0000)");
     }
 
     bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
@@ -263,7 +112,6 @@ private:
 
     HostOptions& m_options;
     std::string& m_error;
-    bool m_secondsGiven = false;
 };
 
 bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
@@ -331,7 +179,7 @@ bool CheckPlan(const HostOptions& options, std::string& error)
     return error.empty();
 }
 
-bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error)
+bool CheckCommission(HostOptions& options, std::string& error)
 {
     if (!options.plan.empty())
         return CheckPlan(options, error);
@@ -343,7 +191,7 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
         const char* pinOnly = !options.namesFile.empty() ? "--names"
             : options.confirmedId                        ? "--yes"
             : options.programId                          ? "--program-id"
-            : secondsGiven                               ? "--seconds"
+            : options.secondsGiven                       ? "--seconds"
                                                          : nullptr;
         if (options.argument.empty())
             error = "'lon commission' needs a NEURON_ID, --service-pin to take the device whose service pin is "
@@ -354,7 +202,7 @@ bool CheckCommission(HostOptions& options, bool secondsGiven, std::string& error
             error = "'lon commission' needs --name NAME";
         return error.empty();
     }
-    if (!secondsGiven)
+    if (!options.secondsGiven)
         options.listenMs = 120 * 1000;
     if (!options.argument.empty())
         error = "'lon commission' takes a NEURON_ID or --service-pin, not both";
@@ -425,7 +273,7 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
         return Unexpected{"'lon discover' takes --csv or --json, not both"};
     if (options.command == "nodes" && !CheckNodes(options, error))
         return Unexpected{error};
-    if (options.command == "lon commission" && !CheckCommission(options, parser.SecondsGiven(), error))
+    if (options.command == "lon commission" && !CheckCommission(options, error))
         return Unexpected{error};
     return options;
 }

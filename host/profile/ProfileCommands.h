@@ -2,7 +2,7 @@
 // "zr3-host profile save|diff|apply" and "zr3-host log".
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/NodeSource.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "host/profile/RetryingNode.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // the parser takes.
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/PrintedValue.h"
 

@@ -3,7 +3,7 @@
 // --help and help [COMMAND], and that the usage texts and both parsers agree.
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/PrintedValue.h"
 

@@ -1,99 +1,13 @@
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 
 #include "host/base/CommandLineParser.h"
 #include "host/base/NearestWord.h"
-#include "host/lon/TransactionSettings.h"
 #include "host/options/HostHelp.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
-// Beside a command's own options: --help, and on the profile commands the stores.
-std::vector<CommandLineOption> CommonOptionsOf(const CommandHelp& command)
-{
-    std::vector<CommandLineOption> taken;
-    for (const CommandLineOption& option : HostCommonOptions())
-        if (option.name == "--help" || (command.storeOptions && option.TakesValue()))
-            taken.push_back(option);
-    return taken;
-}
-bool SetFlag(ProfileOptions& options, const std::string& flag)
-{
-    if (flag == "--all")
-        options.all = true;
-    else if (flag == "--simulated")
-        options.simulated = true;
-    else if (flag == "--dry-run")
-        options.dryRun = true;
-    else if (flag == "--resume")
-        options.resume = true;
-    else if (flag == "--table")
-        options.table = true;
-    else if (flag == "--json")
-        options.json = true;
-    else if (flag == "--partial")
-        options.partial = true;
-    else
-        options.help = true;
-    return true;
-}
-
-std::optional<int> NumberFrom(const std::string& text, int min, int max)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
-
-bool SetTransactionOption(ProfileOptions& options, const std::string& option, const std::string& value,
-                          std::string& error)
-{
-    const bool timer = option == "--timeout";
-    const auto number = timer ? NumberFrom(value, static_cast<int>(lon::kShortestTransmitTimer.count()),
-                                           static_cast<int>(lon::kLongestTransmitTimer.count()))
-                              : NumberFrom(value, 0, lon::kMostRetries);
-    if (!number) {
-        error = timer ? "'--timeout' needs a transmit timer in milliseconds from 16 to 3072, not '"
-                      : "'--retries' needs a number of retries from 0 to 15, not '";
-        error += ShownToken(value) + "'";
-        return false;
-    }
-    (timer ? options.timeoutMs : options.retries) = number;
-    return true;
-}
-
-bool SetValue(ProfileOptions& options, const std::string& option, const std::string& value, std::string& error)
-{
-    if (option == "--node") {
-        options.nodes.push_back(value);
-    } else if (option == "--jobs") {
-        int jobs = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 256) {
-            error = "'--jobs' needs a number of jobs from 1 to 256, not '" + ShownToken(value) + "'";
-            return false;
-        }
-        options.jobs = jobs;
-    } else if (option == "--timeout" || option == "--retries") {
-        return SetTransactionOption(options, option, value, error);
-    } else if (option == "--log") {
-        options.log = value;
-    } else if (option == "--since") {
-        options.since = value;
-    } else if (option == "--module") {
-        options.module = value;
-    } else if (option == "--registry") {
-        options.registry = value;
-    } else {
-        options.network = value;
-    }
-    return true;
-}
-
 std::string Named(const ProfileOptions& options)
 {
     return options.command == "log" ? "log" : "profile " + options.command;
@@ -119,13 +33,16 @@ bool Take(ProfileOptions& options, const CommandLineParser::Step& step, const Co
     case Kind::Option: break;
     case Kind::End: return true;
     }
-    if (!step.option->TakesValue())
-        return SetFlag(options, step.word);
-    if (step.value.empty()) {
+    const OptionTarget& target = step.option->target;
+    if (step.option->TakesValue() && step.value.empty()) {
         error = "'" + step.word + "' needs a value, not an empty text";
         return false;
     }
-    return SetValue(options, step.word, step.value, error);
+    if (!target.Take(options, step.value)) {
+        error = "'" + step.word + "' needs " + target.NeedsFor(step.value) + ", not '" + ShownToken(step.value) + "'";
+        return false;
+    }
+    return true;
 }
 
 bool CheckCombination(const ProfileOptions& options, std::string& error)
@@ -187,7 +104,7 @@ Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
         i = 3;
     }
     const CommandHelp& syntax = *FindCommandHelp(Named(options));
-    const std::vector<CommandLineOption> common = CommonOptionsOf(syntax);
+    const std::vector<CommandLineOption> common = ProfileCommonOptions(syntax);
     CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax.options, &common},
                             syntax.arguments.size());
     std::string error;
