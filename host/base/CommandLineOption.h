@@ -20,3 +20,9 @@ struct CommandLineOption {
 // The options as a usage text lists them, one "  --node NODE        a commissioned node" each,
 // the meaning starting at column (on the next line when the option does not leave it room).
 std::string OptionLines(const std::vector<CommandLineOption>& options, std::size_t column);
+
+// A synopsis: usage, with each "--name" in it completed by the option's value name ("--node"
+// gives "--node NODE", and "--node NODE..." for a list), then, when othersToo, each option usage
+// does not name as " [--name VALUE]" in the order declared. A name in usage that no option has
+// is a fault of the declaration.
+std::string SynopsisOf(const std::string& usage, const std::vector<CommandLineOption>& options, bool othersToo);

@@ -103,7 +103,7 @@ const std::vector<CommandHelp>& Commands()
     static const std::vector<CommandHelp> commands{
         {
             .name = "register",
-            .synopsis = "register [MODULE] [--system] [--registry PATH]",
+            .usage = "[MODULE]",
             .summary = "self-register a plug-in module",
             .details = "Loads MODULE and calls its DllRegisterServer, which records its classes with the module's\n"
                        "absolute path, all in one registry transaction. A module not marked self-registering\n"
@@ -119,7 +119,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "unregister",
-            .synopsis = "unregister [MODULE] [--system] [--registry PATH]",
+            .usage = "[MODULE]",
             .summary = "take a module's registration away",
             .details = "Loads MODULE and calls its DllUnregisterServer. Without MODULE: the module installed\n"
                        "with zr3-host, as for register.\n"
@@ -130,8 +130,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "open",
-            .synopsis = "open [--module MODULE] [--node NODE] [--configure] [--snapshot DIR] [--trace FILE] "
-                        "[--log FILE] [--timeout MS] [--retries N] [--registry PATH]",
+            .usage = "",
             .summary = "open the sheet in a window on the node",
             .details = "Shows the network window: the built-in simulated room controller and the network store's\n"
                        "nodes, whether each answers, and the commands on them (discover, commission, wink, NV,\n"
@@ -163,8 +162,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "run",
-            .synopsis = "run SCRIPT [--module MODULE] [--node NODE] [--trace FILE] [--pages] [--log FILE] "
-                        "[--timeout MS] [--retries N] [--registry PATH]",
+            .usage = "SCRIPT",
             .summary = "run the sheet headless, driven by SCRIPT",
             .details = "Runs SCRIPT against the sheet on the node, on a virtual clock, and writes a trace of all\n"
                        "node traffic as JSON Lines to standard output. A script error names its line and gives\n"
@@ -188,7 +186,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "registry",
-            .synopsis = "registry [--system] [--registry PATH]",
+            .usage = "",
             .summary = "print a registry store as a REGEDIT4-style listing",
             .details = "Prints the user's registry store, or the system store.\n"
                        "\n",
@@ -198,8 +196,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon discover",
-            .synopsis = "lon discover [--seconds N] [--to IP] [--program-id PROGRAM_ID] [--registered] [--ip RANGE] "
-                        "[--csv | --json] [--timeout MS] [--retries N]",
+            .usage = "[--seconds] [--to] [--program-id] [--registered] [--ip] [--csv | --json]",
             .summary = "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
             .details = "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
                        "time, in the order of their Neuron IDs: its Neuron ID, program ID, IP address and the\n"
@@ -229,10 +226,8 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon commission",
-            .synopsis =
-                "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--yes NEURON_ID] "
-                "[--program-id PROGRAM_ID] [--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] "
-                "[--jobs K]) [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
+            .usage = "(NEURON_ID --name | --service-pin --name [--yes] [--program-id] [--seconds] | --service-pin "
+                     "--names | --plan [--dry-run] [--jobs])",
             .summary = "give a node an address on the host's domain, record it",
             .details = "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
                        "the host's domain and records it by NAME in the network store. A node that may have taken\n"
@@ -305,8 +300,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon address",
-            .synopsis =
-                "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived] [--timeout MS] [--retries N]",
+            .usage = "",
             .summary = "show or set the host's own LonTalk address and timer",
             .details = "Without options prints the host's LonTalk domain, subnet, node and IP address, and the\n"
                        "transmit timer and retries of its transactions; with them sets those given.\n"
@@ -333,7 +327,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon forget",
-            .synopsis = "lon forget NODE",
+            .usage = "NODE",
             .summary = "remove a node from the network store",
             .details = "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
                        "its address.\n",
@@ -341,9 +335,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "lon key",
-            .synopsis =
-                "lon key set --key-file FILE | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] "
-                "[--retries N]",
+            .usage = "set --key-file | generate | show | push [NODE]...",
             .summary = "the domain's authentication key",
             .details = "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
                        "48-bit key. The host keeps one key in the network store, gives it to each node it\n"
@@ -370,7 +362,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "nodes",
-            .synopsis = "nodes [--check] [--names | --csv | --json] [--timeout MS] [--retries N]",
+            .usage = "[--check] [--names | --csv | --json]",
             .summary = "the commissioned nodes",
             .details = "Lists the nodes in the network store, in natural order of their names (room-2 before\n"
                        "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
@@ -394,7 +386,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "nv",
-            .synopsis = "nv NODE [INDEX|NAME [HEX]] [--log FILE] [--timeout MS] [--retries N]",
+            .usage = "NODE [INDEX|NAME [HEX]]",
             .summary = "list a node's NVs, fetch one, or update it (then read it back)",
             .details = "Without INDEX, fetches every NV the node's plug-in knows and lists its index, name,\n"
                        "direction, bytes in hex, what the pages show for it and on which page. With INDEX (0 to\n"
@@ -412,7 +404,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "wink",
-            .synopsis = "wink NODE [--timeout MS] [--retries N]",
+            .usage = "NODE",
             .summary = "make a node show itself",
             .details = "Asks NODE for its status, then sends it the wink message.\n"
                        "\n",
@@ -421,8 +413,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "profile save",
-            .synopsis = "profile save (--node NODE | --simulated) [--partial] [--module MODULE] [--timeout MS] "
-                        "[--retries N] FILE",
+            .usage = "(--node | --simulated) [--partial] [--module] [--timeout] [--retries] FILE",
             .summary = "read a node's configuration into FILE",
             .details = "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
                        "profile ('-' for standard output). A field whose value a profile could not apply as the\n"
@@ -442,8 +433,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "profile diff",
-            .synopsis = "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--json] "
-                        "[--module MODULE] [--timeout MS] [--retries N]",
+            .usage = "FILE (--node | --all | --simulated)",
             .summary = "compare nodes with a profile",
             .details = "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
                        "\n",
@@ -467,8 +457,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "profile apply",
-            .synopsis = "profile apply FILE (--node NODE... | --all | --simulated) [--jobs K] [--dry-run] [--log FILE] "
-                        "[--resume] [--table | --json] [--module MODULE] [--timeout MS] [--retries N]",
+            .usage = "FILE (--node | --all | --simulated) [--jobs] [--dry-run] [--log] [--resume] [--table | --json]",
             .summary = "write a profile's differing NVs to nodes",
             .details = "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
                        "node does not stop the others. A call the node leaves unanswered is made again at once\n"
@@ -505,7 +494,7 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "log",
-            .synopsis = "log [--node NODE] [--since TIME] [--log FILE]",
+            .usage = "",
             .summary = "the write log of every NV write the host made",
             .details = "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
                        "~/.local/state/zr3-host/writes.jsonl).\n"
@@ -522,12 +511,13 @@ const std::vector<CommandHelp>& Commands()
         },
         {
             .name = "help",
-            .synopsis = "help [COMMAND]",
+            .usage = "[COMMAND]",
             .summary = "this overview, or a command's usage",
             .details = "Prints the overview, or COMMAND's usage. 'zr3-host COMMAND --help' does the same.\n"
                        "\n",
             .options = {{"--commands", "", "the command names, one a line (for shell completion)"}},
             .arguments = {"COMMAND?"},
+            .synopsisOptions = false,
         },
 
     };
@@ -645,7 +635,7 @@ std::string GroupUsage(const std::string& group)
     std::string text = "Usage: zr3-host " + group + " COMMAND\n\n";
     for (const CommandHelp& command : Commands())
         if (std::string(command.name).rfind(group + " ", 0) == 0)
-            text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
+            text += std::string("  ") + Synopsis(command) + "\n      " + command.summary + "\n";
     return text + "\nRun 'zr3-host help " + group + " COMMAND' for a command's usage.\n";
 }
 } // namespace
@@ -675,6 +665,12 @@ const CommandHelp* FindCommandHelp(const std::string& name)
     return nullptr;
 }
 
+std::string Synopsis(const CommandHelp& command)
+{
+    const std::string usage = SynopsisOf(command.usage, command.options, command.synopsisOptions);
+    return command.name + (usage.empty() ? "" : " " + usage);
+}
+
 std::string HostOverview()
 {
     std::string text = "Usage: zr3-host COMMAND [ARGUMENTS] [OPTIONS]\n"
@@ -686,14 +682,14 @@ std::string HostOverview()
                        "\n"
                        "Commands:\n";
     for (const CommandHelp& command : Commands())
-        text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
+        text += std::string("  ") + Synopsis(command) + "\n      " + command.summary + "\n";
     return text + "\nCommon options:\n" + OptionLines(HostCommonOptions(), kMeaningColumn) + "\n" + kStores + "\n" +
         kExitStatus + kOwnExitStatus + "Run 'zr3-host help COMMAND' for a command's usage.\n";
 }
 
 std::string CommandUsage(const CommandHelp& command)
 {
-    return std::string("Usage: zr3-host ") + command.synopsis + "\n\n" + command.details +
+    return std::string("Usage: zr3-host ") + Synopsis(command) + "\n\n" + command.details +
         OptionLines(command.options, kMeaningColumn) + command.notes + "\n" +
         (command.exitStatus ? command.exitStatus : kExitStatus);
 }
@@ -718,7 +714,7 @@ std::string CommandSuggestion(const std::string& name)
 std::string UsageHint(const std::string& command)
 {
     if (const CommandHelp* help = FindCommandHelp(command))
-        return std::string("usage: zr3-host ") + help->synopsis + "\nRun 'zr3-host help " + command + "' for more.\n";
+        return std::string("usage: zr3-host ") + Synopsis(*help) + "\nRun 'zr3-host help " + command + "' for more.\n";
     return "Try 'zr3-host --help' for the commands.\n";
 }
 

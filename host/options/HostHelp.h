@@ -12,10 +12,12 @@
 #include <vector>
 
 struct CommandHelp {
-    const char* name;     // "register", or two words such as "lon discover"
-    const char* synopsis; // "register [MODULE] [--system]": arguments and options of this command
-    const char* summary;  // one line for the overview
-    const char* details;  // what it does, up to its option lines (and the blank line before them)
+    const char* name; // "register", or two words such as "lon discover"
+    // Its arguments and the options it shows apart ("(--node | --simulated) FILE", "[--csv |
+    // --json]") for the synopsis, which shows every other option after them ("[--jobs K]").
+    const char* usage;
+    const char* summary; // one line for the overview
+    const char* details; // what it does, up to its option lines (and the blank line before them)
     std::vector<CommandLineOption> options = {}; // what the parser takes and the usage lists
     // Its arguments, named for messages ("a SCRIPT"): a trailing '?' marks an optional one, a
     // '*' one that takes every further word.
@@ -25,6 +27,7 @@ struct CommandHelp {
     const char* exitStatus = nullptr;
     bool profileCommand = false; // profile ... and log, which the profile commands' parser reads
     bool storeOptions = true;    // takes the common --registry and --network
+    bool synopsisOptions = true; // shows the options usage does not name
 };
 
 std::span<const CommandHelp> HostCommands();
@@ -36,6 +39,9 @@ const std::vector<CommandLineOption>& HostCommonOptions();
 std::vector<CommandLineOption> ProfileCommonOptions(const CommandHelp& command);
 // "; did you mean 'nodes'?" for the command nearest a mistyped one ("lon discovr" too), or "".
 std::string CommandSuggestion(const std::string& name);
+
+// "lon discover [--seconds N] [--to IP] ...": its name, usage and options.
+std::string Synopsis(const CommandHelp& command);
 
 // zr3-host --help: every command's synopsis and summary, the common options and the stores.
 std::string HostOverview();

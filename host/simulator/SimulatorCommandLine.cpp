@@ -36,6 +36,9 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
     return nvs;
 }
 
+// The synopsis's options, which it shows in two lines; --help and --version are left out.
+constexpr const char* kUsage = "[--ip] [--count] [--state [--reset]]\n[--latency] [--loss] [--auth-nvs] [--pin-file]";
+
 // The column where an option's meaning starts in the usage text.
 constexpr std::size_t kMeaningColumn = 19;
 
@@ -124,9 +127,12 @@ const std::vector<CommandLineOption>& Options()
 
 std::string SimulatorCommandLine::Usage()
 {
-    const std::string head =
-        "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
-        "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
+    const std::string start = "Usage: zr3-node ";
+    std::string synopsis = start;
+    for (const char c : SynopsisOf(kUsage, Options(), false))
+        synopsis += c == '\n' ? "\n" + std::string(start.size(), ' ') : std::string(1, c);
+    const std::string head = synopsis +
+        "\n"
         "\n"
         "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
         "until it is stopped (Ctrl-C, SIGTERM).\n"

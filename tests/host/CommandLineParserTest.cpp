@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,8 +191,7 @@ TEST(CommandLineParserTable, OptionsThatRepeatAreThoseTheSynopsisRepeats)
 {
     for (const CommandHelp& command : HostCommands())
         for (const CommandLineOption& option : command.options)
-            EXPECT_EQ(std::string(command.synopsis).find(option.name + " " + option.placeholder + "...") !=
-                          std::string::npos,
+            EXPECT_EQ(Synopsis(command).find(option.name + " " + option.placeholder + "...") != std::string::npos,
                       option.repeats)
                 << command.name << " " << option.name;
 }
@@ -222,6 +222,23 @@ TEST(CommandLineParserOptionLines, PutEachMeaningAtTheColumn)
               "            or derived\n");
 }
 
+// A synopsis completes each option its usage names with the option's value name, a name whole
+// (--names is not --name), and shows the options it does not name after it, in their order.
+TEST(CommandLineParserSynopsis, CompletesTheNamedOptionsAndAddsTheOthers)
+{
+    const std::vector<CommandLineOption> options{{"--name", "NAME", "a name"},
+                                                 {"--names", "FILE", "names"},
+                                                 {"--node", "NODE", "nodes", {}, true},
+                                                 {"--all", "", "every node"},
+                                                 {"--jobs", "K", "at once"}};
+
+    EXPECT_EQ(SynopsisOf("FILE (--node | --all) [--names | --name]", options, true),
+              "FILE (--node NODE... | --all) [--names FILE | --name NAME] [--jobs K]");
+    EXPECT_EQ(SynopsisOf("[--all]", options, false), "[--all]");
+    EXPECT_EQ(SynopsisOf("", options, true), "[--name NAME] [--names FILE] [--node NODE...] [--all] [--jobs K]");
+    EXPECT_THROW(SynopsisOf("[--nodes]", options, true), std::logic_error);
+}
+
 // The options of a synopsis: "--node" of "[--node NODE]", "(--node NODE... | --all)".
 std::set<std::string> OptionsIn(const std::string& synopsis)
 {
@@ -247,7 +264,7 @@ TEST(CommandLineParserTable, EveryCommandShowsTheOptionsItDeclares)
         std::set<std::string> declared;
         for (const CommandLineOption& option : command.options)
             declared.insert(option.name);
-        EXPECT_EQ(OptionsIn(command.synopsis), declared) << command.name;
+        EXPECT_EQ(OptionsIn(Synopsis(command)), declared) << command.name;
         const std::string usage = CommandUsage(command);
         for (const CommandLineOption& option : command.options)
             EXPECT_NE(usage.find("\n  " + option.name + (option.TakesValue() ? " " + option.placeholder : "")),

@@ -312,19 +312,19 @@ TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
     const std::string overview = HostOverview();
     for (const CommandHelp& command : HostCommands()) {
         SCOPED_TRACE(command.name);
-        EXPECT_THAT(overview, HasSubstr(std::string("  ") + command.synopsis + "\n"));
+        EXPECT_THAT(overview, HasSubstr(std::string("  ") + Synopsis(command) + "\n"));
         const std::vector<std::string> name = Words(command.name);
-        const std::vector<std::string> words = Words(command.synopsis);
+        const std::vector<std::string> words = Words(Synopsis(command));
         ASSERT_GT(words.size(), name.size() - 1);
         ASSERT_TRUE(std::equal(name.begin(), name.end(), words.begin()));
         if (command.name == std::string("help"))
             continue;
         std::string error;
-        EXPECT_NE(Parsed(RequiredWords(command.synopsis, ""), error), "") << error;
+        EXPECT_NE(Parsed(RequiredWords(Synopsis(command), ""), error), "") << error;
         for (std::size_t i = name.size(); i < words.size(); ++i) {
             if (words[i].rfind("--", 0) != 0)
                 continue;
-            std::vector<std::string> arguments = RequiredWords(command.synopsis, words[i]);
+            std::vector<std::string> arguments = RequiredWords(Synopsis(command), words[i]);
             if (std::find(arguments.begin(), arguments.end(), words[i]) == arguments.end()) {
                 arguments.push_back(words[i]);
                 if (i + 1 < words.size() && IsPlaceholder(words[i + 1]))
