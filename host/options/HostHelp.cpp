@@ -591,19 +591,6 @@ std::string ValueAfter(int argc, char** argv, const char* option)
     return {};
 }
 
-// Where the command starts, past the common options before it (--network PATH, --network=PATH).
-int CommandStart(int argc, char** argv)
-{
-    int first = 1;
-    while (first < argc && IsCommonOption(CommandLineParser::NameOf(argv[first]).c_str())) {
-        const bool attached = std::strchr(argv[first], '=') != nullptr;
-        if (!attached && first + 1 >= argc)
-            break;
-        first += attached ? 1 : 2;
-    }
-    return first;
-}
-
 // What is wrong with word among help's words: an option help does not take.
 std::string HelpOptionProblem(const std::string& word)
 {
@@ -716,6 +703,18 @@ std::string UsageHint(const std::string& command)
     if (const CommandHelp* help = FindCommandHelp(command))
         return std::string("usage: zr3-host ") + Synopsis(*help) + "\nRun 'zr3-host help " + command + "' for more.\n";
     return "Try 'zr3-host --help' for the commands.\n";
+}
+
+int CommandStart(int argc, char** argv)
+{
+    int first = 1;
+    while (first < argc && IsCommonOption(CommandLineParser::NameOf(argv[first]).c_str())) {
+        const bool attached = std::strchr(argv[first], '=') != nullptr;
+        if (!attached && first + 1 >= argc)
+            break;
+        first += attached ? 1 : 2;
+    }
+    return first;
 }
 
 std::string CommandNamed(int argc, char** argv)

@@ -49,6 +49,9 @@ std::string HostOverview();
 std::string CommandUsage(const CommandHelp& command);
 // What follows a usage error on standard error: the command's synopsis and where to read more.
 std::string UsageHint(const std::string& command);
+// Where the command starts in argv, past the common options before it (--network PATH,
+// --network=PATH).
+int CommandStart(int argc, char** argv);
 // The command argv names ("lon discover", "register"), past the common options before it; ""
 // when it names none.
 std::string CommandNamed(int argc, char** argv);

@@ -114,27 +114,6 @@ private:
     std::string& m_error;
 };
 
-bool IsCommon(const std::string& option) { return option == "--registry" || option == "--network"; }
-
-// The common options before the command (--registry PATH, --network=PATH), read with the
-// command's own words; i moves past them.
-std::vector<std::string> LeadingOptionWords(int argc, char** argv, int& i)
-{
-    std::vector<std::string> words;
-    while (i < argc) {
-        const std::string word = argv[i];
-        const std::string name = CommandLineParser::NameOf(word);
-        const bool attached = name.size() < word.size();
-        if (!IsCommon(name) || (!attached && i + 1 >= argc))
-            break;
-        words.push_back(word);
-        if (!attached)
-            words.push_back(argv[i + 1]);
-        i += attached ? 1 : 2;
-    }
-    return words;
-}
-
 // The command starting at argv[next]; next moves past its words.
 const CommandHelp* FindCommand(int argc, char** argv, int& next, std::string& error)
 {
@@ -256,8 +235,8 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
     std::string error;
     Parser parser(options, error);
     // The common options may also come before the command.
-    int i = 1;
-    std::vector<std::string> given = LeadingOptionWords(argc, argv, i);
+    int i = CommandStart(argc, argv);
+    std::vector<std::string> given(argv + 1, argv + i);
     const CommandHelp* syntax = FindCommand(argc, argv, i, error);
     if (!syntax)
         return Unexpected{error};

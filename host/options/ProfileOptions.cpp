@@ -8,6 +8,18 @@
 #include <algorithm>
 
 namespace {
+std::string FirstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
+
+// "save", "diff" and "apply" of the profile commands.
+std::vector<std::string> SecondWordsOf(const std::string& group)
+{
+    std::vector<std::string> words;
+    for (const CommandHelp& command : HostCommands())
+        if (FirstWord(command.name) == group)
+            words.push_back(std::string(command.name).substr(group.size() + 1));
+    return words;
+}
+
 std::string Named(const ProfileOptions& options)
 {
     return options.command == "log" ? "log" : "profile " + options.command;
@@ -78,35 +90,39 @@ bool CheckCombination(const ProfileOptions& options, std::string& error)
 
 bool IsProfileCommand(const char* word)
 {
-    const std::string command = word;
-    return command == "profile" || command == "log";
+    for (const CommandHelp& command : HostCommands())
+        if (command.profileCommand && FirstWord(command.name) == word)
+            return true;
+    return false;
 }
 
 Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
 {
+    // The common options may also come before the command.
+    const int start = CommandStart(argc, argv);
     ProfileOptions options;
-    int i = 2;
-    if (std::string(argv[1]) == "log") {
+    int i = start + 1;
+    if (std::string(argv[start]) == "log") {
         options.command = "log";
     } else {
-        static const std::vector<std::string> commands{"save", "diff", "apply"};
-        if (argc < 3 || std::find(commands.begin(), commands.end(), argv[2]) == commands.end()) {
-            if (argc >= 3 && std::string(argv[2]) == "--help") {
+        const std::vector<std::string> commands = SecondWordsOf("profile");
+        if (argc <= i || std::find(commands.begin(), commands.end(), argv[i]) == commands.end()) {
+            if (argc > i && std::string(argv[i]) == "--help") {
                 options.command = "save";
                 options.help = true;
                 return options;
             }
-            return Unexpected{argc < 3 ? "'profile' needs save, diff or apply"
-                                       : "unknown profile command '" + ShownToken(argv[2]) + "'" +
-                                      DidYouMean(argv[2], commands)};
+            return Unexpected{argc <= i ? "'profile' needs save, diff or apply"
+                                        : "unknown profile command '" + ShownToken(argv[i]) + "'" +
+                                      DidYouMean(argv[i], commands)};
         }
-        options.command = argv[2];
-        i = 3;
+        options.command = argv[i++];
     }
     const CommandHelp& syntax = *FindCommandHelp(Named(options));
     const std::vector<CommandLineOption> common = ProfileCommonOptions(syntax);
-    CommandLineParser words(std::vector<std::string>(argv + i, argv + argc), {&syntax.options, &common},
-                            syntax.arguments.size());
+    std::vector<std::string> given(argv + 1, argv + start);
+    given.insert(given.end(), argv + i, argv + argc);
+    CommandLineParser words(std::move(given), {&syntax.options, &common}, syntax.arguments.size());
     std::string error;
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
         if (!Take(options, step, words, error))

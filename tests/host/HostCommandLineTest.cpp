@@ -1,6 +1,7 @@
 // zr3-host's command line: the registry and sheet commands' options and usage errors (the
 // network commands' are in tests/lon, the profile commands' in tests/profile), the answers to
 // --help and help [COMMAND], and that the usage texts and both parsers agree.
+#include "host/cli/HostTool.h"
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
 #include "host/options/ProfileOptions.h"
@@ -332,6 +333,28 @@ TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
             }
             EXPECT_NE(Parsed(arguments, error), "") << words[i] << ": " << error;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each command the table declares runs: the profile commands in their own parser's main, every
+// other through its handler; and each handler serves a declared command (or --version).
+TEST(HostCommandTable, EveryCommandHasAHandlerAndEveryHandlerACommand)
+{
+    for (const CommandHelp& command : HostCommands()) {
+        const std::string first = std::string(command.name).substr(0, std::string(command.name).find(' '));
+        EXPECT_EQ(IsProfileCommand(first.c_str()), command.profileCommand) << command.name;
+        if (!command.profileCommand) {
+            EXPECT_NE(FindCommandHandler(command.name), nullptr) << command.name;
+        }
+    }
+    for (const CommandHandler& handler : CommandHandlers()) {
+        const CommandHelp* command = FindCommandHelp(handler.name);
+        EXPECT_TRUE(handler.name == std::string("version") || (command && !command->profileCommand)) << handler.name;
+        EXPECT_NE(handler.run == nullptr, handler.main == nullptr) << handler.name;
     }
 }
 
