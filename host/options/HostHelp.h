@@ -1,8 +1,9 @@
 #pragma once
 // zr3-host's usage texts and its answers to --help, help [COMMAND] and --version. Every command
-// has one entry in the table in HostHelp.cpp, with the options it takes: a new command or
-// option goes there, and the parsers (HostOptions, ProfileOptions), the overview, `help
-// COMMAND`, the manual page and the shell completion follow from it.
+// is one declaration (Verbs.h, a file per command or group), with the options it takes, each
+// bound to the member it sets: a new command or option goes there, and the parsers
+// (HostOptions, ProfileOptions), the synopsis, the overview, `help COMMAND`, the manual page and
+// the shell completion follow from it; its handler is found by its name (host/cli/HostTool.h).
 #include "host/base/CommandLineOption.h"
 
 #include <optional>
