@@ -10,7 +10,7 @@ CommandHelp HelpVerb()
         .details = "Prints the overview, or COMMAND's usage. 'zr3-host COMMAND --help' does the same.\n"
                    "\n",
         .options = {{"--commands", "", "the command names, one a line (for shell completion)"}},
-        .arguments = {"COMMAND?"},
+        .arguments = {{"COMMAND?"}},
         .synopsisOptions = false,
     };
 }

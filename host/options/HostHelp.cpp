@@ -191,6 +191,23 @@ std::string UsageHint(const std::string& command)
     return "Try 'zr3-host --help' for the commands.\n";
 }
 
+std::vector<std::string> SecondWordsOf(const std::string& group)
+{
+    std::vector<std::string> words;
+    for (const CommandHelp& command : Commands())
+        if (std::string(command.name).rfind(group + " ", 0) == 0)
+            words.push_back(std::string(command.name).substr(group.size() + 1));
+    return words;
+}
+
+std::string CommandsOfGroupText(const std::string& group)
+{
+    std::string text;
+    for (const std::string& word : SecondWordsOf(group))
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
 int CommandStart(int argc, char** argv)
 {
     int first = 1;

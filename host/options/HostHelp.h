@@ -4,6 +4,8 @@
 // bound to the member it sets: a new command or option goes there, and the parsers
 // (HostOptions, ProfileOptions), the synopsis, the overview, `help COMMAND`, the manual page and
 // the shell completion follow from it; its handler is found by its name (host/cli/HostTool.h).
+#include "host/base/CommandCheck.h"
+#include "host/base/CommandLineArgument.h"
 #include "host/base/CommandLineOption.h"
 
 #include <optional>
@@ -20,9 +22,10 @@ struct CommandHelp {
     const char* summary; // one line for the overview
     const char* details; // what it does, up to its option lines (and the blank line before them)
     std::vector<CommandLineOption> options = {}; // what the parser takes and the usage lists
-    // Its arguments, named for messages ("a SCRIPT"): a trailing '?' marks an optional one, a
-    // '*' one that takes every further word.
-    std::vector<const char*> arguments = {};
+    // Its arguments, each named for messages ("a SCRIPT") and bound to where its word goes.
+    std::vector<CommandLineArgument> arguments = {};
+    // What it checks once every word is read.
+    CommandCheck check = {};
     const char* notes = ""; // what the usage says after the options
     // "Exit status: ..." where the command tells more than 0 success, 1 failure, 2 bad usage.
     const char* exitStatus = nullptr;
@@ -50,6 +53,10 @@ std::string HostOverview();
 std::string CommandUsage(const CommandHelp& command);
 // What follows a usage error on standard error: the command's synopsis and where to read more.
 std::string UsageHint(const std::string& command);
+// The second words of a group's commands ("save", "diff", "apply" of "profile"), in the order
+// they are declared; and the same as a text ("save, diff, apply").
+std::vector<std::string> SecondWordsOf(const std::string& group);
+std::string CommandsOfGroupText(const std::string& group);
 // Where the command starts in argv, past the common options before it (--network PATH,
 // --network=PATH).
 int CommandStart(int argc, char** argv);

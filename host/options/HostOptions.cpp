@@ -1,23 +1,12 @@
 #include "host/options/HostOptions.h"
 
 #include "host/base/CommandLineParser.h"
-#include "host/base/WholeNumber.h"
 #include "host/options/HostHelp.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-// A positional's name for messages, without the mark of an optional one.
-std::string PositionalName(const char* name)
-{
-    std::string shown = name;
-    while (!shown.empty() && (shown.back() == '?' || shown.back() == '*'))
-        shown.pop_back();
-    return shown;
-}
 
 class Parser {
 public:
@@ -33,12 +22,12 @@ public:
         case Kind::ExtraArgument:
             if (step.word.empty())
                 return Fail("'" + command + "' needs " +
-                            (step.index < syntax.arguments.size() ? PositionalName(syntax.arguments[step.index])
+                            (step.index < syntax.arguments.size() ? syntax.arguments[step.index].Shown()
                                                                   : "no empty argument") +
                             ", not an empty text");
             if (step.kind == Kind::ExtraArgument)
                 return Fail("unexpected argument '" + ShownToken(step.word) + "' after '" + command + "'");
-            return Positional(step.index, step.word);
+            return Positional(syntax, step.index, step.word);
         case Kind::UnknownOption:
             return Fail("'" + ShownToken(step.word) + "' is not an option of '" + command + "'" +
                         words.Suggestion(step.word));
@@ -54,54 +43,14 @@ public:
         return target.Take(m_options, step.value) || Bad(step.word, target.NeedsFor(step.value));
     }
 
-    bool Positional(std::size_t index, const std::string& value)
+    // The word of the index-th argument; the last one declared takes every further word.
+    bool Positional(const CommandHelp& syntax, std::size_t index, const std::string& word)
     {
-        const std::string& command = m_options.command;
-        if (command == "lon key" && index > 0) {
-            m_options.words.push_back(value);
-            return true;
-        }
-        if (index == 0) {
-            m_options.argument = value;
-            if (command == "lon commission") {
-                const auto id = lon::NeuronId::Parse(value);
-                if (!id)
-                    return Fail("'" + value +
-                                "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them");
-                m_options.neuronId = *id;
-            }
-            return true;
-        }
-        if (index == 1)
-            return NvIndexOrName(value);
-        const auto bytes = lon::ParseHex(value);
-        if (!bytes || bytes->empty())
-            return Fail("'" + value +
-                        "' is not an NV value: give its bytes as hex digits, two a byte (00C8, or \"00 C8\")");
-        m_options.nvValue = std::vector<BYTE>(bytes->begin(), bytes->end());
-        return true;
+        const CommandLineArgument& argument = syntax.arguments[std::min(index, syntax.arguments.size() - 1)];
+        return argument.target.Take(m_options, word) || Fail(argument.target.NeedsFor(word));
     }
 
 private:
-    // A number from 0 to 4095, or a name as the plug-in gives it (a letter, then letters and
-    // digits), looked up when the node's plug-in is known.
-    bool NvIndexOrName(const std::string& value)
-    {
-        const bool isName = !value.empty() && std::isalpha(static_cast<unsigned char>(value.front())) &&
-            std::all_of(value.begin(), value.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-        if (isName) {
-            m_options.nvName = value;
-            return true;
-        }
-        const auto nv = WholeNumber(value, 0, 4095);
-        if (!nv)
-            return Fail("'" + value +
-                        "' is not an NV index or name: give a number from 0 to 4095 or a name as "
-                        "'zr3-host nv NODE' lists them");
-        m_options.nvIndex = *nv;
-        return true;
-    }
-
     bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
 
     bool Fail(const std::string& message)
@@ -124,7 +73,7 @@ const CommandHelp* FindCommand(int argc, char** argv, int& next, std::string& er
     std::string name = argv[next++];
     if (name == "lon") {
         if (next >= argc) {
-            error = "'lon' needs one of: discover, commission, address, forget, key";
+            error = "'lon' needs one of: " + CommandsOfGroupText("lon");
             return nullptr;
         }
         name += std::string(" ") + argv[next++];
@@ -138,76 +87,15 @@ const CommandHelp* FindCommand(int argc, char** argv, int& next, std::string& er
     return command;
 }
 
-// lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names.
-// One form of list at a time; --check asks the nodes, which only the table and JSON show.
-bool CheckNodes(const HostOptions& options, std::string& error)
-{
-    if (options.check && (options.namesOnly || options.csv))
-        error = std::string("'nodes' takes --check or ") + (options.csv ? "--csv" : "--names") + ", not both";
-    else if (int(options.namesOnly) + int(options.csv) + int(options.json) > 1)
-        error = "'nodes' takes one of --names, --csv and --json";
-    return error.empty();
-}
-
-bool CheckPlan(const HostOptions& options, std::string& error)
-{
-    if (!options.argument.empty() || options.servicePin || options.confirmedId || !options.name.empty() ||
-        !options.namesFile.empty() || options.programId || options.subnet || options.nodeNumber || !options.to.empty())
-        error = "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --service-pin, "
-                "--yes, --name, --names, --program-id, --subnet, --node or --to beside it";
-    return error.empty();
-}
-
-bool CheckCommission(HostOptions& options, std::string& error)
-{
-    if (!options.plan.empty())
-        return CheckPlan(options, error);
-    if (options.dryRun || options.jobs != 1) {
-        error = std::string("'lon commission ") + (options.dryRun ? "--dry-run" : "--jobs") + "' goes with --plan FILE";
-        return false;
-    }
-    if (!options.servicePin) {
-        const char* pinOnly = !options.namesFile.empty() ? "--names"
-            : options.confirmedId                        ? "--yes"
-            : options.programId                          ? "--program-id"
-            : options.secondsGiven                       ? "--seconds"
-                                                         : nullptr;
-        if (options.argument.empty())
-            error = "'lon commission' needs a NEURON_ID, --service-pin to take the device whose service pin is "
-                    "pressed next, or --plan FILE";
-        else if (pinOnly)
-            error = std::string("'") + pinOnly + "' goes with --service-pin, not with a NEURON_ID";
-        else if (options.name.empty())
-            error = "'lon commission' needs --name NAME";
-        return error.empty();
-    }
-    if (!options.secondsGiven)
-        options.listenMs = 120 * 1000;
-    if (!options.argument.empty())
-        error = "'lon commission' takes a NEURON_ID or --service-pin, not both";
-    else if (!options.name.empty() && !options.namesFile.empty())
-        error = "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
-    else if (options.name.empty() && options.namesFile.empty())
-        error = "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
-    else if (!options.namesFile.empty() && options.confirmedId)
-        error = "'--yes NEURON_ID' confirms one device: give it with --name NAME, not with --names FILE (a "
-                "terminal asks about each device of a names file)";
-    else if (!options.namesFile.empty() && options.nodeNumber)
-        error = "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
-                "next free node";
-    return error.empty();
-}
-
 std::size_t RequiredCount(const CommandHelp& syntax)
 {
     return static_cast<std::size_t>(std::count_if(syntax.arguments.begin(), syntax.arguments.end(),
-                                                  [](const char* p) { return std::string(p).back() != '?'; }));
+                                                  [](const CommandLineArgument& a) { return !a.Optional(); }));
 }
 
 std::size_t MostArguments(const CommandHelp& syntax)
 {
-    const bool repeating =
-        !syntax.arguments.empty() && std::string(syntax.arguments.back()).find('*') != std::string::npos;
+    const bool repeating = !syntax.arguments.empty() && syntax.arguments.back().TakesTheRest();
     return repeating ? CommandLineParser::kAnyNumber : syntax.arguments.size();
 }
 
@@ -247,12 +135,8 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
         if (!parser.Take(step, *syntax, words))
             return Unexpected{error};
     if (words.ArgumentCount() < RequiredCount(*syntax))
-        return Unexpected{"'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()]};
-    if (options.command == "lon discover" && options.csv && options.json)
-        return Unexpected{"'lon discover' takes --csv or --json, not both"};
-    if (options.command == "nodes" && !CheckNodes(options, error))
-        return Unexpected{error};
-    if (options.command == "lon commission" && !CheckCommission(options, error))
-        return Unexpected{error};
+        return Unexpected{"'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()].name};
+    if (const std::string problem = syntax->check.ProblemOf(options); !problem.empty())
+        return Unexpected{problem};
     return options;
 }

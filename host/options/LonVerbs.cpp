@@ -41,6 +41,83 @@ OptionTarget SecondsTarget()
         },
         [](const std::string&) { return std::string("a number of seconds from 0.001 to 3600"); });
 }
+// The NEURON_ID of lon commission, kept as given too.
+OptionTarget NeuronIdArgument()
+{
+    return OptionTarget::Into<HostOptions>(
+        [](HostOptions& options, const std::string& word) {
+            const auto id = lon::NeuronId::Parse(word);
+            if (id) {
+                options.argument = word;
+                options.neuronId = *id;
+            }
+            return id.has_value();
+        },
+        [](const std::string& word) {
+            return "'" + word + "' is not a Neuron ID: give 12 hex digits, as 'lon discover' prints them";
+        });
+}
+
+std::string DiscoverProblem(HostOptions& options)
+{
+    return options.csv && options.json ? "'lon discover' takes --csv or --json, not both" : "";
+}
+
+// lon commission takes a NEURON_ID and --name, or --service-pin and --name or --names, or --plan.
+std::string PlanProblem(const HostOptions& options)
+{
+    if (!options.argument.empty() || options.servicePin || options.confirmedId || !options.name.empty() ||
+        !options.namesFile.empty() || options.programId || options.subnet || options.nodeNumber || !options.to.empty())
+        return "'lon commission --plan' takes every device from the plan: give no NEURON_ID, --service-pin, "
+               "--yes, --name, --names, --program-id, --subnet, --node or --to beside it";
+    return "";
+}
+
+std::string NeuronIdProblem(const HostOptions& options)
+{
+    const char* pinOnly = !options.namesFile.empty() ? "--names"
+        : options.confirmedId                        ? "--yes"
+        : options.programId                          ? "--program-id"
+        : options.secondsGiven                       ? "--seconds"
+                                                     : nullptr;
+    if (options.argument.empty())
+        return "'lon commission' needs a NEURON_ID, --service-pin to take the device whose service pin is "
+               "pressed next, or --plan FILE";
+    if (pinOnly)
+        return std::string("'") + pinOnly + "' goes with --service-pin, not with a NEURON_ID";
+    if (options.name.empty())
+        return "'lon commission' needs --name NAME";
+    return "";
+}
+
+// With --service-pin the wait for each pin is 120 s unless --seconds says otherwise.
+std::string ServicePinProblem(HostOptions& options)
+{
+    if (!options.secondsGiven)
+        options.listenMs = 120 * 1000;
+    if (!options.argument.empty())
+        return "'lon commission' takes a NEURON_ID or --service-pin, not both";
+    if (!options.name.empty() && !options.namesFile.empty())
+        return "'lon commission --service-pin' takes --name NAME or --names FILE, not both";
+    if (options.name.empty() && options.namesFile.empty())
+        return "'lon commission --service-pin' needs --name NAME (one device) or --names FILE (one device a line)";
+    if (!options.namesFile.empty() && options.confirmedId)
+        return "'--yes NEURON_ID' confirms one device: give it with --name NAME, not with --names FILE (a "
+               "terminal asks about each device of a names file)";
+    if (!options.namesFile.empty() && options.nodeNumber)
+        return "'--node' gives one device its node number: with --names, leave it out, and each device takes the "
+               "next free node";
+    return "";
+}
+
+std::string CommissionProblem(HostOptions& options)
+{
+    if (!options.plan.empty())
+        return PlanProblem(options);
+    if (options.dryRun || options.jobs != 1)
+        return std::string("'lon commission ") + (options.dryRun ? "--dry-run" : "--jobs") + "' goes with --plan FILE";
+    return options.servicePin ? ServicePinProblem(options) : NeuronIdProblem(options);
+}
 } // namespace
 
 CommandHelp LonDiscoverVerb()
@@ -74,6 +151,7 @@ CommandHelp LonDiscoverVerb()
                      "each time)",
                      Timeout<HostOptions>()},
                     {"--retries", "N", "how often it is asked again, 0 to 15", Retries<HostOptions>()}},
+        .check = DiscoverProblem,
     };
 }
 
@@ -149,7 +227,8 @@ CommandHelp LonCommissionVerb()
                     {"--to", "IP", "reach it at this IP address", DeviceAddress()},
                     TimeoutForThisRun<HostOptions>(),
                     RetriesForThisRun<HostOptions>()},
-        .arguments = {"a NEURON_ID?"},
+        .arguments = {{"a NEURON_ID?", NeuronIdArgument()}},
+        .check = CommissionProblem,
         .exitStatus = "Exit status: 0 when every name or plan row was commissioned (or already was), 1 when\n"
                       "a commission failed, the plan was refused or the wait ended without a pin, 2 bad usage.\n",
     };
@@ -194,7 +273,7 @@ CommandHelp LonForgetVerb()
         .summary = "remove a node from the network store",
         .details = "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
                    "its address.\n",
-        .arguments = {"a NODE"},
+        .arguments = {{"a NODE", OptionTarget::Text(&HostOptions::argument)}},
     };
 }
 
@@ -225,6 +304,7 @@ CommandHelp LonKeyVerb()
                     {"--jobs", "K", "push to K nodes at once (1 to 256)", Jobs<HostOptions>()},
                     TimeoutForThisRun<HostOptions>(),
                     RetriesForThisRun<HostOptions>()},
-        .arguments = {"an ACTION (set, generate, show or push)", "WORD*?"},
+        .arguments = {{"an ACTION (set, generate, show or push)", OptionTarget::Text(&HostOptions::argument)},
+                      {"WORD*?", OptionTarget::List(&HostOptions::words)}},
     };
 }

@@ -1,10 +1,66 @@
 // The commissioned nodes: listing them, their NVs, winking one.
 #include "host/options/Verbs.h"
 
+#include "host/base/WholeNumber.h"
 #include "host/options/CommonOptions.h"
 #include "host/options/HostOptions.h"
 
+#include <algorithm>
+#include <cctype>
+
 using namespace common_options;
+
+namespace {
+// A number from 0 to 4095, or a name as the plug-in gives it (a letter, then letters and
+// digits), looked up when the node's plug-in is known.
+OptionTarget NvIndexOrName()
+{
+    return OptionTarget::Into<HostOptions>(
+        [](HostOptions& options, const std::string& word) {
+            const bool isName = !word.empty() && std::isalpha(static_cast<unsigned char>(word.front())) &&
+                std::all_of(word.begin(), word.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (isName) {
+                options.nvName = word;
+                return true;
+            }
+            const auto nv = WholeNumber(word, 0, 4095);
+            if (nv)
+                options.nvIndex = *nv;
+            return nv.has_value();
+        },
+        [](const std::string& word) {
+            return "'" + word +
+                "' is not an NV index or name: give a number from 0 to 4095 or a name as 'zr3-host nv NODE' lists "
+                "them";
+        });
+}
+
+OptionTarget NvValue()
+{
+    return OptionTarget::Into<HostOptions>(
+        [](HostOptions& options, const std::string& word) {
+            const auto bytes = lon::ParseHex(word);
+            if (!bytes || bytes->empty())
+                return false;
+            options.nvValue = std::vector<BYTE>(bytes->begin(), bytes->end());
+            return true;
+        },
+        [](const std::string& word) {
+            return "'" + word + "' is not an NV value: give its bytes as hex digits, two a byte (00C8, or \"00 C8\")";
+        });
+}
+
+// One form of list at a time; --check asks the nodes, which only the table and JSON show.
+std::string NodesProblem(HostOptions& options)
+{
+    if (options.check && (options.namesOnly || options.csv))
+        return std::string("'nodes' takes --check or ") + (options.csv ? "--csv" : "--names") + ", not both";
+    if (int(options.namesOnly) + int(options.csv) + int(options.json) > 1)
+        return "'nodes' takes one of --names, --csv and --json";
+    return "";
+}
+} // namespace
 
 CommandHelp NodesVerb()
 {
@@ -29,6 +85,7 @@ CommandHelp NodesVerb()
                      OptionTarget::Switch(&HostOptions::json)},
                     TimeoutForThisRun<HostOptions>(),
                     RetriesForThisRun<HostOptions>()},
+        .check = NodesProblem,
         .exitStatus = "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
                       "node that does not answer, 2 bad usage.\n",
     };
@@ -51,7 +108,9 @@ CommandHelp NvVerb()
         .options = {{"--log", "FILE", "the write log to append the update to", OptionTarget::Text(&HostOptions::log)},
                     TimeoutForThisRun<HostOptions>(),
                     RetriesForThisRun<HostOptions>()},
-        .arguments = {"a NODE", "INDEX?", "HEX?"},
+        .arguments = {{"a NODE", OptionTarget::Text(&HostOptions::argument)},
+                      {"INDEX?", NvIndexOrName()},
+                      {"HEX?", NvValue()}},
     };
 }
 
@@ -64,6 +123,6 @@ CommandHelp WinkVerb()
         .details = "Asks NODE for its status, then sends it the wink message.\n"
                    "\n",
         .options = {TimeoutForThisRun<HostOptions>(), RetriesForThisRun<HostOptions>()},
-        .arguments = {"a NODE"},
+        .arguments = {{"a NODE", OptionTarget::Text(&HostOptions::argument)}},
     };
 }

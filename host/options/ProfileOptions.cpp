@@ -10,28 +10,25 @@
 namespace {
 std::string FirstWord(const std::string& name) { return name.substr(0, name.find(' ')); }
 
-// "save", "diff" and "apply" of the profile commands.
-std::vector<std::string> SecondWordsOf(const std::string& group)
-{
-    std::vector<std::string> words;
-    for (const CommandHelp& command : HostCommands())
-        if (FirstWord(command.name) == group)
-            words.push_back(std::string(command.name).substr(group.size() + 1));
-    return words;
-}
-
 std::string Named(const ProfileOptions& options)
 {
     return options.command == "log" ? "log" : "profile " + options.command;
 }
 
 // One step of the command's words; false, with the error set, when it is bad usage.
-bool Take(ProfileOptions& options, const CommandLineParser::Step& step, const CommandLineParser& words,
-          std::string& error)
+bool Take(ProfileOptions& options, const CommandHelp& syntax, const CommandLineParser::Step& step,
+          const CommandLineParser& words, std::string& error)
 {
     using Kind = CommandLineParser::Kind;
     switch (step.kind) {
-    case Kind::Argument: options.file = step.word; return true;
+    case Kind::Argument: {
+        const OptionTarget& target = syntax.arguments[step.index].target;
+        if (!target.Take(options, step.word)) {
+            error = target.NeedsFor(step.word);
+            return false;
+        }
+        return true;
+    }
     case Kind::ExtraArgument:
         error = "unexpected '" + ShownToken(step.word) + "' after " + (options.file.empty() ? "the command" : "FILE");
         return false;
@@ -125,7 +122,7 @@ Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
     CommandLineParser words(std::move(given), {&syntax.options, &common}, syntax.arguments.size());
     std::string error;
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
-        if (!Take(options, step, words, error))
+        if (!Take(options, syntax, step, words, error))
             return Unexpected{error};
     if (!CheckCombination(options, error))
         return Unexpected{error};

@@ -25,7 +25,7 @@ CommandHelp ProfileSaveVerb()
                     ModuleInstead<ProfileOptions>(),
                     TimeoutForThisRun<ProfileOptions>(),
                     RetriesForThisRun<ProfileOptions>()},
-        .arguments = {"a profile FILE"},
+        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
         .profileCommand = true,
     };
 }
@@ -50,7 +50,7 @@ CommandHelp ProfileDiffVerb()
                     ModuleInstead<ProfileOptions>(),
                     TimeoutForThisRun<ProfileOptions>(),
                     RetriesForThisRun<ProfileOptions>()},
-        .arguments = {"a profile FILE"},
+        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
         .exitStatus = "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
                       "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
                       "says why).\n",
@@ -94,7 +94,7 @@ CommandHelp ProfileApplyVerb()
                     ModuleInstead<ProfileOptions>(),
                     TimeoutForThisRun<ProfileOptions>(),
                     RetriesForThisRun<ProfileOptions>()},
-        .arguments = {"a profile FILE"},
+        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
         .profileCommand = true,
     };
 }

@@ -22,7 +22,7 @@ CommandHelp RegisterVerb()
                      OptionTarget::Switch(&HostOptions::system)},
                     {"--registry", "PATH", "the user's store to register in",
                      OptionTarget::Text(&HostOptions::registry)}},
-        .arguments = {"a MODULE?"},
+        .arguments = {{"a MODULE?", OptionTarget::Text(&HostOptions::argument)}},
     };
 }
 
@@ -37,6 +37,6 @@ CommandHelp UnregisterVerb()
                    "\n",
         .options = {{"--system", "", "from the system store (as root)", OptionTarget::Switch(&HostOptions::system)},
                     {"--registry", "PATH", "the user's store", OptionTarget::Text(&HostOptions::registry)}},
-        .arguments = {"a MODULE?"},
+        .arguments = {{"a MODULE?", OptionTarget::Text(&HostOptions::argument)}},
     };
 }

@@ -66,6 +66,6 @@ CommandHelp RunVerb()
                     RetriesForThisRun<HostOptions>(),
                     {"--registry", "PATH", "the user's store to find the plug-in in",
                      OptionTarget::Text(&HostOptions::registry)}},
-        .arguments = {"a SCRIPT"},
+        .arguments = {{"a SCRIPT", OptionTarget::Text(&HostOptions::argument)}},
     };
 }
