@@ -6,6 +6,36 @@
 
 using namespace common_options;
 
+namespace {
+// A profile command's own options, then those of the plug-in and the transactions.
+std::vector<CommandLineOption> WithPluginAndTimer(std::vector<CommandLineOption> options)
+{
+    options.push_back(ModuleInstead<ProfileOptions>());
+    options.push_back(TimeoutForThisRun<ProfileOptions>());
+    options.push_back(RetriesForThisRun<ProfileOptions>());
+    return options;
+}
+
+// diff and apply: the nodes to work on and how many at once, the command's own options, then
+// those of the plug-in and the transactions.
+std::vector<CommandLineOption> FleetOptions(const std::vector<CommandLineOption>& own)
+{
+    std::vector<CommandLineOption> options{
+        NodesToWorkOn(),
+        {"--all", "", "every commissioned node", OptionTarget::Switch(&ProfileOptions::all)},
+        {"--simulated", "", "the built-in simulated node", OptionTarget::Switch(&ProfileOptions::simulated)},
+        {"--jobs", "K", "work on K nodes at once (1 to 256)", Jobs<ProfileOptions>()},
+    };
+    options.insert(options.end(), own.begin(), own.end());
+    return WithPluginAndTimer(std::move(options));
+}
+
+std::vector<CommandLineArgument> ProfileFile()
+{
+    return {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}};
+}
+} // namespace
+
 CommandHelp ProfileSaveVerb()
 {
     return {
@@ -17,15 +47,14 @@ CommandHelp ProfileSaveVerb()
                    "node holds it (a level above 100 %) is named with why; then nothing is written and the\n"
                    "exit status is 1, unless --partial saves the other fields.\n"
                    "\n",
-        .options = {{"--node", "NODE", "a commissioned node", OptionTarget::List(&ProfileOptions::nodes)},
-                    {"--simulated", "", "the built-in simulated node (it lives only as long as the command)",
-                     OptionTarget::Switch(&ProfileOptions::simulated)},
-                    {"--partial", "", "save the fields that can be saved when others must be left out",
-                     OptionTarget::Switch(&ProfileOptions::partial)},
-                    ModuleInstead<ProfileOptions>(),
-                    TimeoutForThisRun<ProfileOptions>(),
-                    RetriesForThisRun<ProfileOptions>()},
-        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
+        .options = WithPluginAndTimer({
+            {"--node", "NODE", "a commissioned node", OptionTarget::List(&ProfileOptions::nodes)},
+            {"--simulated", "", "the built-in simulated node (it lives only as long as the command)",
+             OptionTarget::Switch(&ProfileOptions::simulated)},
+            {"--partial", "", "save the fields that can be saved when others must be left out",
+             OptionTarget::Switch(&ProfileOptions::partial)},
+        }),
+        .arguments = ProfileFile(),
         .profileCommand = true,
     };
 }
@@ -38,19 +67,13 @@ CommandHelp ProfileDiffVerb()
         .summary = "compare nodes with a profile",
         .details = "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
                    "\n",
-        .options = {NodesToWorkOn(),
-                    {"--all", "", "every commissioned node", OptionTarget::Switch(&ProfileOptions::all)},
-                    {"--simulated", "", "the built-in simulated node",
-                     OptionTarget::Switch(&ProfileOptions::simulated)},
-                    {"--jobs", "K", "work on K nodes at once (1 to 256)", Jobs<ProfileOptions>()},
-                    {"--json", "",
-                     "one JSON object a node: node, neuron_id, result (matches, differs,\n"
-                     "cannot be read, not read), fields [{field, profile, node}], problem",
-                     OptionTarget::Switch(&ProfileOptions::json)},
-                    ModuleInstead<ProfileOptions>(),
-                    TimeoutForThisRun<ProfileOptions>(),
-                    RetriesForThisRun<ProfileOptions>()},
-        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
+        .options = FleetOptions({
+            {"--json", "",
+             "one JSON object a node: node, neuron_id, result (matches, differs,\n"
+             "cannot be read, not read), fields [{field, profile, node}], problem",
+             OptionTarget::Switch(&ProfileOptions::json)},
+        }),
+        .arguments = ProfileFile(),
         .exitStatus = "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
                       "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
                       "says why).\n",
@@ -72,29 +95,22 @@ CommandHelp ProfileApplyVerb()
                    "every node (the failed ones first) cut to the terminal's width; elsewhere a line per node\n"
                    "as it finishes. The summary names the failed nodes and the command that retries them.\n"
                    "\n",
-        .options = {NodesToWorkOn(),
-                    {"--all", "", "every commissioned node", OptionTarget::Switch(&ProfileOptions::all)},
-                    {"--simulated", "", "the built-in simulated node",
-                     OptionTarget::Switch(&ProfileOptions::simulated)},
-                    {"--jobs", "K", "work on K nodes at once (1 to 256)", Jobs<ProfileOptions>()},
-                    {"--dry-run", "", "say what would be written, write nothing",
-                     OptionTarget::Switch(&ProfileOptions::dryRun)},
-                    {"--log", "FILE", "the write log to append each write to",
-                     OptionTarget::Text(&ProfileOptions::log)},
-                    {"--resume", "",
-                     "skip the nodes the write log shows already brought to this profile,\n"
-                     "when a read finds them still there",
-                     OptionTarget::Switch(&ProfileOptions::resume)},
-                    {"--table", "", "the table also when the output is no terminal",
-                     OptionTarget::Switch(&ProfileOptions::table)},
-                    {"--json", "",
-                     "one JSON object a node as it finishes: node, neuron_id, result,\n"
-                     "fields, problem (when it failed); no summary",
-                     OptionTarget::Switch(&ProfileOptions::json)},
-                    ModuleInstead<ProfileOptions>(),
-                    TimeoutForThisRun<ProfileOptions>(),
-                    RetriesForThisRun<ProfileOptions>()},
-        .arguments = {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}},
+        .options = FleetOptions({
+            {"--dry-run", "", "say what would be written, write nothing",
+             OptionTarget::Switch(&ProfileOptions::dryRun)},
+            {"--log", "FILE", "the write log to append each write to", OptionTarget::Text(&ProfileOptions::log)},
+            {"--resume", "",
+             "skip the nodes the write log shows already brought to this profile,\n"
+             "when a read finds them still there",
+             OptionTarget::Switch(&ProfileOptions::resume)},
+            {"--table", "", "the table also when the output is no terminal",
+             OptionTarget::Switch(&ProfileOptions::table)},
+            {"--json", "",
+             "one JSON object a node as it finishes: node, neuron_id, result,\n"
+             "fields, problem (when it failed); no summary",
+             OptionTarget::Switch(&ProfileOptions::json)},
+        }),
+        .arguments = ProfileFile(),
         .profileCommand = true,
     };
 }
