@@ -29,9 +29,6 @@ const std::vector<CommandHelp>& Commands()
     return commands;
 }
 
-// Commands whose name is two words share their first word.
-constexpr const char* kGroups[] = {"lon", "profile"};
-
 constexpr const char* kStores = "Registry stores:\n"
                                 "  The user's store is --registry PATH, else $ZR3_REGISTRY, else\n"
                                 "  $XDG_DATA_HOME/zr3-host/registry.db (~/.local/share/zr3-host/registry.db).\n"
@@ -51,17 +48,16 @@ bool IsHelpFlag(const char* argument)
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
-bool IsGroup(const std::string& word)
-{
-    for (const char* group : kGroups)
-        if (word == group)
-            return true;
-    return false;
-}
+// A group is the first word its commands share ("lon" of "lon discover").
+bool IsGroup(const std::string& word) { return !SecondWordsOf(word).empty(); }
 
+// The common options that may come before the command: those with a value (the stores).
 bool IsCommonOption(const char* word)
 {
-    return std::strcmp(word, "--registry") == 0 || std::strcmp(word, "--network") == 0;
+    for (const CommandLineOption& option : HostCommonOptions())
+        if (option.TakesValue() && option.name == word)
+            return true;
+    return false;
 }
 
 // The value of option in argv, given as "--module m.so" or "--module=m.so".
