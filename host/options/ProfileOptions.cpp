@@ -54,35 +54,6 @@ bool Take(ProfileOptions& options, const CommandHelp& syntax, const CommandLineP
     return true;
 }
 
-bool CheckCombination(const ProfileOptions& options, std::string& error)
-{
-    if (options.help)
-        return true;
-    const std::string name = Named(options);
-    if (options.command != "log" && options.file.empty()) {
-        error = "'" + name + "' needs a profile FILE";
-        return false;
-    }
-    if (options.all && !options.nodes.empty()) {
-        error = "give either --node or --all, not both";
-        return false;
-    }
-    if (options.table && options.json) {
-        error = "give either --table or --json, not both";
-        return false;
-    }
-    if (options.simulated && (options.all || !options.nodes.empty())) {
-        error = "--simulated names the built-in simulated node; give it without --node and --all";
-        return false;
-    }
-    if (options.command != "log" && !options.simulated && !options.all && options.nodes.empty()) {
-        error = "'" + name + "' needs " +
-            (options.command == "save" ? "the node to read: --node NODE" : "the nodes to work on: --node NODE, --all") +
-            ", or --simulated for the built-in simulated node";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 bool IsProfileCommand(const char* word)
@@ -124,7 +95,9 @@ Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
         if (!Take(options, syntax, step, words, error))
             return Unexpected{error};
-    if (!CheckCombination(options, error))
-        return Unexpected{error};
+    if (options.help)
+        return options;
+    if (const std::string problem = syntax.check.ProblemOf(options); !problem.empty())
+        return Unexpected{problem};
     return options;
 }

@@ -30,6 +30,31 @@ std::vector<CommandLineOption> FleetOptions(const std::vector<CommandLineOption>
     return WithPluginAndTimer(std::move(options));
 }
 
+// What every profile command refuses, and what the node or nodes to work on are called when
+// they are missing.
+std::string ProblemOf(const ProfileOptions& options, const std::string& missing)
+{
+    if (options.file.empty())
+        return "'profile " + options.command + "' needs a profile FILE";
+    if (options.all && !options.nodes.empty())
+        return "give either --node or --all, not both";
+    if (options.table && options.json)
+        return "give either --table or --json, not both";
+    if (options.simulated && (options.all || !options.nodes.empty()))
+        return "--simulated names the built-in simulated node; give it without --node and --all";
+    if (!options.simulated && !options.all && options.nodes.empty())
+        return "'profile " + options.command + "' needs " + missing +
+            ", or --simulated for the built-in simulated node";
+    return "";
+}
+
+std::string SaveProblem(ProfileOptions& options) { return ProblemOf(options, "the node to read: --node NODE"); }
+
+std::string FleetProblem(ProfileOptions& options)
+{
+    return ProblemOf(options, "the nodes to work on: --node NODE, --all");
+}
+
 std::vector<CommandLineArgument> ProfileFile()
 {
     return {{"a profile FILE", OptionTarget::Text(&ProfileOptions::file)}};
@@ -55,6 +80,7 @@ CommandHelp ProfileSaveVerb()
              OptionTarget::Switch(&ProfileOptions::partial)},
         }),
         .arguments = ProfileFile(),
+        .check = SaveProblem,
         .profileCommand = true,
     };
 }
@@ -74,6 +100,7 @@ CommandHelp ProfileDiffVerb()
              OptionTarget::Switch(&ProfileOptions::json)},
         }),
         .arguments = ProfileFile(),
+        .check = FleetProblem,
         .exitStatus = "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
                       "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
                       "says why).\n",
@@ -111,6 +138,7 @@ CommandHelp ProfileApplyVerb()
              OptionTarget::Switch(&ProfileOptions::json)},
         }),
         .arguments = ProfileFile(),
+        .check = FleetProblem,
         .profileCommand = true,
     };
 }
