@@ -87,6 +87,14 @@ public:
         return m_take(&options, word);
     }
 
+    // Whether the target stores into Options; none stores nowhere.
+    template <class Options>
+    bool BindsTo() const
+    {
+        return m_take && m_options == typeid(Options);
+    }
+    bool Binds() const { return static_cast<bool>(m_take); }
+
     // What the option's value must be, said after "needs": "a number of jobs from 1 to 256".
     std::string NeedsFor(const std::string& word) const { return m_needs ? m_needs(word) : std::string(); }
     bool TakesEmpty() const { return m_takesEmpty; }

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +220,26 @@ TEST(CommandLineParserOptionLines, PutEachMeaningAtTheColumn)
               "            only this program ID\n"
               "  --ip IP   the address,\n"
               "            or derived\n");
+}
+
+// Every option and argument a command declares stores into the options that command parses
+// into (a profile command's into ProfileOptions), so that none is refused only once given; only
+// those answered before parsing (help's) store nowhere.
+TEST(CommandLineParserTable, EveryTargetIsBoundToItsCommandsOptions)
+{
+    const auto bindsRight = [](const CommandHelp& command, const OptionTarget& target) {
+        if (command.name == std::string("help"))
+            return !target.Binds();
+        return command.profileCommand ? target.BindsTo<ProfileOptions>() : target.BindsTo<HostOptions>();
+    };
+    for (const CommandHelp& command : HostCommands()) {
+        for (const CommandLineOption& option : command.options)
+            EXPECT_TRUE(bindsRight(command, option.target)) << command.name << " " << option.name;
+        for (const CommandLineArgument& argument : command.arguments)
+            EXPECT_TRUE(bindsRight(command, argument.target)) << command.name << " " << argument.name;
+    }
+    for (const CommandLineOption& option : HostCommonOptions())
+        EXPECT_EQ(option.target.BindsTo<HostOptions>(), option.TakesValue()) << option.name;
 }
 
 // A synopsis completes each option its usage names with the option's value name, a name whole
