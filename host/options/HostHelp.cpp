@@ -140,6 +140,20 @@ std::string Synopsis(const CommandHelp& command)
     return command.name + (usage.empty() ? "" : " " + usage);
 }
 
+std::string UsageProblemOf(const CommandLineParser::Step& step, const std::string& command,
+                           const CommandLineParser& words)
+{
+    using Kind = CommandLineParser::Kind;
+    switch (step.kind) {
+    case Kind::UnknownOption:
+        return "'" + ShownToken(step.word) + "' is not an option of '" + command + "'" + words.Suggestion(step.word);
+    case Kind::MissingValue: return "'" + step.word + "' needs a value";
+    case Kind::ValueOfSwitch: return CommandLineParser::SwitchGivenValue(step.word);
+    case Kind::Repeated: return CommandLineParser::GivenAgain(command, step.word);
+    default: return "";
+    }
+}
+
 std::string HostOverview()
 {
     std::string text = "Usage: zr3-host COMMAND [ARGUMENTS] [OPTIONS]\n"

@@ -7,6 +7,7 @@
 #include "host/base/CommandCheck.h"
 #include "host/base/CommandLineArgument.h"
 #include "host/base/CommandLineOption.h"
+#include "host/base/CommandLineParser.h"
 
 #include <optional>
 #include <ostream>
@@ -46,6 +47,12 @@ std::string CommandSuggestion(const std::string& name);
 
 // "lon discover [--seconds N] [--to IP] ...": its name, usage and options.
 std::string Synopsis(const CommandHelp& command);
+
+// What is wrong with a step of command's words, said alike for every command: an option it does
+// not take, one without its value, a switch given one, an option given again; "" for any other
+// step.
+std::string UsageProblemOf(const CommandLineParser::Step& step, const std::string& command,
+                           const CommandLineParser& words);
 
 // zr3-host --help: every command's synopsis and summary, the common options and the stores.
 std::string HostOverview();

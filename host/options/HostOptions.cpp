@@ -29,11 +29,9 @@ public:
                 return Fail("unexpected argument '" + ShownToken(step.word) + "' after '" + command + "'");
             return Positional(syntax, step.index, step.word);
         case Kind::UnknownOption:
-            return Fail("'" + ShownToken(step.word) + "' is not an option of '" + command + "'" +
-                        words.Suggestion(step.word));
-        case Kind::MissingValue: return Fail("'" + step.word + "' needs a value");
-        case Kind::ValueOfSwitch: return Fail(CommandLineParser::SwitchGivenValue(step.word));
-        case Kind::Repeated: return Fail(CommandLineParser::GivenAgain(command, step.word));
+        case Kind::MissingValue:
+        case Kind::ValueOfSwitch:
+        case Kind::Repeated: return Fail(UsageProblemOf(step, command, words));
         case Kind::Option: break;
         case Kind::End: return true;
         }

@@ -33,12 +33,9 @@ bool Take(ProfileOptions& options, const CommandHelp& syntax, const CommandLineP
         error = "unexpected '" + ShownToken(step.word) + "' after " + (options.file.empty() ? "the command" : "FILE");
         return false;
     case Kind::UnknownOption:
-        error = "'" + ShownToken(step.word) + "' is not an option of '" + Named(options) + "'" +
-            words.Suggestion(step.word);
-        return false;
-    case Kind::MissingValue: error = "'" + step.word + "' needs a value"; return false;
-    case Kind::ValueOfSwitch: error = CommandLineParser::SwitchGivenValue(step.word); return false;
-    case Kind::Repeated: error = CommandLineParser::GivenAgain(Named(options), step.word); return false;
+    case Kind::MissingValue:
+    case Kind::ValueOfSwitch:
+    case Kind::Repeated: error = UsageProblemOf(step, Named(options), words); return false;
     case Kind::Option: break;
     case Kind::End: return true;
     }
