@@ -39,8 +39,8 @@ std::span<const CommandHelp> HostCommands();
 const CommandHelp* FindCommandHelp(const std::string& name);
 // The options every command takes beside its own, bound to HostOptions.
 const std::vector<CommandLineOption>& HostCommonOptions();
-// Those the profile command takes beside its own, bound to ProfileOptions: --help, and but on
-// log the stores.
+// Those a profile command takes beside its own, bound to ProfileOptions: --help, and the
+// stores on every one but log.
 std::vector<CommandLineOption> ProfileCommonOptions(const CommandHelp& command);
 // "; did you mean 'nodes'?" for the command nearest a mistyped one ("lon discovr" too), or "".
 std::string CommandSuggestion(const std::string& name);
