@@ -3,6 +3,7 @@
 #include "host/base/StandardOutput.h"
 #include "host/base/UserText.h"
 #include "host/cli/HostVersion.h"
+#include "host/cli/WindowHostLauncher.h"
 #include "host/hosting/ClientSite.h"
 #include "host/hosting/InstalledModule.h"
 #include "host/hosting/NodePlugin.h"
@@ -13,6 +14,8 @@
 #include "host/network/NetworkCommands.h"
 #include "host/network/ServedNode.h"
 #include "host/options/HostHelp.h"
+#include "host/options/ProfileOptions.h"
+#include "host/profile/ProfileCommands.h"
 #include "host/script/NodeCallTally.h"
 #include "host/script/ScriptParser.h"
 #include "host/script/ScriptSession.h"
@@ -35,7 +38,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +164,8 @@ const char* InputAt(const std::string& trace, const std::string& script, const N
     return nullptr;
 }
 
+int StartWindowHost(int, char** argv) { return WindowHostLauncher::Start(argv); }
+
 constexpr const char* kCheckTheNode = " Check that the node is powered and on the network ('zr3-host nodes --check').";
 } // namespace
 
@@ -274,13 +278,14 @@ int PrintHostVersion(const HostOptions& options)
     return 0;
 }
 
-int RunHostCommand(const HostOptions& options)
+const std::vector<CommandHandler>& CommandHandlers()
 {
-    static const std::map<std::string, int (*)(const HostOptions&)> commands{
+    static const std::vector<CommandHandler> handlers{
         {"register", RegisterModule},
         {"unregister", UnregisterModule},
-        {"registry", PrintRegistry},
+        {"open", nullptr, StartWindowHost},
         {"run", RunScript},
+        {"registry", PrintRegistry},
         {"lon discover", DiscoverNodes},
         {"lon commission", CommissionNode},
         {"lon address", HostAddressCommand},
@@ -292,5 +297,33 @@ int RunHostCommand(const HostOptions& options)
         {"help", PrintHostHelp},
         {"version", PrintHostVersion},
     };
-    return FinishStandardOutput(commands.at(options.command)(options));
+    return handlers;
+}
+
+const CommandHandler* FindCommandHandler(const std::string& command)
+{
+    for (const CommandHandler& handler : CommandHandlers())
+        if (command == handler.name)
+            return &handler;
+    return nullptr;
+}
+
+int RunHostCommand(const HostOptions& options)
+{
+    return FinishStandardOutput(FindCommandHandler(options.command)->run(options));
+}
+
+int RunHostCommandLine(int argc, char** argv)
+{
+    // The profile commands have their own parser; help on them comes from the one table.
+    const int start = CommandStart(argc, argv);
+    if (start < argc && IsProfileCommand(argv[start]) && !FindHelpRequest(argc, argv))
+        return ProfileCommandMain(argc, argv);
+    const auto options = ParseHostOptions(argc, argv);
+    if (!options) {
+        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
+        return 2;
+    }
+    const CommandHandler& handler = *FindCommandHandler(options->command);
+    return handler.main ? handler.main(argc, argv) : RunHostCommand(*options);
 }

@@ -2,6 +2,9 @@
 
 #include "host/base/CommandLineParser.h"
 #include "host/base/NearestWord.h"
+#include "host/options/CommonOptions.h"
+#include "host/options/HostOptions.h"
+#include "host/options/Verbs.h"
 #include "platform/text/MessageText.h"
 
 #include <algorithm>
@@ -9,12 +12,7 @@
 #include <vector>
 
 namespace {
-const CommandLineOption kTimeoutForThisRun{"--timeout", "MS",
-                                           "the transmit timer, 16 to 3072 ms, for this run (default: 'lon address')"};
-const CommandLineOption kRetriesForThisRun{"--retries", "N", "how often a message is repeated, 0 to 15, for this run"};
-const CommandLineOption kModuleInstead{"--module", "MODULE", "this plug-in module instead of the registered one"};
-const CommandLineOption kWriteLog{"--log", "FILE", "the write log to append each NV write to"};
-const CommandLineOption kNodes{"--node", "NODE", "a commissioned node; repeat for more", true};
+using namespace common_options;
 
 // The column where an option's meaning starts in the usage texts.
 constexpr std::size_t kMeaningColumn = 21;
@@ -22,390 +20,14 @@ constexpr std::size_t kMeaningColumn = 21;
 const std::vector<CommandHelp>& Commands()
 {
     static const std::vector<CommandHelp> commands{
-        {
-            .name = "register",
-            .synopsis = "register [MODULE] [--system] [--registry PATH]",
-            .summary = "self-register a plug-in module",
-            .details = "Loads MODULE and calls its DllRegisterServer, which records its classes with the module's\n"
-                       "absolute path, all in one registry transaction. A module not marked self-registering\n"
-                       "(OLESelfRegister) is refused. Without MODULE: the module installed with zr3-host\n"
-                       "(PREFIX/lib/zr3/ZR3_6a.so beside PREFIX/bin/zr3-host, or ZR3_6a.so beside zr3-host in a\n"
-                       "build tree).\n"
-                       "\n",
-            .options = {{"--system", "", "register for every user, in the system store (as root)"},
-                        {"--registry", "PATH", "the user's store to register in"}},
-            .arguments = {"a MODULE?"},
-        },
-        {
-            .name = "unregister",
-            .synopsis = "unregister [MODULE] [--system] [--registry PATH]",
-            .summary = "take a module's registration away",
-            .details = "Loads MODULE and calls its DllUnregisterServer. Without MODULE: the module installed\n"
-                       "with zr3-host, as for register.\n"
-                       "\n",
-            .options = {{"--system", "", "from the system store (as root)"},
-                        {"--registry", "PATH", "the user's store"}},
-            .arguments = {"a MODULE?"},
-        },
-        {
-            .name = "open",
-            .synopsis = "open [--module MODULE] [--node NODE] [--configure] [--snapshot DIR] [--trace FILE] "
-                        "[--log FILE] [--timeout MS] [--retries N] [--registry PATH]",
-            .summary = "open the sheet in a window on the node",
-            .details = "Shows the network window: the built-in simulated room controller and the network store's\n"
-                       "nodes, whether each answers, and the commands on them (discover, commission, wink, NV,\n"
-                       "profiles, write log). Return or a double-click on a node opens the plug-in's property\n"
-                       "sheet on it; the title says when that node stops answering meanwhile. Ctrl+Q quits.\n"
-                       "Without --node, the built-in node's row is selected. Without --module, the plug-in\n"
-                       "registered for the node's program ID is used. Without a display it says so; --snapshot\n"
-                       "needs none.\n"
-                       "\n",
-            .options = {kModuleInstead,
-                        {"--node", "NODE", "select a commissioned node, by its name in the network store"},
-                        {"--configure", "", "open the property sheet on the selected node at once"},
-                        {"--snapshot", "DIR",
-                         "render the network window, its dialogs, every page of the sheet\n"
-                         "on the selected node and the About box to PNG files in DIR, then\n"
-                         "quit (works with QT_QPA_PLATFORM=offscreen)"},
-                        {"--trace", "FILE",
-                         "write the node traffic, message boxes and where each dialog\n"
-                         "and its controls lie on the screen to FILE, as JSON Lines"},
-                        kWriteLog,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun,
-                        {"--registry", "PATH", "the user's store to find the plug-in in"}},
-        },
-        {
-            .name = "run",
-            .synopsis = "run SCRIPT [--module MODULE] [--node NODE] [--trace FILE] [--pages] [--log FILE] "
-                        "[--timeout MS] [--retries N] [--registry PATH]",
-            .summary = "run the sheet headless, driven by SCRIPT",
-            .details = "Runs SCRIPT against the sheet on the node, on a virtual clock, and writes a trace of all\n"
-                       "node traffic as JSON Lines to standard output. A script error names its line and gives\n"
-                       "exit status 1. So does a run in which a read or write of the node failed: the trace is\n"
-                       "still written whole, and standard error says how many failed and why (for a network\n"
-                       "node, mostly that it does not answer). With --node, a script's 'node ...' commands are\n"
-                       "refused.\n"
-                       "\n",
-            .options = {kModuleInstead,
-                        {"--node", "NODE", "a commissioned node instead of the built-in simulated one"},
-                        {"--trace", "FILE", "write the trace to FILE instead"},
-                        {"--pages", "", "print each dump readably (group, label, value, unit)"},
-                        kWriteLog,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun,
-                        {"--registry", "PATH", "the user's store to find the plug-in in"}},
-            .arguments = {"a SCRIPT"},
-        },
-        {
-            .name = "registry",
-            .synopsis = "registry [--system] [--registry PATH]",
-            .summary = "print a registry store as a REGEDIT4-style listing",
-            .details = "Prints the user's registry store, or the system store.\n"
-                       "\n",
-            .options = {{"--system", "", "the system store"}, {"--registry", "PATH", "the user's store to print"}},
-        },
-        {
-            .name = "lon discover",
-            .synopsis = "lon discover [--seconds N] [--to IP] [--program-id PROGRAM_ID] [--registered] [--ip RANGE] "
-                        "[--csv | --json] [--timeout MS] [--retries N]",
-            .summary = "unconfigured nodes: Neuron ID, program ID, IP, plug-in",
-            .details = "Asks the LON/IP network for unconfigured nodes and lists each that answers within the\n"
-                       "time, in the order of their Neuron IDs: its Neuron ID, program ID, IP address and the\n"
-                       "plug-in registered for it. On a network shared with others, the filters keep the list to\n"
-                       "the devices that are yours.\n"
-                       "\n",
-            .options = {{"--seconds", "N", "how long to listen (decimals such as 0.5 too; default 3)"},
-                        {"--to", "IP", "ask this device only, where the network does not route multicast"},
-                        {"--program-id", "PROGRAM_ID", "only devices of this program ID (16 hex digits)"},
-                        {"--registered", "", "only devices whose program ID has a registered plug-in"},
-                        {"--ip", "RANGE",
-                         "only devices answering from RANGE: an address, a prefix\n"
-                         "(10.1.2.0/24) or the first and last address (10.1.2.10-10.1.2.99)"},
-                        {"--csv", "", "the same columns as CSV: neuron_id,program_id,ip,heard,plugin"},
-                        {"--json", "", "one JSON object a node: neuron_id, program_id, ip, heard, plugin"},
-                        {"--timeout", "MS",
-                         "the wait before the question is asked again, 16 to 3072 ms (doubles\n"
-                         "each time)"},
-                        {"--retries", "N", "how often it is asked again, 0 to 15"}},
-        },
-        {
-            .name = "lon commission",
-            .synopsis = "lon commission (NEURON_ID --name NAME | --service-pin --name NAME [--yes NEURON_ID] "
-                        "[--program-id PROGRAM_ID] [--seconds N] | --service-pin --names FILE | --plan FILE [--dry-run] "
-                        "[--jobs K]) [--subnet S] [--node N] [--to IP] [--timeout MS] [--retries N]",
-            .summary = "give a node an address on the host's domain, record it",
-            .details = "Gives the node with NEURON_ID (12 hex digits, as 'lon discover' prints them) an address on\n"
-                       "the host's domain and records it by NAME in the network store. A node that may have taken\n"
-                       "the address without answering there is recorded with its commissioning unconfirmed, and no\n"
-                       "other node is given the address; commissioning it again under NAME finishes the work.\n"
-                       "\n"
-                       "With --service-pin it waits, with a countdown, for the next service-pin message of an\n"
-                       "unconfigured device whose program ID has a registered plug-in (or is --program-id), and\n"
-                       "commissions that device as NAME (a NEURON_ID takes --name only). With --names FILE (one\n"
-                       "name a line; blank lines and lines starting with # are skipped) it goes on: each next\n"
-                       "service pin is commissioned under the next name, and each is printed as it happens, so\n"
-                       "that one person walks the floor pressing pins. A pin of a configured device, of another\n"
-                       "domain or of another kind is heard and said so, but not taken. Ctrl-C stops the wait; a\n"
-                       "commission under way finishes first.\n"
-                       "\n"
-                       "Anyone on the network can send a service pin, and the key travels in clear, so a device\n"
-                       "heard by its pin gets the domain's key only when confirmed: on a terminal the command\n"
-                       "shows the Neuron ID, program ID and IP heard and asks (a no waits for the pin again);\n"
-                       "a script names the device with --yes NEURON_ID, and other pins are not taken. Without\n"
-                       "either, the device is commissioned without the key, and the command says to check it\n"
-                       "('zr3-host wink NAME') and then give it the key with 'zr3-host lon key push NAME'. Only\n"
-                       "pins heard after the wait began, and from --to IP when given, are taken.\n"
-                       "\n"
-                       "With --plan FILE it commissions a site's devices from a CSV file: a header\n"
-                       "name,neuron_id[,subnet,node], then a row a device (subnet and node both given, or both\n"
-                       "empty for the next free address; # starts a comment line). The whole plan is checked\n"
-                       "first: names, Neuron IDs and addresses given twice, names and addresses in use, devices\n"
-                       "that do not answer discovery. Every problem is reported, and then no device is changed.\n"
-                       "Rows already commissioned as the plan says are left alone, so a plan can be run again\n"
-                       "after a failure. 'zr3-host nodes --csv' writes a store's nodes in the same form.\n"
-                       "\n",
-            .options = {{"--name", "NAME", "the name to reach the node by (open --node, nv, wink)"},
-                        {"--service-pin", "", "commission the device whose service pin is pressed next"},
-                        {"--names", "FILE", "with --service-pin: a name for each next device, one a line"},
-                        {"--yes", "NEURON_ID",
-                         "with --service-pin --name: take only this device, confirmed, and give\n"
-                         "it the domain's key without asking"},
-                        {"--program-id", "PROGRAM_ID",
-                         "with --service-pin: take devices of this program ID (16 hex digits)\n"
-                         "instead of those with a registered plug-in"},
-                        {"--seconds", "N",
-                         "with --service-pin: how long to wait for each pin (default 120); with\n"
-                         "--plan: how long discovery listens for the plan's devices (default 3)"},
-                        {"--plan", "FILE", "the site plan to commission"},
-                        {"--dry-run", "", "with --plan: check the plan and say what would be done, changing nothing"},
-                        {"--jobs", "K", "with --plan: commission K devices at once (1 to 256)"},
-                        {"--subnet", "S",
-                         "its subnet, 1 to 255 (default: the host's, or when that is full the next\n"
-                         "one with room, which the command names)"},
-                        {"--node", "N",
-                         "its node number, 1 to 127 (default: the next free one, or the one\n"
-                         "it is recorded at, its commissioning confirmed or not)"},
-                        {"--to", "IP", "reach it at this IP address"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"a NEURON_ID?"},
-            .exitStatus = "Exit status: 0 when every name or plan row was commissioned (or already was), 1 when\n"
-                          "a commission failed, the plan was refused or the wait ended without a pin, 2 bad usage.\n",
-        },
-        {
-            .name = "lon address",
-            .synopsis =
-                "lon address [--domain HEX] [--subnet S] [--node N] [--ip IP|derived] [--timeout MS] [--retries N]",
-            .summary = "show or set the host's own LonTalk address and timer",
-            .details = "Without options prints the host's LonTalk domain, subnet, node and IP address, and the\n"
-                       "transmit timer and retries of its transactions; with them sets those given.\n"
-                       "\n"
-                       "A message that is not answered within the transmit timer is sent again, up to the\n"
-                       "retries. To a node that has not answered yet, the first wait is the transmit timer and\n"
-                       "each further one doubles it (up to 3072 ms), so that a slow node's first answer arrives\n"
-                       "in time. A node's answers then show its round trip, and the host waits a few of those\n"
-                       "(16 to 3072 ms) for that node, so that a slow node is slow, not dead, and a quick one is\n"
-                       "asked again quickly when a datagram was lost. Defaults: 64 ms, 3 retries (up to 960 ms\n"
-                       "for a node's first answer).\n"
-                       "\n",
-            .options = {{"--domain", "HEX", "the domain ID: 0, 1, 3 or 6 bytes in hex (7F0000)"},
-                        {"--subnet", "S", "the host's subnet, 1 to 255"},
-                        {"--node", "N", "the host's node number, 1 to 127"},
-                        {"--ip", "IP|derived", "the host's IP address, or derived from domain, subnet and node"},
-                        {"--timeout", "MS", "the transmit timer, 16 to 3072 ms"},
-                        {"--retries", "N", "how often a message is repeated, 0 to 15"}},
-            .notes = "Every command that reaches nodes also takes --timeout MS and --retries N for one run.\n",
-        },
-        {
-            .name = "lon forget",
-            .synopsis = "lon forget NODE",
-            .summary = "remove a node from the network store",
-            .details = "Removes the commissioned node named NODE from the network store; the node itself keeps\n"
-                       "its address.\n",
-            .arguments = {"a NODE"},
-        },
-        {
-            .name = "lon key",
-            .synopsis = "lon key set --key-file FILE | generate | show | push [NODE]... [--all] [--jobs K] [--timeout MS] "
-                        "[--retries N]",
-            .summary = "the domain's authentication key",
-            .details = "Nodes can take some NV updates only from a sender that proves it knows the domain's\n"
-                       "48-bit key. The host keeps one key in the network store, gives it to each node it\n"
-                       "commissions, and answers the nodes' challenges with it. The key is never printed, logged\n"
-                       "or traced, and never taken on the command line, where other users see it. A key is put\n"
-                       "only into a store that no other user can read: the file, its -wal and -journal files and\n"
-                       "its folder belong to the user, and give the group and others no access to the files and\n"
-                       "no write to the folder (else the command says what to change, and stores nothing).\n"
-                       "\n"
-                       "  set --key-file FILE\n"
-                       "                     keep the key FILE holds (- reads standard input): 12 hex digits,\n"
-                       "                     plain or in pairs (01 02 03 04 05 A6)\n"
-                       "  generate           make a key from the system's random source and keep it\n"
-                       "  show               whether a key is set, and its fingerprint\n"
-                       "  push NODE...       give the key to nodes commissioned before it was set, and check that\n"
-                       "                     each still answers\n",
-            .options = {{"--key-file", "FILE", "with set: the file that holds the key (- for standard input)"},
-                        {"--all", "", "push to every commissioned node"},
-                        {"--jobs", "K", "push to K nodes at once (1 to 256)"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"an ACTION (set, generate, show or push)", "WORD*?"},
-        },
-        {
-            .name = "nodes",
-            .synopsis = "nodes [--check] [--names | --csv | --json] [--timeout MS] [--retries N]",
-            .summary = "the commissioned nodes",
-            .details = "Lists the nodes in the network store, in natural order of their names (room-2 before\n"
-                       "room-10): name, Neuron ID, address, IP and state (commissioned, or unconfirmed: the node\n"
-                       "may hold its address but was not seen there).\n"
-                       "\n",
-            .options = {{"--check", "",
-                         "check the store's index of the nodes against their records, then\n"
-                         "ask each node whether it answers"},
-                        {"--names", "", "only their names, one a line (for shell completion)"},
-                        {"--csv", "",
-                         "a site plan of them (name,neuron_id,subnet,node), as\n"
-                         "'lon commission --plan' reads it"},
-                        {"--json", "",
-                         "one JSON object a node: name, neuron_id, program_id, subnet_node,\n"
-                         "ip, state and (with --check) answers"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .exitStatus = "Exit status: 0 success (with --check: every node answers), 1 failure or (with --check) a\n"
-                          "node that does not answer, 2 bad usage.\n",
-        },
-        {
-            .name = "nv",
-            .synopsis = "nv NODE [INDEX|NAME [HEX]] [--log FILE] [--timeout MS] [--retries N]",
-            .summary = "list a node's NVs, fetch one, or update it (then read it back)",
-            .details = "Without INDEX, fetches every NV the node's plug-in knows and lists its index, name,\n"
-                       "direction, bytes in hex, what the pages show for it and on which page. With INDEX (0 to\n"
-                       "4095) or NAME (as the list gives it, in any case: nviZone1MaintainedLux), fetches that NV\n"
-                       "and prints its bytes in hex; with HEX (two digits a byte: 00C8, or in pairs \"00 C8\")\n"
-                       "updates it to those bytes and reads it back. A name, or an index beyond the node's NVs,\n"
-                       "is checked against the plug-in registered for the node's program ID before anything is\n"
-                       "sent.\n"
-                       "\n",
-            .options = {{"--log", "FILE", "the write log to append the update to"},
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"a NODE", "INDEX?", "HEX?"},
-        },
-        {
-            .name = "wink",
-            .synopsis = "wink NODE [--timeout MS] [--retries N]",
-            .summary = "make a node show itself",
-            .details = "Asks NODE for its status, then sends it the wink message.\n"
-                       "\n",
-            .options = {kTimeoutForThisRun, kRetriesForThisRun},
-            .arguments = {"a NODE"},
-        },
-        {
-            .name = "profile save",
-            .synopsis = "profile save (--node NODE | --simulated) [--partial] [--module MODULE] [--timeout MS] "
-                        "[--retries N] FILE",
-            .summary = "read a node's configuration into FILE",
-            .details = "Reads every editable field of the node through the plug-in and writes them to FILE as a\n"
-                       "profile ('-' for standard output). A field whose value a profile could not apply as the\n"
-                       "node holds it (a level above 100 %) is named with why; then nothing is written and the\n"
-                       "exit status is 1, unless --partial saves the other fields.\n"
-                       "\n",
-            .options = {{"--node", "NODE", "a commissioned node"},
-                        {"--simulated", "", "the built-in simulated node (it lives only as long as the command)"},
-                        {"--partial", "", "save the fields that can be saved when others must be left out"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"a profile FILE"},
-            .profileCommand = true,
-        },
-        {
-            .name = "profile diff",
-            .synopsis = "profile diff FILE (--node NODE... | --all | --simulated) [--jobs K] [--json] "
-                        "[--module MODULE] [--timeout MS] [--retries N]",
-            .summary = "compare nodes with a profile",
-            .details = "Prints, per node in natural order of their names, each field whose bits differ from FILE.\n"
-                       "\n",
-            .options = {kNodes,
-                        {"--all", "", "every commissioned node"},
-                        {"--simulated", "", "the built-in simulated node"},
-                        {"--jobs", "K", "work on K nodes at once (1 to 256)"},
-                        {"--json", "",
-                         "one JSON object a node: node, neuron_id, result (matches, differs,\n"
-                         "cannot be read, not read), fields [{field, profile, node}], problem"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"a profile FILE"},
-            .exitStatus = "Exit status: 0 every node matches the profile, 1 a node differs from it (every node was\n"
-                          "read), 2 bad usage, 3 a node could not be read or nothing could be compared (the message\n"
-                          "says why).\n",
-            .profileCommand = true,
-        },
-        {
-            .name = "profile apply",
-            .synopsis = "profile apply FILE (--node NODE... | --all | --simulated) [--jobs K] [--dry-run] [--log FILE] "
-                        "[--resume] [--table | --json] [--module MODULE] [--timeout MS] [--retries N]",
-            .summary = "write a profile's differing NVs to nodes",
-            .details = "Writes only the NVs of each node that differ from FILE, then reads them back; a failing\n"
-                       "node does not stop the others. A call the node leaves unanswered is made again at once\n"
-                       "while the node answers its other calls (a datagram was lost), else up to twice more a\n"
-                       "second apart. Ctrl-C lets each job finish its node, then stops.\n"
-                       "On a terminal a progress bar shows the nodes done and the time left, then a table of\n"
-                       "every node (the failed ones first) cut to the terminal's width; elsewhere a line per node\n"
-                       "as it finishes. The summary names the failed nodes and the command that retries them.\n"
-                       "\n",
-            .options = {kNodes,
-                        {"--all", "", "every commissioned node"},
-                        {"--simulated", "", "the built-in simulated node"},
-                        {"--jobs", "K", "work on K nodes at once (1 to 256)"},
-                        {"--dry-run", "", "say what would be written, write nothing"},
-                        {"--log", "FILE", "the write log to append each write to"},
-                        {"--resume", "",
-                         "skip the nodes the write log shows already brought to this profile,\n"
-                         "when a read finds them still there"},
-                        {"--table", "", "the table also when the output is no terminal"},
-                        {"--json", "",
-                         "one JSON object a node as it finishes: node, neuron_id, result,\n"
-                         "fields, problem (when it failed); no summary"},
-                        kModuleInstead,
-                        kTimeoutForThisRun,
-                        kRetriesForThisRun},
-            .arguments = {"a profile FILE"},
-            .profileCommand = true,
-        },
-        {
-            .name = "log",
-            .synopsis = "log [--node NODE] [--since TIME] [--log FILE]",
-            .summary = "the write log of every NV write the host made",
-            .details = "Prints the write log readably ($XDG_STATE_HOME/zr3-host/writes.jsonl, else\n"
-                       "~/.local/state/zr3-host/writes.jsonl).\n"
-                       "\n",
-            .options = {{"--node", "NODE", "only this node's writes (its name in any case)"},
-                        {"--since", "TIME",
-                         "only writes since TIME: UTC 2025-03-01 or 2025-03-01T10:15[:02],\n"
-                         "or an age such as 30m, 2h, 7d"},
-                        {"--log", "FILE", "this write log instead"}},
-            .profileCommand = true,
-            .storeOptions = false,
-        },
-        {
-            .name = "help",
-            .synopsis = "help [COMMAND]",
-            .summary = "this overview, or a command's usage",
-            .details = "Prints the overview, or COMMAND's usage. 'zr3-host COMMAND --help' does the same.\n"
-                       "\n",
-            .options = {{"--commands", "", "the command names, one a line (for shell completion)"}},
-            .arguments = {"COMMAND?"},
-        },
-
+        RegisterVerb(),  UnregisterVerb(),  OpenVerb(),          RunVerb(),
+        RegistryVerb(),  LonDiscoverVerb(), LonCommissionVerb(), LonAddressVerb(),
+        LonForgetVerb(), LonKeyVerb(),      NodesVerb(),         NvVerb(),
+        WinkVerb(),      ProfileSaveVerb(), ProfileDiffVerb(),   ProfileApplyVerb(),
+        LogVerb(),       HelpVerb(),
     };
     return commands;
 }
-
-// Commands whose name is two words share their first word.
-constexpr const char* kGroups[] = {"lon", "profile"};
 
 constexpr const char* kStores = "Registry stores:\n"
                                 "  The user's store is --registry PATH, else $ZR3_REGISTRY, else\n"
@@ -426,17 +48,16 @@ bool IsHelpFlag(const char* argument)
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
-bool IsGroup(const std::string& word)
-{
-    for (const char* group : kGroups)
-        if (word == group)
-            return true;
-    return false;
-}
+// A group is the first word its commands share ("lon" of "lon discover").
+bool IsGroup(const std::string& word) { return !SecondWordsOf(word).empty(); }
 
+// The common options that may come before the command: those with a value (the stores).
 bool IsCommonOption(const char* word)
 {
-    return std::strcmp(word, "--registry") == 0 || std::strcmp(word, "--network") == 0;
+    for (const CommandLineOption& option : HostCommonOptions())
+        if (option.TakesValue() && option.name == word)
+            return true;
+    return false;
 }
 
 // The value of option in argv, given as "--module m.so" or "--module=m.so".
@@ -450,19 +71,6 @@ std::string ValueAfter(int argc, char** argv, const char* option)
             return argv[i] + attached.size();
     }
     return {};
-}
-
-// Where the command starts, past the common options before it (--network PATH, --network=PATH).
-int CommandStart(int argc, char** argv)
-{
-    int first = 1;
-    while (first < argc && IsCommonOption(CommandLineParser::NameOf(argv[first]).c_str())) {
-        const bool attached = std::strchr(argv[first], '=') != nullptr;
-        if (!attached && first + 1 >= argc)
-            break;
-        first += attached ? 1 : 2;
-    }
-    return first;
 }
 
 // What is wrong with word among help's words: an option help does not take.
@@ -496,7 +104,7 @@ std::string GroupUsage(const std::string& group)
     std::string text = "Usage: zr3-host " + group + " COMMAND\n\n";
     for (const CommandHelp& command : Commands())
         if (std::string(command.name).rfind(group + " ", 0) == 0)
-            text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
+            text += std::string("  ") + Synopsis(command) + "\n      " + command.summary + "\n";
     return text + "\nRun 'zr3-host help " + group + " COMMAND' for a command's usage.\n";
 }
 } // namespace
@@ -505,15 +113,17 @@ std::span<const CommandHelp> HostCommands() { return Commands(); }
 
 const std::vector<CommandLineOption>& HostCommonOptions()
 {
-    static const std::vector<CommandLineOption> options{
-        {"--registry", "PATH", "the user's registry store"},
-        {"--network", "PATH",
-         "the network store: the host's LonTalk address and the commissioned\n"
-         "nodes ($ZR3_NETWORK, else $XDG_DATA_HOME/zr3-host/network.db)"},
-        {"--help", "", "usage of zr3-host, or of the command it follows"},
-        {"--version", "", "the versions of zr3-host and of the plug-in module"},
-    };
+    static const std::vector<CommandLineOption> options = CommonOptions<HostOptions>();
     return options;
+}
+
+std::vector<CommandLineOption> ProfileCommonOptions(const CommandHelp& command)
+{
+    std::vector<CommandLineOption> taken;
+    for (CommandLineOption& option : CommonOptions<ProfileOptions>())
+        if (option.name == "--help" || (command.storeOptions && option.TakesValue()))
+            taken.push_back(std::move(option));
+    return taken;
 }
 
 const CommandHelp* FindCommandHelp(const std::string& name)
@@ -522,6 +132,26 @@ const CommandHelp* FindCommandHelp(const std::string& name)
         if (name == command.name)
             return &command;
     return nullptr;
+}
+
+std::string Synopsis(const CommandHelp& command)
+{
+    const std::string usage = SynopsisOf(command.usage, command.options, command.synopsisOptions);
+    return command.name + (usage.empty() ? "" : " " + usage);
+}
+
+std::string UsageProblemOf(const CommandLineParser::Step& step, const std::string& command,
+                           const CommandLineParser& words)
+{
+    using Kind = CommandLineParser::Kind;
+    switch (step.kind) {
+    case Kind::UnknownOption:
+        return "'" + ShownToken(step.word) + "' is not an option of '" + command + "'" + words.Suggestion(step.word);
+    case Kind::MissingValue: return "'" + step.word + "' needs a value";
+    case Kind::ValueOfSwitch: return CommandLineParser::SwitchGivenValue(step.word);
+    case Kind::Repeated: return CommandLineParser::GivenAgain(command, step.word);
+    default: return "";
+    }
 }
 
 std::string HostOverview()
@@ -535,14 +165,14 @@ std::string HostOverview()
                        "\n"
                        "Commands:\n";
     for (const CommandHelp& command : Commands())
-        text += std::string("  ") + command.synopsis + "\n      " + command.summary + "\n";
+        text += std::string("  ") + Synopsis(command) + "\n      " + command.summary + "\n";
     return text + "\nCommon options:\n" + OptionLines(HostCommonOptions(), kMeaningColumn) + "\n" + kStores + "\n" +
         kExitStatus + kOwnExitStatus + "Run 'zr3-host help COMMAND' for a command's usage.\n";
 }
 
 std::string CommandUsage(const CommandHelp& command)
 {
-    return std::string("Usage: zr3-host ") + command.synopsis + "\n\n" + command.details +
+    return std::string("Usage: zr3-host ") + Synopsis(command) + "\n\n" + command.details +
         OptionLines(command.options, kMeaningColumn) + command.notes + "\n" +
         (command.exitStatus ? command.exitStatus : kExitStatus);
 }
@@ -567,8 +197,37 @@ std::string CommandSuggestion(const std::string& name)
 std::string UsageHint(const std::string& command)
 {
     if (const CommandHelp* help = FindCommandHelp(command))
-        return std::string("usage: zr3-host ") + help->synopsis + "\nRun 'zr3-host help " + command + "' for more.\n";
+        return std::string("usage: zr3-host ") + Synopsis(*help) + "\nRun 'zr3-host help " + command + "' for more.\n";
     return "Try 'zr3-host --help' for the commands.\n";
+}
+
+std::vector<std::string> SecondWordsOf(const std::string& group)
+{
+    std::vector<std::string> words;
+    for (const CommandHelp& command : Commands())
+        if (std::string(command.name).rfind(group + " ", 0) == 0)
+            words.push_back(std::string(command.name).substr(group.size() + 1));
+    return words;
+}
+
+std::string CommandsOfGroupText(const std::string& group)
+{
+    std::string text;
+    for (const std::string& word : SecondWordsOf(group))
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+int CommandStart(int argc, char** argv)
+{
+    int first = 1;
+    while (first < argc && IsCommonOption(CommandLineParser::NameOf(argv[first]).c_str())) {
+        const bool attached = std::strchr(argv[first], '=') != nullptr;
+        if (!attached && first + 1 >= argc)
+            break;
+        first += attached ? 1 : 2;
+    }
+    return first;
 }
 
 std::string CommandNamed(int argc, char** argv)

@@ -1,8 +1,8 @@
 #pragma once
 // zr3-host's command line.
-#include "platform/base/Expected.h"
 #include "host/lon/LonTypes.h"
 #include "host/lon/TransactionSettings.h"
+#include "platform/base/Expected.h"
 #include "platform/com/WinTypes.h"
 
 #include <optional>
@@ -28,15 +28,16 @@ struct HostOptions {
     bool system = false;    // --system: the system-wide registry store instead of the user's
     std::string node;       // --node NODE of open and run: a commissioned node's name
 
-    bool check = false;      // nodes --check
-    bool json = false;       // nodes, lon discover --json: JSON Lines, one object a node
-    bool namesOnly = false;  // nodes --names: only the names, one a line
-    bool csv = false;        // nodes --csv: a site plan of the nodes; lon discover --csv
-    bool registered = false; // lon discover --registered: only devices with a registered plug-in
-    std::string ipRange;     // lon discover --ip RANGE: only devices answering from there
-    int listenMs = 3000;     // lon discover --seconds N, in milliseconds
-    std::string to;          // lon discover/commission --to IP
-    std::string name;        // lon commission --name
+    bool check = false;        // nodes --check
+    bool json = false;         // nodes, lon discover --json: JSON Lines, one object a node
+    bool namesOnly = false;    // nodes --names: only the names, one a line
+    bool csv = false;          // nodes --csv: a site plan of the nodes; lon discover --csv
+    bool registered = false;   // lon discover --registered: only devices with a registered plug-in
+    std::string ipRange;       // lon discover --ip RANGE: only devices answering from there
+    int listenMs = 3000;       // lon discover --seconds N, in milliseconds
+    bool secondsGiven = false; // --seconds was given
+    std::string to;            // lon discover/commission --to IP
+    std::string name;          // lon commission --name
     // lon commission --service-pin: the next device whose service pin is pressed, named by
     // --name NAME or, one after another, by the lines of --names FILE; waiting --seconds each
     // (listenMs, default 120 s) for a device of a registered plug-in or of --program-id

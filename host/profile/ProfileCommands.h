@@ -2,7 +2,7 @@
 // "zr3-host profile save|diff|apply" and "zr3-host log".
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/NodeSource.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "host/profile/RetryingNode.h"
 
 #include <atomic>
@@ -38,6 +38,6 @@ enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = 3 };
 // --since; else for diff a DiffStatus, for the others 1.
 int RunProfileCommand(const ProfileOptions& options, ProfileCommandEnvironment& environment);
 
-// Parses argv (argv[1] is "profile" or "log") and runs the command on the process's streams; a
+// Parses argv (its command "profile ..." or "log") and runs the command on the process's streams; a
 // command whose standard output could not be written fails.
 int ProfileCommandMain(int argc, char** argv);

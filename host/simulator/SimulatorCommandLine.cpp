@@ -1,22 +1,14 @@
 #include "host/simulator/SimulatorCommandLine.h"
 
 #include "host/base/CommandLineParser.h"
+#include "host/base/WholeNumber.h"
 
-#include <charconv>
+#include <functional>
 #include <set>
 #include <sstream>
 
 namespace lon {
 namespace {
-
-std::optional<int> Number(const std::string& text, int low, int high)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 // "24,41,54-55", or "all-config" for every input NV.
 std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
@@ -31,8 +23,9 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
     std::istringstream items(text);
     for (std::string item; std::getline(items, item, ',');) {
         const std::size_t dash = item.find('-');
-        auto first = Number(item.substr(0, dash), 0, SimulatedNode::kNvCount - 1);
-        auto last = dash == std::string::npos ? first : Number(item.substr(dash + 1), 0, SimulatedNode::kNvCount - 1);
+        auto first = WholeNumber(item.substr(0, dash), 0, SimulatedNode::kNvCount - 1);
+        auto last =
+            dash == std::string::npos ? first : WholeNumber(item.substr(dash + 1), 0, SimulatedNode::kNvCount - 1);
         if (!first || !last || *last < *first)
             return std::nullopt;
         for (int nv = *first; nv <= *last; ++nv)
@@ -43,8 +36,19 @@ std::optional<std::set<int>> AuthenticatedNvs(const std::string& text)
     return nvs;
 }
 
+// The synopsis's options, which it shows in two lines; --help and --version are left out.
+constexpr const char* kUsage = "[--ip] [--count] [--state [--reset]]\n[--latency] [--loss] [--auth-nvs] [--pin-file]";
+
 // The column where an option's meaning starts in the usage text.
 constexpr std::size_t kMeaningColumn = 19;
+
+using NodeLine = SimulatorCommandLine;
+
+// A value taken by set, which returns false when the word is none; needs says what it must be.
+OptionTarget Value(std::function<bool(NodeLine&, const std::string&)> set, OptionTarget::Needs needs)
+{
+    return OptionTarget::Into<NodeLine>(std::move(set), std::move(needs));
+}
 
 const std::vector<CommandLineOption>& Options()
 {
@@ -53,85 +57,82 @@ const std::vector<CommandLineOption>& Options()
          "where the first node lives until it is commissioned (default 127.0.0.10);\n"
          "the next ones follow it, from x.x.S.254 on to x.x.S+1.1. A commissioned\n"
          "node moves to the address its LonTalk address derives (domain 7F 00 00:\n"
-         "127.0.SUBNET.NODE)."},
-        {"--count", "N", "how many nodes to serve, 1 to 4096 (default 1)"},
+         "127.0.SUBNET.NODE).",
+         Value(
+             [](NodeLine& line, const std::string& word) {
+                 const auto ip = Ipv4::Parse(word);
+                 return ip && (line.options.firstIp = *ip, true);
+             },
+             [](const std::string& word) { return "an IPv4 address such as 127.0.0.10, not " + word; })},
+        {"--count", "N", "how many nodes to serve, 1 to 4096 (default 1)",
+         Value(
+             [](NodeLine& line, const std::string& word) {
+                 const auto count = WholeNumber(word, 1, NodeSimulator::kMaxCount);
+                 return count && (line.options.count = *count, true);
+             },
+             [](const std::string&) { return "a number from 1 to " + std::to_string(NodeSimulator::kMaxCount); })},
         {"--state", "FILE",
          "keeps the nodes' commissioning there across runs; without it every run\n"
          "starts with unconfigured nodes. Like a device, a node takes network\n"
-         "management from anyone, and keeps what it was given."},
+         "management from anyone, and keeps what it was given.",
+         Value([](NodeLine& line,
+                  const std::string& word) { return !word.empty() && (line.options.stateFile = word, true); },
+               [](const std::string&) { return std::string("a file name"); })},
         {"--reset", "",
          "starts every node factory-new (unconfigured, at its --ip address) and\n"
          "forgets what the state file says, for instance an address that cannot\n"
-         "be listened on here"},
-        {"--latency", "MS", "delays every answer by MS milliseconds (default 0)"},
-        {"--loss", "PERCENT", "loses each datagram in or out with these odds, 0 to 100 (default 0)"},
+         "be listened on here",
+         Value([](NodeLine& line, const std::string&) { return (line.options.reset = true); }, {})},
+        {"--latency", "MS", "delays every answer by MS milliseconds (default 0)",
+         Value(
+             [](NodeLine& line, const std::string& word) {
+                 const auto latency = WholeNumber(word, 0, 60000);
+                 return latency && (line.options.latency = Milliseconds{*latency}, true);
+             },
+             [](const std::string&) { return std::string("milliseconds from 0 to 60000"); })},
+        {"--loss", "PERCENT", "loses each datagram in or out with these odds, 0 to 100 (default 0)",
+         Value(
+             [](NodeLine& line, const std::string& word) {
+                 const auto loss = WholeNumber(word, 0, 100);
+                 return loss && (line.options.lossPercent = *loss, true);
+             },
+             [](const std::string&) { return std::string("a percentage from 0 to 100"); })},
         {"--auth-nvs", "LIST",
          "NVs that take only authenticated updates: indexes and ranges such as\n"
          "24,41,54-55, or all-config for every input NV. The node challenges each\n"
          "authenticated update, acts on it only when the reply proves the domain's\n"
-         "key (the one update domain gave it), and acknowledges it either way"},
+         "key (the one update domain gave it), and acknowledges it either way",
+         Value(
+             [](NodeLine& line, const std::string& word) {
+                 auto nvs = AuthenticatedNvs(word);
+                 return nvs && (line.options.authenticatedNvs = std::move(*nvs), true);
+             },
+             [](const std::string& word) {
+                 return "NV indexes and ranges from 0 to " + std::to_string(SimulatedNode::kNvCount - 1) +
+                     " such as 24,54-55, or all-config; not " + word;
+             })},
         {"--pin-file", "FILE",
          "presses one node's service pin: write the node's number (1 for the first\n"
          "node listed) or its Neuron ID to FILE, one a line (echo 3 > FILE);\n"
-         "zr3-node takes the file away within 0.2 s and presses those pins"},
+         "zr3-node takes the file away within 0.2 s and presses those pins",
+         Value([](NodeLine& line, const std::string& word) { return !word.empty() && (line.pinFile = word, true); },
+               [](const std::string&) { return std::string("a file name"); })},
         {"--help", "", "prints this help"},
         {"--version", "", "prints the version"},
     };
     return options;
 }
 
-// The option's value in line; false, with the error set, when it is not one the option takes.
-bool TakeValue(SimulatorCommandLine& line, const std::string& option, const std::string& value)
-{
-    auto fail = [&line](std::string message) {
-        line.error = std::move(message);
-        return false;
-    };
-    if (option == "--ip") {
-        auto ip = Ipv4::Parse(value);
-        if (!ip)
-            return fail("--ip needs an IPv4 address such as 127.0.0.10, not " + value);
-        line.options.firstIp = *ip;
-    } else if (option == "--count") {
-        auto count = Number(value, 1, NodeSimulator::kMaxCount);
-        if (!count)
-            return fail("--count needs a number from 1 to " + std::to_string(NodeSimulator::kMaxCount));
-        line.options.count = *count;
-    } else if (option == "--state") {
-        if (value.empty())
-            return fail("--state needs a file name");
-        line.options.stateFile = value;
-    } else if (option == "--pin-file") {
-        if (value.empty())
-            return fail("--pin-file needs a file name");
-        line.pinFile = value;
-    } else if (option == "--latency") {
-        auto latency = Number(value, 0, 60000);
-        if (!latency)
-            return fail("--latency needs milliseconds from 0 to 60000");
-        line.options.latency = Milliseconds{*latency};
-    } else if (option == "--auth-nvs") {
-        auto nvs = AuthenticatedNvs(value);
-        if (!nvs)
-            return fail("--auth-nvs needs NV indexes and ranges from 0 to " +
-                        std::to_string(SimulatedNode::kNvCount - 1) + " such as 24,54-55, or all-config; not " + value);
-        line.options.authenticatedNvs = *nvs;
-    } else {
-        auto loss = Number(value, 0, 100);
-        if (!loss)
-            return fail("--loss needs a percentage from 0 to 100");
-        line.options.lossPercent = *loss;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string SimulatorCommandLine::Usage()
 {
-    const std::string head =
-        "Usage: zr3-node [--ip ADDRESS] [--count N] [--state FILE [--reset]]\n"
-        "                [--latency MS] [--loss PERCENT] [--auth-nvs LIST] [--pin-file FILE]\n"
+    const std::string start = "Usage: zr3-node ";
+    std::string synopsis = start;
+    for (const char c : SynopsisOf(kUsage, Options(), false))
+        synopsis += c == '\n' ? "\n" + std::string(start.size(), ' ') : std::string(1, c);
+    const std::string head = synopsis +
+        "\n"
         "\n"
         "Serves simulated ZR3 room controllers on a LonTalk network over UDP/IP (LON/IP, port 2541)\n"
         "until it is stopped (Ctrl-C, SIGTERM).\n"
@@ -173,10 +174,9 @@ SimulatorCommandLine SimulatorCommandLine::Parse(const std::vector<std::string>&
             return fail(CommandLineParser::SwitchGivenValue(step.word));
         if (step.kind == Kind::Repeated)
             return fail(CommandLineParser::GivenAgain("zr3-node", step.word));
-        if (step.word == "--reset")
-            line.options.reset = true;
-        else if (!TakeValue(line, step.word, step.value))
-            return fail(line.error);
+        const OptionTarget& target = step.option->target;
+        if (!target.Take(line, step.value))
+            return fail(step.word + " needs " + target.NeedsFor(step.value));
     }
     return line;
 }

@@ -4,7 +4,7 @@
 // the parser takes.
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/PrintedValue.h"
 
@@ -12,6 +12,7 @@
 
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,8 +191,7 @@ TEST(CommandLineParserTable, OptionsThatRepeatAreThoseTheSynopsisRepeats)
 {
     for (const CommandHelp& command : HostCommands())
         for (const CommandLineOption& option : command.options)
-            EXPECT_EQ(std::string(command.synopsis).find(option.name + " " + option.placeholder + "...") !=
-                          std::string::npos,
+            EXPECT_EQ(Synopsis(command).find(option.name + " " + option.placeholder + "...") != std::string::npos,
                       option.repeats)
                 << command.name << " " << option.name;
 }
@@ -222,6 +222,43 @@ TEST(CommandLineParserOptionLines, PutEachMeaningAtTheColumn)
               "            or derived\n");
 }
 
+// Every option and argument a command declares stores into the options that command parses
+// into (a profile command's into ProfileOptions), so that none is refused only once given; only
+// those answered before parsing (help's) store nowhere.
+TEST(CommandLineParserTable, EveryTargetIsBoundToItsCommandsOptions)
+{
+    const auto bindsRight = [](const CommandHelp& command, const OptionTarget& target) {
+        if (command.name == std::string("help"))
+            return !target.Binds();
+        return command.profileCommand ? target.BindsTo<ProfileOptions>() : target.BindsTo<HostOptions>();
+    };
+    for (const CommandHelp& command : HostCommands()) {
+        for (const CommandLineOption& option : command.options)
+            EXPECT_TRUE(bindsRight(command, option.target)) << command.name << " " << option.name;
+        for (const CommandLineArgument& argument : command.arguments)
+            EXPECT_TRUE(bindsRight(command, argument.target)) << command.name << " " << argument.name;
+    }
+    for (const CommandLineOption& option : HostCommonOptions())
+        EXPECT_EQ(option.target.BindsTo<HostOptions>(), option.TakesValue()) << option.name;
+}
+
+// A synopsis completes each option its usage names with the option's value name, a name whole
+// (--names is not --name), and shows the options it does not name after it, in their order.
+TEST(CommandLineParserSynopsis, CompletesTheNamedOptionsAndAddsTheOthers)
+{
+    const std::vector<CommandLineOption> options{{"--name", "NAME", "a name"},
+                                                 {"--names", "FILE", "names"},
+                                                 {"--node", "NODE", "nodes", {}, true},
+                                                 {"--all", "", "every node"},
+                                                 {"--jobs", "K", "at once"}};
+
+    EXPECT_EQ(SynopsisOf("FILE (--node | --all) [--names | --name]", options, true),
+              "FILE (--node NODE... | --all) [--names FILE | --name NAME] [--jobs K]");
+    EXPECT_EQ(SynopsisOf("[--all]", options, false), "[--all]");
+    EXPECT_EQ(SynopsisOf("", options, true), "[--name NAME] [--names FILE] [--node NODE...] [--all] [--jobs K]");
+    EXPECT_THROW(SynopsisOf("[--nodes]", options, true), std::logic_error);
+}
+
 // The options of a synopsis: "--node" of "[--node NODE]", "(--node NODE... | --all)".
 std::set<std::string> OptionsIn(const std::string& synopsis)
 {
@@ -247,7 +284,7 @@ TEST(CommandLineParserTable, EveryCommandShowsTheOptionsItDeclares)
         std::set<std::string> declared;
         for (const CommandLineOption& option : command.options)
             declared.insert(option.name);
-        EXPECT_EQ(OptionsIn(command.synopsis), declared) << command.name;
+        EXPECT_EQ(OptionsIn(Synopsis(command)), declared) << command.name;
         const std::string usage = CommandUsage(command);
         for (const CommandLineOption& option : command.options)
             EXPECT_NE(usage.find("\n  " + option.name + (option.TakesValue() ? " " + option.placeholder : "")),

@@ -1,9 +1,10 @@
 // zr3-host's command line: the registry and sheet commands' options and usage errors (the
 // network commands' are in tests/lon, the profile commands' in tests/profile), the answers to
 // --help and help [COMMAND], and that the usage texts and both parsers agree.
+#include "host/cli/HostTool.h"
 #include "host/options/HostHelp.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/PrintedValue.h"
 
@@ -312,19 +313,19 @@ TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
     const std::string overview = HostOverview();
     for (const CommandHelp& command : HostCommands()) {
         SCOPED_TRACE(command.name);
-        EXPECT_THAT(overview, HasSubstr(std::string("  ") + command.synopsis + "\n"));
+        EXPECT_THAT(overview, HasSubstr(std::string("  ") + Synopsis(command) + "\n"));
         const std::vector<std::string> name = Words(command.name);
-        const std::vector<std::string> words = Words(command.synopsis);
+        const std::vector<std::string> words = Words(Synopsis(command));
         ASSERT_GT(words.size(), name.size() - 1);
         ASSERT_TRUE(std::equal(name.begin(), name.end(), words.begin()));
         if (command.name == std::string("help"))
             continue;
         std::string error;
-        EXPECT_NE(Parsed(RequiredWords(command.synopsis, ""), error), "") << error;
+        EXPECT_NE(Parsed(RequiredWords(Synopsis(command), ""), error), "") << error;
         for (std::size_t i = name.size(); i < words.size(); ++i) {
             if (words[i].rfind("--", 0) != 0)
                 continue;
-            std::vector<std::string> arguments = RequiredWords(command.synopsis, words[i]);
+            std::vector<std::string> arguments = RequiredWords(Synopsis(command), words[i]);
             if (std::find(arguments.begin(), arguments.end(), words[i]) == arguments.end()) {
                 arguments.push_back(words[i]);
                 if (i + 1 < words.size() && IsPlaceholder(words[i + 1]))
@@ -332,6 +333,28 @@ TEST(HostCommandLineUsageTexts, AgreeWithTheParsers)
             }
             EXPECT_NE(Parsed(arguments, error), "") << words[i] << ": " << error;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each command the table declares runs: the profile commands in their own parser's main, every
+// other through its handler; and each handler serves a declared command (or --version).
+TEST(HostCommandTable, EveryCommandHasAHandlerAndEveryHandlerACommand)
+{
+    for (const CommandHelp& command : HostCommands()) {
+        const std::string first = std::string(command.name).substr(0, std::string(command.name).find(' '));
+        EXPECT_EQ(IsProfileCommand(first.c_str()), command.profileCommand) << command.name;
+        if (!command.profileCommand) {
+            EXPECT_NE(FindCommandHandler(command.name), nullptr) << command.name;
+        }
+    }
+    for (const CommandHandler& handler : CommandHandlers()) {
+        const CommandHelp* command = FindCommandHelp(handler.name);
+        EXPECT_TRUE(handler.name == std::string("version") || (command && !command->profileCommand)) << handler.name;
+        EXPECT_NE(handler.run == nullptr, handler.main == nullptr) << handler.name;
     }
 }
 

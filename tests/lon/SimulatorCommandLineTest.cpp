@@ -62,7 +62,8 @@ TEST(SimulatorCommandLineTest, BadUsage)
     }
 }
 
-// The synopsis is written by hand; the option lines come from the options the parser takes.
+// The synopsis names its options apart from their declarations; the option lines come from the
+// options the parser takes.
 TEST(SimulatorCommandLineTest, SynopsisShowsEveryOption)
 {
     const std::string usage = SimulatorCommandLine::Usage();

@@ -1,5 +1,5 @@
 // The command line of the profile commands and of "zr3-host log".
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 #include "tests/support/Argv.h"
 #include "tests/support/PrintedValue.h"
 

@@ -3,7 +3,7 @@
 // output and messages kept for a dialog to show instead of printed.
 #include "host/options/HostOptions.h"
 #include "host/profile/ProfileCommands.h"
-#include "host/profile/ProfileOptions.h"
+#include "host/options/ProfileOptions.h"
 
 #include <atomic>
 #include <functional>

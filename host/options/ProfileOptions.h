@@ -30,5 +30,6 @@ struct ProfileOptions {
 // True for the first words this parser takes: "profile" and "log".
 bool IsProfileCommand(const char* word);
 
-// Parses argv (argv[1] is "profile" or "log"); fails on bad usage.
+// Parses argv, whose command (after any common options) is "profile ..." or "log"; fails on bad
+// usage.
 Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv);
