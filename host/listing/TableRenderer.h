@@ -1,5 +1,6 @@
 #pragma once
-// The one way a listing is printed, in the form its command was asked for:
+// The one way a listing is printed, in the form its command was asked for (docs/listings.md
+// gives each listing's columns and keys):
 //
 //   text   columns padded to their widest cell (counted in bytes) or their minimum width, two
 //          blanks apart, the heading first, each line's trailing blanks dropped. On a terminal

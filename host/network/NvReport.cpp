@@ -19,7 +19,7 @@ ResultTable NvReport::Table() const
                        {"SHOWN", "shown"},
                        {"PAGE", "page"}});
     for (const ListedNv& nv : listing)
-        table.AddRow({std::to_string(nv.index), nv.name, nv.output ? "output" : "input", ValueCell(nv), nv.shown,
-                      nv.pages});
+        table.AddRow(
+            {std::to_string(nv.index), nv.name, nv.output ? "output" : "input", ValueCell(nv), nv.shown, nv.pages});
     return table;
 }

@@ -2,15 +2,14 @@
 
 #include "host/base/NaturalOrder.h"
 #include "host/base/StandardOutput.h"
-#include "host/base/TerminalText.h"
 #include "host/base/UserText.h"
 #include "host/base/WholeFile.h"
-#include "host/listing/JsonLine.h"
-#include "host/listing/TableRenderer.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
+#include "host/listing/JsonLine.h"
+#include "host/listing/TableRenderer.h"
 #include "host/node/NodeName.h"
 #include "host/options/HostHelp.h"
 #include "host/profile/ApplyProgress.h"
@@ -38,8 +37,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace {
 // Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
@@ -324,12 +321,14 @@ void PrintDiff(std::ostream& out, const NodeComparison& comparison, std::size_t 
     const std::string node = comparison.node.Shown();
     switch (comparison.result) {
     case NodeComparison::Result::NotRead: out << node << ": not read (stopped)\n"; return;
-    case NodeComparison::Result::CannotBeRead: out << node << ": cannot be read: " << comparison.problem << "\n"; return;
+    case NodeComparison::Result::CannotBeRead:
+        out << node << ": cannot be read: " << comparison.problem << "\n";
+        return;
     case NodeComparison::Result::Matches: out << node << ": matches the profile\n"; return;
     case NodeComparison::Result::Differs: break;
     }
-    out << node << ": " << comparison.fields.size() << (comparison.fields.size() == 1 ? " field differs" : " fields differ")
-        << "\n";
+    out << node << ": " << comparison.fields.size()
+        << (comparison.fields.size() == 1 ? " field differs" : " fields differ") << "\n";
     out << TableRenderer::Text(comparison.FieldTable(), TextLayout{2, columns});
 }
 
@@ -558,7 +557,7 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
 } // namespace
 
 std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
-                                                               ProfileCommandEnvironment& environment)
+                                                              ProfileCommandEnvironment& environment)
 {
     Preparation preparation;
     if (!Prepare(options, environment, preparation, "no node was read"))
@@ -580,7 +579,8 @@ int DiffStatusOf(const std::vector<NodeComparison>& comparisons)
 {
     const auto all = [&comparisons](auto test) { return std::all_of(comparisons.begin(), comparisons.end(), test); };
     const bool allRead = all([](const NodeComparison& comparison) {
-        return comparison.result == NodeComparison::Result::Matches || comparison.result == NodeComparison::Result::Differs;
+        return comparison.result == NodeComparison::Result::Matches ||
+            comparison.result == NodeComparison::Result::Differs;
     });
     if (!allRead)
         return kDiffNotCompared;
@@ -609,7 +609,8 @@ int ProfileCommandMain(int argc, char** argv)
     }
     if (options->help)
         return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);
-    ProfileCommandEnvironment environment{std::cout, std::cerr, [] { return TerminalColumns(STDOUT_FILENO); }};
+    ProfileCommandEnvironment environment{std::cout, std::cerr,
+                                          [] { return static_cast<int>(TableRenderer::StandardOutputColumns()); }};
     const int status = RunProfileCommand(*options, environment);
     // A diff whose report is lost compared nothing anyone can see.
     return FinishStandardOutput(status, options->command == "diff" ? kDiffNotCompared : 1);

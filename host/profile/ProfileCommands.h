@@ -41,7 +41,7 @@ enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = 3 };
 // nodes' order. Nothing when the command failed before any node was read (its message is then
 // on environment.err).
 std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
-                                                               ProfileCommandEnvironment& environment);
+                                                              ProfileCommandEnvironment& environment);
 // The DiffStatus of the comparisons.
 int DiffStatusOf(const std::vector<NodeComparison>& comparisons);
 

@@ -30,33 +30,36 @@ TEST_P(TableText, PadsColumnsTwoBlanksApartAndCutsLinesToTheTerminal)
     EXPECT_EQ(TableRenderer::Text(Rooms(), GetParam().layout), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, TableText,
-    ::testing::Values(
-        // The widest cell sets a column's width, a minimum widens a narrower one, the last
-        // column is not padded, and a row whose last cell is empty ends without blanks.
-        TextCase{"no terminal", {0, 0},
-                 "NAME                 STATE         NOTE\n"
-                 "room-1               answers       lobby\n"
-                 "Floor 1 / Room 1.01  no\n"},
-        TextCase{"indented", {2, 0},
-                 "  NAME                 STATE         NOTE\n"
-                 "  room-1               answers       lobby\n"
-                 "  Floor 1 / Room 1.01  no\n"},
-        TextCase{"narrow terminal", {0, 30},
-                 "NAME                 STATE   …\n"
-                 "room-1               answers …\n"
-                 "Floor 1 / Room 1.01  no\n"},
-        TextCase{"wide terminal", {0, 200},
-                 "NAME                 STATE         NOTE\n"
-                 "room-1               answers       lobby\n"
-                 "Floor 1 / Room 1.01  no\n"}),
-    [](const ::testing::TestParamInfo<TextCase>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            c = c == ' ' ? '_' : c;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Layouts, TableText,
+                         ::testing::Values(
+                             // The widest cell sets a column's width, a minimum widens a narrower one, the last
+                             // column is not padded, and a row whose last cell is empty ends without blanks.
+                             TextCase{"no terminal",
+                                      {0, 0},
+                                      "NAME                 STATE         NOTE\n"
+                                      "room-1               answers       lobby\n"
+                                      "Floor 1 / Room 1.01  no\n"},
+                             TextCase{"indented",
+                                      {2, 0},
+                                      "  NAME                 STATE         NOTE\n"
+                                      "  room-1               answers       lobby\n"
+                                      "  Floor 1 / Room 1.01  no\n"},
+                             TextCase{"narrow terminal",
+                                      {0, 30},
+                                      "NAME                 STATE   …\n"
+                                      "room-1               answers …\n"
+                                      "Floor 1 / Room 1.01  no\n"},
+                             TextCase{"wide terminal",
+                                      {0, 200},
+                                      "NAME                 STATE         NOTE\n"
+                                      "room-1               answers       lobby\n"
+                                      "Floor 1 / Room 1.01  no\n"}),
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 c = c == ' ' ? '_' : c;
+                             return name;
+                         });
 
 TEST(TableRenderer, TextOfAnEmptyTableIsItsHeading)
 {
@@ -69,19 +72,23 @@ TEST(TableRenderer, CsvHasTheKeysAsHeaderAndQuotesWhatWouldBeLost)
     table.AddRow({"room 2,15 \"east\"", " padded"});
     table.AddRow({"#7", "plain"});
     table.AddRow({"room-1", ""});
-    EXPECT_EQ(TableRenderer::Csv(table), "name,note\n"
-                                         "\"room 2,15 \"\"east\"\"\",\" padded\"\n"
-                                         "\"#7\",plain\n"
-                                         "room-1,\n");
+    EXPECT_EQ(TableRenderer::Csv(table),
+              "name,note\n"
+              "\"room 2,15 \"\"east\"\"\",\" padded\"\n"
+              "\"#7\",plain\n"
+              "room-1,\n");
 }
 
 TEST(TableRenderer, JsonLinesAreAnObjectARowWithTheBytesOfNamesThatAreNoUtf8)
 {
     ResultTable table({{"NAME", "name"}, {"STATE", "state"}});
-    table.AddRow({"Raum S\xFC" "d", "answers"});
+    table.AddRow({"Raum S\xFC"
+                  "d",
+                  "answers"});
     table.AddRow({"room\x1B]0;x\x07", "no"});
     EXPECT_EQ(TableRenderer::JsonLines(table),
-              "{\"name\":\"Raum S\xEF\xBF\xBD" "d\",\"name_hex\":\"5261756D2053FC64\",\"state\":\"answers\"}\n"
+              "{\"name\":\"Raum S\xEF\xBF\xBD"
+              "d\",\"name_hex\":\"5261756D2053FC64\",\"state\":\"answers\"}\n"
               "{\"name\":\"room\\u001b]0;x\\u0007\",\"state\":\"no\"}\n");
     EXPECT_EQ(TableRenderer::JsonLines(ResultTable(std::vector<TableColumn>{{"NAME", "name"}})), "");
 }
