@@ -10,6 +10,9 @@ struct TableColumn {
     std::string heading;          // the text table's heading: "NAME"
     std::string key;              // the CSV header's field and the JSON key: "name"
     std::size_t minimumWidth = 0; // the text table pads the column to at least this many bytes
+    // On a terminal too narrow for the table, the column may give up width, its cells cut with
+    // "…" (names, pages, problems: texts that stay recognisable by their start).
+    bool shrinks = false;
 };
 
 class ResultTable {

@@ -13,15 +13,56 @@
 #include <unistd.h>
 
 namespace {
-std::vector<std::size_t> WidthsOf(const ResultTable& table)
+constexpr std::size_t kGap = 2; // blanks between two columns
+
+// How wide a cell is: in bytes where no terminal shows it (the listing's bytes stay as they
+// always were), in characters on a terminal (where the eye aligns the columns).
+std::size_t WidthOf(const std::string& text, const TextLayout& layout)
+{
+    return layout.columns == 0 ? text.size() : DisplayWidth(text);
+}
+
+std::vector<std::size_t> WidthsOf(const ResultTable& table, const TextLayout& layout)
 {
     std::vector<std::size_t> widths;
     for (const TableColumn& column : table.Columns())
-        widths.push_back(std::max(column.minimumWidth, column.heading.size()));
+        widths.push_back(std::max(column.minimumWidth, WidthOf(column.heading, layout)));
     for (const ResultTable::Row& row : table.Rows())
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], WidthOf(row[i], layout));
     return widths;
+}
+
+std::size_t LineWidth(const std::vector<std::size_t>& widths, const TextLayout& layout)
+{
+    std::size_t total = layout.indent;
+    for (const std::size_t width : widths)
+        total += width;
+    return total + (widths.empty() ? 0 : kGap * (widths.size() - 1));
+}
+
+// A column that shrinks keeps at least this many characters (or its heading's, when wider), so
+// that a name stays recognisable; past that the line is cut instead.
+constexpr std::size_t kShrinkFloor = 16;
+
+// On a terminal narrower than the table, the widest column that may shrink gives up a column
+// at a time, none below its floor, until the table fits or none can give more.
+void ShrinkToFit(const ResultTable& table, const TextLayout& layout, std::vector<std::size_t>& widths)
+{
+    if (layout.columns == 0)
+        return;
+    for (std::size_t total = LineWidth(widths, layout); total > layout.columns; --total) {
+        std::size_t widest = widths.size();
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const TableColumn& column = table.Columns()[i];
+            const std::size_t floor = std::max(kShrinkFloor, DisplayWidth(column.heading));
+            if (column.shrinks && widths[i] > floor && (widest == widths.size() || widths[i] > widths[widest]))
+                widest = i;
+        }
+        if (widest == widths.size())
+            return;
+        --widths[widest];
+    }
 }
 
 std::string TextLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
@@ -29,9 +70,10 @@ std::string TextLine(const std::vector<std::string>& cells, const std::vector<st
 {
     std::string line(layout.indent, ' ');
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        line += cells[i];
+        const std::string cell = layout.columns == 0 ? cells[i] : FittedTo(cells[i], widths[i]);
+        line += cell;
         if (i + 1 < cells.size())
-            line += std::string(widths[i] - std::min(widths[i], cells[i].size()) + 2, ' ');
+            line += std::string(widths[i] - std::min(widths[i], WidthOf(cell, layout)) + kGap, ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     return FittedTo(line, layout.columns) + "\n";
@@ -56,7 +98,8 @@ std::vector<std::string> Headings(const ResultTable& table, std::string TableCol
 
 std::string TableRenderer::Text(const ResultTable& table, const TextLayout& layout)
 {
-    const std::vector<std::size_t> widths = WidthsOf(table);
+    std::vector<std::size_t> widths = WidthsOf(table, layout);
+    ShrinkToFit(table, layout, widths);
     std::string text = TextLine(Headings(table, &TableColumn::heading), widths, layout);
     for (const ResultTable::Row& row : table.Rows())
         text += TextLine(row, widths, layout);

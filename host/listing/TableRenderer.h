@@ -2,11 +2,13 @@
 // The one way a listing is printed, in the form its command was asked for (docs/listings.md
 // gives each listing's columns and keys):
 //
-//   text   columns padded to their widest cell (counted in bytes) or their minimum width, two
-//          blanks apart, the heading first, each line's trailing blanks dropped. On a terminal
-//          of W columns a line longer than W is cut to W, its last character "…", so that each
-//          row stays one line; the last column (the widest: names, pages, problems) is the one
-//          that loses its end. Elsewhere (a pipe, a file) lines are never cut.
+//   text   columns padded to their widest cell or their minimum width, two blanks apart, the
+//          heading first, each line's trailing blanks dropped. Where standard output is no
+//          terminal (a pipe, a file) widths count bytes and no line is cut. On a terminal of W
+//          columns widths count characters, and a table wider than W first narrows the
+//          columns that may shrink (names, pages, problems), the widest first and none below
+//          16 characters or its heading, their cells cut with "…"; a line still longer than W
+//          is cut to W, its last character "…". A row stays one line.
 //   csv    a header of the columns' keys, then a line a row, fields quoted where needed.
 //   json   JSON Lines: an object a row, keyed by the columns' keys, every value a string; no
 //          heading. Names keep their bytes (JsonLine adds "KEY_hex" for a text that is no UTF-8).

@@ -15,7 +15,7 @@ ResultTable DeviceListing::Table() const
                        {"PROGRAM ID", "program_id"},
                        {"IP ADDRESS", "ip"},
                        {"HEARD", "heard"},
-                       {"PLUG-IN", "plugin"}});
+                       {"PLUG-IN", "plugin", 0, true}});
     for (const FoundDevice& found : devices)
         table.AddRow({lon::PlainHex(found.device.identity.neuronId.bytes), found.device.identity.programId.Text(),
                       found.device.ip.Text(), HeardText(found.device), found.plugin});

@@ -28,7 +28,7 @@ std::size_t NodeListing::Silent() const
 
 ResultTable NodeListing::Table() const
 {
-    ResultTable table({{"NAME", "name"},
+    ResultTable table({{"NAME", "name", 0, true},
                        {"NEURON ID", "neuron_id"},
                        {"PROGRAM ID", "program_id"},
                        {"SUBNET/NODE", "subnet_node"},

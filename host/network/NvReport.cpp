@@ -16,8 +16,8 @@ ResultTable NvReport::Table() const
                        {"NAME", "name"},
                        {"DIRECTION", "direction"},
                        {"HEX", "hex"},
-                       {"SHOWN", "shown"},
-                       {"PAGE", "page"}});
+                       {"SHOWN", "shown", 0, true},
+                       {"PAGE", "page", 0, true}});
     for (const ListedNv& nv : listing)
         table.AddRow(
             {std::to_string(nv.index), nv.name, nv.output ? "output" : "input", ValueCell(nv), nv.shown, nv.pages});

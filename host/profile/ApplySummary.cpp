@@ -41,7 +41,8 @@ std::vector<std::size_t> TableOrder(const std::vector<NodeTarget>& nodes, const 
 ResultTable ApplyTable(const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes)
 {
     constexpr std::size_t kResultWidth = 12;
-    ResultTable table({{"node", "node"}, {"result", "result", kResultWidth}, {"fields or problem", "details"}});
+    ResultTable table(
+        {{"node", "node", 0, true}, {"result", "result", kResultWidth}, {"fields or problem", "details", 0, true}});
     for (const std::size_t i : TableOrder(nodes, outcomes))
         table.AddRow({nodes[i].Shown(), ResultText(outcomes[i].result), Details(outcomes[i])});
     return table;

@@ -13,7 +13,7 @@ const char* NodeComparison::ResultText(Result result)
 
 ResultTable NodeComparison::FieldTable() const
 {
-    ResultTable table({{"field", "field"}, {"profile", "profile"}, {"node", "node"}});
+    ResultTable table({{"field", "field", 0, true}, {"profile", "profile"}, {"node", "node"}});
     for (const DifferingField& difference : fields)
         table.AddRow({difference.field, difference.profile, difference.node});
     return table;

@@ -11,7 +11,7 @@ namespace {
 
 ResultTable Rooms()
 {
-    ResultTable table({{"NAME", "name"}, {"STATE", "state", 12}, {"NOTE", "note"}});
+    ResultTable table({{"NAME", "name", 0, true}, {"STATE", "state", 12}, {"NOTE", "note"}});
     table.AddRow({"room-1", "answers", "lobby"});
     table.AddRow({"Floor 1 / Room 1.01", "no", ""});
     return table;
@@ -44,11 +44,18 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableText,
                                       "  NAME                 STATE         NOTE\n"
                                       "  room-1               answers       lobby\n"
                                       "  Floor 1 / Room 1.01  no\n"},
+                             // The column that may shrink gives up width first, down to 16 characters, its cells cut;
+                             // then the line is cut.
                              TextCase{"narrow terminal",
+                                      {0, 37},
+                                      "NAME              STATE         NOTE\n"
+                                      "room-1            answers       lobby\n"
+                                      "Floor 1 / Room …  no\n"},
+                             TextCase{"very narrow terminal",
                                       {0, 30},
-                                      "NAME                 STATE   …\n"
-                                      "room-1               answers …\n"
-                                      "Floor 1 / Room 1.01  no\n"},
+                                      "NAME              STATE      …\n"
+                                      "room-1            answers    …\n"
+                                      "Floor 1 / Room …  no\n"},
                              TextCase{"wide terminal",
                                       {0, 200},
                                       "NAME                 STATE         NOTE\n"
@@ -60,6 +67,27 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableText,
                                  c = c == ' ' ? '_' : c;
                              return name;
                          });
+
+// Piped, a column is as wide as its widest cell in bytes, as it always was; on a terminal the
+// columns line up as shown, a character a column.
+TEST(TableRenderer, OnATerminalColumnsAlignByCharacters)
+{
+    ResultTable table({{"NAME", "name"}, {"STATE", "state"}});
+    table.AddRow({"Raum S\xC3\xBC"
+                  "d",
+                  "no"});
+    table.AddRow({"room-1", "yes"});
+    EXPECT_EQ(TableRenderer::Text(table, {0, 0}),
+              "NAME       STATE\n"
+              "Raum S\xC3\xBC"
+              "d  no\n"
+              "room-1     yes\n");
+    EXPECT_EQ(TableRenderer::Text(table, {0, 80}),
+              "NAME      STATE\n"
+              "Raum S\xC3\xBC"
+              "d  no\n"
+              "room-1    yes\n");
+}
 
 TEST(TableRenderer, TextOfAnEmptyTableIsItsHeading)
 {
