@@ -22,15 +22,12 @@ public:
     explicit ResultTable(std::vector<TableColumn> columns) : m_columns(std::move(columns)) {}
 
     // Appends a column to every row to come; a row added before it has an empty cell there.
-    void AddColumn(TableColumn column) { m_columns.push_back(std::move(column)); }
+    void AddColumn(TableColumn column);
     // Appends a row: a cell a column, in the columns' order; missing cells are empty.
     void AddRow(Row cells);
 
     const std::vector<TableColumn>& Columns() const { return m_columns; }
     const std::vector<Row>& Rows() const { return m_rows; }
-    bool Empty() const { return m_rows.empty(); }
-    // The row's cell in the column of that key; empty when there is no such column.
-    const std::string& Cell(std::size_t row, const std::string& key) const;
 
 private:
     std::vector<TableColumn> m_columns;

@@ -121,6 +121,19 @@ TEST(TableRenderer, JsonLinesAreAnObjectARowWithTheBytesOfNamesThatAreNoUtf8)
     EXPECT_EQ(TableRenderer::JsonLines(ResultTable(std::vector<TableColumn>{{"NAME", "name"}})), "");
 }
 
+// Every row has a cell a column, whenever the column was added: JSON has each key on each line.
+TEST(TableRenderer, AColumnAddedAfterRowsGivesThemAnEmptyCell)
+{
+    ResultTable table(std::vector<TableColumn>{{"NAME", "name"}});
+    table.AddRow({"room-1"});
+    table.AddColumn({"ANSWERS", "answers"});
+    table.AddRow({"room-2", "yes", "a cell past the columns"});
+    EXPECT_EQ(TableRenderer::JsonLines(table),
+              "{\"answers\":\"\",\"name\":\"room-1\"}\n"
+              "{\"answers\":\"yes\",\"name\":\"room-2\"}\n");
+    EXPECT_EQ(TableRenderer::Csv(table), "name,answers\nroom-1,\nroom-2,yes\n");
+}
+
 TEST(TableRenderer, RenderedTakesTheFormatAsked)
 {
     EXPECT_EQ(TableRenderer::Rendered(Rooms(), TableFormat::Csv), TableRenderer::Csv(Rooms()));
