@@ -23,8 +23,6 @@
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
