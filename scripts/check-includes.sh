@@ -36,17 +36,18 @@ rules=(
 # host/ROOM | the rooms it may include besides itself, lowest first
 host_rooms=(
   'base|'
+  'listing|base'
   'node|base'
   'lon|base node'
   'simulator|base node lon'
   'options|base node lon'
   'hosting|base node lon options'
   'writelog|base node'
-  'profile|base node lon simulator options hosting writelog'
-  'script|base node lon simulator options hosting'
-  'network|base node lon simulator options hosting writelog profile'
-  'window|base node lon simulator options hosting writelog profile script network'
-  'cli|base node lon simulator options hosting writelog profile script network window'
+  'profile|base listing node lon simulator options hosting writelog'
+  'script|base listing node lon simulator options hosting'
+  'network|base listing node lon simulator options hosting writelog profile'
+  'window|base listing node lon simulator options hosting writelog profile script network'
+  'cli|base listing node lon simulator options hosting writelog profile script network window'
 )
 all_rooms=$(for room in "${host_rooms[@]}"; do printf '%s ' "${room%%|*}"; done)
 for room in "${host_rooms[@]}"; do

@@ -1,7 +1,7 @@
 #include "host/network/KeyCommands.h"
 
-#include "host/base/TerminalText.h"
 #include "host/base/UserText.h"
+#include "host/listing/TableRenderer.h"
 #include "host/network/NetworkCommands.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/ApplySummary.h"
@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -136,7 +135,7 @@ int PushKey(const HostOptions& options)
     std::vector<NodeOutcome> outcomes(nodes.size());
     InterruptStop interrupt;
     ApplyProgress::Settings view;
-    view.columns = [] { return TerminalColumns(STDOUT_FILENO); };
+    view.columns = [] { return static_cast<int>(TableRenderer::StandardOutputColumns()); };
     view.stop = &interrupt.Flag();
     ApplyProgress progress(std::cout, nodes.size(), view);
     RunOnNodes(nodes.size(), options.jobs, interrupt.Flag(), [&](std::size_t i) {
@@ -149,8 +148,8 @@ int PushKey(const HostOptions& options)
         progress.NodeDone(nodes[i], outcomes[i]);
     });
     progress.Finish();
-    if (const int columns = TerminalColumns(STDOUT_FILENO); columns > 0)
-        PrintApplyTable(std::cout, nodes, outcomes, static_cast<std::size_t>(columns));
+    if (const std::size_t columns = TableRenderer::StandardOutputColumns(); columns > 0)
+        PrintApplyTable(std::cout, nodes, outcomes, columns);
     PrintApplyCounts(std::cout, nodes, outcomes, [&options](const std::vector<std::string>& failed) {
         // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict) in " " + word.
         std::string command = "zr3-host lon key push";

@@ -7,21 +7,21 @@
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
+#include "host/listing/TableRenderer.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkLocation.h"
+#include "host/network/DeviceListing.h"
 #include "host/network/NodeCommissioner.h"
+#include "host/network/NodeListing.h"
 #include "host/network/NodeWink.h"
 #include "host/network/PlanCommands.h"
 #include "host/network/ServicePinCommissioning.h"
 #include "host/network/SitePlan.h"
 #include "host/options/IpRange.h"
 #include "host/profile/InterruptStop.h"
-#include "host/profile/JsonLine.h"
 #include "host/writelog/WriteLog.h"
 #include "platform/registry/Registry.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -37,64 +37,15 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
-
 void Warn(const std::string& message) { std::cerr << "zr3-host: warning: " << message << "\n"; }
 
-// Columns padded to their widest cell, two blanks apart; the first row is the heading.
-void PrintTable(const Table& rows)
+// The listing in the form the options ask for, on standard output; text fits the terminal.
+void PrintListing(const ResultTable& table, const HostOptions& options)
 {
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            widths.resize(std::max(widths.size(), row.size()));
-            widths[i] = std::max(widths[i], row[i].size());
-        }
-    std::size_t lineWidth = 0;
-    for (std::size_t width : widths)
-        lineWidth += width + 2;
-    std::string text;
-    text.reserve(rows.size() * lineWidth);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            text += row[i];
-            if (i + 1 < row.size())
-                text.append(widths[i] - row[i].size() + 2, ' ');
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        text += '\n';
-    }
-    std::cout << text;
-}
-
-// A table's rows as JSON Lines, one object a row keyed by the given keys; the heading row is
-// left out.
-void PrintJsonLines(const Table& rows, const std::vector<std::string>& keys)
-{
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        nlohmann::json object = nlohmann::json::object();
-        for (std::size_t i = 0; i < keys.size() && i < rows[r].size(); ++i)
-            object[keys[i]] = rows[r][i];
-        std::cout << JsonLine(std::move(object)) << "\n";
-    }
-}
-
-// A table's rows as CSV under a header of the given keys.
-void PrintCsv(const Table& rows, const std::vector<std::string>& keys)
-{
-    auto print = [](const std::vector<std::string>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            std::cout << (i == 0 ? "" : ",") << SitePlan::CsvField(fields[i]);
-        std::cout << "\n";
-    };
-    print(keys);
-    for (std::size_t r = 1; r < rows.size(); ++r)
-        print(rows[r]);
-}
-
-const char* StateText(CommissionState state)
-{
-    return state == CommissionState::Unconfirmed ? "unconfirmed" : "commissioned";
+    const TableFormat format = options.json ? TableFormat::JsonLines
+        : options.csv                       ? TableFormat::Csv
+                                            : TableFormat::Text;
+    std::cout << TableRenderer::Rendered(table, format, TableRenderer::StandardOutputColumns());
 }
 
 std::string SecondsText(int ms)
@@ -287,7 +238,7 @@ int DiscoverNodes(const HostOptions& options)
     if (options.registered && !registryOpen)
         return Failure("--registered needs the registry store to tell which plug-ins are registered.");
     const std::optional<IpRange> range = options.ipRange.empty() ? std::nullopt : IpRange::Parse(options.ipRange);
-    Table rows{{"NEURON ID", "PROGRAM ID", "IP ADDRESS", "HEARD", "PLUG-IN"}};
+    DeviceListing listing;
     std::map<lon::ProgramId, std::optional<std::string>> plugIns; // a site has many nodes of few kinds
     for (const lon::DiscoveredNode& node : found) {
         if ((options.programId && node.identity.programId != *options.programId) ||
@@ -299,19 +250,10 @@ int DiscoverNodes(const HostOptions& options)
                          .first;
         if (options.registered && !plugIn->second)
             continue;
-        const std::string heard = node.answeredQuery && node.sentServicePin ? "query ID, service pin"
-            : node.sentServicePin                                           ? "service pin"
-                                                                            : "query ID";
-        rows.push_back({lon::PlainHex(node.identity.neuronId.bytes), node.identity.programId.Text(), node.ip.Text(),
-                        heard, plugIn->second.value_or(registryOpen ? "none registered" : "unknown")});
+        listing.devices.push_back({node, plugIn->second.value_or(registryOpen ? "none registered" : "unknown")});
     }
-    const std::vector<std::string> keys{"neuron_id", "program_id", "ip", "heard", "plugin"};
-    if (options.json)
-        PrintJsonLines(rows, keys);
-    else if (options.csv)
-        PrintCsv(rows, keys);
-    else if (rows.size() > 1)
-        PrintTable(rows);
+    if (options.json || options.csv || !listing.devices.empty())
+        PrintListing(listing.Table(), options);
     else
         std::cout << "no unconfigured node" << (found.empty() ? "" : " of those asked for") << " answered within "
                   << SecondsText(options.listenMs)
@@ -530,30 +472,21 @@ int ListNodes(const HostOptions& options)
                   << "; 'zr3-host lon discover' finds nodes, 'zr3-host lon commission' adds one.\n";
         return 0;
     }
-    Table rows{{"NAME", "NEURON ID", "PROGRAM ID", "SUBNET/NODE", "IP ADDRESS", "STATE"}};
-    if (options.check)
-        rows.front().push_back("ANSWERS");
-    std::size_t silent = 0;
+    NodeListing listing;
+    listing.checked = options.check;
     for (const CommissionedNode& node : *nodes) {
-        const auto address = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
-                                                       static_cast<std::uint8_t>(node.node));
-        rows.push_back({node.name, lon::PlainHex(node.neuronId.bytes), node.programId.Text(),
-                        std::to_string(node.subnet) + "/" + std::to_string(node.node),
-                        address ? address->ip.Text() : "-", StateText(node.state)});
+        ListedNode& listed = listing.nodes.emplace_back(ListedNode{node, std::nullopt, std::nullopt});
+        if (const auto address = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
+                                                           static_cast<std::uint8_t>(node.node)))
+            listed.address = *address;
         if (!options.check)
             continue;
         lon::NodeStatus status;
-        const auto result =
-            address ? network.connection->Client().QueryStatus(*address, status) : lon::LonResult::NotSent;
-        rows.back().push_back(result == lon::LonResult::Ok             ? "yes"
-                                  : result == lon::LonResult::NoAnswer ? "no"
-                                                                       : std::string("no: ") + lon::ResultText(result));
-        silent += result == lon::LonResult::Ok ? 0 : 1;
+        listed.answer = listed.address ? network.connection->Client().QueryStatus(*listed.address, status)
+                                       : lon::LonResult::NotSent;
     }
-    if (options.json)
-        PrintJsonLines(rows, {"name", "neuron_id", "program_id", "subnet_node", "ip", "state", "answers"});
-    else
-        PrintTable(rows);
+    PrintListing(listing.Table(), options);
+    const std::size_t silent = listing.Silent();
     if (silent == 0)
         return 0;
     return Failure(std::to_string(silent) + " of " + std::to_string(nodes->size()) +
@@ -640,19 +573,12 @@ std::optional<std::size_t> KnownLength(int index, const PluginNodeVariables* nvs
     return nvs != nullptr ? nvs->LengthOf(index) : std::nullopt;
 }
 
-std::string ValueCell(lon::LonResult result, const lon::Bytes& value)
-{
-    return result == lon::LonResult::Ok ? HexFromBytes(value) : std::string("(") + lon::ResultText(result) + ")";
-}
-
 // Every NV the plug-in knows, fetched one by one: index, name, direction, bytes, what the pages
 // show for them and where. A node that does not answer its first fetch is not asked again.
 Expected<NvReport> ListNvs(lon::LonClient& client, const CommissionedNode& node, const lon::NodeAddress& address,
                            const PluginNodeVariables& nvs)
 {
     NvReport report;
-    Table& rows = report.listing;
-    rows.push_back({"INDEX", "NAME", "DIRECTION", "HEX", "SHOWN", "PAGE"});
     int failed = 0;
     for (int index = 0; index < nvs.Count(); ++index) {
         const Zr3NodeVariable& nv = nvs.At(index);
@@ -663,9 +589,9 @@ Expected<NvReport> ListNvs(lon::LonClient& client, const CommissionedNode& node,
                 NodeText(node, address) +
                 " does not answer. Check that it is powered and on the network ('zr3-host nodes --check')."};
         failed += result == lon::LonResult::Ok ? 0 : 1;
-        rows.push_back({std::to_string(index), nv.name, nv.direction == ZR3_NV_OUTPUT ? "output" : "input",
-                        ValueCell(result, value), result == lon::LonResult::Ok ? nvs.ShownText(index, value) : "",
-                        nvs.PagesOf(index)});
+        const bool fetched = result == lon::LonResult::Ok;
+        report.listing.push_back({index, nv.name, nv.direction == ZR3_NV_OUTPUT, result, fetched ? value : lon::Bytes{},
+                                  fetched ? nvs.ShownText(index, value) : "", nvs.PagesOf(index)});
     }
     if (failed != 0)
         report.unfetched = std::to_string(failed) + " of " + std::to_string(nvs.Count()) + " NVs of " +
@@ -786,7 +712,7 @@ int NvCommand(const HostOptions& options)
     if (!report)
         return Failure(report.Error());
     if (!report->listing.empty())
-        PrintTable(report->listing);
+        PrintListing(report->Table(), options);
     else
         std::cout << report->value << "\n";
     return report->unfetched.empty() ? 0 : Failure(report->unfetched);

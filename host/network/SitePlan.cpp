@@ -1,5 +1,7 @@
 #include "host/network/SitePlan.h"
 
+#include "host/listing/TableRenderer.h"
+
 #include "host/node/NodeName.h"
 
 #include <charconv>
@@ -116,30 +118,15 @@ SitePlan SitePlan::Parse(std::string_view text)
     return plan;
 }
 
-std::string SitePlan::CsvField(const std::string& text)
-{
-    const bool plain = text.find_first_of(",\"") == std::string::npos && Trimmed(text) == text &&
-        (text.empty() || text.front() != '#');
-    if (plain)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 std::string SitePlan::Text(const std::vector<SitePlanRow>& rows)
 {
-    std::string text = "name,neuron_id,subnet,node\n";
+    ResultTable table({{"", "name"}, {"", "neuron_id"}, {"", "subnet"}, {"", "node"}});
     for (const SitePlanRow& row : rows) {
-        text += CsvField(row.name) + "," + lon::PlainHex(row.neuronId.bytes) + ",";
-        if (row.subnet && row.node)
-            text += std::to_string(*row.subnet) + "," + std::to_string(*row.node);
-        else
-            text += ",";
-        text += "\n";
+        const bool placed = row.subnet && row.node;
+        table.AddRow({row.name, lon::PlainHex(row.neuronId.bytes), placed ? std::to_string(*row.subnet) : "",
+                      placed ? std::to_string(*row.node) : ""});
     }
-    return text;
+    return TableRenderer::Csv(table);
 }
 
 void SitePlan::ParseHeader(const std::vector<std::string>& fields, int line)

@@ -30,9 +30,6 @@ public:
     // The plan in text; every problem found (a line each, naming its line) when there are any.
     static SitePlan Parse(std::string_view text);
 
-    // text as a field of a CSV line: quoted where it holds a comma or a quote, or where its
-    // blanks or a leading # would otherwise be lost.
-    static std::string CsvField(const std::string& text);
     // The rows as a plan's text, with the header and an address for each row that has one.
     static std::string Text(const std::vector<SitePlanRow>& rows);
 

@@ -1,13 +1,11 @@
 #include "host/profile/ApplySummary.h"
 
 #include "host/base/NaturalOrder.h"
-#include "host/base/TerminalText.h"
+#include "host/listing/TableRenderer.h"
 
 #include <algorithm>
-#include <iomanip>
 #include <map>
 #include <numeric>
-#include <sstream>
 
 namespace {
 std::string Details(const NodeOutcome& outcome)
@@ -38,31 +36,22 @@ std::vector<std::size_t> TableOrder(const std::vector<NodeTarget>& nodes, const 
     return order;
 }
 
-std::string Trimmed(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 } // namespace
+
+ResultTable ApplyTable(const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes)
+{
+    constexpr std::size_t kResultWidth = 12;
+    ResultTable table(
+        {{"node", "node", 0, true}, {"result", "result", kResultWidth}, {"fields or problem", "details", 0, true}});
+    for (const std::size_t i : TableOrder(nodes, outcomes))
+        table.AddRow({nodes[i].Shown(), ResultText(outcomes[i].result), Details(outcomes[i])});
+    return table;
+}
 
 void PrintApplyTable(std::ostream& out, const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes,
                      std::size_t columns)
 {
-    std::size_t nameWidth = 4;
-    for (const NodeTarget& node : nodes)
-        nameWidth = std::max(nameWidth, node.Shown().size());
-    constexpr int ResultWidth = 12;
-    std::ostringstream heading;
-    heading << std::left << std::setw(static_cast<int>(nameWidth)) << "node"
-            << "  " << std::setw(ResultWidth) << "result"
-            << "  fields or problem";
-    out << FittedTo(heading.str(), columns) << "\n";
-    for (const std::size_t i : TableOrder(nodes, outcomes)) {
-        std::ostringstream row;
-        row << std::left << std::setw(static_cast<int>(nameWidth)) << nodes[i].Shown() << "  " << std::setw(ResultWidth)
-            << ResultText(outcomes[i].result) << "  " << Details(outcomes[i]);
-        out << FittedTo(Trimmed(row.str()), columns) << "\n";
-    }
+    out << TableRenderer::Text(ApplyTable(nodes, outcomes), TextLayout{0, columns});
 }
 
 void PrintApplyCounts(std::ostream& out, const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes,

@@ -1,6 +1,7 @@
 #pragma once
 // How a fleet command ends: the table of each node's result with the fields or the problem,
 // then the counts, the failed nodes by name and the command that tries them again.
+#include "host/listing/ResultTable.h"
 #include "host/profile/NodeOutcome.h"
 #include "host/profile/NodeTarget.h"
 
@@ -10,7 +11,11 @@
 #include <string>
 #include <vector>
 
-// The table: the failed nodes first, then the others, each part in natural order of the names;
+// The table: node, result, details (the fields or the problem); the failed nodes first, then
+// the others, each part in natural order of the names.
+ResultTable ApplyTable(const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes);
+
+// The table printed: the failed nodes first, then the others, each part in natural order of the names;
 // every line cut to columns (0: no limit), so that a narrow terminal shows one line a node.
 void PrintApplyTable(std::ostream& out, const std::vector<NodeTarget>& nodes, const std::vector<NodeOutcome>& outcomes,
                      std::size_t columns);

@@ -2,13 +2,14 @@
 
 #include "host/base/NaturalOrder.h"
 #include "host/base/StandardOutput.h"
-#include "host/base/TerminalText.h"
 #include "host/base/UserText.h"
 #include "host/base/WholeFile.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/hosting/PluginNodeVariables.h"
 #include "host/hosting/RegistryStores.h"
+#include "host/listing/JsonLine.h"
+#include "host/listing/TableRenderer.h"
 #include "host/node/NodeName.h"
 #include "host/options/HostHelp.h"
 #include "host/profile/ApplyProgress.h"
@@ -17,7 +18,6 @@
 #include "host/profile/FieldDifference.h"
 #include "host/profile/FleetRunner.h"
 #include "host/profile/InterruptStop.h"
-#include "host/profile/JsonLine.h"
 #include "host/profile/NetworkNodes.h"
 #include "host/profile/ProfileApplier.h"
 #include "host/profile/ProfileSaver.h"
@@ -34,13 +34,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace {
 // Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
@@ -302,31 +299,38 @@ NodeDiff DiffNode(NodeSource& source, const NodeTarget& target, const Preparatio
     return diff;
 }
 
-void PrintDiff(std::ostream& out, const NodeTarget& target, const NodeDiff& diff)
+// The node's diff as plain texts, while the profile it points into is still open.
+NodeComparison ComparisonOf(const NodeTarget& target, const std::optional<NodeDiff>& diff)
 {
-    if (!diff.read) {
-        out << target.Shown() << ": cannot be read: " << diff.problem << "\n";
+    NodeComparison comparison{target, NodeComparison::Result::NotRead, {}, {}};
+    if (!diff)
+        return comparison;
+    if (!diff->read) {
+        comparison.result = NodeComparison::Result::CannotBeRead;
+        comparison.problem = diff->problem;
+        return comparison;
+    }
+    comparison.result = diff->differences.empty() ? NodeComparison::Result::Matches : NodeComparison::Result::Differs;
+    for (const FieldDifference& difference : diff->differences)
+        comparison.fields.push_back(
+            {FieldName(*difference.setting->item), difference.profileText, difference.nodeText});
+    return comparison;
+}
+
+void PrintDiff(std::ostream& out, const NodeComparison& comparison, std::size_t columns)
+{
+    const std::string node = comparison.node.Shown();
+    switch (comparison.result) {
+    case NodeComparison::Result::NotRead: out << node << ": not read (stopped)\n"; return;
+    case NodeComparison::Result::CannotBeRead:
+        out << node << ": cannot be read: " << comparison.problem << "\n";
         return;
+    case NodeComparison::Result::Matches: out << node << ": matches the profile\n"; return;
+    case NodeComparison::Result::Differs: break;
     }
-    if (diff.differences.empty()) {
-        out << target.Shown() << ": matches the profile\n";
-        return;
-    }
-    out << target.Shown() << ": " << diff.differences.size()
-        << (diff.differences.size() == 1 ? " field differs" : " fields differ") << "\n";
-    std::size_t nameWidth = 5;
-    std::size_t profileWidth = 7;
-    for (const FieldDifference& difference : diff.differences) {
-        nameWidth = std::max(nameWidth, FieldName(*difference.setting->item).size());
-        profileWidth = std::max(profileWidth, difference.profileText.size());
-    }
-    out << "  " << std::left << std::setw(static_cast<int>(nameWidth)) << "field"
-        << "  " << std::setw(static_cast<int>(profileWidth)) << "profile"
-        << "  node\n";
-    for (const FieldDifference& difference : diff.differences)
-        out << "  " << std::setw(static_cast<int>(nameWidth)) << FieldName(*difference.setting->item) << "  "
-            << std::setw(static_cast<int>(profileWidth)) << difference.profileText << "  " << difference.nodeText
-            << "\n";
+    out << node << ": " << comparison.fields.size()
+        << (comparison.fields.size() == 1 ? " field differs" : " fields differ") << "\n";
+    out << TableRenderer::Text(comparison.FieldTable(), TextLayout{2, columns});
 }
 
 nlohmann::json JsonOfNode(const NodeTarget& target)
@@ -339,24 +343,18 @@ nlohmann::json JsonOfNode(const NodeTarget& target)
 
 // {"node":"room-2","result":"differs","fields":[{"field":…,"profile":"10","node":"20"}]}; results:
 // "matches", "differs", "cannot be read" (with "problem"), "not read" (stopped first).
-std::string DiffJsonLine(const NodeTarget& target, const std::optional<NodeDiff>& diff)
+std::string DiffJsonLine(const NodeComparison& comparison)
 {
-    nlohmann::json object = JsonOfNode(target);
-    if (!diff) {
-        object["result"] = "not read";
-        return JsonLine(object);
+    nlohmann::json object = JsonOfNode(comparison.node);
+    object["result"] = NodeComparison::ResultText(comparison.result);
+    if (comparison.result == NodeComparison::Result::CannotBeRead)
+        object["problem"] = comparison.problem;
+    if (comparison.result == NodeComparison::Result::Matches || comparison.result == NodeComparison::Result::Differs) {
+        object["fields"] = nlohmann::json::array();
+        for (const DifferingField& difference : comparison.fields)
+            object["fields"].push_back(
+                {{"field", difference.field}, {"profile", difference.profile}, {"node", difference.node}});
     }
-    if (!diff->read) {
-        object["result"] = "cannot be read";
-        object["problem"] = diff->problem;
-        return JsonLine(object);
-    }
-    object["result"] = diff->differences.empty() ? "matches" : "differs";
-    object["fields"] = nlohmann::json::array();
-    for (const FieldDifference& difference : diff->differences)
-        object["fields"].push_back({{"field", FieldName(*difference.setting->item)},
-                                    {"profile", difference.profileText},
-                                    {"node", difference.nodeText}});
     return JsonLine(object);
 }
 
@@ -387,35 +385,17 @@ const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::o
 
 int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
-    Preparation preparation;
-    if (!Prepare(options, environment, preparation, "no node was read"))
+    const auto comparisons = CompareWithProfile(options, environment);
+    if (!comparisons)
         return kDiffNotCompared;
-    // Each job writes only its own nodes' entries, each a whole object of its own (the bits of a
-    // vector<bool> share words); empty: the node was not run.
-    std::vector<std::optional<NodeDiff>> diffs(preparation.nodes.size());
-    std::optional<InterruptStop> interrupt;
-    RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
-        diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
-    });
-    PrintNotices(environment.err, *preparation.source);
-    bool allRead = true;
-    bool allMatch = true;
-    for (std::size_t i = 0; i < preparation.nodes.size(); ++i) {
-        if (!diffs[i]) {
-            environment.out << (options.json ? DiffJsonLine(preparation.nodes[i], diffs[i])
-                                             : preparation.nodes[i].Shown() + ": not read (stopped)")
-                            << "\n";
-            allRead = false;
-            continue;
-        }
+    const std::size_t columns = environment.columns ? static_cast<std::size_t>(std::max(environment.columns(), 0)) : 0;
+    for (const NodeComparison& comparison : *comparisons) {
         if (options.json)
-            environment.out << DiffJsonLine(preparation.nodes[i], diffs[i]) << "\n";
+            environment.out << DiffJsonLine(comparison) << "\n";
         else
-            PrintDiff(environment.out, preparation.nodes[i], *diffs[i]);
-        allRead = allRead && diffs[i]->read;
-        allMatch = allMatch && diffs[i]->differences.empty();
+            PrintDiff(environment.out, comparison, columns);
     }
-    return !allRead ? kDiffNotCompared : allMatch ? kDiffMatches : kDiffDiffers;
+    return DiffStatusOf(*comparisons);
 }
 
 WriteLogEntry ResultEntry(const WriteContext& context, const NodeOutcome& outcome)
@@ -600,6 +580,40 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
 }
 } // namespace
 
+std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
+                                                              ProfileCommandEnvironment& environment)
+{
+    Preparation preparation;
+    if (!Prepare(options, environment, preparation, "no node was read"))
+        return std::nullopt;
+    // Each job writes only its own nodes' entries, each a whole object of its own (the bits of a
+    // vector<bool> share words); empty: the node was not run.
+    std::vector<std::optional<NodeDiff>> diffs(preparation.nodes.size());
+    std::optional<InterruptStop> interrupt;
+    RunOnNodes(preparation.nodes.size(), options.jobs, StopFlag(environment, interrupt), [&](std::size_t i) {
+        diffs[i] = DiffNode(*preparation.source, preparation.nodes[i], preparation, environment.retry);
+    });
+    PrintNotices(environment.err, *preparation.source);
+    std::vector<NodeComparison> comparisons;
+    for (std::size_t i = 0; i < preparation.nodes.size(); ++i)
+        comparisons.push_back(ComparisonOf(preparation.nodes[i], diffs[i]));
+    return comparisons;
+}
+
+int DiffStatusOf(const std::vector<NodeComparison>& comparisons)
+{
+    const auto all = [&comparisons](auto test) { return std::all_of(comparisons.begin(), comparisons.end(), test); };
+    const bool allRead = all([](const NodeComparison& comparison) {
+        return comparison.result == NodeComparison::Result::Matches ||
+            comparison.result == NodeComparison::Result::Differs;
+    });
+    if (!allRead)
+        return kDiffNotCompared;
+    return all([](const NodeComparison& comparison) { return comparison.result == NodeComparison::Result::Matches; })
+        ? kDiffMatches
+        : kDiffDiffers;
+}
+
 int RunProfileCommand(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
     if (options.command == "save")
@@ -620,7 +634,8 @@ int ProfileCommandMain(int argc, char** argv)
     }
     if (options->help)
         return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);
-    ProfileCommandEnvironment environment{std::cout, std::cerr, [] { return TerminalColumns(STDOUT_FILENO); }};
+    ProfileCommandEnvironment environment{std::cout, std::cerr,
+                                          [] { return static_cast<int>(TableRenderer::StandardOutputColumns()); }};
     const int status = RunProfileCommand(*options, environment);
     // A diff whose report is lost compared nothing anyone can see.
     return FinishStandardOutput(status, options->command == "diff" ? kDiffNotCompared : 1);

@@ -1,13 +1,16 @@
 #pragma once
 // "zr3-host profile save|diff|apply" and "zr3-host log".
 #include "host/profile/ApplyProgress.h"
+#include "host/profile/NodeComparison.h"
 #include "host/profile/NodeSource.h"
 #include "host/options/ProfileOptions.h"
 #include "host/profile/RetryingNode.h"
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 class JobConnections;
 
@@ -33,6 +36,14 @@ struct ProfileCommandEnvironment {
 // The exit status of "profile diff": scripts tell a node that differs from one that could not
 // be compared. 2 stays bad usage.
 enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = 3 };
+
+// "profile diff" without printing: each node of the options compared with the profile, in the
+// nodes' order. Nothing when the command failed before any node was read (its message is then
+// on environment.err).
+std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
+                                                              ProfileCommandEnvironment& environment);
+// The DiffStatus of the comparisons.
+int DiffStatusOf(const std::vector<NodeComparison>& comparisons);
 
 // Runs the parsed command; returns the exit status: 0 success or all nodes match, 2 for a bad
 // --since; else for diff a DiffStatus, for the others 1.

@@ -2,7 +2,7 @@
 // others are written, in a message, through the standard streams' buffer and in JSON Lines.
 #include "host/base/TerminalText.h"
 #include "host/base/EscapingStreamBuffer.h"
-#include "host/profile/JsonLine.h"
+#include "host/listing/JsonLine.h"
 #include "tests/support/PrintedValue.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 //   100-102  HostOnLoopbackForgedPin.NeverGetsTheDomainsKey (one a row; the forger at 127.0.S.200)
 //   140      OutsideText.* (one case at a time, in one process)
 //   141      OutsideTextInJson.* (the same)
+//   170-175  the listings' output compared before and after a change, run by hand (zr3-node
+//            --count 3 at 127.0.170.100, commissioned at .10 to .12; 171-175 kept for it)
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn

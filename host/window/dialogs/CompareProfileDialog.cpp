@@ -4,44 +4,35 @@
 #include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <sstream>
-
 namespace {
 using Row = std::vector<std::string>;
 
-// The rows of one node's line of "profile diff --json": a row a field that differs, else one
-// that gives the node's result (and why it could not be read) in the field's column.
-void AddRowsOf(const nlohmann::json& line, std::vector<Row>& rows)
+// The rows of one node: a row a field that differs, else one that gives the node's result (and
+// why it could not be read) in the field's column.
+void AddRowsOf(const NodeComparison& comparison, std::vector<Row>& rows)
 {
-    const std::string node = line.value("node", "");
-    const std::string result = line.value("result", "");
-    if (result != "differs") {
-        const std::string problem = line.value("problem", "");
-        rows.push_back({node, problem.empty() ? result : result + ": " + problem, "", ""});
+    const std::string node = comparison.node.Shown();
+    if (comparison.result != NodeComparison::Result::Differs) {
+        const std::string result = NodeComparison::ResultText(comparison.result);
+        rows.push_back({node, comparison.problem.empty() ? result : result + ": " + comparison.problem, "", ""});
         return;
     }
-    for (const auto& field : line.value("fields", nlohmann::json::array()))
-        rows.push_back({node, field.value("field", ""), field.value("profile", ""), field.value("node", "")});
+    const ResultTable fields = comparison.FieldTable();
+    for (const ResultTable::Row& field : fields.Rows())
+        rows.push_back({node, field[0], field[1], field[2]});
 }
 
-std::vector<Row> RowsOf(const std::string& jsonLines)
+std::vector<Row> RowsOf(const std::optional<std::vector<NodeComparison>>& comparisons)
 {
     std::vector<Row> rows;
-    std::istringstream lines(jsonLines);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (parsed.is_object())
-            AddRowsOf(parsed, rows);
-    }
+    for (const NodeComparison& comparison : comparisons.value_or(std::vector<NodeComparison>{}))
+        AddRowsOf(comparison, rows);
     return rows;
 }
 } // namespace
@@ -71,17 +62,16 @@ void CompareProfileDialog::Compare()
 {
     ProfileOptions options = ProfileCommandRun::OptionsFor(m_options, "diff", m_nodes);
     options.file = m_file->Path();
-    options.json = true;
     m_compare->setEnabled(false);
     m_message->setText("Reading the nodes…");
-    m_task.Run<ProfileCommandRun::Result>(
-        [this, options] { return ProfileCommandRun::Run(options, m_stop, nullptr, m_connections); },
-        [this](ProfileCommandRun::Result result) { ShowDifferences(result); });
+    m_task.Run<ProfileCommandRun::Comparison>(
+        [this, options] { return ProfileCommandRun::Compare(options, m_stop, m_connections); },
+        [this](ProfileCommandRun::Comparison comparison) { ShowDifferences(comparison); });
 }
 
-void CompareProfileDialog::ShowDifferences(const ProfileCommandRun::Result& result)
+void CompareProfileDialog::ShowDifferences(const ProfileCommandRun::Comparison& comparison)
 {
     m_compare->setEnabled(true);
-    m_table->ShowRows(RowsOf(result.out));
-    m_message->setText(QString::fromStdString(result.err));
+    m_table->ShowRows(RowsOf(comparison.nodes));
+    m_message->setText(QString::fromStdString(comparison.err));
 }

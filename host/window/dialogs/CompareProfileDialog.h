@@ -31,7 +31,7 @@ public:
 
 private:
     void Compare();
-    void ShowDifferences(const ProfileCommandRun::Result& result);
+    void ShowDifferences(const ProfileCommandRun::Comparison& comparison);
 
     HostOptions m_options;
     JobConnections* m_connections;

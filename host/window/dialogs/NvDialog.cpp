@@ -165,8 +165,9 @@ void NvDialog::Start(const HostOptions& request)
 void NvDialog::ShowListing(const NvReport& report)
 {
     m_selector->clear();
-    for (std::size_t row = 1; row < report.listing.size(); ++row)
-        m_selector->addItem(RowText(report.listing[row]), QString::fromStdString(report.listing[row].front()));
+    const ResultTable table = report.Table();
+    for (const ResultTable::Row& row : table.Rows())
+        m_selector->addItem(RowText(row), QString::fromStdString(row.front()));
     ShowMessage(report.unfetched);
 }
 

@@ -33,3 +33,17 @@ ProfileCommandRun::Result ProfileCommandRun::Run(const ProfileOptions& options, 
     result.err = err.str();
     return result;
 }
+
+ProfileCommandRun::Comparison ProfileCommandRun::Compare(const ProfileOptions& options, const std::atomic<bool>& stop,
+                                                         JobConnections* connections)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    ProfileCommandEnvironment environment{out, err, nullptr};
+    environment.stop = &stop;
+    environment.connections = connections;
+    Comparison comparison;
+    comparison.nodes = CompareWithProfile(options, environment);
+    comparison.err = err.str();
+    return comparison;
+}

@@ -1,4 +1,4 @@
-#include "host/profile/JsonLine.h"
+#include "host/listing/JsonLine.h"
 
 #include "host/base/Hex.h"
 #include "host/base/TerminalEscaper.h"
