@@ -34,34 +34,19 @@ CREATE TABLE nodes(
     subnet INTEGER NOT NULL,
     node INTEGER NOT NULL,
     UNIQUE(subnet, node));
-CREATE TABLE node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL);
-CREATE TABLE nv_configs(
-    neuron_id TEXT NOT NULL,
-    nv_index INTEGER NOT NULL,
-    priority INTEGER NOT NULL,
-    output INTEGER NOT NULL,
-    selector INTEGER NOT NULL,
-    last_byte INTEGER NOT NULL,
-    PRIMARY KEY(neuron_id, nv_index));
 )";
 
-// Stores made before the nodes had states lack the table; it comes with their first
-// unconfirmed node, and until then every node is commissioned.
-const char* const kStateTable =
-    "CREATE TABLE IF NOT EXISTS node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)";
-constexpr const char* kUnconfirmed = "unconfirmed";
+// Version 1 brought the nodes' states (a node without one is commissioned) and the NV
+// configuration answers; stores made before had them only once they were needed.
+const std::vector<SqliteTable> kVersion1Tables{
+    {"node_states", "(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)"},
+    {"nv_configs",
+     "(neuron_id TEXT NOT NULL, nv_index INTEGER NOT NULL, priority INTEGER NOT NULL, output INTEGER NOT NULL, "
+     "selector INTEGER NOT NULL, last_byte INTEGER NOT NULL, PRIMARY KEY(neuron_id, nv_index))"},
+};
 
-// Stores made before the NV configuration answers were kept lack their table; it comes with
-// the first answer kept.
-const char* const kNvConfigTable = R"(
-CREATE TABLE IF NOT EXISTS nv_configs(
-    neuron_id TEXT NOT NULL,
-    nv_index INTEGER NOT NULL,
-    priority INTEGER NOT NULL,
-    output INTEGER NOT NULL,
-    selector INTEGER NOT NULL,
-    last_byte INTEGER NOT NULL,
-    PRIMARY KEY(neuron_id, nv_index)))";
+constexpr const char* kUnconfirmed = "unconfirmed";
+constexpr std::uint32_t kApplicationId = 0x7A52334E; // "zR3N"
 
 std::string Hex(lon::ByteView bytes) { return lon::PlainHex(bytes); }
 
@@ -76,11 +61,13 @@ void FillNewStore(sqlite3* db)
         .Step();
 }
 
-const SqliteFileFormat kNetworkFormat{kFormat, kFormatFamily, "'host', 'nodes'", 2, kSchema, FillNewStore};
+const SqliteFileFormat kNetworkFormat{
+    kFormat, kFormatFamily, kApplicationId, {"host", "nodes"}, kSchema, FillNewStore, {kVersion1Tables}};
 
-SqliteFileWording NetworkWording()
+std::shared_ptr<const SqliteFileWording> NetworkWording()
 {
-    SqliteFileWording wording;
+    auto made = std::make_shared<SqliteFileWording>();
+    SqliteFileWording& wording = *made;
     wording.noun = "network store";
     wording.otherFile = "name another network store with --network PATH or ZR3_NETWORK";
     wording.otherOnOpen = "name another one with --network PATH or ZR3_NETWORK";
@@ -93,12 +80,12 @@ SqliteFileWording NetworkWording()
         return store + ": " + message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string()) +
             ".";
     };
-    return wording;
+    return made;
 }
 
-const SqliteFileWording& Wording()
+const std::shared_ptr<const SqliteFileWording>& Wording()
 {
-    static const SqliteFileWording wording = NetworkWording();
+    static const std::shared_ptr<const SqliteFileWording> wording = NetworkWording();
     return wording;
 }
 
@@ -161,34 +148,27 @@ bool NetworkStore::ClosedCleanly(const std::string& path)
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
 {
     const bool closedCleanly = ClosedCleanly(path);
-    std::string error;
-    sqlite3* db = OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
-    if (!db)
-        return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
+    SqliteDatabase db = TRY(OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(std::move(db), closedCleanly));
 }
 
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::OpenWithoutCreating(const std::string& path)
 {
     const bool closedCleanly = ClosedCleanly(path);
-    std::string error;
-    sqlite3* db = OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
-    if (!db)
-        return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
+    SqliteDatabase db = TRY(OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(std::move(db), closedCleanly));
 }
 
 // Write-ahead logging: a commit syncs one file once, where a rollback journal syncs several
 // files several times (about 2 ms a commit here instead of 18), and readers do not wait for a
 // writer. A store that cannot be written keeps its journal as it is.
-NetworkStore::NetworkStore(std::string path, sqlite3* db, bool indexesTrusted)
-    : m_path(std::move(path)), m_db(db), m_indexesTrusted(indexesTrusted)
+NetworkStore::NetworkStore(SqliteDatabase db, bool indexesTrusted) : m_db(std::move(db)), m_indexesTrusted(indexesTrusted)
 {
     if (Writable())
-        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.Handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
 }
 
-NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
+NetworkStore::~NetworkStore() = default;
 
 NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome()>& body)
 {
@@ -209,31 +189,30 @@ NetworkStore::Result NetworkStore::RunChange(bool write, const std::function<Out
 void NetworkStore::RunUnsynced(const std::function<Outcome()>& body)
 {
     std::lock_guard turn(m_turn);
-    sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db.Handle(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     RunHoldingTurn(true, body);
-    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db.Handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
 NetworkStore::Result NetworkStore::RunHoldingTurn(bool write, const std::function<Outcome()>& body)
 {
     try {
-        SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        SqliteStatement::Execute(m_db.Handle(), write ? "BEGIN IMMEDIATE" : "BEGIN");
         const Outcome outcome = body();
-        SqliteStatement::Execute(m_db, outcome == Outcome::Done ? "COMMIT" : "ROLLBACK");
+        SqliteStatement::Execute(m_db.Handle(), outcome == Outcome::Done ? "COMMIT" : "ROLLBACK");
         return {outcome, {}};
     } catch (const SqliteError& failure) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return {Outcome::Failed,
-                SqliteFailureText(m_path, Wording(), failure.Code(), failure.what(), sqlite3_system_errno(m_db))};
+        if (!sqlite3_get_autocommit(m_db.Handle()))
+            sqlite3_exec(m_db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return {Outcome::Failed, m_db.Failure(failure).message};
     }
 }
 
-bool NetworkStore::Writable() const { return sqlite3_db_readonly(m_db, "main") == 0; }
+bool NetworkStore::Writable() const { return m_db.Writable(); }
 
 HostLonAddress NetworkStore::ReadHostAddress()
 {
-    SqliteStatement row(m_db, "SELECT domain, subnet, node, ip FROM host WHERE id = 1");
+    SqliteStatement row(m_db.Handle(), "SELECT domain, subnet, node, ip FROM host WHERE id = 1");
     if (!row.Step())
         throw SqliteError(SQLITE_CORRUPT, "the host's address is missing");
     HostLonAddress address;
@@ -270,7 +249,7 @@ lon::TransactionSettings NetworkStore::ReadTransactionSettings()
 
 std::optional<long long> NetworkStore::ReadMetaNumber(const char* name)
 {
-    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = ?1");
+    SqliteStatement row(m_db.Handle(), "SELECT value FROM meta WHERE name = ?1");
     row.Bind(1, std::string(name));
     if (!row.Step())
         return std::nullopt;
@@ -290,11 +269,11 @@ NetworkStore::Result NetworkStore::SetTransactionSettings(const lon::Transaction
         true,
         [&] {
             const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
-            SqliteStatement(m_db, sql)
+            SqliteStatement(m_db.Handle(), sql)
                 .Bind(1, std::string("transmit_timer_ms"))
                 .Bind(2, std::to_string(settings.transmitTimer.count()))
                 .Step();
-            SqliteStatement(m_db, sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
+            SqliteStatement(m_db.Handle(), sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
             return Outcome::Done;
         },
         {});
@@ -302,7 +281,7 @@ NetworkStore::Result NetworkStore::SetTransactionSettings(const lon::Transaction
 
 std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
 {
-    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = 'domain_key'");
+    SqliteStatement row(m_db.Handle(), "SELECT value FROM meta WHERE name = 'domain_key'");
     if (!row.Step())
         return std::nullopt;
     const auto key = lon::AuthKey::Parse(row.ColumnText(0));
@@ -313,10 +292,10 @@ std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
 
 NetworkStore::Result NetworkStore::SetDomainKey(const lon::AuthKey& key)
 {
-    if (const std::string why = StoreOpenToOthers(m_path); !why.empty())
-        return {Outcome::Refused, "a key in the network store " + m_path + " would not be yours alone: " + why};
+    if (const std::string why = StoreOpenToOthers(m_db.Path()); !why.empty())
+        return {Outcome::Refused, "a key in the network store " + m_db.Path() + " would not be yours alone: " + why};
     const Outcome outcome = Run(true, [&] {
-        SqliteStatement(m_db, "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
+        SqliteStatement(m_db.Handle(), "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
             .Bind(1, Hex(key.bytes))
             .Step();
         return Outcome::Done;
@@ -327,7 +306,7 @@ NetworkStore::Result NetworkStore::SetDomainKey(const lon::AuthKey& key)
 std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::vector<std::string>& parameters)
 {
     const std::string sql = std::string("SELECT name, neuron_id, program_id, subnet, node FROM nodes ") + where;
-    SqliteStatement rows(m_db, sql.c_str());
+    SqliteStatement rows(m_db.Handle(), sql.c_str());
     for (std::size_t i = 0; i < parameters.size(); ++i)
         rows.Bind(static_cast<int>(i + 1), parameters[i]);
     std::vector<CommissionedNode> nodes;
@@ -353,18 +332,11 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
     return nodes;
 }
 
-bool NetworkStore::HasTable(const char* name)
-{
-    return SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1")
-        .Bind(1, std::string(name))
-        .Step();
-}
-
 void NetworkStore::ReadStates(std::vector<CommissionedNode>& nodes)
 {
-    if (nodes.empty() || !HasTable("node_states"))
+    if (nodes.empty())
         return;
-    SqliteStatement rows(m_db, "SELECT neuron_id FROM node_states WHERE state = ?1");
+    SqliteStatement rows(m_db.Handle(), "SELECT neuron_id FROM node_states WHERE state = ?1");
     rows.Bind(1, std::string(kUnconfirmed));
     while (rows.Step()) {
         const std::string neuronId = rows.ColumnText(0);
@@ -378,12 +350,10 @@ void NetworkStore::WriteState(const CommissionedNode& node)
 {
     const std::string neuronId = Hex(node.neuronId.bytes);
     if (node.state == CommissionState::Commissioned) {
-        if (HasTable("node_states"))
-            SqliteStatement(m_db, "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
+        SqliteStatement(m_db.Handle(), "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
         return;
     }
-    SqliteStatement::Execute(m_db, kStateTable);
-    SqliteStatement(m_db, "INSERT OR REPLACE INTO node_states(neuron_id, state) VALUES(?1, ?2)")
+    SqliteStatement(m_db.Handle(), "INSERT OR REPLACE INTO node_states(neuron_id, state) VALUES(?1, ?2)")
         .Bind(1, neuronId)
         .Bind(2, std::string(kUnconfirmed))
         .Step();
@@ -420,7 +390,7 @@ NetworkStore::Result NetworkStore::SetHostAddress(const HostLonAddress& address)
                     why = AddressText(address.subnet, address.node) + " is already used by " + Quoted(node.name) + ".";
                     return Outcome::Refused;
                 }
-            SqliteStatement(m_db, "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
+            SqliteStatement(m_db.Handle(), "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
                 .Bind(1, Hex(address.domain.Id()))
                 .Bind(2, std::int64_t{address.subnet})
                 .Bind(3, std::int64_t{address.node})
@@ -433,7 +403,7 @@ NetworkStore::Result NetworkStore::SetHostAddress(const HostLonAddress& address)
 
 void NetworkStore::ThrowOnDamagedIndexes()
 {
-    SqliteStatement check(m_db, "PRAGMA integrity_check(nodes)");
+    SqliteStatement check(m_db.Handle(), "PRAGMA integrity_check(nodes)");
     if (check.Step() && check.ColumnText(0) != "ok") {
         m_indexesTrusted = false;
         throw SqliteError(SQLITE_CORRUPT,
@@ -495,7 +465,7 @@ Expected<CommissionedNode> NetworkStore::NamedNode(const std::string& name)
     if (!FindNode(name, node))
         return Unexpected{m_lastError};
     if (!node)
-        return Unexpected{NoNodeNamed(name, "the network store " + m_path) +
+        return Unexpected{NoNodeNamed(name, "the network store " + m_db.Path()) +
                           ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
     return *node;
 }
@@ -590,10 +560,9 @@ NetworkStore::Result NetworkStore::AddNodeAtFreeAddress(CommissionedNode& node, 
 
 void NetworkStore::RecordNode(const CommissionedNode& node)
 {
-    SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    if (HasTable("nv_configs"))
-        SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+    SqliteStatement(m_db.Handle(), "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    SqliteStatement(m_db.Handle(), "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    SqliteStatement(m_db.Handle(), "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
         .Bind(1, node.name)
         .Bind(2, Hex(node.neuronId.bytes))
         .Bind(3, Hex(node.programId.bytes))
@@ -609,20 +578,18 @@ NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
     return RunChange(
         true,
         [&] {
-            if (HasTable("node_states"))
-                SqliteStatement(
-                    m_db, "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+            SqliteStatement(
+                    m_db.Handle(), "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
                     .Bind(1, name)
                     .Step();
-            if (HasTable("nv_configs"))
-                SqliteStatement(
-                    m_db, "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+            SqliteStatement(
+                    m_db.Handle(), "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
                     .Bind(1, name)
                     .Step();
-            SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
-            if (sqlite3_changes(m_db) > 0)
+            SqliteStatement(m_db.Handle(), "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
+            if (sqlite3_changes(m_db.Handle()) > 0)
                 return Outcome::Done;
-            why = NoNodeNamed(name, m_path) + ".";
+            why = NoNodeNamed(name, m_db.Path()) + ".";
             return Outcome::Refused;
         },
         why);
@@ -657,7 +624,7 @@ int NetworkStore::ReadFreeNode(int subnet, const std::set<int>& alsoTaken)
     const HostLonAddress host = ReadHostAddress();
     if (host.subnet == subnet)
         taken[host.node & 0x7F] = true;
-    SqliteStatement nodes(m_db, "SELECT node FROM nodes WHERE subnet = ?1");
+    SqliteStatement nodes(m_db.Handle(), "SELECT node FROM nodes WHERE subnet = ?1");
     nodes.Bind(1, std::int64_t{subnet});
     while (nodes.Step())
         if (const std::int64_t node = nodes.ColumnInt(0); node >= 1 && node <= 127)
@@ -685,7 +652,7 @@ bool NetworkStore::HeldByAnother(int subnet, int node, const lon::NeuronId& neur
     const HostLonAddress host = ReadHostAddress();
     if (host.subnet == subnet && host.node == node)
         return true;
-    return SqliteStatement(m_db, "SELECT 1 FROM nodes WHERE subnet = ?1 AND node = ?2 AND neuron_id != ?3")
+    return SqliteStatement(m_db.Handle(), "SELECT 1 FROM nodes WHERE subnet = ?1 AND node = ?2 AND neuron_id != ?3")
         .Bind(1, std::int64_t{subnet})
         .Bind(2, std::int64_t{node})
         .Bind(3, Hex(neuronId.bytes))
@@ -697,9 +664,7 @@ std::optional<lon::NvConfig> NetworkStore::RecallNvConfig(std::uint8_t subnet, s
     std::optional<lon::NvConfig> config;
     std::lock_guard turn(m_turn);
     RunHoldingTurn(false, [&] {
-        if (!HasTable("nv_configs"))
-            return Outcome::Done;
-        SqliteStatement row(m_db,
+        SqliteStatement row(m_db.Handle(),
                             "SELECT c.priority, c.output, c.selector, c.last_byte FROM nv_configs c "
                             "JOIN nodes n ON n.neuron_id = c.neuron_id "
                             "WHERE n.subnet = ?1 AND n.node = ?2 AND c.nv_index = ?3");
@@ -722,8 +687,7 @@ void NetworkStore::KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int inde
     if (!Writable())
         return;
     RunUnsynced([&] {
-        SqliteStatement::Execute(m_db, kNvConfigTable);
-        SqliteStatement(m_db,
+        SqliteStatement(m_db.Handle(),
                         "INSERT OR REPLACE INTO nv_configs"
                         "(neuron_id, nv_index, priority, output, selector, last_byte) "
                         "SELECT neuron_id, ?3, ?4, ?5, ?6, ?7 FROM nodes WHERE subnet = ?1 AND node = ?2")
@@ -744,8 +708,7 @@ void NetworkStore::ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int in
     if (!Writable())
         return;
     RunUnsynced([&] {
-        if (HasTable("nv_configs"))
-            SqliteStatement(m_db,
+        SqliteStatement(m_db.Handle(),
                             "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
                             "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
                 .Bind(1, std::int64_t{subnet})

@@ -17,6 +17,7 @@
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
 #include "host/node/NodeName.h"
+#include "platform/registry/SqliteDatabase.h"
 
 #include <functional>
 #include <map>
@@ -26,8 +27,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 class NetworkStore final : public lon::NvConfigMemory {
 public:
@@ -58,7 +57,7 @@ public:
     NetworkStore(const NetworkStore&) = delete;
     NetworkStore& operator=(const NetworkStore&) = delete;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_db.Path(); }
     // What went wrong in the last failed operation, naming the file.
     const std::string& LastError() const { return m_lastError; }
 
@@ -127,7 +126,7 @@ public:
 
 private:
     // indexesTrusted: the store was closed cleanly before it was opened.
-    NetworkStore(std::string path, sqlite3* db, bool indexesTrusted);
+    NetworkStore(SqliteDatabase db, bool indexesTrusted);
     // True when the file was closed cleanly: no write-ahead log is left beside it.
     static bool ClosedCleanly(const std::string& path);
 
@@ -153,7 +152,6 @@ private:
     // Throws when an index of the nodes table disagrees with its rows; the indexes are not
     // trusted from then on.
     void ThrowOnDamagedIndexes();
-    bool HasTable(const char* name);
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
@@ -168,8 +166,7 @@ private:
     // Whether a node other than the one of neuronId, or the host, holds subnet/node.
     bool HeldByAnother(int subnet, int node, const lon::NeuronId& neuronId);
 
-    std::string m_path;
-    sqlite3* m_db;
+    SqliteDatabase m_db;
     std::string m_lastError;
     std::mutex m_turn;
     bool m_indexesTrusted; // with the turn held

@@ -12,7 +12,7 @@
 // A store must not be used across fork(): a child opens its own.
 #include "platform/registry/KeyStore.h"
 #include "platform/registry/RegistryTypes.h"
-#include "platform/registry/SqliteFile.h"
+#include "platform/registry/SqliteDatabase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-class SqliteError;
 
 class RegistryStore : public KeyStore {
 public:
@@ -54,7 +52,7 @@ public:
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
-    const std::string& Path() const override { return m_path; }
+    const std::string& Path() const override { return m_db.Path(); }
     // Why the last operation failed, naming the file and saying what to do: locked by another
     // process, folder not writable, damaged file, and so on. Empty when the last operation, or
     // every operation of the group under way, succeeded or failed for a reason of the caller's
@@ -80,7 +78,8 @@ public:
     LONG EndGroup(bool commit) override;
 
 private:
-    RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db);
+    explicit RegistryStore(SqliteDatabase db);
+    static std::unique_ptr<RegistryStore> Opened(Expected<SqliteDatabase> db, std::string& error);
 
     LONG Run(bool write, const std::function<LONG()>& body);
     LONG Begin(bool write);
@@ -93,9 +92,7 @@ private:
     bool HasSubKeys(std::int64_t id);
     void RemoveKeys(const std::vector<std::int64_t>& ids);
 
-    std::string m_path;
-    SqliteFileWording m_wording;
-    sqlite3* m_db;
+    SqliteDatabase m_db;
     int m_depth = 0;
     std::string m_lastError;
 };

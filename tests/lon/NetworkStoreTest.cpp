@@ -160,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT INTO meta VALUES('format', 'zr3-network 1');");
                      },
                      "is damaged"},
+        UnusableFile{"EmptyDatabaseOfAnotherProgram",
+                     [](const std::string& p) { RunSql(p, "PRAGMA application_id = 1234;"); },
+                     "without the network store's format marker"},
+        UnusableFile{"StoreMarkedByAnotherProgram",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(NetworkStore::Open(p));
+                         RunSql(p, "PRAGMA application_id = 1234;");
+                     },
+                     "belongs to another program (SQLite application id 0x000004D2)"},
+        UnusableFile{"StoreOfALaterVersion",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(NetworkStore::Open(p));
+                         RunSql(p, "PRAGMA user_version = 2;");
+                     },
+                     "is of version 2, written by a later release of this program"},
         UnusableFile{"StoreOfAnotherFormat",
                      [](const std::string& p) {
                          RunSql(p,
@@ -442,13 +457,20 @@ TEST_F(NetworkStoreTest, UnconfirmedNodeKeepsItsAddressUntilCommissioned)
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)}) << "forgetting it forgets its state";
 }
 
-// A store written before nodes had a state: its nodes read as commissioned, and the first
-// unconfirmed one brings the table of states.
+// A store written before stores had versions (no application id, version 0), from which sql
+// drops what such a store may lack.
+void MakeUnversioned(const std::string& path, const std::string& sql)
+{
+    RunSql(path, sql + "; PRAGMA user_version = 0; PRAGMA application_id = 0;");
+}
+
+// A store written before nodes had a state: its nodes read as commissioned, and an unconfirmed
+// one can be recorded.
 TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
 {
     Add(Node("Office", 1, 1, 10));
     m_store.reset();
-    RunSql(Path(), "DROP TABLE node_states");
+    MakeUnversioned(Path(), "DROP TABLE node_states");
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     m_store = std::move(*opening);
@@ -456,6 +478,48 @@ TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
     Add(Unconfirmed(Node("Hall", 2, 1, 11)));
     EXPECT_EQ(Nodes(), (std::vector<CommissionedNode>{Unconfirmed(Node("Hall", 2, 1, 11)), Node("Office", 1, 1, 10)}));
+}
+
+// An unversioned store is read as it is by a reader, which leaves it unchanged, and brought up
+// to date once by the first writer.
+TEST_F(NetworkStoreTest, UnversionedStoreIsReadAsItIsAndMigratedByAWriter)
+{
+    Add(Node("Office", 1, 1, 10));
+    m_store.reset();
+    MakeUnversioned(Path(), "DROP TABLE node_states; DROP TABLE nv_configs");
+    const std::string before = FileBytes(Path());
+    {
+        auto reader = NetworkStore::OpenWithoutCreating(Path());
+        ASSERT_TRUE(reader) << reader.Error();
+        const auto nodes = (*reader)->Nodes();
+        ASSERT_TRUE(nodes) << (*reader)->LastError();
+        EXPECT_EQ(*nodes, std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+        EXPECT_EQ((*reader)->RecallNvConfig(1, 10, 5), std::nullopt);
+    }
+    EXPECT_EQ(FileBytes(Path()), before) << "the reader wrote to the store";
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA user_version"), 0);
+
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    m_store = std::move(*opening);
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA user_version"), 1);
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA application_id"), 0x7A52334E);
+    EXPECT_EQ(SqlNumber(Path(), "SELECT count(*) FROM sqlite_master WHERE name IN ('node_states', 'nv_configs')"), 2);
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+}
+
+// A store of the current version that lacks a table of its version is damaged, not an old one.
+TEST_F(NetworkStoreTest, VersionedStoreWithoutItsStatesIsDamaged)
+{
+    m_store.reset();
+    RunSql(Path(), "DROP TABLE node_states");
+    const std::string before = FileBytes(Path());
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_FALSE(opening);
+    EXPECT_NE(opening.Error().find("is damaged: it has the network store's format marker, but its tables are missing"),
+              std::string::npos)
+        << opening.Error();
+    EXPECT_EQ(FileBytes(Path()), before);
 }
 
 TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
@@ -808,14 +872,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      false}),
     [](const ::testing::TestParamInfo<NvConfigChange>& info) { return info.param.name; });
 
-// A store written before the answers were kept: it reads as before, forgets nodes, and the
-// first answer kept brings the table.
+// A store written before the answers were kept: it reads as before, forgets nodes, and keeps
+// the first answer.
 TEST_F(NetworkStoreTest, StoreWithoutNvConfigTableKeepsTheFirstAnswer)
 {
     Add(Node("Office", 1, 1, 10));
     Add(Node("Hall", 2, 1, 11));
     m_store.reset();
-    RunSql(Path(), "DROP TABLE nv_configs");
+    MakeUnversioned(Path(), "DROP TABLE nv_configs");
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     m_store = std::move(*opening);

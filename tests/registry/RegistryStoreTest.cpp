@@ -109,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT INTO meta VALUES('format', 'zr3-registry 2');");
                      },
                      "\"zr3-registry 2\""},
+        UnusableFile{"RegistryMarkedByAnotherProgram",
+                     [](const std::string& p) {
+                         std::string error;
+                         ASSERT_TRUE(RegistryStore::Open(p, error)) << error;
+                         RunSql(p, "PRAGMA application_id = -1;");
+                     },
+                     "belongs to another program (SQLite application id 0xFFFFFFFF)"},
         UnusableFile{"RegistryWithoutItsTables",
                      [](const std::string& p) {
                          RunSql(p,
@@ -166,6 +173,36 @@ TEST(RegistryStoreOpenReadOnly, ReadsTheKeysAndRefusesEveryWriteLeavingTheFileUn
     EXPECT_EQ(store->DeleteTree("CLSID"), ERROR_ACCESS_DENIED);
     store.reset();
     EXPECT_EQ(FileBytes(path), before);
+}
+
+// A registry written before registries had versions (no application id, version 0): a reader
+// leaves it as it is, a writer marks it once.
+TEST(RegistryStoreOpen, UnversionedRegistryIsReadAsItIsAndMarkedByAWriter)
+{
+    TempFolder folder;
+    const std::string path = folder.File("registry.db");
+    std::string error;
+    {
+        auto writer = RegistryStore::Open(path, error);
+        ASSERT_TRUE(writer) << error;
+        ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
+    }
+    RunSql(path, "PRAGMA user_version = 0; PRAGMA application_id = 0;");
+    const std::string before = FileBytes(path);
+    std::optional<std::string> value;
+
+    auto reader = RegistryStore::OpenReadOnly(path, error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
+    reader.reset();
+    EXPECT_EQ(FileBytes(path), before);
+
+    auto writer = RegistryStore::Open(path, error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_EQ(SqlNumber(path, "PRAGMA user_version"), 1);
+    EXPECT_EQ(SqlNumber(path, "PRAGMA application_id"), 0x7A523352);
+    EXPECT_EQ(writer->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "module.so");
 }
 
 class RegistryStoreOpenReadOnlyRefuses : public ::testing::TestWithParam<const char*> {};
