@@ -150,7 +150,7 @@ bool OpenNetwork(const HostOptions& options, Network& network, std::string& erro
     network.store = std::move(*store);
     const auto host = network.store->HostAddress();
     if (!host) {
-        error = network.store->LastError();
+        error = host.Error();
         return false;
     }
     network.host = *host;
@@ -460,14 +460,14 @@ int HostAddressCommand(const HostOptions& options)
         if (options.ip)
             changed.ip = ip;
         const auto changedAddress = network.store->SetHostAddress(changed);
-        if (!changedAddress.Done())
-            return Failure("the host's address was not changed: " + changedAddress.why);
+        if (!changedAddress)
+            return Failure("the host's address was not changed: " + changedAddress.Error());
         network.host = changed;
     }
     if (options.timeoutMs || options.retries) {
         const auto changedSettings = network.store->SetTransactionSettings(network.host.transactions);
-        if (!changedSettings.Done())
-            return Failure("the transmit timer and retries were not changed: " + changedSettings.why);
+        if (!changedSettings)
+            return Failure("the transmit timer and retries were not changed: " + changedSettings.Error());
     }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
     std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
@@ -476,9 +476,7 @@ int HostAddressCommand(const HostOptions& options)
 
 Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name)
 {
-    const auto removed = store.RemoveNode(name);
-    if (!removed.Done())
-        return Unexpected{removed.why};
+    TRY(store.RemoveNode(name));
     return "forgot " + Quoted(name) + "; the node keeps its address until it is commissioned again or reset.";
 }
 
@@ -511,11 +509,11 @@ int ListNodes(const HostOptions& options)
     std::string error;
     if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
         return Failure(error);
-    if (options.check && !network.store->CheckNodeIndexes())
-        return Failure(network.store->LastError());
+    if (const auto checked = options.check ? network.store->CheckNodeIndexes() : Expected<void>(); !checked)
+        return Failure(checked.Error());
     const auto nodes = network.store->Nodes();
     if (!nodes)
-        return Failure(network.store->LastError());
+        return Failure(nodes.Error());
     if (nodes->empty() && options.json)
         return 0;
     if (options.namesOnly) {

@@ -32,7 +32,8 @@ bool SqliteDatabase::Writable() const { return sqlite3_db_readonly(m_db, "main")
 Unexpected SqliteDatabase::Failure(const SqliteError& error) const
 {
     const int code = error.Code() & 0xFF;
-    const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
+    const bool damaged =
+        code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR;
     return Unexpected{SqliteFailureText(m_path, *m_wording, error.Code(), error.what(), sqlite3_system_errno(m_db)),
                       damaged ? ErrorKind::DamagedStore : ErrorKind::Failed};
 }

@@ -70,7 +70,8 @@ std::int64_t PragmaNumber(sqlite3* db, const char* sql)
 
 bool HasTable(sqlite3* db, const char* schema, const std::string& name)
 {
-    const std::string sql = std::string("SELECT 1 FROM ") + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+    const std::string sql =
+        std::string("SELECT 1 FROM ") + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
     return SqliteStatement(db, sql.c_str()).Bind(1, name).Step();
 }
 
@@ -141,7 +142,8 @@ void CreateTable(sqlite3* db, const char* how, const SqliteTable& table)
 // Marks the file as the format's, at its current version.
 void Stamp(sqlite3* db, const SqliteFileFormat& format)
 {
-    const std::string sql = "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(format.applicationId)) +
+    const std::string sql =
+        "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(format.applicationId)) +
         "; PRAGMA user_version = " + std::to_string(format.Version());
     SqliteStatement::Execute(db, sql.c_str());
 }
@@ -182,15 +184,15 @@ void StandIn(sqlite3* db, const SqliteFileFormat& format, int version)
                 CreateTable(db, "CREATE TEMP TABLE ", table);
 }
 
-std::string ContentProblem(const std::string& path, Content content, const Facts& facts,
-                           const SqliteFileFormat& format, const SqliteFileWording& wording)
+std::string ContentProblem(const std::string& path, Content content, const Facts& facts, const SqliteFileFormat& format,
+                           const SqliteFileWording& wording)
 {
     const std::string& noun = wording.noun;
     switch (content) {
     case Content::Ours: return {};
     case Content::Damaged:
-        return "The " + noun + " " + SqliteQuoted(path) + " is damaged: it has the " + noun + "'s format marker, but its " +
-            wording.tables + " are missing. " + RefusedFileAdvice(wording);
+        return "The " + noun + " " + SqliteQuoted(path) + " is damaged: it has the " + noun +
+            "'s format marker, but its " + wording.tables + " are missing. " + RefusedFileAdvice(wording);
     case Content::OtherFormat:
         if (!format.family || facts.marker.rfind(format.family, 0) == 0)
             return "The file " + SqliteQuoted(path) + " is a " + noun + " of the format \"" + facts.marker +
@@ -210,8 +212,8 @@ std::string ContentProblem(const std::string& path, Content content, const Facts
             std::to_string(format.Version()) + "). Use that release, or " + wording.otherFile +
             "; the file was left unchanged.";
     default:
-        return "The file " + SqliteQuoted(path) + " is not a " + noun + ": it is an SQLite database without the " + noun +
-            "'s format marker. " + RefusedFileAdvice(wording);
+        return "The file " + SqliteQuoted(path) + " is not a " + noun + ": it is an SQLite database without the " +
+            noun + "'s format marker. " + RefusedFileAdvice(wording);
     }
 }
 
@@ -264,8 +266,7 @@ Expected<void> VerifyOrInitialise(const SqliteDatabase& db, const SqliteFileForm
 
 // Opens the existing file at path (flags: for reading and writing, or for reading only), as the
 // program's own files are opened.
-Expected<SqliteDatabase> OpenExistingFile(const std::string& path, int flags, const Wording& wording,
-                                          int busyTimeoutMs)
+Expected<SqliteDatabase> OpenExistingFile(const std::string& path, int flags, const Wording& wording, int busyTimeoutMs)
 {
     // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the file
     // is always the one the path names.
@@ -361,8 +362,7 @@ bool HoldsNoStore(const std::string& path)
     return S_ISREG(info.st_mode) && info.st_size == 0;
 }
 
-Expected<SqliteDatabase> OpenEmptySqliteStore(const std::string& path, const SqliteFileFormat& format,
-                                              Wording wording)
+Expected<SqliteDatabase> OpenEmptySqliteStore(const std::string& path, const SqliteFileFormat& format, Wording wording)
 {
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);

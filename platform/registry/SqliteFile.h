@@ -28,12 +28,12 @@ struct SqliteTable {
 
 // What makes a file one of a kind.
 struct SqliteFileFormat {
-    const char* marker;               // the meta table's 'format' value: "zr3-registry 1"
-    const char* family;               // a marker that starts otherwise is another program's data; null: any is ours
-    std::uint32_t applicationId;      // PRAGMA application_id of the kind's files
-    std::vector<std::string> tables;  // the tables besides meta every file of the marker has
-    const char* schema;               // creates meta and those tables in a new file
-    void (*fillNew)(sqlite3* db);     // writes a new file's first rows after the marker; may be null
+    const char* marker;              // the meta table's 'format' value: "zr3-registry 1"
+    const char* family;              // a marker that starts otherwise is another program's data; null: any is ours
+    std::uint32_t applicationId;     // PRAGMA application_id of the kind's files
+    std::vector<std::string> tables; // the tables besides meta every file of the marker has
+    const char* schema;              // creates meta and those tables in a new file
+    void (*fillNew)(sqlite3* db);    // writes a new file's first rows after the marker; may be null
     // The tables each version brought: versions[v - 1] came with version v (possibly none). A
     // file of version 0 was made before files had versions. The last is the current version.
     std::vector<std::vector<SqliteTable>> versions;
