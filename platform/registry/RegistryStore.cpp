@@ -134,35 +134,32 @@ LONG ErrorCodeFor(int sqliteCode)
 
 } // namespace
 
-std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error, const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::Open(const std::string& path, const char* otherFile)
 {
-    return Opened(OpenSqliteFile(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs), error);
+    return Opened(OpenSqliteFile(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs));
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error,
-                                                           const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::OpenReadOnly(const std::string& path, const char* otherFile)
 {
-    return Opened(OpenSqliteFileReadOnly(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs), error);
+    return Opened(OpenSqliteFileReadOnly(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs));
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenWithoutCreating(const std::string& path, std::string& error,
-                                                                  const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::OpenWithoutCreating(const std::string& path,
+                                                                            const char* otherFile)
 {
     if (!HoldsNoStore(path))
-        return OpenReadOnly(path, error, otherFile);
+        return OpenReadOnly(path, otherFile);
     auto db = OpenEmptySqliteStore(path, kRegistryFormat, Wording(otherFile));
     // As read-only as a file opened for reading: every write fails with ERROR_ACCESS_DENIED.
     if (db)
         sqlite3_exec(db->Handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-    return Opened(std::move(db), error);
+    return Opened(std::move(db));
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::Opened(Expected<SqliteDatabase> db, std::string& error)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::Opened(Expected<SqliteDatabase> db)
 {
-    if (!db) {
-        error = db.Error();
-        return nullptr;
-    }
+    if (!db)
+        return db.Failure();
     return std::unique_ptr<RegistryStore>(new RegistryStore(std::move(*db)));
 }
 

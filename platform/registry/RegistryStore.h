@@ -33,20 +33,19 @@ public:
     static void SetLockWait(int ms);
 
     // Opens the registry file at path. A missing file is created with mode 0600, and missing
-    // folders on the way with mode 0700. Returns null and a message naming the file when it
-    // cannot be opened or holds something other than a registry; such a file is not changed.
+    // folders on the way with mode 0700. Fails with a message naming the file when it cannot
+    // be opened or holds something other than a registry; such a file is not changed.
     // Where a message tells the user to use another file it says otherFile, which the caller
     // words after how it lets a file be chosen; null says "name another registry file".
-    static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error,
-                                               const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> Open(const std::string& path, const char* otherFile = nullptr);
     // Opens an existing registry file for reading only: nothing is created or initialised, and
     // every write fails with ERROR_ACCESS_DENIED. Used for a store shared by all users.
-    static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error,
-                                                       const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> OpenReadOnly(const std::string& path,
+                                                                 const char* otherFile = nullptr);
     // The same, except that a missing or empty file reads as a registry without keys, held in
     // memory: a look-up never creates or initialises a registry.
-    static std::unique_ptr<RegistryStore> OpenWithoutCreating(const std::string& path, std::string& error,
-                                                              const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> OpenWithoutCreating(const std::string& path,
+                                                                        const char* otherFile = nullptr);
 
     ~RegistryStore() override;
     RegistryStore(const RegistryStore&) = delete;
@@ -79,7 +78,7 @@ public:
 
 private:
     explicit RegistryStore(SqliteDatabase db);
-    static std::unique_ptr<RegistryStore> Opened(Expected<SqliteDatabase> db, std::string& error);
+    static Expected<std::unique_ptr<RegistryStore>> Opened(Expected<SqliteDatabase> db);
 
     LONG Run(bool write, const std::function<LONG()>& body);
     LONG Begin(bool write);

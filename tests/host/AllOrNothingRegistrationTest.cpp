@@ -24,9 +24,9 @@ class AllOrNothingRegistration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        auto store = RegistryStore::Open(m_registry, error);
-        ASSERT_TRUE(store) << error;
+        auto storeOpening = RegistryStore::Open(m_registry);
+        ASSERT_TRUE(storeOpening) << storeOpening.Error();
+        auto store = std::move(*storeOpening);
         ASSERT_EQ(store->SetValue("Other.Control\\CLSID", "", "{00000000-0000-0000-0000-00000000ABCD}", true),
                   ERROR_SUCCESS);
         ASSERT_EQ(store->SetValue("TypeLib\\{00000000-0000-0000-0000-00000000ABCE}\\1.0", "", "other", true),

@@ -73,9 +73,9 @@ void RegisterIn(const std::string& registry, const std::string& module, const st
 // A registry with one value, made by the store itself.
 void SmallRegistry(const std::string& path)
 {
-    std::string error;
-    auto store = RegistryStore::Open(path, error);
-    ASSERT_TRUE(store) << error;
+    auto storeOpening = RegistryStore::Open(path);
+    ASSERT_TRUE(storeOpening) << storeOpening.Error();
+    auto store = std::move(*storeOpening);
     ASSERT_EQ(store->SetValue("Other.Control", "", "other", true), ERROR_SUCCESS);
 }
 
