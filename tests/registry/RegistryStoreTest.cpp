@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/OpenedStore.h"
 #include "tests/support/PrintedValue.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnusableFile.h"
@@ -27,10 +28,9 @@ TEST(RegistryStoreOpen, NewFileIsPrivateAndSoAreTheFoldersCreatedForIt)
     TempFolder folder;
     const std::string path = folder.File("data/zr3-host/registry.db");
 
-    auto storeOpening = RegistryStore::Open(path);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(storeOpening) << storeOpening.Error();
-    auto store = std::move(*storeOpening);
+    ASSERT_TRUE(store);
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(Mode(folder.File("data")), 0700u);
     EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
@@ -43,10 +43,9 @@ TEST(RegistryStoreOpen, EmptyFileBecomesARegistry)
     const std::string path = folder.File("registry.db");
     WriteFile(path, "");
 
-    auto storeOpening = RegistryStore::Open(path);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(storeOpening) << storeOpening.Error();
-    auto store = std::move(*storeOpening);
+    ASSERT_TRUE(store);
     EXPECT_EQ(store->SetValue("A", "", "x", true), ERROR_SUCCESS);
 }
 
@@ -54,16 +53,14 @@ TEST(RegistryStoreOpen, ReopenedRegistryKeepsItsKeysAndValues)
 {
     TempFolder folder;
     const std::string path = folder.File("registry.db");
-    auto firstOpening = RegistryStore::Open(path);
-    ASSERT_TRUE(firstOpening) << firstOpening.Error();
-    auto first = std::move(*firstOpening);
+    auto first = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(first);
     ASSERT_EQ(first->SetValue("A\\B", "name", "value", true), ERROR_SUCCESS);
     first.reset();
 
-    auto storeOpening = RegistryStore::Open(path);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(storeOpening) << storeOpening.Error();
-    auto store = std::move(*storeOpening);
+    ASSERT_TRUE(store);
     std::optional<std::string> data;
     EXPECT_EQ(store->QueryValue("a\\b", "NAME", data), ERROR_SUCCESS);
     EXPECT_EQ(data, "value");
@@ -158,17 +155,15 @@ TEST(RegistryStoreOpenReadOnly, ReadsTheKeysAndRefusesEveryWriteLeavingTheFileUn
     TempFolder folder;
     const std::string path = folder.File("registry.db");
     {
-        auto writerOpening = RegistryStore::Open(path);
-        ASSERT_TRUE(writerOpening) << writerOpening.Error();
-        auto writer = std::move(*writerOpening);
+        auto writer = OpenedStore(RegistryStore::Open(path));
+        ASSERT_TRUE(writer);
         ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
     }
     const std::string before = FileBytes(path);
 
-    auto storeOpening = RegistryStore::OpenReadOnly(path);
+    auto store = OpenedStore(RegistryStore::OpenReadOnly(path));
 
-    ASSERT_TRUE(storeOpening) << storeOpening.Error();
-    auto store = std::move(*storeOpening);
+    ASSERT_TRUE(store);
     std::optional<std::string> value;
     EXPECT_EQ(store->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "module.so");
@@ -186,25 +181,22 @@ TEST(RegistryStoreOpen, UnversionedRegistryIsReadAsItIsAndMarkedByAWriter)
     TempFolder folder;
     const std::string path = folder.File("registry.db");
     {
-        auto writerOpening = RegistryStore::Open(path);
-        ASSERT_TRUE(writerOpening) << writerOpening.Error();
-        auto writer = std::move(*writerOpening);
+        auto writer = OpenedStore(RegistryStore::Open(path));
+        ASSERT_TRUE(writer);
         ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
     }
     RunSql(path, "PRAGMA user_version = 0; PRAGMA application_id = 0;");
     const std::string before = FileBytes(path);
     std::optional<std::string> value;
 
-    auto readerOpening = RegistryStore::OpenReadOnly(path);
-    ASSERT_TRUE(readerOpening) << readerOpening.Error();
-    auto reader = std::move(*readerOpening);
+    auto reader = OpenedStore(RegistryStore::OpenReadOnly(path));
+    ASSERT_TRUE(reader);
     EXPECT_EQ(reader->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
     reader.reset();
     EXPECT_EQ(FileBytes(path), before);
 
-    auto writerOpening = RegistryStore::Open(path);
-    ASSERT_TRUE(writerOpening) << writerOpening.Error();
-    auto writer = std::move(*writerOpening);
+    auto writer = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(writer);
     EXPECT_EQ(SqlNumber(path, "PRAGMA user_version"), 1);
     EXPECT_EQ(SqlNumber(path, "PRAGMA application_id"), 0x7A523352);
     EXPECT_EQ(writer->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
@@ -255,9 +247,8 @@ class RegistryStoreFailure : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto m_storeOpening = RegistryStore::Open(m_path);
-        ASSERT_TRUE(m_storeOpening) << m_storeOpening.Error();
-        m_store = std::move(*m_storeOpening);
+        m_store = OpenedStore(RegistryStore::Open(m_path));
+        ASSERT_TRUE(m_store);
         ASSERT_EQ(m_store->SetValue("CLSID\\{A}", "", "kept", true), ERROR_SUCCESS);
     }
     void TearDown() override { RegistryStore::SetLockWait(0); }
@@ -270,9 +261,8 @@ protected:
 TEST_F(RegistryStoreFailure, WhileAnotherProcessHoldsTheLockSaysSoAndHowLongItWaited)
 {
     RegistryStore::SetLockWait(50);
-    auto m_storeOpening = RegistryStore::Open(m_path);
-    ASSERT_TRUE(m_storeOpening) << m_storeOpening.Error();
-    m_store = std::move(*m_storeOpening);
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -292,9 +282,8 @@ TEST_F(RegistryStoreFailure, OnADamagedTableOfKeysSaysTheFileIsDamaged)
 {
     m_store.reset();
     DamageKeyTable(m_path);
-    auto m_storeOpening = RegistryStore::Open(m_path, kOtherFile);
-    ASSERT_TRUE(m_storeOpening) << m_storeOpening.Error();
-    m_store = std::move(*m_storeOpening);
+    m_store = OpenedStore(RegistryStore::Open(m_path, kOtherFile));
+    ASSERT_TRUE(m_store);
     std::string listing = "stale";
 
     EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
@@ -312,9 +301,8 @@ TEST_F(RegistryStoreFailure, AKeyChainDeeperThanAPathMayBeIsDamageNotACrashOrAFl
 {
     m_store.reset();
     AddKeyChain(m_path, 60'000);
-    auto m_storeOpening = RegistryStore::Open(m_path);
-    ASSERT_TRUE(m_storeOpening) << m_storeOpening.Error();
-    m_store = std::move(*m_storeOpening);
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     std::string listing = "stale";
 
     EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
@@ -330,9 +318,8 @@ TEST_F(RegistryStoreFailure, AKeyChainUpToTheLongestPathIsListedWhole)
     m_store.reset();
     constexpr int kDepth = RegistryStore::kMaxKeyPathLength / 2; // "a\a\...\a"
     AddKeyChain(m_path, kDepth);
-    auto m_storeOpening = RegistryStore::Open(m_path);
-    ASSERT_TRUE(m_storeOpening) << m_storeOpening.Error();
-    m_store = std::move(*m_storeOpening);
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     std::string listing;
 
     ASSERT_EQ(m_store->Listing(listing), ERROR_SUCCESS) << m_store->LastError();
