@@ -50,8 +50,8 @@ public:
         host.subnet = subnet;
         if (!store)
             m_error = store.Error();
-        else if (const auto changed = (*store)->SetHostAddress(host); !changed.Done())
-            m_error = changed.why;
+        else if (const auto changed = (*store)->SetHostAddress(host); !changed)
+            m_error = changed.Error();
     }
     ~HostFolder()
     {

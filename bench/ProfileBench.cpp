@@ -160,8 +160,8 @@ private:
         NetworkStore& store = **opened;
         HostLonAddress host;
         host.subnet = m_subnet;
-        if (const auto changed = store.SetHostAddress(host); !changed.Done()) {
-            error = changed.why;
+        if (const auto changed = store.SetHostAddress(host); !changed) {
+            error = changed.Error();
             return false;
         }
         lon::SimulatorState::Nodes commissioned;
@@ -172,8 +172,8 @@ private:
             char name[16];
             std::snprintf(name, sizeof name, "room-%03d", i);
             const CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), m_subnet, node};
-            if (const auto added = store.AddNode(record); !added.Done()) {
-                error = added.why;
+            if (const auto added = store.AddNode(record); !added) {
+                error = added.Error();
                 return false;
             }
         }

@@ -55,8 +55,8 @@ public:
         }
         HostLonAddress host;
         host.subnet = kHostSubnet;
-        if (const auto changed = (*store)->SetHostAddress(host); !changed.Done()) {
-            error = changed.why;
+        if (const auto changed = (*store)->SetHostAddress(host); !changed) {
+            error = changed.Error();
             return false;
         }
         if (!Host("register", {"register", ZR3_MODULE_PATH}, error))

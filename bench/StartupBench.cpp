@@ -71,10 +71,10 @@ public:
         const lon::NeuronId id = lon::SimulatedLonNode::NeuronIdFor(FirstIp(), 0);
         const CommissionedNode room{"room", id, *lon::ProgramId::Parse("945A52335F36622E"), kSubnet, 10};
         auto changed = (*store)->SetHostAddress(host);
-        if (changed.Done())
+        if (changed)
             changed = (*store)->AddNode(room);
-        if (!changed.Done()) {
-            error = changed.why;
+        if (!changed) {
+            error = changed.Error();
             return false;
         }
         const lon::SimulatorState::Nodes commissioned{
@@ -151,8 +151,8 @@ public:
                 {0x05, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)}};
             const CommissionedNode node{"room-" + std::to_string(number), id,
                                         *lon::ProgramId::Parse("945A52335F36622E"), 1 + number / 120, 2 + number % 120};
-            if (const auto added = (*store)->AddNode(node); !added.Done()) {
-                error = added.why;
+            if (const auto added = (*store)->AddNode(node); !added) {
+                error = added.Error();
                 return false;
             }
         }

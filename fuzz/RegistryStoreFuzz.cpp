@@ -43,10 +43,10 @@ std::string BaseRegistry()
 {
     const std::string path = FilePath() + ".base";
     RemoveFiles(path);
-    std::string error;
     {
-        auto store = RegistryStore::Open(path, error);
-        Require(store != nullptr);
+        auto opening = RegistryStore::Open(path);
+        Require(opening.HasValue());
+        const auto store = std::move(*opening);
         const std::string classKey = "CLSID\\{3C0A3A51-7D4E-4F6B-9E2A-5A2B33F36A01}";
         const std::pair<std::string, std::string> values[] = {
             {classKey, "ZR3_6a Control"},
@@ -112,9 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RemoveFiles(path);
     std::ofstream(path, std::ios::binary).write(crafted.data(), static_cast<std::streamsize>(crafted.size()));
 
-    std::string error;
-    if (!OpenCurrentRegistry(path, error)) {
-        Require(error.find(path) != std::string::npos);
+    if (const auto opened = OpenCurrentRegistry(path); !opened) {
+        Require(opened.Error().find(path) != std::string::npos);
         RemoveFiles(path);
         return 0;
     }

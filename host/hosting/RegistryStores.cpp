@@ -22,14 +22,13 @@ std::string OnlyRootMay(const std::string& path, const std::string& why)
 
 // Makes sure the system store exists and this process may write it. A missing store is
 // created with its missing folders (0755) and the file (0644), readable by all.
-bool PrepareSharedFile(const std::string& path, std::string& error)
+Expected<void> PrepareSharedFile(const std::string& path)
 {
     std::error_code ec;
     if (fs::exists(path, ec)) {
         if (access(path.c_str(), W_OK) == 0)
-            return true;
-        error = OnlyRootMay(path, std::strerror(errno));
-        return false;
+            return {};
+        return Unexpected{OnlyRootMay(path, std::strerror(errno))};
     }
     fs::path made;
     for (const fs::path& part : fs::path(path).parent_path()) {
@@ -38,26 +37,21 @@ bool PrepareSharedFile(const std::string& path, std::string& error)
             chmod(made.c_str(), 0755);
     }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = OnlyRootMay(path, std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return Unexpected{OnlyRootMay(path, std::strerror(errno))};
     fchmod(fd, 0644);
     close(fd);
-    return true;
+    return {};
 }
 } // namespace
 
 Expected<void> OpenSystemRegistry(bool forWriting)
 {
     const std::string path = ResolveSystemRegistryPath();
-    std::string error;
-    const bool opened = forWriting
-        ? PrepareSharedFile(path, error) && OpenCurrentRegistry(path, error, kOtherRegistryFile)
-        : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
-    if (!opened)
-        return Unexpected{error};
-    return {};
+    if (!forWriting)
+        return OpenCurrentRegistryReadOnly(path, kOtherRegistryFile);
+    TRY(PrepareSharedFile(path));
+    return OpenCurrentRegistry(path, kOtherRegistryFile);
 }
 
 Expected<PluginLocation> FindPluginModule(const HostOptions& options, const std::string& programId)
@@ -83,21 +77,17 @@ Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const st
     const std::string userPath = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     std::error_code ec;
     if (!userPath.empty() && fs::exists(userPath, ec)) {
-        std::string error;
-        const auto store = RegistryStore::OpenWithoutCreating(userPath, error, kOtherRegistryFile);
-        if (!store)
-            return Unexpected{error};
+        const auto store = TRY(RegistryStore::OpenWithoutCreating(userPath, kOtherRegistryFile));
         if (auto location = FindRegisteredPlugin(*store, programId))
             return *location;
     }
     const std::string systemPath = ResolveSystemRegistryPath();
     std::string systemNote;
     if (fs::exists(systemPath, ec)) {
-        std::string systemError;
-        const auto store = RegistryStore::OpenWithoutCreating(systemPath, systemError, kOtherRegistryFile);
+        const auto store = RegistryStore::OpenWithoutCreating(systemPath, kOtherRegistryFile);
         if (!store)
-            systemNote = " (" + systemError + ")";
-        else if (auto location = FindRegisteredPlugin(*store, programId))
+            systemNote = " (" + store.Error() + ")";
+        else if (auto location = FindRegisteredPlugin(**store, programId))
             return *location;
     }
     const std::string stores = (userPath.empty() ? "" : userPath + " or in ") + systemPath + systemNote;
@@ -113,12 +103,8 @@ Expected<void> OpenUsersRegistry(const HostOptions& options, bool toWrite)
     const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
     if (path.empty())
         return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
-    std::string error;
-    const bool opened = toWrite ? OpenCurrentRegistry(path, error, kOtherRegistryFile)
-                                : OpenCurrentRegistryReadOnly(path, error, kOtherRegistryFile);
-    if (!opened)
-        return Unexpected{error};
-    return {};
+    return toWrite ? OpenCurrentRegistry(path, kOtherRegistryFile)
+                   : OpenCurrentRegistryReadOnly(path, kOtherRegistryFile);
 }
 } // namespace
 

@@ -34,34 +34,19 @@ CREATE TABLE nodes(
     subnet INTEGER NOT NULL,
     node INTEGER NOT NULL,
     UNIQUE(subnet, node));
-CREATE TABLE node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL);
-CREATE TABLE nv_configs(
-    neuron_id TEXT NOT NULL,
-    nv_index INTEGER NOT NULL,
-    priority INTEGER NOT NULL,
-    output INTEGER NOT NULL,
-    selector INTEGER NOT NULL,
-    last_byte INTEGER NOT NULL,
-    PRIMARY KEY(neuron_id, nv_index));
 )";
 
-// Stores made before the nodes had states lack the table; it comes with their first
-// unconfirmed node, and until then every node is commissioned.
-const char* const kStateTable =
-    "CREATE TABLE IF NOT EXISTS node_states(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)";
-constexpr const char* kUnconfirmed = "unconfirmed";
+// Version 1 brought the nodes' states (a node without one is commissioned) and the NV
+// configuration answers; stores made before had them only once they were needed.
+const std::vector<SqliteTable> kVersion1Tables{
+    {"node_states", "(neuron_id TEXT PRIMARY KEY, state TEXT NOT NULL)"},
+    {"nv_configs",
+     "(neuron_id TEXT NOT NULL, nv_index INTEGER NOT NULL, priority INTEGER NOT NULL, output INTEGER NOT NULL, "
+     "selector INTEGER NOT NULL, last_byte INTEGER NOT NULL, PRIMARY KEY(neuron_id, nv_index))"},
+};
 
-// Stores made before the NV configuration answers were kept lack their table; it comes with
-// the first answer kept.
-const char* const kNvConfigTable = R"(
-CREATE TABLE IF NOT EXISTS nv_configs(
-    neuron_id TEXT NOT NULL,
-    nv_index INTEGER NOT NULL,
-    priority INTEGER NOT NULL,
-    output INTEGER NOT NULL,
-    selector INTEGER NOT NULL,
-    last_byte INTEGER NOT NULL,
-    PRIMARY KEY(neuron_id, nv_index)))";
+constexpr const char* kUnconfirmed = "unconfirmed";
+constexpr std::uint32_t kApplicationId = 0x7A52334E; // "zR3N"
 
 std::string Hex(lon::ByteView bytes) { return lon::PlainHex(bytes); }
 
@@ -76,11 +61,13 @@ void FillNewStore(sqlite3* db)
         .Step();
 }
 
-const SqliteFileFormat kNetworkFormat{kFormat, kFormatFamily, "'host', 'nodes'", 2, kSchema, FillNewStore};
+const SqliteFileFormat kNetworkFormat{
+    kFormat, kFormatFamily, kApplicationId, {"host", "nodes"}, kSchema, FillNewStore, {kVersion1Tables}};
 
-SqliteFileWording NetworkWording()
+std::shared_ptr<const SqliteFileWording> NetworkWording()
 {
-    SqliteFileWording wording;
+    auto made = std::make_shared<SqliteFileWording>();
+    SqliteFileWording& wording = *made;
     wording.noun = "network store";
     wording.otherFile = "name another network store with --network PATH or ZR3_NETWORK";
     wording.otherOnOpen = "name another one with --network PATH or ZR3_NETWORK";
@@ -93,12 +80,12 @@ SqliteFileWording NetworkWording()
         return store + ": " + message + (systemError ? std::string(": ") + std::strerror(systemError) : std::string()) +
             ".";
     };
-    return wording;
+    return made;
 }
 
-const SqliteFileWording& Wording()
+const std::shared_ptr<const SqliteFileWording>& Wording()
 {
-    static const SqliteFileWording wording = NetworkWording();
+    static const std::shared_ptr<const SqliteFileWording> wording = NetworkWording();
     return wording;
 }
 
@@ -135,6 +122,9 @@ std::string TransactionSettingsProblem()
         std::to_string(lon::kMostRetries) + ".";
 }
 
+// A change the store's rules refuse, for the reason why.
+Unexpected Refusal(std::string why) { return Unexpected{std::move(why), ErrorKind::Refused}; }
+
 std::string NoNodeNamed(const std::string& name, const std::string& where)
 {
     return "no node is named " + Quoted(name) + " in " + where;
@@ -161,79 +151,49 @@ bool NetworkStore::ClosedCleanly(const std::string& path)
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::Open(const std::string& path)
 {
     const bool closedCleanly = ClosedCleanly(path);
-    std::string error;
-    sqlite3* db = OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
-    if (!db)
-        return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
+    SqliteDatabase db = TRY(OpenSqliteFile(path, kNetworkFormat, Wording(), kBusyTimeoutMs));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(std::move(db), closedCleanly));
 }
 
 Expected<std::unique_ptr<NetworkStore>> NetworkStore::OpenWithoutCreating(const std::string& path)
 {
     const bool closedCleanly = ClosedCleanly(path);
-    std::string error;
-    sqlite3* db = OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs, error);
-    if (!db)
-        return Unexpected{error};
-    return std::unique_ptr<NetworkStore>(new NetworkStore(path, db, closedCleanly));
+    SqliteDatabase db = TRY(OpenSqliteFileWithoutCreating(path, kNetworkFormat, Wording(), kBusyTimeoutMs));
+    return std::unique_ptr<NetworkStore>(new NetworkStore(std::move(db), closedCleanly));
 }
 
 // Write-ahead logging: a commit syncs one file once, where a rollback journal syncs several
 // files several times (about 2 ms a commit here instead of 18), and readers do not wait for a
 // writer. A store that cannot be written keeps its journal as it is.
-NetworkStore::NetworkStore(std::string path, sqlite3* db, bool indexesTrusted)
-    : m_path(std::move(path)), m_db(db), m_indexesTrusted(indexesTrusted)
+NetworkStore::NetworkStore(SqliteDatabase db, bool indexesTrusted) : m_db(std::move(db)), m_indexesTrusted(indexesTrusted)
 {
     if (Writable())
-        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.Handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
 }
 
-NetworkStore::~NetworkStore() { sqlite3_close(m_db); }
+NetworkStore::~NetworkStore() = default;
 
-NetworkStore::Outcome NetworkStore::Run(bool write, const std::function<Outcome()>& body)
-{
-    return RunChange(write, body, {}).outcome;
-}
-
-NetworkStore::Result NetworkStore::RunChange(bool write, const std::function<Outcome()>& body, const std::string& why)
+template <class Body>
+auto NetworkStore::Run(bool write, Body&& body) -> std::invoke_result_t<Body>
 {
     std::lock_guard turn(m_turn);
-    Result result = RunHoldingTurn(write, body);
-    if (result.outcome == Outcome::Failed)
-        m_lastError = result.why;
-    else if (result.outcome == Outcome::Refused)
-        result.why = why;
-    return result;
+    return m_db.Transaction(write, body);
 }
 
-void NetworkStore::RunUnsynced(const std::function<Outcome()>& body)
+template <class Body>
+void NetworkStore::RunUnsynced(Body&& body)
 {
     std::lock_guard turn(m_turn);
-    sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    RunHoldingTurn(true, body);
-    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db.Handle(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    m_db.Transaction(true, body);
+    sqlite3_exec(m_db.Handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
-NetworkStore::Result NetworkStore::RunHoldingTurn(bool write, const std::function<Outcome()>& body)
-{
-    try {
-        SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
-        const Outcome outcome = body();
-        SqliteStatement::Execute(m_db, outcome == Outcome::Done ? "COMMIT" : "ROLLBACK");
-        return {outcome, {}};
-    } catch (const SqliteError& failure) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return {Outcome::Failed,
-                SqliteFailureText(m_path, Wording(), failure.Code(), failure.what(), sqlite3_system_errno(m_db))};
-    }
-}
-
-bool NetworkStore::Writable() const { return sqlite3_db_readonly(m_db, "main") == 0; }
+bool NetworkStore::Writable() const { return m_db.Writable(); }
 
 HostLonAddress NetworkStore::ReadHostAddress()
 {
-    SqliteStatement row(m_db, "SELECT domain, subnet, node, ip FROM host WHERE id = 1");
+    SqliteStatement row(m_db.Handle(), "SELECT domain, subnet, node, ip FROM host WHERE id = 1");
     if (!row.Step())
         throw SqliteError(SQLITE_CORRUPT, "the host's address is missing");
     HostLonAddress address;
@@ -270,7 +230,7 @@ lon::TransactionSettings NetworkStore::ReadTransactionSettings()
 
 std::optional<long long> NetworkStore::ReadMetaNumber(const char* name)
 {
-    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = ?1");
+    SqliteStatement row(m_db.Handle(), "SELECT value FROM meta WHERE name = ?1");
     row.Bind(1, std::string(name));
     if (!row.Step())
         return std::nullopt;
@@ -282,27 +242,27 @@ std::optional<long long> NetworkStore::ReadMetaNumber(const char* name)
     return value;
 }
 
-NetworkStore::Result NetworkStore::SetTransactionSettings(const lon::TransactionSettings& settings)
+Expected<void> NetworkStore::SetTransactionSettings(const lon::TransactionSettings& settings)
 {
     if (!settings.Valid())
-        return {Outcome::Refused, TransactionSettingsProblem()};
-    return RunChange(
-        true,
-        [&] {
-            const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
-            SqliteStatement(m_db, sql)
-                .Bind(1, std::string("transmit_timer_ms"))
-                .Bind(2, std::to_string(settings.transmitTimer.count()))
-                .Step();
-            SqliteStatement(m_db, sql).Bind(1, std::string("retries")).Bind(2, std::to_string(settings.retries)).Step();
-            return Outcome::Done;
-        },
-        {});
+        return Refusal(TransactionSettingsProblem());
+    return Run(true, [&]() -> Expected<void> {
+        const char* sql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
+        SqliteStatement(m_db.Handle(), sql)
+            .Bind(1, std::string("transmit_timer_ms"))
+            .Bind(2, std::to_string(settings.transmitTimer.count()))
+            .Step();
+        SqliteStatement(m_db.Handle(), sql)
+            .Bind(1, std::string("retries"))
+            .Bind(2, std::to_string(settings.retries))
+            .Step();
+        return {};
+    });
 }
 
 std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
 {
-    SqliteStatement row(m_db, "SELECT value FROM meta WHERE name = 'domain_key'");
+    SqliteStatement row(m_db.Handle(), "SELECT value FROM meta WHERE name = 'domain_key'");
     if (!row.Step())
         return std::nullopt;
     const auto key = lon::AuthKey::Parse(row.ColumnText(0));
@@ -311,23 +271,22 @@ std::optional<lon::AuthKey> NetworkStore::ReadDomainKey()
     return key;
 }
 
-NetworkStore::Result NetworkStore::SetDomainKey(const lon::AuthKey& key)
+Expected<void> NetworkStore::SetDomainKey(const lon::AuthKey& key)
 {
-    if (const std::string why = StoreOpenToOthers(m_path); !why.empty())
-        return {Outcome::Refused, "a key in the network store " + m_path + " would not be yours alone: " + why};
-    const Outcome outcome = Run(true, [&] {
-        SqliteStatement(m_db, "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
+    if (const std::string why = StoreOpenToOthers(m_db.Path()); !why.empty())
+        return Refusal("a key in the network store " + m_db.Path() + " would not be yours alone: " + why);
+    return Run(true, [&]() -> Expected<void> {
+        SqliteStatement(m_db.Handle(), "INSERT OR REPLACE INTO meta(name, value) VALUES('domain_key', ?1)")
             .Bind(1, Hex(key.bytes))
             .Step();
-        return Outcome::Done;
+        return {};
     });
-    return {outcome, outcome == Outcome::Done ? std::string() : m_lastError};
 }
 
 std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const std::vector<std::string>& parameters)
 {
     const std::string sql = std::string("SELECT name, neuron_id, program_id, subnet, node FROM nodes ") + where;
-    SqliteStatement rows(m_db, sql.c_str());
+    SqliteStatement rows(m_db.Handle(), sql.c_str());
     for (std::size_t i = 0; i < parameters.size(); ++i)
         rows.Bind(static_cast<int>(i + 1), parameters[i]);
     std::vector<CommissionedNode> nodes;
@@ -353,18 +312,11 @@ std::vector<CommissionedNode> NetworkStore::ReadNodes(const char* where, const s
     return nodes;
 }
 
-bool NetworkStore::HasTable(const char* name)
-{
-    return SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1")
-        .Bind(1, std::string(name))
-        .Step();
-}
-
 void NetworkStore::ReadStates(std::vector<CommissionedNode>& nodes)
 {
-    if (nodes.empty() || !HasTable("node_states"))
+    if (nodes.empty())
         return;
-    SqliteStatement rows(m_db, "SELECT neuron_id FROM node_states WHERE state = ?1");
+    SqliteStatement rows(m_db.Handle(), "SELECT neuron_id FROM node_states WHERE state = ?1");
     rows.Bind(1, std::string(kUnconfirmed));
     while (rows.Step()) {
         const std::string neuronId = rows.ColumnText(0);
@@ -378,62 +330,47 @@ void NetworkStore::WriteState(const CommissionedNode& node)
 {
     const std::string neuronId = Hex(node.neuronId.bytes);
     if (node.state == CommissionState::Commissioned) {
-        if (HasTable("node_states"))
-            SqliteStatement(m_db, "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
+        SqliteStatement(m_db.Handle(), "DELETE FROM node_states WHERE neuron_id = ?1").Bind(1, neuronId).Step();
         return;
     }
-    SqliteStatement::Execute(m_db, kStateTable);
-    SqliteStatement(m_db, "INSERT OR REPLACE INTO node_states(neuron_id, state) VALUES(?1, ?2)")
+    SqliteStatement(m_db.Handle(), "INSERT OR REPLACE INTO node_states(neuron_id, state) VALUES(?1, ?2)")
         .Bind(1, neuronId)
         .Bind(2, std::string(kUnconfirmed))
         .Step();
 }
 
-std::optional<HostLonAddress> NetworkStore::HostAddress()
+Expected<HostLonAddress> NetworkStore::HostAddress()
 {
-    HostLonAddress address;
-    if (Run(false, [&] {
-            address = ReadHostAddress();
-            return Outcome::Done;
-        }) != Outcome::Done)
-        return std::nullopt;
-    return address;
+    return Run(false, [&]() -> Expected<HostLonAddress> { return ReadHostAddress(); });
 }
 
-NetworkStore::Result NetworkStore::SetHostAddress(const HostLonAddress& address)
+Expected<void> NetworkStore::SetHostAddress(const HostLonAddress& address)
 {
-    std::string why = HostAddressProblem(address);
-    if (!why.empty())
-        return {Outcome::Refused, why};
-    return RunChange(
-        true,
-        [&] {
-            const HostLonAddress current = ReadHostAddress();
-            const auto nodes = ReadNodes("");
-            if (address.domain != current.domain && !nodes.empty()) {
-                why = std::to_string(nodes.size()) + " commissioned node(s) are on the domain " +
-                    Hex(current.domain.Id()) + "; remove them with 'zr3-host lon forget NAME' first.";
-                return Outcome::Refused;
-            }
-            for (const CommissionedNode& node : nodes)
-                if (node.subnet == address.subnet && node.node == address.node) {
-                    why = AddressText(address.subnet, address.node) + " is already used by " + Quoted(node.name) + ".";
-                    return Outcome::Refused;
-                }
-            SqliteStatement(m_db, "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
-                .Bind(1, Hex(address.domain.Id()))
-                .Bind(2, std::int64_t{address.subnet})
-                .Bind(3, std::int64_t{address.node})
-                .Bind(4, address.ip ? address.ip->Text() : std::string())
-                .Step();
-            return Outcome::Done;
-        },
-        why);
+    if (const std::string why = HostAddressProblem(address); !why.empty())
+        return Refusal(why);
+    return Run(true, [&]() -> Expected<void> {
+        const HostLonAddress current = ReadHostAddress();
+        const auto nodes = ReadNodes("");
+        if (address.domain != current.domain && !nodes.empty())
+            return Refusal(std::to_string(nodes.size()) + " commissioned node(s) are on the domain " +
+                           Hex(current.domain.Id()) + "; remove them with 'zr3-host lon forget NAME' first.");
+        for (const CommissionedNode& node : nodes)
+            if (node.subnet == address.subnet && node.node == address.node)
+                return Refusal(AddressText(address.subnet, address.node) + " is already used by " + Quoted(node.name) +
+                               ".");
+        SqliteStatement(m_db.Handle(), "UPDATE host SET domain = ?1, subnet = ?2, node = ?3, ip = ?4 WHERE id = 1")
+            .Bind(1, Hex(address.domain.Id()))
+            .Bind(2, std::int64_t{address.subnet})
+            .Bind(3, std::int64_t{address.node})
+            .Bind(4, address.ip ? address.ip->Text() : std::string())
+            .Step();
+        return {};
+    });
 }
 
 void NetworkStore::ThrowOnDamagedIndexes()
 {
-    SqliteStatement check(m_db, "PRAGMA integrity_check(nodes)");
+    SqliteStatement check(m_db.Handle(), "PRAGMA integrity_check(nodes)");
     if (check.Step() && check.ColumnText(0) != "ok") {
         m_indexesTrusted = false;
         throw SqliteError(SQLITE_CORRUPT,
@@ -442,61 +379,53 @@ void NetworkStore::ThrowOnDamagedIndexes()
     m_indexesTrusted = true;
 }
 
-bool NetworkStore::CheckNodeIndexes()
+Expected<void> NetworkStore::CheckNodeIndexes()
 {
-    return Run(false, [&] {
-               ThrowOnDamagedIndexes();
-               return Outcome::Done;
-           }) == Outcome::Done;
+    return Run(false, [&]() -> Expected<void> {
+        ThrowOnDamagedIndexes();
+        return {};
+    });
 }
 
-std::optional<std::vector<CommissionedNode>> NetworkStore::Nodes()
+Expected<std::vector<CommissionedNode>> NetworkStore::Nodes()
 {
-    std::vector<CommissionedNode> nodes;
-    if (Run(false, [&] {
-            if (!m_indexesTrusted)
-                ThrowOnDamagedIndexes();
-            nodes = ReadNodes("");
-            return Outcome::Done;
-        }) != Outcome::Done)
-        return std::nullopt;
-    return nodes;
+    return Run(false, [&]() -> Expected<std::vector<CommissionedNode>> {
+        if (!m_indexesTrusted)
+            ThrowOnDamagedIndexes();
+        return ReadNodes("");
+    });
 }
 
-bool NetworkStore::FindNodeByNeuronId(const lon::NeuronId& neuronId, std::optional<CommissionedNode>& node)
+Expected<std::optional<CommissionedNode>> NetworkStore::FindNodeByNeuronId(const lon::NeuronId& neuronId)
 {
-    node.reset();
-    return Run(false, [&] {
-               auto found = ReadNodes("WHERE neuron_id = ?1", {Hex(neuronId.bytes)});
-               if (!found.empty())
-                   node = found.front();
-               return Outcome::Done;
-           }) == Outcome::Done;
+    return Run(false, [&]() -> Expected<std::optional<CommissionedNode>> {
+        auto found = ReadNodes("WHERE neuron_id = ?1", {Hex(neuronId.bytes)});
+        if (found.empty())
+            return std::optional<CommissionedNode>();
+        return std::optional(std::move(found.front()));
+    });
 }
 
-bool NetworkStore::FindNode(const std::string& name, std::optional<CommissionedNode>& node)
+Expected<std::optional<CommissionedNode>> NetworkStore::FindNode(const std::string& name)
 {
-    node.reset();
     if (name.empty())
-        return true;
-    return Run(false, [&] {
-               auto found = ReadNodes("WHERE name = ?1", {name});
-               if (!found.empty())
-                   node = found.front();
-               else // the name's index may be what hides it
-                   ThrowOnDamagedIndexes();
-               return Outcome::Done;
-           }) == Outcome::Done;
+        return std::optional<CommissionedNode>();
+    return Run(false, [&]() -> Expected<std::optional<CommissionedNode>> {
+        auto found = ReadNodes("WHERE name = ?1", {name});
+        if (!found.empty())
+            return std::optional(std::move(found.front()));
+        ThrowOnDamagedIndexes(); // the name's index may be what hides it
+        return std::optional<CommissionedNode>();
+    });
 }
 
 Expected<CommissionedNode> NetworkStore::NamedNode(const std::string& name)
 {
-    std::optional<CommissionedNode> node;
-    if (!FindNode(name, node))
-        return Unexpected{m_lastError};
+    const std::optional<CommissionedNode> node = TRY(FindNode(name));
     if (!node)
-        return Unexpected{NoNodeNamed(name, "the network store " + m_path) +
-                          ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one."};
+        return Unexpected{NoNodeNamed(name, "the network store " + m_db.Path()) +
+                              ". 'zr3-host nodes' lists the commissioned nodes; 'zr3-host lon commission' adds one.",
+                          ErrorKind::NotFound};
     return *node;
 }
 
@@ -528,72 +457,53 @@ std::string NetworkStore::NewNodeConflict(const CommissionedNode& node)
     return {};
 }
 
-NetworkStore::Result NetworkStore::CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record)
+Expected<void> NetworkStore::CheckOrAddNode(const CommissionedNode& node, bool record)
 {
-    std::string why = NewNodeProblem(node);
-    if (!why.empty())
-        return {Outcome::Refused, why};
-    return RunChange(
-        record != nullptr,
-        [&] {
-            why = NewNodeConflict(node);
-            if (!why.empty())
-                return Outcome::Refused;
-            if (record)
-                record();
-            return Outcome::Done;
-        },
-        why);
+    if (const std::string why = NewNodeProblem(node); !why.empty())
+        return Refusal(why);
+    return Run(record, [&]() -> Expected<void> {
+        if (const std::string why = NewNodeConflict(node); !why.empty())
+            return Refusal(why);
+        if (record)
+            RecordNode(node);
+        return {};
+    });
 }
 
-NetworkStore::Result NetworkStore::CheckNewNode(const CommissionedNode& node) { return CheckOrAddNode(node, nullptr); }
+Expected<void> NetworkStore::CheckNewNode(const CommissionedNode& node) { return CheckOrAddNode(node, false); }
 
-NetworkStore::Result NetworkStore::AddNode(const CommissionedNode& node)
-{
-    return CheckOrAddNode(node, [&] { RecordNode(node); });
-}
+Expected<void> NetworkStore::AddNode(const CommissionedNode& node) { return CheckOrAddNode(node, true); }
 
-NetworkStore::Result NetworkStore::AddNodeAtFreeAddress(CommissionedNode& node, int lastSubnet,
-                                                        const TakenAddresses& alsoTaken)
+Expected<CommissionedNode> NetworkStore::AddNodeAtFreeAddress(const CommissionedNode& node, int lastSubnet,
+                                                              const TakenAddresses& alsoTaken)
 {
-    std::string why = NewNodeProblem(node);
-    if (!why.empty())
-        return {Outcome::Refused, why};
-    CommissionedNode chosen = node;
-    const Result result = RunChange(
-        true,
-        [&] {
-            if (HeldByAnother(chosen.subnet, chosen.node, chosen.neuronId)) {
-                const FreeAddress free = ReadFreeAddress(chosen.subnet, lastSubnet, alsoTaken);
-                if (free.node == 0) {
-                    why = "no node number is free any more on " +
-                        (lastSubnet > chosen.subnet
-                             ? "subnets " + std::to_string(chosen.subnet) + " to " + std::to_string(lastSubnet)
-                             : "subnet " + std::to_string(chosen.subnet)) +
-                        ".";
-                    return Outcome::Refused;
-                }
-                chosen.subnet = free.subnet;
-                chosen.node = free.node;
-            }
-            why = NewNodeConflict(chosen);
-            if (!why.empty())
-                return Outcome::Refused;
-            RecordNode(chosen);
-            return Outcome::Done;
-        },
-        why);
-    if (result.Done())
-        node = chosen;
-    return result;
+    if (const std::string why = NewNodeProblem(node); !why.empty())
+        return Refusal(why);
+    return Run(true, [&]() -> Expected<CommissionedNode> {
+        CommissionedNode chosen = node;
+        if (HeldByAnother(chosen.subnet, chosen.node, chosen.neuronId)) {
+            const FreeAddress free = ReadFreeAddress(chosen.subnet, lastSubnet, alsoTaken);
+            if (free.node == 0)
+                return Refusal("no node number is free any more on " +
+                               (lastSubnet > chosen.subnet
+                                    ? "subnets " + std::to_string(chosen.subnet) + " to " + std::to_string(lastSubnet)
+                                    : "subnet " + std::to_string(chosen.subnet)) +
+                               ".");
+            chosen.subnet = free.subnet;
+            chosen.node = free.node;
+        }
+        if (const std::string why = NewNodeConflict(chosen); !why.empty())
+            return Refusal(why);
+        RecordNode(chosen);
+        return chosen;
+    });
 }
 
 void NetworkStore::RecordNode(const CommissionedNode& node)
 {
-    SqliteStatement(m_db, "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    if (HasTable("nv_configs"))
-        SqliteStatement(m_db, "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    SqliteStatement(m_db, "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+    SqliteStatement(m_db.Handle(), "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    SqliteStatement(m_db.Handle(), "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
+    SqliteStatement(m_db.Handle(), "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
         .Bind(1, node.name)
         .Bind(2, Hex(node.neuronId.bytes))
         .Bind(3, Hex(node.programId.bytes))
@@ -603,52 +513,33 @@ void NetworkStore::RecordNode(const CommissionedNode& node)
     WriteState(node);
 }
 
-NetworkStore::Result NetworkStore::RemoveNode(const std::string& name)
+Expected<void> NetworkStore::RemoveNode(const std::string& name)
 {
-    std::string why;
-    return RunChange(
-        true,
-        [&] {
-            if (HasTable("node_states"))
-                SqliteStatement(
-                    m_db, "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
-                    .Bind(1, name)
-                    .Step();
-            if (HasTable("nv_configs"))
-                SqliteStatement(
-                    m_db, "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
-                    .Bind(1, name)
-                    .Step();
-            SqliteStatement(m_db, "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
-            if (sqlite3_changes(m_db) > 0)
-                return Outcome::Done;
-            why = NoNodeNamed(name, m_path) + ".";
-            return Outcome::Refused;
-        },
-        why);
+    return Run(true, [&]() -> Expected<void> {
+        SqliteStatement(m_db.Handle(),
+                        "DELETE FROM node_states WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+            .Bind(1, name)
+            .Step();
+        SqliteStatement(m_db.Handle(),
+                        "DELETE FROM nv_configs WHERE neuron_id IN (SELECT neuron_id FROM nodes WHERE name = ?1)")
+            .Bind(1, name)
+            .Step();
+        SqliteStatement(m_db.Handle(), "DELETE FROM nodes WHERE name = ?1").Bind(1, name).Step();
+        if (sqlite3_changes(m_db.Handle()) > 0)
+            return {};
+        return Unexpected{NoNodeNamed(name, m_db.Path()) + ".", ErrorKind::NotFound};
+    });
 }
 
-std::optional<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& alsoTaken)
+Expected<int> NetworkStore::NextFreeNode(int subnet, const std::set<int>& alsoTaken)
 {
-    int free = 0;
-    if (Run(false, [&] {
-            free = ReadFreeNode(subnet, alsoTaken);
-            return Outcome::Done;
-        }) != Outcome::Done)
-        return std::nullopt;
-    return free;
+    return Run(false, [&]() -> Expected<int> { return ReadFreeNode(subnet, alsoTaken); });
 }
 
-std::optional<NetworkStore::FreeAddress> NetworkStore::NextFreeAddress(int firstSubnet, int lastSubnet,
-                                                                       const TakenAddresses& alsoTaken)
+Expected<NetworkStore::FreeAddress> NetworkStore::NextFreeAddress(int firstSubnet, int lastSubnet,
+                                                                  const TakenAddresses& alsoTaken)
 {
-    FreeAddress free;
-    if (Run(false, [&] {
-            free = ReadFreeAddress(firstSubnet, lastSubnet, alsoTaken);
-            return Outcome::Done;
-        }) != Outcome::Done)
-        return std::nullopt;
-    return free;
+    return Run(false, [&]() -> Expected<FreeAddress> { return ReadFreeAddress(firstSubnet, lastSubnet, alsoTaken); });
 }
 
 int NetworkStore::ReadFreeNode(int subnet, const std::set<int>& alsoTaken)
@@ -657,7 +548,7 @@ int NetworkStore::ReadFreeNode(int subnet, const std::set<int>& alsoTaken)
     const HostLonAddress host = ReadHostAddress();
     if (host.subnet == subnet)
         taken[host.node & 0x7F] = true;
-    SqliteStatement nodes(m_db, "SELECT node FROM nodes WHERE subnet = ?1");
+    SqliteStatement nodes(m_db.Handle(), "SELECT node FROM nodes WHERE subnet = ?1");
     nodes.Bind(1, std::int64_t{subnet});
     while (nodes.Step())
         if (const std::int64_t node = nodes.ColumnInt(0); node >= 1 && node <= 127)
@@ -685,7 +576,7 @@ bool NetworkStore::HeldByAnother(int subnet, int node, const lon::NeuronId& neur
     const HostLonAddress host = ReadHostAddress();
     if (host.subnet == subnet && host.node == node)
         return true;
-    return SqliteStatement(m_db, "SELECT 1 FROM nodes WHERE subnet = ?1 AND node = ?2 AND neuron_id != ?3")
+    return SqliteStatement(m_db.Handle(), "SELECT 1 FROM nodes WHERE subnet = ?1 AND node = ?2 AND neuron_id != ?3")
         .Bind(1, std::int64_t{subnet})
         .Bind(2, std::int64_t{node})
         .Bind(3, Hex(neuronId.bytes))
@@ -694,36 +585,31 @@ bool NetworkStore::HeldByAnother(int subnet, int node, const lon::NeuronId& neur
 
 std::optional<lon::NvConfig> NetworkStore::RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index)
 {
-    std::optional<lon::NvConfig> config;
-    std::lock_guard turn(m_turn);
-    RunHoldingTurn(false, [&] {
-        if (!HasTable("nv_configs"))
-            return Outcome::Done;
-        SqliteStatement row(m_db,
+    using Recalled = std::optional<lon::NvConfig>;
+    const Expected<Recalled> config = Run(false, [&]() -> Expected<Recalled> {
+        SqliteStatement row(m_db.Handle(),
                             "SELECT c.priority, c.output, c.selector, c.last_byte FROM nv_configs c "
                             "JOIN nodes n ON n.neuron_id = c.neuron_id "
                             "WHERE n.subnet = ?1 AND n.node = ?2 AND c.nv_index = ?3");
         row.Bind(1, std::int64_t{subnet}).Bind(2, std::int64_t{node}).Bind(3, std::int64_t{index});
         if (!row.Step())
-            return Outcome::Done;
+            return Recalled();
         const std::int64_t selector = row.ColumnInt(2);
         const std::int64_t lastByte = row.ColumnInt(3);
         if (selector < 0 || selector > 0x3FFF || lastByte < 0 || lastByte > 0xFF)
-            return Outcome::Done; // damaged: the node is asked instead
-        config = lon::NvConfig{row.ColumnInt(0) != 0, row.ColumnInt(1) != 0, static_cast<std::uint16_t>(selector),
-                               static_cast<std::uint8_t>(lastByte)};
-        return Outcome::Done;
+            return Recalled(); // damaged: the node is asked instead
+        return Recalled(lon::NvConfig{row.ColumnInt(0) != 0, row.ColumnInt(1) != 0,
+                                      static_cast<std::uint16_t>(selector), static_cast<std::uint8_t>(lastByte)});
     });
-    return config;
+    return config ? *config : std::nullopt;
 }
 
 void NetworkStore::KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int index, const lon::NvConfig& config)
 {
     if (!Writable())
         return;
-    RunUnsynced([&] {
-        SqliteStatement::Execute(m_db, kNvConfigTable);
-        SqliteStatement(m_db,
+    RunUnsynced([&]() -> Expected<void> {
+        SqliteStatement(m_db.Handle(),
                         "INSERT OR REPLACE INTO nv_configs"
                         "(neuron_id, nv_index, priority, output, selector, last_byte) "
                         "SELECT neuron_id, ?3, ?4, ?5, ?6, ?7 FROM nodes WHERE subnet = ?1 AND node = ?2")
@@ -735,7 +621,7 @@ void NetworkStore::KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int inde
             .Bind(6, std::int64_t{config.selector})
             .Bind(7, std::int64_t{config.lastByte})
             .Step();
-        return Outcome::Done;
+        return {};
     });
 }
 
@@ -743,15 +629,14 @@ void NetworkStore::ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int in
 {
     if (!Writable())
         return;
-    RunUnsynced([&] {
-        if (HasTable("nv_configs"))
-            SqliteStatement(m_db,
-                            "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
-                            "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
-                .Bind(1, std::int64_t{subnet})
-                .Bind(2, std::int64_t{node})
-                .Bind(3, std::int64_t{index})
-                .Step();
-        return Outcome::Done;
+    RunUnsynced([&]() -> Expected<void> {
+        SqliteStatement(m_db.Handle(),
+                        "DELETE FROM nv_configs WHERE nv_index = ?3 AND neuron_id IN "
+                        "(SELECT neuron_id FROM nodes WHERE subnet = ?1 AND node = ?2)")
+            .Bind(1, std::int64_t{subnet})
+            .Bind(2, std::int64_t{node})
+            .Bind(3, std::int64_t{index})
+            .Step();
+        return {};
     });
 }

@@ -17,6 +17,7 @@
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
 #include "host/node/NodeName.h"
+#include "platform/registry/SqliteDatabase.h"
 
 #include <functional>
 #include <map>
@@ -25,28 +26,22 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
-
-struct sqlite3;
 
 class NetworkStore final : public lon::NvConfigMemory {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
     static constexpr std::size_t kMaxNameLength = kMaxNodeNameBytes;
 
-    enum class Outcome { Done, Refused, Failed };
-    // What a change came to; when it was Refused or Failed, why says so for the user (a failure
-    // names the file, as LastError does).
-    struct Result {
-        Outcome outcome = Outcome::Done;
-        std::string why;
-
-        bool Done() const { return outcome == Outcome::Done; }
-    };
+    // Every operation returns its value or an error that says what went wrong and what to do:
+    // Refused when the change would break a rule of the store (the message says which), NotFound
+    // for a name no node has, DamagedStore when the file is damaged (the message names it), and
+    // Failed when it cannot be read or written (locked, not writable, full disk, ...).
 
     // Opens the store at path. A missing file is created with mode 0600 (and missing folders on
-    // the way with 0700), holding the default host address. Returns null and a message naming
-    // the file when it cannot be opened or holds something else.
+    // the way with 0700), holding the default host address. Fails with a message naming the
+    // file when it cannot be opened or holds something else.
     static Expected<std::unique_ptr<NetworkStore>> Open(const std::string& path);
     // Opens the store at path for a command that only looks: nothing is created or
     // initialised. A missing or empty file reads as a new store (the default host address, no
@@ -58,46 +53,42 @@ public:
     NetworkStore(const NetworkStore&) = delete;
     NetworkStore& operator=(const NetworkStore&) = delete;
 
-    const std::string& Path() const { return m_path; }
-    // What went wrong in the last failed operation, naming the file.
-    const std::string& LastError() const { return m_lastError; }
+    const std::string& Path() const { return m_db.Path(); }
 
-    // Null on failure.
-    std::optional<HostLonAddress> HostAddress();
-    // Refused (with why) for an address out of range, one a recorded node holds, or another
-    // domain while nodes are recorded on the current one.
-    Result SetHostAddress(const HostLonAddress& address);
+    Expected<HostLonAddress> HostAddress();
+    // Refused for an address out of range, one a recorded node holds, or another domain while
+    // nodes are recorded on the current one.
+    Expected<void> SetHostAddress(const HostLonAddress& address);
 
-    // Records the domain's authentication key; Refused (with why), and nothing written, when
-    // other users could read the file, its side files or change its folder (StorePrivacy.h).
-    Result SetDomainKey(const lon::AuthKey& key);
-    // Records the transmit timer and retry count; Refused (with why) when out of range.
-    Result SetTransactionSettings(const lon::TransactionSettings& settings);
+    // Records the domain's authentication key; Refused, and nothing written, when other users
+    // could read the file, its side files or change its folder (StorePrivacy.h).
+    Expected<void> SetDomainKey(const lon::AuthKey& key);
+    // Records the transmit timer and retry count; Refused when out of range.
+    Expected<void> SetTransactionSettings(const lon::TransactionSettings& settings);
 
-    // In natural order of their names (room-2 before room-10); null on failure. An address out
-    // of range, or an index of the nodes that does not match their records (where checked, see
-    // above), is a damaged store.
-    std::optional<std::vector<CommissionedNode>> Nodes();
-    // False, with LastError, when an index of the nodes does not match their records.
-    bool CheckNodeIndexes();
-    // False on failure; node stays empty when no node has that name. The same damage fails.
-    bool FindNode(const std::string& name, std::optional<CommissionedNode>& node);
-    // The node of that name; when there is none, a message that says so and what to do (a
-    // failure: LastError).
+    // In natural order of their names (room-2 before room-10). An address out of range, or an
+    // index of the nodes that does not match their records (where checked, see above), is a
+    // damaged store.
+    Expected<std::vector<CommissionedNode>> Nodes();
+    // Fails when an index of the nodes does not match their records.
+    Expected<void> CheckNodeIndexes();
+    // The node of that name, or none. The same damage fails.
+    Expected<std::optional<CommissionedNode>> FindNode(const std::string& name);
+    // The node of that name; NotFound, with a message that says what to do, when there is none.
     Expected<CommissionedNode> NamedNode(const std::string& name);
-    // The same by Neuron ID.
-    bool FindNodeByNeuronId(const lon::NeuronId& neuronId, std::optional<CommissionedNode>& node);
+    // The node of that Neuron ID, or none.
+    Expected<std::optional<CommissionedNode>> FindNodeByNeuronId(const lon::NeuronId& neuronId);
 
-    // The checks AddNode makes, without writing: Refused (with why) for a bad name or address,
-    // a name or an address in use by another node or the host, or a Neuron ID recorded under
-    // another name. The same Neuron ID under the same name is a node commissioned again.
-    Result CheckNewNode(const CommissionedNode& node);
+    // The checks AddNode makes, without writing: Refused for a bad name or address, a name or
+    // an address in use by another node or the host, or a Neuron ID recorded under another
+    // name. The same Neuron ID under the same name is a node commissioned again.
+    Expected<void> CheckNewNode(const CommissionedNode& node);
     // Checks and records the node in one transaction, with its state; replaces its earlier
     // record, if any. An unconfirmed node holds its name and address like any other.
-    Result AddNode(const CommissionedNode& node);
-    // Refused when no node has that name. Forgets its NV configuration answers; so does AddNode
+    Expected<void> AddNode(const CommissionedNode& node);
+    // NotFound when no node has that name. Forgets its NV configuration answers; so does AddNode
     // for the Neuron ID it records.
-    Result RemoveNode(const std::string& name);
+    Expected<void> RemoveNode(const std::string& name);
 
     // Node numbers by subnet that a caller keeps from the free ones.
     using TakenAddresses = std::map<int, std::set<int>>;
@@ -107,41 +98,40 @@ public:
     };
 
     // The lowest node number on subnet that neither the host nor a recorded node holds (an
-    // unconfirmed one too), nor alsoTaken; 0 when all 127 are taken. Null on failure.
-    std::optional<int> NextFreeNode(int subnet, const std::set<int>& alsoTaken = {});
+    // unconfirmed one too), nor alsoTaken; 0 when all 127 are taken.
+    Expected<int> NextFreeNode(int subnet, const std::set<int>& alsoTaken = {});
     // The same on the subnets from firstSubnet to lastSubnet: the first that has a free node
     // number, and that number.
-    std::optional<FreeAddress> NextFreeAddress(int firstSubnet, int lastSubnet, const TakenAddresses& alsoTaken);
+    Expected<FreeAddress> NextFreeAddress(int firstSubnet, int lastSubnet, const TakenAddresses& alsoTaken);
     // AddNode for a node whose address is not fixed: it is recorded at its address when no
     // other node (nor the host) holds that, else at NextFreeAddress(node's subnet, lastSubnet,
     // alsoTaken), chosen in the same writing transaction as the record, so that commissions at
-    // the same time, in other processes too, never choose one address. node gets the address
-    // recorded; it keeps its own when the change is refused (every subnet asked is full) or fails.
-    Result AddNodeAtFreeAddress(CommissionedNode& node, int lastSubnet, const TakenAddresses& alsoTaken);
+    // the same time, in other processes too, never choose one address. Returns the node as
+    // recorded; Refused when every subnet asked is full.
+    Expected<CommissionedNode> AddNodeAtFreeAddress(const CommissionedNode& node, int lastSubnet,
+                                                    const TakenAddresses& alsoTaken);
 
     // The answers to Query NV config of the node recorded at subnet/node, kept by its Neuron ID.
-    // A store opened read-only, or one that fails, keeps nothing; LastError stays as it was.
+    // A store opened read-only, or one that fails, keeps nothing.
     std::optional<lon::NvConfig> RecallNvConfig(std::uint8_t subnet, std::uint8_t node, int index) override;
     void KeepNvConfig(std::uint8_t subnet, std::uint8_t node, int index, const lon::NvConfig& config) override;
     void ForgetNvConfig(std::uint8_t subnet, std::uint8_t node, int index) override;
 
 private:
     // indexesTrusted: the store was closed cleanly before it was opened.
-    NetworkStore(std::string path, sqlite3* db, bool indexesTrusted);
+    NetworkStore(SqliteDatabase db, bool indexesTrusted);
     // True when the file was closed cleanly: no write-ahead log is left beside it.
     static bool ClosedCleanly(const std::string& path);
 
-    // Runs body in a transaction (a writing one when write is set) and commits when it
-    // returns Done; Failed with LastError set when SQLite fails.
-    Outcome Run(bool write, const std::function<Outcome()>& body);
-    // The same for a change that may be refused: why is what body refused it for, or LastError.
-    Result RunChange(bool write, const std::function<Outcome()>& body, const std::string& why);
+    // Runs body (which returns an Expected) with the turn held, in a transaction (a writing one
+    // when write is set) that commits when it returns a value.
+    template <class Body>
+    auto Run(bool write, Body&& body) -> std::invoke_result_t<Body>;
     // A write of what only saves the network a question (the NV configuration answers): not
     // synced to the disk on commit, so that a fleet's answers do not each wait for it. A power
     // loss may lose the last of them, never the store.
-    void RunUnsynced(const std::function<Outcome()>& body);
-    // Runs body with the turn held; a failure's message in why.
-    Result RunHoldingTurn(bool write, const std::function<Outcome()>& body);
+    template <class Body>
+    void RunUnsynced(Body&& body);
     bool Writable() const;
 
     HostLonAddress ReadHostAddress();
@@ -153,13 +143,12 @@ private:
     // Throws when an index of the nodes table disagrees with its rows; the indexes are not
     // trusted from then on.
     void ThrowOnDamagedIndexes();
-    bool HasTable(const char* name);
     void ReadStates(std::vector<CommissionedNode>& nodes);
     void WriteState(const CommissionedNode& node);
     std::string NewNodeConflict(const CommissionedNode& node);
     // CheckNewNode, and with record (run in the same writing transaction once the checks pass)
     // AddNode.
-    Result CheckOrAddNode(const CommissionedNode& node, const std::function<void()>& record);
+    Expected<void> CheckOrAddNode(const CommissionedNode& node, bool record);
     // Writes the node's record and state in place of its earlier ones.
     void RecordNode(const CommissionedNode& node);
     // Within a transaction: NextFreeNode's and NextFreeAddress's choice.
@@ -168,9 +157,7 @@ private:
     // Whether a node other than the one of neuronId, or the host, holds subnet/node.
     bool HeldByAnother(int subnet, int node, const lon::NeuronId& neuronId);
 
-    std::string m_path;
-    sqlite3* m_db;
-    std::string m_lastError;
+    SqliteDatabase m_db;
     std::mutex m_turn;
     bool m_indexesTrusted; // with the turn held
 };

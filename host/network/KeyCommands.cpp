@@ -59,9 +59,9 @@ int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* do
     const auto store = std::move(*opened);
     const auto nodes = store->Nodes();
     if (!nodes)
-        return Failure(store->LastError());
-    if (const auto stored = store->SetDomainKey(key); !stored.Done())
-        return Failure("the key was not stored: " + stored.why);
+        return Failure(nodes.Error());
+    if (const auto stored = store->SetDomainKey(key); !stored)
+        return Failure("the key was not stored: " + stored.Error());
     std::cout << done << " the domain's key (fingerprint " << key.Fingerprint() << ") in " << store->Path() << ".\n";
     if (!nodes->empty())
         std::cout << "Nodes commissioned before still hold their old key: give them this one with "
@@ -77,7 +77,7 @@ int ShowKey(const HostOptions& options)
     const auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host)
-        return Failure(store->LastError());
+        return Failure(host.Error());
     if (!host->key)
         std::cout << "no domain key is set: updates of NVs that need authentication are refused. Set one with "
                      "'zr3-host lon key set --key-file FILE' or 'zr3-host lon key generate'.\n";

@@ -69,75 +69,53 @@ struct Network {
 // Commands that only look at the store neither create nor initialise it.
 enum class StoreUse { Look, Change };
 
-// Opens the connection on the host's address; false with error set.
-bool ConnectHost(Network& network, std::string& error)
+// Opens the connection on the host's address.
+Expected<void> ConnectHost(Network& network)
 {
-    auto opened = NetworkConnection::Open(network.host);
-    if (!opened) {
-        error = opened.Error();
-        return false;
-    }
-    network.connection = std::move(*opened);
-    return true;
+    network.connection = TRY(NetworkConnection::Open(network.host));
+    return {};
 }
 
-// Joins the broadcast group on the open connection; false with error set.
-bool HearBroadcasts(Network& network, std::string& error)
+// Joins the broadcast group on the open connection.
+Expected<void> HearBroadcasts(Network& network) { return network.connection->JoinBroadcastGroup(); }
+
+// The same, unless the commands go to one address (to).
+Expected<void> HearBroadcastsUnlessTo(Network& network, const std::optional<lon::Ipv4>& to)
 {
-    const auto joined = network.connection->JoinBroadcastGroup();
-    if (!joined)
-        error = joined.Error();
-    return joined.HasValue();
+    return to ? Expected<void>() : HearBroadcasts(network);
 }
 
-bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
-                 StoreUse use = StoreUse::Look)
+Expected<void> OpenNetwork(const HostOptions& options, Network& network, bool connect = true,
+                           StoreUse use = StoreUse::Look)
 {
-    auto store = use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options);
-    if (!store) {
-        error = store.Error();
-        return false;
-    }
-    network.store = std::move(*store);
-    const auto host = network.store->HostAddress();
-    if (!host) {
-        error = network.store->LastError();
-        return false;
-    }
-    network.host = *host;
-    network.host.transactions = TransactionSettingsFor(options, host->transactions);
+    network.store = TRY(use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options));
+    const HostLonAddress host = TRY(network.store->HostAddress());
+    network.host = host;
+    network.host.transactions = TransactionSettingsFor(options, host.transactions);
     if (!connect)
-        return true;
-    return ConnectHost(network, error);
+        return {};
+    return ConnectHost(network);
 }
 
 // The node of that name and where it is reached.
-bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
-                 std::string& error)
+Expected<void> ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address)
 {
-    const auto found = network.store->NamedNode(name);
-    if (!found) {
-        error = found.Error();
-        return false;
-    }
-    node = *found;
+    node = TRY(network.store->NamedNode(name));
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
-    if (!derived) {
-        error = lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + ".";
-        return false;
-    }
+    if (!derived)
+        return Unexpected{lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + "."};
     address = *derived;
-    return true;
+    return {};
 }
 
 // The store, the named node and a connection, in that order, so that a bad name opens no socket.
-bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node, lon::NodeAddress& address,
-                 std::string& error)
+Expected<void> OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node,
+                           lon::NodeAddress& address)
 {
-    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
-        return false;
-    return ConnectHost(network, error);
+    TRY(OpenNetwork(options, network, false));
+    TRY(ResolveNode(network, options.argument, node, address));
+    return ConnectHost(network);
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -223,10 +201,11 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptio
 int DiscoverNodes(const HostOptions& options)
 {
     Network network;
-    std::string error;
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
-    if (!OpenNetwork(options, network, error) || (!to && !HearBroadcasts(network, error)))
-        return Failure(error);
+    if (const auto opened = OpenNetwork(options, network); !opened)
+        return Failure(opened.Error());
+    if (const auto heard = HearBroadcastsUnlessTo(network, to); !heard)
+        return Failure(heard.Error());
     auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
         return a.identity.neuronId < b.identity.neuronId;
@@ -266,20 +245,18 @@ int DiscoverNodes(const HostOptions& options)
 namespace {
 // Which kinds of device a service-pin commission takes: the program ID given, else those with
 // a registered plug-in (looked up once for each program ID heard).
-bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check, std::string& error)
+Expected<void> KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check)
 {
     if (options.programId) {
         check = [wanted = *options.programId](const lon::ProgramId& programId) {
             return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
         };
-        return true;
+        return {};
     }
     const auto registry = OpenRegistryToRead(options);
-    if (!registry.HasValue()) {
-        error = "cannot tell which plug-ins are registered: " + registry.Error() +
-            " Give --program-id ID to take the devices of one program ID.";
-        return false;
-    }
+    if (!registry.HasValue())
+        return Unexpected{"cannot tell which plug-ins are registered: " + registry.Error() +
+                          " Give --program-id ID to take the devices of one program ID."};
     auto known = std::make_shared<std::map<lon::ProgramId, std::string>>();
     check = [&options, known](const lon::ProgramId& programId) {
         auto found = known->find(programId);
@@ -293,7 +270,7 @@ bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck
         }
         return found->second;
     };
-    return true;
+    return {};
 }
 
 // A line from the terminal on standard input: y or yes (in any case) is a yes; anything else,
@@ -317,7 +294,6 @@ bool AskOnTerminal(const std::string& question, const std::atomic<bool>& stop)
 int CommissionByServicePin(const HostOptions& options)
 {
     Network network;
-    std::string error;
     ServicePinCommissioning::Settings settings;
     if (options.namesFile.empty())
         settings.names.push_back(options.name);
@@ -334,15 +310,19 @@ int CommissionByServicePin(const HostOptions& options)
     // Only the terminal's foreground job may read it: a job in the background would be stopped.
     if (isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp())
         settings.ask = [&stop](const std::string& question) { return AskOnTerminal(question, stop.Flag()); };
-    if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
-        return Failure(error);
+    if (const auto opened = OpenNetwork(options, network, false, StoreUse::Change); !opened)
+        return Failure(opened.Error());
+    if (const auto kinds = KindCheckFor(options, settings.kind); !kinds)
+        return Failure(kinds.Error());
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
     if (const auto free = commissioning.NamesFree(); !free)
         return Failure(free.Error());
     // Service pins are broadcasts: only the group hears them.
-    if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
-        return Failure(error);
+    if (const auto connected = ConnectHost(network); !connected)
+        return Failure(connected.Error());
+    if (const auto heard = HearBroadcasts(network); !heard)
+        return Failure(heard.Error());
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
 }
 } // namespace
@@ -354,9 +334,8 @@ int CommissionNode(const HostOptions& options)
     if (options.servicePin)
         return CommissionByServicePin(options);
     Network network;
-    std::string error;
-    if (!OpenNetwork(options, network, error, false, StoreUse::Change))
-        return Failure(error);
+    if (const auto opened = OpenNetwork(options, network, false, StoreUse::Change); !opened)
+        return Failure(opened.Error());
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     NodeCommissioner commissioner(*network.store, network.host);
     if (const auto planned =
@@ -365,8 +344,10 @@ int CommissionNode(const HostOptions& options)
         return Failure(planned.Error());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
-    if (!ConnectHost(network, error) || (!to && !HearBroadcasts(network, error)))
-        return Failure(error);
+    if (const auto connected = ConnectHost(network); !connected)
+        return Failure(connected.Error());
+    if (const auto heard = HearBroadcastsUnlessTo(network, to); !heard)
+        return Failure(heard.Error());
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
         Warn(warning);
@@ -392,8 +373,8 @@ int HostAddressCommand(const HostOptions& options)
     if (const std::string problem = ip ? UnusableIpProblem(*ip) : ""; !problem.empty())
         return Failure("the host's address was not changed: " + problem);
     const bool changing = options.domain || options.subnet || options.nodeNumber || options.ip;
-    if (!OpenNetwork(options, network, error, false, changing ? StoreUse::Change : StoreUse::Look))
-        return Failure(error);
+    if (const auto opened = OpenNetwork(options, network, false, changing ? StoreUse::Change : StoreUse::Look); !opened)
+        return Failure(opened.Error());
     if (changing) {
         HostLonAddress changed = network.host;
         changed.domain = options.domain.value_or(changed.domain);
@@ -402,14 +383,14 @@ int HostAddressCommand(const HostOptions& options)
         if (options.ip)
             changed.ip = ip;
         const auto changedAddress = network.store->SetHostAddress(changed);
-        if (!changedAddress.Done())
-            return Failure("the host's address was not changed: " + changedAddress.why);
+        if (!changedAddress)
+            return Failure("the host's address was not changed: " + changedAddress.Error());
         network.host = changed;
     }
     if (options.timeoutMs || options.retries) {
         const auto changedSettings = network.store->SetTransactionSettings(network.host.transactions);
-        if (!changedSettings.Done())
-            return Failure("the transmit timer and retries were not changed: " + changedSettings.why);
+        if (!changedSettings)
+            return Failure("the transmit timer and retries were not changed: " + changedSettings.Error());
     }
     std::cout << "host: " << HostAddressText(network.host) << "\n";
     std::cout << "timer: " << TimerText(network.host.transactions) << "\n";
@@ -418,9 +399,7 @@ int HostAddressCommand(const HostOptions& options)
 
 Expected<std::string> ForgetNodeNamed(NetworkStore& store, const std::string& name)
 {
-    const auto removed = store.RemoveNode(name);
-    if (!removed.Done())
-        return Unexpected{removed.why};
+    TRY(store.RemoveNode(name));
     return "forgot " + Quoted(name) + "; the node keeps its address until it is commissioned again or reset.";
 }
 
@@ -450,14 +429,13 @@ int PrintSitePlan(const std::vector<CommissionedNode>& nodes)
 int ListNodes(const HostOptions& options)
 {
     Network network;
-    std::string error;
-    if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
-        return Failure(error);
-    if (options.check && !network.store->CheckNodeIndexes())
-        return Failure(network.store->LastError());
+    if (const auto opened = OpenNetwork(options, network, options.check && !options.namesOnly); !opened)
+        return Failure(opened.Error());
+    if (const auto checked = options.check ? network.store->CheckNodeIndexes() : Expected<void>(); !checked)
+        return Failure(checked.Error());
     const auto nodes = network.store->Nodes();
     if (!nodes)
-        return Failure(network.store->LastError());
+        return Failure(nodes.Error());
     if (nodes->empty() && options.json)
         return 0;
     if (options.namesOnly) {
@@ -518,21 +496,14 @@ struct NodePlugin {
     std::optional<PluginNodeVariables> nvs;
 };
 
-bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
+Expected<void> LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin)
 {
-    auto module = LoadPluginModule(options, node.programId.Text());
-    if (!module) {
-        error = module.Error();
-        return false;
-    }
-    plugin.module = std::move(*module);
+    plugin.module = TRY(LoadPluginModule(options, node.programId.Text()));
     auto nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables());
-    if (!nvs) {
-        error = "'" + plugin.module->Path() + "': " + nvs.Error() + ".";
-        return false;
-    }
+    if (!nvs)
+        return Unexpected{"'" + plugin.module->Path() + "': " + nvs.Error() + "."};
     plugin.nvs = std::move(*nvs);
-    return true;
+    return {};
 }
 
 // A node name as a word of a command to type: quoted when it holds blanks.
@@ -627,16 +598,17 @@ private:
 Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, NetworkConnection* connection)
 {
     Network network;
-    std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
-    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
-        return Unexpected{error};
+    TRY(OpenNetwork(options, network, false));
+    TRY(ResolveNode(network, options.argument, node, address));
     // An index works without the node's plug-in; a name and a listing need its NVs.
     NodePlugin plugin;
-    const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
+    const auto loaded = LoadNodePlugin(options, node, plugin);
+    const bool pluginLoaded = loaded.HasValue();
     if (!pluginLoaded && options.nvIndex < 0)
-        return Unexpected{"the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
+        return Unexpected{"the NVs of " + Quoted(node.name) +
+                          " have no names here: " + WithoutFullStop(loaded.Error()) +
                           ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'."};
     const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
     int index = options.nvIndex;
@@ -650,8 +622,8 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, 
         return Unexpected{"NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
                           node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
                           ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them."};
-    if (connection == nullptr && !ConnectHost(network, error))
-        return Unexpected{error};
+    if (connection == nullptr)
+        TRY(ConnectHost(network));
     lon::LonClient& client = connection != nullptr ? connection->Client() : network.connection->Client();
     const NvConfigOnConnection config(client, network.store.get());
     if (index < 0)
@@ -721,11 +693,10 @@ int NvCommand(const HostOptions& options)
 int WinkNode(const HostOptions& options)
 {
     Network network;
-    std::string error;
     CommissionedNode node;
     lon::NodeAddress address;
-    if (!OpenForNode(options, network, node, address, error))
-        return Failure(error);
+    if (const auto opened = OpenForNode(options, network, node, address); !opened)
+        return Failure(opened.Error());
     const auto winked = NodeWink::Run(network.connection->Client(), node, address);
     if (!winked)
         return Failure(winked.Error());

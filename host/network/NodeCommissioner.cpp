@@ -28,17 +28,15 @@ Expected<void> NodeCommissioner::Plan(const Request& request)
     m_recorded.reset();
     m_freeChoice = false;
     m_addressNote.clear();
-    std::optional<CommissionedNode> recorded;
-    if (!m_store.FindNodeByNeuronId(request.neuronId, recorded))
-        return Unexpected{m_store.LastError()};
+    const std::optional<CommissionedNode> recorded = TRY(m_store.FindNodeByNeuronId(request.neuronId));
     if (recorded && recorded->state == CommissionState::Commissioned)
         return PlanRecorded(*recorded);
     m_kept = recorded;
     if (auto chosen = ChooseAddress(); !chosen)
         return chosen;
     const auto checked = m_store.CheckNewNode(m_node);
-    if (!checked.Done())
-        return Unexpected{"cannot commission " + Quoted(m_node.name) + ": " + checked.why};
+    if (!checked)
+        return Unexpected{"cannot commission " + Quoted(m_node.name) + ": " + checked.Error(), checked.Kind()};
     return DeriveAddress();
 }
 
@@ -84,7 +82,7 @@ Expected<void> NodeCommissioner::ChooseAddress()
     // Without --subnet, a full subnet hands on to the next one with room.
     const auto free = m_store.NextFreeAddress(m_node.subnet, LastSubnet(), Claimed());
     if (!free)
-        return Unexpected{m_store.LastError()};
+        return free.Failure();
     if (free->node == 0)
         return Unexpected{m_request.subnet
                               ? "subnet " + std::to_string(m_node.subnet) +
@@ -151,12 +149,12 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
     }
     m_node.state = CommissionState::Unconfirmed;
     const auto reserved = Reserve();
-    if (!reserved.Done()) {
+    if (!reserved) {
         Outcome outcome;
         outcome.ip = m_address.ip;
         outcome.node = m_node;
         outcome.message =
-            "cannot commission " + Quoted(m_node.name) + ": " + reserved.why + " Nothing was sent to the node.";
+            "cannot commission " + Quoted(m_node.name) + ": " + reserved.Error() + " Nothing was sent to the node.";
         return outcome;
     }
     Steps steps;
@@ -166,14 +164,13 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
     return NotConfirmed(client, steps);
 }
 
-NetworkStore::Result NodeCommissioner::Reserve()
+Expected<void> NodeCommissioner::Reserve()
 {
     if (!m_freeChoice)
         return m_store.AddNode(m_node);
-    const auto reserved = m_store.AddNodeAtFreeAddress(m_node, LastSubnet(), Claimed());
-    if (reserved.Done())
-        DeriveAddress(); // the domain derived the planned address, so it derives any other
-    return reserved;
+    m_node = TRY(m_store.AddNodeAtFreeAddress(m_node, LastSubnet(), Claimed()));
+    DeriveAddress(); // the domain derived the planned address, so it derives any other
+    return {};
 }
 
 // Asked by its Neuron ID at the address recorded for it, the node answers as configured; when
@@ -284,11 +281,11 @@ NodeCommissioner::Outcome NodeCommissioner::Confirmed(const Steps& steps)
     m_node.state = CommissionState::Commissioned;
     outcome.node = m_node;
     const auto recorded = m_store.AddNode(m_node);
-    if (!recorded.Done()) {
+    if (!recorded) {
         outcome.node.state = CommissionState::Unconfirmed;
         outcome.result = Result::Failed;
         outcome.message = "the node " + NeuronIdText() + " now answers at " + NewAddressText() +
-            ", but it could not be recorded as commissioned: " + recorded.why +
+            ", but it could not be recorded as commissioned: " + recorded.Error() +
             " It stays recorded with its commissioning unconfirmed; commission it again to finish it.";
         return outcome;
     }
@@ -312,7 +309,7 @@ NodeCommissioner::Outcome NodeCommissioner::NotConfirmed(lon::LonClient& client,
     const std::string answers = std::string(lon::ResultText(m_lastCheck)) +
         "; update domain: " + StepText(steps.domain) + ", set node mode: " + StepText(steps.mode);
     if (m_answeredAt && client.FindUnconfigured(m_node.neuronId, client.Settings().Timeout(), m_answeredAt) &&
-        m_store.RemoveNode(m_node.name).Done()) {
+        m_store.RemoveNode(m_node.name)) {
         outcome.result = Result::NotTaken;
         outcome.message = "the node " + NeuronIdText() + " did not take its new address " + NewAddressText() +
             ": it still answers as unconfigured at " + m_answeredAt->Text() + " (at the new address: " + answers +

@@ -109,7 +109,7 @@ private:
     int LastSubnet() const;
     const ClaimedAddresses& Claimed() const;
     // Records the node as unconfirmed, its address reserved, before anything is sent to it.
-    NetworkStore::Result Reserve();
+    Expected<void> Reserve();
     // Whether the recorded node answers at its address as configured; else what answers there.
     bool AnswersAsRecorded(lon::LonClient& client, std::string& found);
     Outcome AlreadyDoneOutcome() const;

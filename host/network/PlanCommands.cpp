@@ -57,7 +57,7 @@ public:
         m_store = std::move(*store);
         const auto host = m_store->HostAddress();
         if (!host)
-            return Failure(m_store->LastError());
+            return Failure(host.Error());
         m_host = *host;
         m_host.transactions = TransactionSettingsFor(m_options, host->transactions);
         CheckWithStore();

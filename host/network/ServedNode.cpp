@@ -21,7 +21,7 @@ Expected<std::unique_ptr<ServedNode>> ServedNode::ForOptions(const HostOptions& 
         return Unexpected{node.Error()};
     auto host = store->HostAddress();
     if (!host)
-        return Unexpected{store->LastError()};
+        return host.Failure();
     host->transactions = TransactionSettingsFor(options, host->transactions);
     auto connection = NetworkConnection::Open(*host);
     if (!connection)

@@ -92,9 +92,7 @@ Expected<void> ServicePinCommissioning::NamesFree()
     for (const std::string& name : m_settings.names) {
         if (const std::string why = NodeNameProblem(name); !why.empty())
             return Unexpected{"cannot commission a device under that name: " + why + " Nothing was sent."};
-        std::optional<CommissionedNode> node;
-        if (!m_store.FindNode(name, node))
-            return Unexpected{m_store.LastError()};
+        const std::optional<CommissionedNode> node = TRY(m_store.FindNode(name));
         if (node)
             taken.push_back(Quoted(node->name));
     }
@@ -203,9 +201,10 @@ std::string ServicePinCommissioning::Refusal(const lon::HeardServicePin& pin, lo
         return "the device is configured already ('zr3-host nodes' lists those this host commissioned).";
     if (const std::string kind = m_settings.kind(pin.identity.programId); !kind.empty())
         return kind;
-    std::optional<CommissionedNode> recorded;
-    if (!m_store.FindNodeByNeuronId(pin.identity.neuronId, recorded))
-        return "the network store cannot be read: " + m_store.LastError();
+    const auto found = m_store.FindNodeByNeuronId(pin.identity.neuronId);
+    if (!found)
+        return "the network store cannot be read: " + found.Error();
+    const std::optional<CommissionedNode>& recorded = *found;
     if (recorded && recorded->state == CommissionState::Unconfirmed)
         return "it is recorded as " + Quoted(recorded->name) +
             " with its commissioning unconfirmed; finish that with 'zr3-host lon commission " +

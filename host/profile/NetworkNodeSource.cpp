@@ -62,7 +62,7 @@ Expected<std::unique_ptr<NetworkNodeSource>> NetworkNodeSource::Open(const std::
     auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host)
-        return Unexpected{store->LastError()};
+        return host.Failure();
     return std::unique_ptr<NetworkNodeSource>(new NetworkNodeSource(std::move(store), *host, connections));
 }
 
@@ -93,7 +93,7 @@ Expected<std::vector<NodeTarget>> NetworkNodeSource::Select(const std::vector<st
     if (all) {
         const auto recorded = m_store->Nodes();
         if (!recorded)
-            return Unexpected{m_store->LastError()};
+            return recorded.Failure();
         chosen = *recorded;
     }
     for (const std::string& name : names) {

@@ -280,13 +280,15 @@ void NetworkWindow::LoadNodes()
     m_recordedIds.clear();
 
     auto store = OpenNetworkStore(*m_services.options);
-    std::optional<std::vector<CommissionedNode>> nodes;
+    Expected<HostLonAddress> host = Unexpected{""};
+    Expected<std::vector<CommissionedNode>> nodes = Unexpected{""};
     if (!store) {
         Say(store.Error());
-    } else if (m_host = (*store)->HostAddress(), !m_host) {
-        Say((*store)->LastError());
-    } else if (nodes = (*store)->Nodes(), !nodes) {
-        Say((*store)->LastError());
+    } else if (host = (*store)->HostAddress(), !host) {
+        m_host.reset();
+        Say(host.Error());
+    } else if (m_host = *host, nodes = (*store)->Nodes(), !nodes) {
+        Say(nodes.Error());
     } else {
         m_host->transactions = TransactionSettingsFor(*m_services.options, m_host->transactions);
         for (const CommissionedNode& node : *nodes) {
@@ -656,7 +658,8 @@ void NetworkWindow::CommissionSelected()
     }
     CommissionDialog::Choice proposed;
     proposed.subnet = m_host->subnet;
-    proposed.node = (*store)->NextFreeNode(m_host->subnet).value_or(0);
+    const auto free = (*store)->NextFreeNode(m_host->subnet);
+    proposed.node = free ? *free : 0;
     const HostLonAddress host = *m_host;
     NetworkStore& checkStore = **store;
     CommissionDialog dialog(

@@ -16,8 +16,8 @@ Expected<std::string> NodeToSelect(const HostOptions& options)
     const auto node = (*store)->NamedNode(options.node);
     if (!node)
         return Unexpected{node.Error()};
-    if (!(*store)->HostAddress())
-        return Unexpected{(*store)->LastError()};
+    if (const auto host = (*store)->HostAddress(); !host)
+        return host.Failure();
     if (const auto plugin = LoadPluginForNode(options, node->programId.Text()); !plugin)
         return Unexpected{plugin.Error()};
     return node->name;

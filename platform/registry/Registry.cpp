@@ -79,22 +79,16 @@ LONG Resolve(HKEY key, const char* subKey, std::string& path)
 
 } // namespace
 
-bool OpenCurrentRegistry(const std::string& path, std::string& error, const char* otherFile)
+Expected<void> OpenCurrentRegistry(const std::string& path, const char* otherFile)
 {
-    std::unique_ptr<RegistryStore> store = RegistryStore::Open(path, error, otherFile);
-    if (!store)
-        return false;
-    MakeCurrent(std::move(store));
-    return true;
+    MakeCurrent(TRY(RegistryStore::Open(path, otherFile)));
+    return {};
 }
 
-bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile)
+Expected<void> OpenCurrentRegistryReadOnly(const std::string& path, const char* otherFile)
 {
-    std::unique_ptr<RegistryStore> store = RegistryStore::OpenWithoutCreating(path, error, otherFile);
-    if (!store)
-        return false;
-    MakeCurrent(std::move(store));
-    return true;
+    MakeCurrent(TRY(RegistryStore::OpenWithoutCreating(path, otherFile)));
+    return {};
 }
 
 void CloseCurrentRegistry() { MakeCurrent(nullptr); }

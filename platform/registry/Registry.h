@@ -2,6 +2,7 @@
 // The registry calls the plug-in is written against, working on the process-wide current
 // registry file. Handles are entries of a per-process table of open key paths; the same path
 // may be open under several handles. Use from one thread.
+#include "platform/base/Expected.h"
 #include "platform/registry/RegistryTypes.h"
 
 #include <functional>
@@ -10,13 +11,13 @@
 
 class KeyStore;
 
-// Makes the registry file at path the current one. On failure returns false with a message
-// naming the file and what to do; the current registry then stays as it was. otherFile is
-// as for RegistryStore::Open.
-bool OpenCurrentRegistry(const std::string& path, std::string& error, const char* otherFile = nullptr);
+// Makes the registry file at path the current one. On failure, a message naming the file and
+// what to do; the current registry then stays as it was. otherFile is as for
+// RegistryStore::Open.
+Expected<void> OpenCurrentRegistry(const std::string& path, const char* otherFile = nullptr);
 // The same for a registry file that is only read; a missing or empty one reads as a registry
 // without keys, and nothing is created (RegistryStore::OpenWithoutCreating).
-bool OpenCurrentRegistryReadOnly(const std::string& path, std::string& error, const char* otherFile = nullptr);
+Expected<void> OpenCurrentRegistryReadOnly(const std::string& path, const char* otherFile = nullptr);
 void CloseCurrentRegistry();
 std::shared_ptr<KeyStore> CurrentRegistryStore(); // null when none is open
 std::string CurrentRegistryPath();                // "" when none is open

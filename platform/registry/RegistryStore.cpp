@@ -17,6 +17,7 @@ namespace {
 constexpr std::int64_t kRootId = 1;
 constexpr const char* kFormat = "zr3-registry 1";
 constexpr const char* kRootName = "HKEY_CLASSES_ROOT";
+constexpr std::uint32_t kApplicationId = 0x7A523352; // "zR3R"
 
 const char* const kSchema = R"(
 CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -95,12 +96,15 @@ std::string SystemReason(int systemError)
     return systemError ? std::string(": ") + std::strerror(systemError) : std::string();
 }
 
-const SqliteFileFormat kRegistryFormat{kFormat, nullptr, "'registry_keys', 'registry_values'", 2, kSchema, nullptr};
+// The registry's files since they have had versions are of version 1, which brought no tables.
+const SqliteFileFormat kRegistryFormat{
+    kFormat, nullptr, kApplicationId, {"registry_keys", "registry_values"}, kSchema, nullptr, {{}}};
 
 // How the messages about a registry read; otherFile tells the user how to use another file.
-SqliteFileWording Wording(const char* otherFile)
+std::shared_ptr<const SqliteFileWording> Wording(const char* otherFile)
 {
-    SqliteFileWording wording;
+    auto made = std::make_shared<SqliteFileWording>();
+    SqliteFileWording& wording = *made;
     wording.noun = "registry";
     wording.otherFile = otherFile ? otherFile : "name another registry file";
     wording.otherOnOpen = wording.otherFile;
@@ -114,7 +118,7 @@ SqliteFileWording Wording(const char* otherFile)
             return registry + " could not be read or written (" + message + SystemReason(systemError) + ").";
         return registry + ": " + message + ".";
     };
-    return wording;
+    return made;
 }
 
 LONG ErrorCodeFor(int sqliteCode)
@@ -130,48 +134,41 @@ LONG ErrorCodeFor(int sqliteCode)
 
 } // namespace
 
-std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& path, std::string& error, const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::Open(const std::string& path, const char* otherFile)
 {
-    SqliteFileWording wording = Wording(otherFile);
-    sqlite3* db = OpenSqliteFile(path, kRegistryFormat, wording, g_lockWaitMs, error);
-    if (!db)
-        return nullptr;
-    return std::unique_ptr<RegistryStore>(new RegistryStore(path, std::move(wording), db));
+    return Opened(OpenSqliteFile(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs));
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenReadOnly(const std::string& path, std::string& error,
-                                                           const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::OpenReadOnly(const std::string& path, const char* otherFile)
 {
-    SqliteFileWording wording = Wording(otherFile);
-    sqlite3* db = OpenSqliteFileReadOnly(path, kRegistryFormat, wording, g_lockWaitMs, error);
-    if (!db)
-        return nullptr;
-    return std::unique_ptr<RegistryStore>(new RegistryStore(path, std::move(wording), db));
+    return Opened(OpenSqliteFileReadOnly(path, kRegistryFormat, Wording(otherFile), g_lockWaitMs));
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenWithoutCreating(const std::string& path, std::string& error,
-                                                                  const char* otherFile)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::OpenWithoutCreating(const std::string& path,
+                                                                            const char* otherFile)
 {
     if (!HoldsNoStore(path))
-        return OpenReadOnly(path, error, otherFile);
-    sqlite3* db = OpenEmptySqliteStore(kRegistryFormat, error);
-    if (!db)
-        return nullptr;
+        return OpenReadOnly(path, otherFile);
+    auto db = OpenEmptySqliteStore(path, kRegistryFormat, Wording(otherFile));
     // As read-only as a file opened for reading: every write fails with ERROR_ACCESS_DENIED.
-    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-    return std::unique_ptr<RegistryStore>(new RegistryStore(path, Wording(otherFile), db));
+    if (db)
+        sqlite3_exec(db->Handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    return Opened(std::move(db));
 }
 
-RegistryStore::RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db)
-    : m_path(std::move(path)), m_wording(std::move(wording)), m_db(db)
+Expected<std::unique_ptr<RegistryStore>> RegistryStore::Opened(Expected<SqliteDatabase> db)
 {
+    if (!db)
+        return db.Failure();
+    return std::unique_ptr<RegistryStore>(new RegistryStore(std::move(*db)));
 }
+
+RegistryStore::RegistryStore(SqliteDatabase db) : m_db(std::move(db)) {}
 
 RegistryStore::~RegistryStore()
 {
     while (m_depth > 0)
         End(false);
-    sqlite3_close(m_db);
 }
 
 LONG RegistryStore::Run(bool write, const std::function<LONG()>& body)
@@ -194,11 +191,11 @@ LONG RegistryStore::Begin(bool write)
         m_lastError.clear();
     try {
         if (m_depth == 0)
-            SqliteStatement::Execute(m_db, write ? "BEGIN IMMEDIATE" : "BEGIN");
-        else if (sqlite3_get_autocommit(m_db))
+            SqliteStatement::Execute(m_db.Handle(), write ? "BEGIN IMMEDIATE" : "BEGIN");
+        else if (sqlite3_get_autocommit(m_db.Handle()))
             throw SqliteError(SQLITE_ABORT, "the enclosing transaction was already rolled back");
         else
-            SqliteStatement::Execute(m_db, "SAVEPOINT step");
+            SqliteStatement::Execute(m_db.Handle(), "SAVEPOINT step");
     } catch (const SqliteError& error) {
         return Fail(error);
     }
@@ -211,17 +208,17 @@ LONG RegistryStore::End(bool commit)
     if (m_depth == 0)
         return ERROR_SUCCESS;
     --m_depth;
-    const bool inTransaction = !sqlite3_get_autocommit(m_db);
+    const bool inTransaction = !sqlite3_get_autocommit(m_db.Handle());
     try {
         if (m_depth > 0 && inTransaction)
-            SqliteStatement::Execute(m_db, commit ? "RELEASE step" : "ROLLBACK TO step; RELEASE step");
+            SqliteStatement::Execute(m_db.Handle(), commit ? "RELEASE step" : "ROLLBACK TO step; RELEASE step");
         else if (m_depth == 0 && commit)
-            SqliteStatement::Execute(m_db, "COMMIT");
+            SqliteStatement::Execute(m_db.Handle(), "COMMIT");
         else if (m_depth == 0 && inTransaction)
-            SqliteStatement::Execute(m_db, "ROLLBACK");
+            SqliteStatement::Execute(m_db.Handle(), "ROLLBACK");
     } catch (const SqliteError& error) {
-        if (m_depth == 0 && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_depth == 0 && !sqlite3_get_autocommit(m_db.Handle()))
+            sqlite3_exec(m_db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         return Fail(error);
     }
     return ERROR_SUCCESS;
@@ -229,7 +226,7 @@ LONG RegistryStore::End(bool commit)
 
 LONG RegistryStore::Fail(const SqliteError& error)
 {
-    m_lastError = SqliteFailureText(m_path, m_wording, error.Code(), error.what(), sqlite3_system_errno(m_db));
+    m_lastError = m_db.Failure(error).message;
     return ErrorCodeFor(error.Code());
 }
 
@@ -243,7 +240,7 @@ std::optional<std::int64_t> RegistryStore::FindKey(const std::vector<std::string
 {
     std::int64_t id = kRootId;
     for (const std::string& name : names) {
-        SqliteStatement child(m_db, "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
+        SqliteStatement child(m_db.Handle(), "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
         child.Bind(1, id).Bind(2, name);
         if (!child.Step())
             return std::nullopt;
@@ -256,15 +253,15 @@ std::int64_t RegistryStore::EnsureKey(const std::vector<std::string>& names)
 {
     std::int64_t id = kRootId;
     for (const std::string& name : names) {
-        SqliteStatement child(m_db, "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
+        SqliteStatement child(m_db.Handle(), "SELECT id FROM registry_keys WHERE parent = ?1 AND name = ?2");
         child.Bind(1, id).Bind(2, name);
         if (child.Step()) {
             id = child.ColumnInt(0);
             continue;
         }
-        SqliteStatement insert(m_db, "INSERT INTO registry_keys(parent, name) VALUES(?1, ?2)");
+        SqliteStatement insert(m_db.Handle(), "INSERT INTO registry_keys(parent, name) VALUES(?1, ?2)");
         insert.Bind(1, id).Bind(2, name).Step();
-        id = sqlite3_last_insert_rowid(m_db);
+        id = sqlite3_last_insert_rowid(m_db.Handle());
     }
     return id;
 }
@@ -275,7 +272,7 @@ std::vector<std::int64_t> RegistryStore::KeyAndDescendants(std::int64_t id)
     std::vector<std::int64_t> ids{id};
     std::set<std::int64_t> taken{id};
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        SqliteStatement children(m_db, "SELECT id FROM registry_keys WHERE parent = ?1");
+        SqliteStatement children(m_db.Handle(), "SELECT id FROM registry_keys WHERE parent = ?1");
         children.Bind(1, ids[i]);
         while (children.Step())
             if (taken.insert(children.ColumnInt(0)).second)
@@ -286,7 +283,7 @@ std::vector<std::int64_t> RegistryStore::KeyAndDescendants(std::int64_t id)
 
 bool RegistryStore::HasSubKeys(std::int64_t id)
 {
-    SqliteStatement child(m_db, "SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1");
+    SqliteStatement child(m_db.Handle(), "SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1");
     child.Bind(1, id);
     return child.Step();
 }
@@ -294,8 +291,8 @@ bool RegistryStore::HasSubKeys(std::int64_t id)
 void RegistryStore::RemoveKeys(const std::vector<std::int64_t>& ids)
 {
     for (std::int64_t id : ids) {
-        SqliteStatement(m_db, "DELETE FROM registry_values WHERE key = ?1").Bind(1, id).Step();
-        SqliteStatement(m_db, "DELETE FROM registry_keys WHERE id = ?1").Bind(1, id).Step();
+        SqliteStatement(m_db.Handle(), "DELETE FROM registry_values WHERE key = ?1").Bind(1, id).Step();
+        SqliteStatement(m_db.Handle(), "DELETE FROM registry_keys WHERE id = ?1").Bind(1, id).Step();
     }
 }
 
@@ -327,7 +324,7 @@ LONG RegistryStore::SetValue(const std::string& path, const std::string& name, c
         std::optional<std::int64_t> id = createKey ? EnsureKey(names) : FindKey(names);
         if (!id)
             return ERROR_FILE_NOT_FOUND;
-        SqliteStatement set(m_db,
+        SqliteStatement set(m_db.Handle(),
                             "INSERT INTO registry_values(key, name, data) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key, name) DO UPDATE SET data = excluded.data");
         set.Bind(1, *id).Bind(2, name).Bind(3, data).Step();
@@ -345,7 +342,7 @@ LONG RegistryStore::QueryValue(const std::string& path, const std::string& name,
         std::optional<std::int64_t> id = FindKey(names);
         if (!id)
             return ERROR_FILE_NOT_FOUND;
-        SqliteStatement value(m_db, "SELECT data FROM registry_values WHERE key = ?1 AND name = ?2");
+        SqliteStatement value(m_db.Handle(), "SELECT data FROM registry_values WHERE key = ?1 AND name = ?2");
         value.Bind(1, *id).Bind(2, name);
         if (value.Step())
             data = value.ColumnText(0);
@@ -363,7 +360,7 @@ LONG RegistryStore::SubKeyNames(const std::string& path, std::vector<std::string
         std::optional<std::int64_t> id = FindKey(names);
         if (!id)
             return ERROR_FILE_NOT_FOUND;
-        SqliteStatement children(m_db, "SELECT name FROM registry_keys WHERE parent = ?1");
+        SqliteStatement children(m_db.Handle(), "SELECT name FROM registry_keys WHERE parent = ?1");
         children.Bind(1, *id);
         while (children.Step())
             subKeys.push_back(children.ColumnText(0));
@@ -482,7 +479,7 @@ LONG RegistryStore::Listing(std::string& text)
     text.clear();
     return Run(false, [&] {
         ListedKeys keys;
-        SqliteStatement allKeys(m_db, "SELECT id, parent, name FROM registry_keys");
+        SqliteStatement allKeys(m_db.Handle(), "SELECT id, parent, name FROM registry_keys");
         while (allKeys.Step()) {
             const std::int64_t id = allKeys.ColumnInt(0);
             ListedKey& key = keys[id];
@@ -491,7 +488,7 @@ LONG RegistryStore::Listing(std::string& text)
             if (id != kRootId)
                 keys[allKeys.ColumnInt(1)].children.push_back(id);
         }
-        SqliteStatement allValues(m_db, "SELECT key, name, data FROM registry_values");
+        SqliteStatement allValues(m_db.Handle(), "SELECT key, name, data FROM registry_values");
         while (allValues.Step()) {
             keys[allValues.ColumnInt(0)].values.emplace_back(allValues.ColumnText(1), allValues.ColumnText(2));
         }

@@ -12,7 +12,7 @@
 // A store must not be used across fork(): a child opens its own.
 #include "platform/registry/KeyStore.h"
 #include "platform/registry/RegistryTypes.h"
-#include "platform/registry/SqliteFile.h"
+#include "platform/registry/SqliteDatabase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-class SqliteError;
 
 class RegistryStore : public KeyStore {
 public:
@@ -35,26 +33,25 @@ public:
     static void SetLockWait(int ms);
 
     // Opens the registry file at path. A missing file is created with mode 0600, and missing
-    // folders on the way with mode 0700. Returns null and a message naming the file when it
-    // cannot be opened or holds something other than a registry; such a file is not changed.
+    // folders on the way with mode 0700. Fails with a message naming the file when it cannot
+    // be opened or holds something other than a registry; such a file is not changed.
     // Where a message tells the user to use another file it says otherFile, which the caller
     // words after how it lets a file be chosen; null says "name another registry file".
-    static std::unique_ptr<RegistryStore> Open(const std::string& path, std::string& error,
-                                               const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> Open(const std::string& path, const char* otherFile = nullptr);
     // Opens an existing registry file for reading only: nothing is created or initialised, and
     // every write fails with ERROR_ACCESS_DENIED. Used for a store shared by all users.
-    static std::unique_ptr<RegistryStore> OpenReadOnly(const std::string& path, std::string& error,
-                                                       const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> OpenReadOnly(const std::string& path,
+                                                                 const char* otherFile = nullptr);
     // The same, except that a missing or empty file reads as a registry without keys, held in
     // memory: a look-up never creates or initialises a registry.
-    static std::unique_ptr<RegistryStore> OpenWithoutCreating(const std::string& path, std::string& error,
-                                                              const char* otherFile = nullptr);
+    static Expected<std::unique_ptr<RegistryStore>> OpenWithoutCreating(const std::string& path,
+                                                                        const char* otherFile = nullptr);
 
     ~RegistryStore() override;
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
-    const std::string& Path() const override { return m_path; }
+    const std::string& Path() const override { return m_db.Path(); }
     // Why the last operation failed, naming the file and saying what to do: locked by another
     // process, folder not writable, damaged file, and so on. Empty when the last operation, or
     // every operation of the group under way, succeeded or failed for a reason of the caller's
@@ -80,7 +77,8 @@ public:
     LONG EndGroup(bool commit) override;
 
 private:
-    RegistryStore(std::string path, SqliteFileWording wording, sqlite3* db);
+    explicit RegistryStore(SqliteDatabase db);
+    static Expected<std::unique_ptr<RegistryStore>> Opened(Expected<SqliteDatabase> db);
 
     LONG Run(bool write, const std::function<LONG()>& body);
     LONG Begin(bool write);
@@ -93,9 +91,7 @@ private:
     bool HasSubKeys(std::int64_t id);
     void RemoveKeys(const std::vector<std::int64_t>& ids);
 
-    std::string m_path;
-    SqliteFileWording m_wording;
-    sqlite3* m_db;
+    SqliteDatabase m_db;
     int m_depth = 0;
     std::string m_lastError;
 };

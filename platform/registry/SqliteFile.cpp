@@ -6,83 +6,124 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+using Wording = std::shared_ptr<const SqliteFileWording>;
 
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
+enum class Content { Empty, NoTables, Ours, Damaged, Foreign, OtherFormat, OtherProgram, Later };
 
-std::string SystemReason(int systemError)
-{
-    return systemError ? std::string(": ") + std::strerror(systemError) : std::string();
-}
-
-bool IsPermissionError(int systemError)
-{
-    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
-}
+// What the file says about itself.
+struct Facts {
+    std::string marker;
+    std::int64_t applicationId = 0;
+    int version = 0;
+};
 
 // Creates the folders of path that are missing, each with mode 0700.
-bool CreateFolders(const std::string& path, const SqliteFileWording& wording, std::string& error)
+Expected<void> CreateFolders(const std::string& path, const SqliteFileWording& wording)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) == 0) {
+        if (mkdir(folder.c_str(), 0700) == 0)
             chmod(folder.c_str(), 0700);
-        } else if (errno != EEXIST) {
-            error = "Cannot create the folder " + Quoted(folder) + " for the " + wording.noun + " " + Quoted(path) +
-                ": " + std::strerror(errno) + ".";
-            return false;
-        }
+        else if (errno != EEXIST)
+            return Unexpected{"Cannot create the folder " + SqliteQuoted(folder) + " for the " + wording.noun + " " +
+                              SqliteQuoted(path) + ": " + std::strerror(errno) + "."};
     }
-    return true;
+    return {};
 }
 
 // Makes sure path names a file this process may read and write, creating an empty one (mode
 // 0600) when it is missing.
-bool PrepareFile(const std::string& path, const SqliteFileWording& wording, std::string& error)
+Expected<void> PrepareFile(const std::string& path, const SqliteFileWording& wording)
 {
-    if (path.empty()) {
-        error = wording.noPath;
-        return false;
-    }
+    if (path.empty())
+        return Unexpected{wording.noPath, ErrorKind::Usage};
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (!CreateFolders(path, wording, error))
-            return false;
+        TRY(CreateFolders(path, wording));
         fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             fchmod(fd, 0600);
         else if (errno == EEXIST) // another process created it just now
             fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
-    if (fd < 0) {
-        error = "Cannot open the " + wording.noun + " " + Quoted(path) + ": " + std::strerror(errno) +
-            ". Check the file's permissions, or " + wording.otherOnOpen + ".";
-        return false;
-    }
+    if (fd < 0)
+        return Unexpected{"Cannot open the " + wording.noun + " " + SqliteQuoted(path) + ": " + std::strerror(errno) +
+                          ". Check the file's permissions, or " + wording.otherOnOpen + "."};
     close(fd);
-    return true;
+    return {};
+}
+
+std::int64_t PragmaNumber(sqlite3* db, const char* sql)
+{
+    SqliteStatement pragma(db, sql);
+    return pragma.Step() ? pragma.ColumnInt(0) : 0;
+}
+
+bool HasTable(sqlite3* db, const char* schema, const std::string& name)
+{
+    const std::string sql =
+        std::string("SELECT 1 FROM ") + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+    return SqliteStatement(db, sql.c_str()).Bind(1, name).Step();
+}
+
+// The tables a file of the format at version has besides meta.
+std::vector<std::string> TablesOf(const SqliteFileFormat& format, int version)
+{
+    std::vector<std::string> tables = format.tables;
+    for (int v = 0; v < version && v < format.Version(); ++v)
+        for (const SqliteTable& table : format.versions[v])
+            tables.push_back(table.name);
+    return tables;
+}
+
+Content InspectMarked(sqlite3* db, const SqliteFileFormat& format, Facts& facts)
+{
+    SqliteStatement found(db, "SELECT value FROM meta WHERE name = 'format'");
+    if (!found.Step())
+        return Content::Foreign;
+    facts.marker = found.ColumnText(0);
+    if (facts.marker != format.marker)
+        return Content::OtherFormat;
+    if (facts.applicationId != 0 && facts.applicationId != format.applicationId)
+        return Content::OtherProgram;
+    if (facts.version > format.Version())
+        return Content::Later;
+    for (const std::string& table : TablesOf(format, facts.version))
+        if (!HasTable(db, "main", table))
+            return Content::Damaged;
+    return Content::Ours;
+}
+
+// What the file holds. Throws SqliteError.
+Content Inspect(sqlite3* db, const SqliteFileFormat& format, Facts& facts)
+{
+    facts.applicationId = PragmaNumber(db, "PRAGMA application_id") & 0xFFFFFFFF;
+    facts.version = static_cast<int>(PragmaNumber(db, "PRAGMA user_version"));
+    if (HasTable(db, "main", "meta"))
+        return InspectMarked(db, format, facts);
+    if (PragmaNumber(db, "SELECT count(*) FROM sqlite_master") > 0)
+        return Content::Foreign;
+    if (facts.applicationId != 0 && facts.applicationId != format.applicationId)
+        return Content::Foreign;
+    return PragmaNumber(db, "PRAGMA page_count") > 0 ? Content::NoTables : Content::Empty;
 }
 
 // Runs body in a transaction of its own and commits it; rolls back when SQLite fails.
 template <class Body>
-SqliteFileContent InTransaction(sqlite3* db, bool write, Body body)
+Content InTransaction(sqlite3* db, bool write, Body body)
 {
     try {
         SqliteStatement::Execute(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
-        const SqliteFileContent content = body();
+        const Content content = body();
         SqliteStatement::Execute(db, "COMMIT");
         return content;
     } catch (const SqliteError&) {
@@ -92,104 +133,157 @@ SqliteFileContent InTransaction(sqlite3* db, bool write, Body body)
     }
 }
 
+void CreateTable(sqlite3* db, const char* how, const SqliteTable& table)
+{
+    const std::string sql = std::string(how) + table.name + table.columns;
+    SqliteStatement::Execute(db, sql.c_str());
+}
+
+// Marks the file as the format's, at its current version.
+void Stamp(sqlite3* db, const SqliteFileFormat& format)
+{
+    const std::string sql =
+        "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(format.applicationId)) +
+        "; PRAGMA user_version = " + std::to_string(format.Version());
+    SqliteStatement::Execute(db, sql.c_str());
+}
+
 void CreateSchema(sqlite3* db, const SqliteFileFormat& format)
 {
     SqliteStatement::Execute(db, format.schema);
+    for (const auto& tables : format.versions)
+        for (const SqliteTable& table : tables)
+            CreateTable(db, "CREATE TABLE ", table);
     SqliteStatement(db, "INSERT INTO meta(name, value) VALUES('format', ?1)")
         .Bind(1, std::string(format.marker))
         .Step();
     if (format.fillNew)
         format.fillNew(db);
+    Stamp(db, format);
 }
 
-std::string ContentProblem(const std::string& path, SqliteFileContent content, const std::string& marker,
-                           const SqliteFileFormat& format, const SqliteFileWording& wording)
+// Brings a file of an earlier version up to date.
+void Migrate(sqlite3* db, const SqliteFileFormat& format, int version)
+{
+    for (int v = version; v < format.Version(); ++v)
+        for (const SqliteTable& table : format.versions[v])
+            CreateTable(db, "CREATE TABLE IF NOT EXISTS main.", table);
+    Stamp(db, format);
+}
+
+// For a reader of a file of an earlier version: empty tables of this connection alone in place
+// of those the file lacks, so that it reads like a current one and stays as it is.
+void StandIn(sqlite3* db, const SqliteFileFormat& format, int version)
+{
+    if (version >= format.Version())
+        return;
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    for (int v = version; v < format.Version(); ++v)
+        for (const SqliteTable& table : format.versions[v])
+            if (!HasTable(db, "main", table.name))
+                CreateTable(db, "CREATE TEMP TABLE ", table);
+}
+
+std::string ContentProblem(const std::string& path, Content content, const Facts& facts, const SqliteFileFormat& format,
+                           const SqliteFileWording& wording)
 {
     const std::string& noun = wording.noun;
     switch (content) {
-    case SqliteFileContent::Ours: return {};
-    case SqliteFileContent::Damaged:
-        return "The " + noun + " " + Quoted(path) + " is damaged: it has the " + noun + "'s format marker, but its " +
-            wording.tables + " are missing. " + RefusedFileAdvice(wording);
-    case SqliteFileContent::OtherFormat:
-        if (!format.family || marker.rfind(format.family, 0) == 0)
-            return "The file " + Quoted(path) + " is a " + noun + " of the format \"" + marker +
+    case Content::Ours: return {};
+    case Content::Damaged:
+        return "The " + noun + " " + SqliteQuoted(path) + " is damaged: it has the " + noun +
+            "'s format marker, but its " + wording.tables + " are missing. " + RefusedFileAdvice(wording);
+    case Content::OtherFormat:
+        if (!format.family || facts.marker.rfind(format.family, 0) == 0)
+            return "The file " + SqliteQuoted(path) + " is a " + noun + " of the format \"" + facts.marker +
                 "\", which this program does not know (it knows \"" + format.marker + "\"). " +
                 RefusedFileAdvice(wording);
-        return "The file " + Quoted(path) + " is not a " + noun + ": it holds \"" + marker + "\" data. " +
+        return "The file " + SqliteQuoted(path) + " is not a " + noun + ": it holds \"" + facts.marker + "\" data. " +
             RefusedFileAdvice(wording);
+    case Content::OtherProgram: {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08llX", static_cast<unsigned long long>(facts.applicationId));
+        return "The file " + SqliteQuoted(path) + " is not a " + noun + ": it belongs to another program (SQLite " +
+            "application id " + id + "). " + RefusedFileAdvice(wording);
+    }
+    case Content::Later:
+        return "The " + noun + " " + SqliteQuoted(path) + " is of version " + std::to_string(facts.version) +
+            ", written by a later release of this program (this one knows up to version " +
+            std::to_string(format.Version()) + "). Use that release, or " + wording.otherFile +
+            "; the file was left unchanged.";
     default:
-        return "The file " + Quoted(path) + " is not a " + noun + ": it is an SQLite database without the " + noun +
-            "'s format marker. " + RefusedFileAdvice(wording);
+        return "The file " + SqliteQuoted(path) + " is not a " + noun + ": it is an SQLite database without the " +
+            noun + "'s format marker. " + RefusedFileAdvice(wording);
     }
 }
 
-// A file with no pages at all is new and gets the schema; any other file must already carry
-// the format marker. The check runs as a reader so that a file which is not ours is never
-// written. Once writing, an empty file already shows one page, so the schema then goes into
-// any database that has no tables: a moment ago it was empty.
-std::string VerifyOrInitialise(sqlite3* db, const std::string& path, const SqliteFileFormat& format,
-                               const SqliteFileWording& wording)
+Unexpected InspectionFailure(const SqliteDatabase& db, const SqliteError& error)
 {
-    std::string marker;
+    if ((error.Code() & 0xFF) == SQLITE_NOTADB)
+        return Unexpected{"The file " + SqliteQuoted(db.Path()) + " is not a " + db.Wording().noun +
+                              ": it is not an SQLite database. " + RefusedFileAdvice(db.Wording()),
+                          ErrorKind::DamagedStore};
+    return db.Failure(error);
+}
+
+Expected<void> Refused(const SqliteDatabase& db, Content content, const Facts& facts, const SqliteFileFormat& format)
+{
+    const std::string problem = ContentProblem(db.Path(), content, facts, format, db.Wording());
+    if (problem.empty())
+        return {};
+    return Unexpected{problem, ErrorKind::DamagedStore};
+}
+
+// A file with no pages at all is new and gets the schema; any other file must already carry
+// the format marker, and one of an earlier version is brought up to date. The check runs as a
+// reader so that a file which is not ours is never written. Once writing, an empty file
+// already shows one page, so the schema then goes into any database that has no tables: a
+// moment ago it was empty.
+Expected<void> VerifyOrInitialise(const SqliteDatabase& db, const SqliteFileFormat& format)
+{
+    sqlite3* handle = db.Handle();
+    Facts facts;
     try {
-        SqliteFileContent content = InTransaction(db, false, [&] { return InspectSqliteFile(db, format, marker); });
-        if (content == SqliteFileContent::Empty)
-            content = InTransaction(db, true, [&] {
-                const SqliteFileContent found = InspectSqliteFile(db, format, marker);
-                if (found != SqliteFileContent::Empty && found != SqliteFileContent::NoTables)
+        Content content = InTransaction(handle, false, [&] { return Inspect(handle, format, facts); });
+        const bool old = content == Content::Ours &&
+            (facts.version < format.Version() || facts.applicationId != format.applicationId);
+        if (content == Content::Empty || old)
+            content = InTransaction(handle, true, [&] {
+                const Content found = Inspect(handle, format, facts);
+                if (found == Content::Empty || found == Content::NoTables)
+                    CreateSchema(handle, format);
+                else if (found == Content::Ours)
+                    Migrate(handle, format, facts.version);
+                else
                     return found;
-                CreateSchema(db, format);
-                return SqliteFileContent::Ours;
+                return Content::Ours;
             });
-        return ContentProblem(path, content, marker, format, wording);
+        return Refused(db, content, facts, format);
     } catch (const SqliteError& error) {
-        if ((error.Code() & 0xFF) == SQLITE_NOTADB)
-            return "The file " + Quoted(path) + " is not a " + wording.noun + ": it is not an SQLite database. " +
-                RefusedFileAdvice(wording);
-        return SqliteFailureText(path, wording, error.Code(), error.what(), sqlite3_system_errno(db));
+        return InspectionFailure(db, error);
     }
 }
 
 // Opens the existing file at path (flags: for reading and writing, or for reading only), as the
-// program's own files are opened; null with a message when SQLite cannot.
-sqlite3* OpenExistingFile(const std::string& path, int flags, const SqliteFileWording& wording, int busyTimeoutMs,
-                          std::string& error)
+// program's own files are opened.
+Expected<SqliteDatabase> OpenExistingFile(const std::string& path, int flags, const Wording& wording, int busyTimeoutMs)
 {
     // An absolute path never starts with "file:", so SQLite cannot take it for a URI: the file
     // is always the one the path names.
     std::error_code ignored;
     const std::string absolute = std::filesystem::absolute(path, ignored).string();
-    sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(absolute.c_str(), &db, flags, nullptr);
-    if (result != SQLITE_OK) {
-        error = SqliteFailureText(path, wording, result, sqlite3_errstr(result), db ? sqlite3_system_errno(db) : 0);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(absolute.c_str(), &handle, flags, nullptr);
+    SqliteDatabase db(handle, path, wording);
+    if (result != SQLITE_OK)
+        return Unexpected{SqliteFailureText(path, *wording, result, sqlite3_errstr(result),
+                                            handle ? sqlite3_system_errno(handle) : 0)};
+    sqlite3_extended_result_codes(handle, 1);
     // The file may come from anywhere: its schema gets no trust beyond plain tables.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     return db;
-}
-
-// What the file holds, as a reader sees it, or a message when it cannot be read.
-std::optional<SqliteFileContent> InspectAsReader(sqlite3* db, const std::string& path, const SqliteFileFormat& format,
-                                                 const SqliteFileWording& wording, std::string& marker,
-                                                 std::string& error)
-{
-    try {
-        return InTransaction(db, false, [&] { return InspectSqliteFile(db, format, marker); });
-    } catch (const SqliteError& failure) {
-        if ((failure.Code() & 0xFF) == SQLITE_NOTADB)
-            error = "The file " + Quoted(path) + " is not a " + wording.noun + ": it is not an SQLite database. " +
-                RefusedFileAdvice(wording);
-        else
-            error = SqliteFailureText(path, wording, failure.Code(), failure.what(), sqlite3_system_errno(db));
-        return std::nullopt;
-    }
 }
 
 // Whether a first read of the file fails for want of disk space. A reader of a file in
@@ -203,77 +297,61 @@ bool LacksRoomToRead(sqlite3* db)
     return (result & 0xFF) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT);
 }
 
-// db when the opened file holds the store, as a reader sees it; otherwise db is closed and null
-// returned with error set. With emptyIsStore, a file without the store's tables reads as an
-// empty store held in memory.
-sqlite3* Checked(sqlite3* db, const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
-                 bool emptyIsStore, std::string& error)
+// db when the opened file holds the store, as a reader sees it (a file of an earlier version
+// as it is). With emptyIsStore, a file without the store's tables reads as an empty store held
+// in memory.
+Expected<SqliteDatabase> Checked(SqliteDatabase db, const SqliteFileFormat& format, const Wording& wording,
+                                 bool emptyIsStore)
 {
-    std::string marker;
-    const auto content = InspectAsReader(db, path, format, wording, marker, error);
-    if (emptyIsStore && (content == SqliteFileContent::Empty || content == SqliteFileContent::NoTables)) {
-        sqlite3_close(db);
-        return OpenEmptySqliteStore(format, error);
+    sqlite3* handle = db.Handle();
+    Facts facts;
+    Content content;
+    try {
+        content = InTransaction(handle, false, [&] { return Inspect(handle, format, facts); });
+        if (content == Content::Ours)
+            StandIn(handle, format, facts.version);
+    } catch (const SqliteError& error) {
+        return InspectionFailure(db, error);
     }
-    if (content)
-        error = ContentProblem(path, *content, marker, format, wording);
-    if (!error.empty()) {
-        sqlite3_close(db);
-        return nullptr;
-    }
+    if (emptyIsStore && (content == Content::Empty || content == Content::NoTables))
+        return OpenEmptySqliteStore(db.Path(), format, wording);
+    TRY(Refused(db, content, facts, format));
     return db;
 }
 
 } // namespace
 
-sqlite3* OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, const SqliteFileWording& wording,
-                        int busyTimeoutMs, std::string& error)
+Expected<SqliteDatabase> OpenSqliteFile(const std::string& path, const SqliteFileFormat& format, Wording wording,
+                                        int busyTimeoutMs)
 {
-    if (!PrepareFile(path, wording, error))
-        return nullptr;
-    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
-    if (!db)
-        return nullptr;
-    error = VerifyOrInitialise(db, path, format, wording);
-    if (!error.empty()) {
-        sqlite3_close(db);
-        return nullptr;
-    }
+    TRY(PrepareFile(path, *wording));
+    SqliteDatabase db = TRY(OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs));
+    TRY(VerifyOrInitialise(db, format));
     return db;
 }
 
-sqlite3* OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFileFormat& format,
-                                       const SqliteFileWording& wording, int busyTimeoutMs, std::string& error)
+Expected<SqliteDatabase> OpenSqliteFileWithoutCreating(const std::string& path, const SqliteFileFormat& format,
+                                                       Wording wording, int busyTimeoutMs)
 {
-    if (path.empty()) {
-        error = wording.noPath;
-        return nullptr;
-    }
+    if (path.empty())
+        return Unexpected{wording->noPath, ErrorKind::Usage};
     if (HoldsNoStore(path))
-        return OpenEmptySqliteStore(format, error);
-    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
-    if (db && LacksRoomToRead(db)) {
-        sqlite3_close(db);
-        db = OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs, error);
-        if (db)
-            sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        return OpenEmptySqliteStore(path, format, wording);
+    SqliteDatabase db = TRY(OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs));
+    if (LacksRoomToRead(db.Handle())) {
+        db = TRY(OpenExistingFile(path, SQLITE_OPEN_READWRITE, wording, busyTimeoutMs));
+        sqlite3_exec(db.Handle(), "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     }
-    if (!db)
-        return nullptr;
-    return Checked(db, path, format, wording, true, error);
+    return Checked(std::move(db), format, wording, true);
 }
 
-sqlite3* OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat& format,
-                                const SqliteFileWording& wording, int busyTimeoutMs, std::string& error)
+Expected<SqliteDatabase> OpenSqliteFileReadOnly(const std::string& path, const SqliteFileFormat& format,
+                                                Wording wording, int busyTimeoutMs)
 {
-    if (path.empty()) {
-        error = wording.noPath;
-        return nullptr;
-    }
-    sqlite3* db = OpenExistingFile(path, SQLITE_OPEN_READONLY, wording, busyTimeoutMs, error);
-    if (!db)
-        return nullptr;
-    return Checked(db, path, format, wording, false, error);
+    if (path.empty())
+        return Unexpected{wording->noPath, ErrorKind::Usage};
+    SqliteDatabase db = TRY(OpenExistingFile(path, SQLITE_OPEN_READONLY, wording, busyTimeoutMs));
+    return Checked(std::move(db), format, wording, false);
 }
 
 bool HoldsNoStore(const std::string& path)
@@ -284,83 +362,19 @@ bool HoldsNoStore(const std::string& path)
     return S_ISREG(info.st_mode) && info.st_size == 0;
 }
 
-sqlite3* OpenEmptySqliteStore(const SqliteFileFormat& format, std::string& error)
+Expected<SqliteDatabase> OpenEmptySqliteStore(const std::string& path, const SqliteFileFormat& format, Wording wording)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        error = std::string("Cannot open a store in memory: ") + (db ? sqlite3_errmsg(db) : "out of memory") + ".";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteDatabase db(handle, path, std::move(wording));
+    if (result != SQLITE_OK)
+        return Unexpected{std::string("Cannot open a store in memory: ") +
+                          (handle ? sqlite3_errmsg(handle) : "out of memory") + "."};
+    sqlite3_extended_result_codes(handle, 1);
     try {
-        CreateSchema(db, format);
+        CreateSchema(handle, format);
     } catch (const SqliteError& failure) {
-        error = std::string("Cannot set up a store in memory: ") + failure.what() + ".";
-        sqlite3_close(db);
-        return nullptr;
+        return Unexpected{std::string("Cannot set up a store in memory: ") + failure.what() + "."};
     }
     return db;
-}
-
-SqliteFileContent InspectSqliteFile(sqlite3* db, const SqliteFileFormat& format, std::string& marker)
-{
-    SqliteStatement meta(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
-    if (meta.Step()) {
-        SqliteStatement found(db, "SELECT value FROM meta WHERE name = 'format'");
-        if (!found.Step())
-            return SqliteFileContent::Foreign;
-        marker = found.ColumnText(0);
-        if (marker != format.marker)
-            return SqliteFileContent::OtherFormat;
-        const std::string tablesSql =
-            std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (") + format.tableList +
-            ")";
-        SqliteStatement tables(db, tablesSql.c_str());
-        return tables.Step() && tables.ColumnInt(0) == format.tableCount ? SqliteFileContent::Ours
-                                                                         : SqliteFileContent::Damaged;
-    }
-    SqliteStatement objects(db, "SELECT count(*) FROM sqlite_master");
-    if (objects.Step() && objects.ColumnInt(0) > 0)
-        return SqliteFileContent::Foreign;
-    SqliteStatement pages(db, "PRAGMA page_count");
-    return pages.Step() && pages.ColumnInt(0) > 0 ? SqliteFileContent::NoTables : SqliteFileContent::Empty;
-}
-
-std::string SqliteFailureText(const std::string& path, const SqliteFileWording& wording, int code,
-                              const std::string& message, int systemError)
-{
-    const std::string subject = "The " + wording.noun + " " + Quoted(path);
-    const std::string folderNotWritable = subject + " cannot be changed: its folder " + Quoted(FolderOf(path)) +
-        " is not writable, and a change needs a journal file beside it. Make the folder writable, or " +
-        wording.otherFile + ".";
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return subject + " is locked by another process, which held it for longer than " + wording.lockWait +
-            ". Try again once that process has finished.";
-    case SQLITE_READONLY:
-        if (code == SQLITE_READONLY_DIRECTORY || IsPermissionError(systemError))
-            return folderNotWritable;
-        return subject + " cannot be changed: the file is read-only (" + message + "). Check its permissions, or " +
-            wording.otherFile + ".";
-    case SQLITE_CANTOPEN:
-        if (IsPermissionError(systemError))
-            return folderNotWritable;
-        return subject + " " + wording.cannotOpen + " (" + message + SystemReason(systemError) +
-            "). Check the file and its folder, or " + wording.otherFile + ".";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-        return subject + " is damaged (" + message + "). Move it away and " + wording.fillAgain + ", or " +
-            wording.otherFile + ".";
-    case SQLITE_FULL: return subject + " cannot be changed: the disk is full. Free some space and try again.";
-    default: return wording.otherFailure(subject, code, message, systemError);
-    }
-}
-
-std::string RefusedFileAdvice(const SqliteFileWording& wording)
-{
-    return "Move it away, or " + wording.otherFile + "; the file was left unchanged.";
 }

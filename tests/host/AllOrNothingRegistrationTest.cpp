@@ -8,6 +8,7 @@
 #include "tests/registration/HostProcess.h" // HostRun
 #include "tests/registry/TempFolder.h"
 #include "tests/registry/WatchedRegistry.h"
+#include "tests/support/OpenedStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,9 +25,8 @@ class AllOrNothingRegistration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        auto store = RegistryStore::Open(m_registry, error);
-        ASSERT_TRUE(store) << error;
+        auto store = OpenedStore(RegistryStore::Open(m_registry));
+        ASSERT_TRUE(store);
         ASSERT_EQ(store->SetValue("Other.Control\\CLSID", "", "{00000000-0000-0000-0000-00000000ABCD}", true),
                   ERROR_SUCCESS);
         ASSERT_EQ(store->SetValue("TypeLib\\{00000000-0000-0000-0000-00000000ABCE}\\1.0", "", "other", true),

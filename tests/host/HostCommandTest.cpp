@@ -9,6 +9,7 @@
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/Argv.h"
+#include "tests/support/OpenedStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,9 +74,8 @@ void RegisterIn(const std::string& registry, const std::string& module, const st
 // A registry with one value, made by the store itself.
 void SmallRegistry(const std::string& path)
 {
-    std::string error;
-    auto store = RegistryStore::Open(path, error);
-    ASSERT_TRUE(store) << error;
+    auto store = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(store);
     ASSERT_EQ(store->SetValue("Other.Control", "", "other", true), ERROR_SUCCESS);
 }
 

@@ -177,7 +177,7 @@ protected:
         auto store = std::move(*opening);
         CommissionedNode record{name, id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, node};
         const auto added = store->AddNode(record);
-        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+        ASSERT_TRUE(added) << added.Error();
     }
 
     HostRun Host(std::vector<std::string> arguments, const HostStart& start = {})
@@ -1492,7 +1492,7 @@ TEST_P(HostKeySet, TakesTheKeyOnlyFromAFileAndOnlyIntoAPrivateStore)
     auto opening = NetworkStore::OpenWithoutCreating(StoreFile());
     ASSERT_TRUE(opening) << opening.Error();
     const auto host = (*opening)->HostAddress();
-    ASSERT_TRUE(host) << (*opening)->LastError();
+    ASSERT_TRUE(host) << host.Error();
     EXPECT_EQ(host->key.has_value(), c.exitStatus == 0);
     if (host->key && c.words.front() == "set") {
         EXPECT_EQ(host->key, lon::AuthKey::Parse("0A0B0C0D0E0F"));
@@ -1512,7 +1512,7 @@ std::unique_ptr<NetworkStore> ChangeInReadableLog(const std::string& store)
     EXPECT_TRUE(opened) << opened.Error();
     HostLonAddress host;
     host.subnet = 3;
-    EXPECT_TRUE((*opened)->SetHostAddress(host).Done());
+    EXPECT_TRUE((*opened)->SetHostAddress(host));
     SetMode(store + "-wal", 0644);
     return std::move(*opened);
 }
@@ -1658,8 +1658,9 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
     for (int turn = 0; turn < kDevices; ++turn) {
-        std::optional<CommissionedNode> node;
-        ASSERT_TRUE(store->FindNode(names[turn], node)) << store->LastError();
+        const auto lookedUp = store->FindNode(names[turn]);
+        ASSERT_TRUE(lookedUp) << lookedUp.Error();
+        const std::optional<CommissionedNode>& node = *lookedUp;
         ASSERT_TRUE(node) << names[turn];
         EXPECT_EQ(node->neuronId, NeuronIdOf(kSubnet, pressed[turn])) << names[turn];
         EXPECT_EQ(node->state, CommissionState::Commissioned) << names[turn];
@@ -1900,8 +1901,9 @@ TEST_P(HostOnLoopbackForgedPin, NeverGetsTheDomainsKey)
     EXPECT_THAT(run.out + run.err, HasSubstr(c.said));
     auto opening = NetworkStore::Open(StoreFile());
     ASSERT_TRUE(opening) << opening.Error();
-    std::optional<CommissionedNode> trap;
-    ASSERT_TRUE((*opening)->FindNode("trap", trap)) << (*opening)->LastError();
+    const auto lookedUp = (*opening)->FindNode("trap");
+    ASSERT_TRUE(lookedUp) << lookedUp.Error();
+    const std::optional<CommissionedNode>& trap = *lookedUp;
     ASSERT_EQ(trap.has_value(), c.recordedDevice.has_value());
     if (trap) {
         EXPECT_EQ(trap->neuronId, *c.recordedDevice == 0 ? NeuronIdOf(own) : forgerId);
@@ -1988,8 +1990,9 @@ TEST_F(HostOnLoopback, PlanWithJobsGivesEachDeviceAnAddressOfItsOwn)
     auto store = std::move(*opening);
     std::set<int> nodes;
     for (int i = 0; i < kDevices; ++i) {
-        std::optional<CommissionedNode> node;
-        ASSERT_TRUE(store->FindNode("room-" + std::to_string(i), node)) << store->LastError();
+        const auto lookedUp = store->FindNode("room-" + std::to_string(i));
+        ASSERT_TRUE(lookedUp) << lookedUp.Error();
+        const std::optional<CommissionedNode>& node = *lookedUp;
         ASSERT_TRUE(node) << i;
         EXPECT_EQ(node->state, CommissionState::Commissioned) << i;
         EXPECT_TRUE(nodes.insert(node->node).second) << "two devices at node " << node->node;
@@ -2035,8 +2038,9 @@ TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
     const std::map<std::string, std::pair<int, int>> expected{
         {"room 1.04", {3, 0}}, {"room 1.01", {1, 2}}, {"room 1,03", {0, 0}}, {"room 1.02", {2, 40}}};
     for (const auto& [name, want] : expected) {
-        std::optional<CommissionedNode> node;
-        ASSERT_TRUE(store->FindNode(name, node)) << store->LastError();
+        const auto lookedUp = store->FindNode(name);
+        ASSERT_TRUE(lookedUp) << lookedUp.Error();
+        const std::optional<CommissionedNode>& node = *lookedUp;
         ASSERT_TRUE(node) << name;
         EXPECT_EQ(node->neuronId, NeuronIdOf(kSubnet, want.first)) << name;
         EXPECT_EQ(node->state, CommissionState::Commissioned) << name;

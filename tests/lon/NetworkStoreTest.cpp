@@ -21,7 +21,25 @@
 
 namespace {
 
-using Outcome = NetworkStore::Outcome;
+// The value, or none when the store failed (the failure's message is printed).
+template <class T>
+std::optional<T> Valued(const Expected<T>& result)
+{
+    if (!result) {
+        ADD_FAILURE() << result.Error();
+        return std::nullopt;
+    }
+    return *result;
+}
+
+// Whether a read succeeded, and when not, why.
+template <class T>
+Expected<void> Read(const Expected<T>& result)
+{
+    if (!result)
+        return result.Failure();
+    return {};
+}
 
 CommissionedNode Node(const std::string& name, std::uint8_t idLow, int subnet, int node)
 {
@@ -45,17 +63,12 @@ protected:
 
     std::string Path() const { return m_folder.File("network.db"); }
 
-    std::vector<CommissionedNode> Nodes()
-    {
-        auto nodes = m_store->Nodes();
-        EXPECT_TRUE(nodes) << m_store->LastError();
-        return nodes.value_or(std::vector<CommissionedNode>{});
-    }
+    std::vector<CommissionedNode> Nodes() { return Valued(m_store->Nodes()).value_or(std::vector<CommissionedNode>{}); }
 
     void Add(const CommissionedNode& node)
     {
         const auto added = m_store->AddNode(node);
-        ASSERT_EQ(added.outcome, Outcome::Done) << added.why;
+        ASSERT_TRUE(added) << added.Error();
     }
 
     TempFolder m_folder;
@@ -74,13 +87,13 @@ TEST(NetworkStoreOpen, NewFileIsPrivateAndHoldsTheDefaultHostAddress)
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
     const auto address = store->HostAddress();
-    ASSERT_TRUE(address) << store->LastError();
+    ASSERT_TRUE(address) << address.Error();
     EXPECT_EQ(address->domain, lon::Domain::Loopback());
     EXPECT_EQ(address->subnet, 1);
     EXPECT_EQ(address->node, 1);
     EXPECT_FALSE(address->ip);
     EXPECT_EQ(address->SendingIp(), lon::Ipv4::Parse("127.0.1.1"));
-    EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
+    EXPECT_EQ(Valued(store->Nodes()), std::vector<CommissionedNode>{});
 }
 
 TEST(NetworkStoreOpen, EmptyFileBecomesAStore)
@@ -105,7 +118,7 @@ TEST(NetworkStoreOpen, RelativePathThatLooksLikeAUriNamesAFile)
         ASSERT_TRUE(opening) << opening.Error();
         auto store = std::move(*opening);
         const auto added = store->AddNode(Node("Room", 1, 5, 2));
-        EXPECT_EQ(added.outcome, Outcome::Done) << added.why;
+        EXPECT_TRUE(added) << added.Error();
     }
     std::filesystem::current_path(cwd);
 
@@ -160,6 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT INTO meta VALUES('format', 'zr3-network 1');");
                      },
                      "is damaged"},
+        UnusableFile{"EmptyDatabaseOfAnotherProgram",
+                     [](const std::string& p) { RunSql(p, "PRAGMA application_id = 1234;"); },
+                     "without the network store's format marker"},
+        UnusableFile{"StoreMarkedByAnotherProgram",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(NetworkStore::Open(p));
+                         RunSql(p, "PRAGMA application_id = 1234;");
+                     },
+                     "belongs to another program (SQLite application id 0x000004D2)"},
+        UnusableFile{"StoreOfALaterVersion",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(NetworkStore::Open(p));
+                         RunSql(p, "PRAGMA user_version = 2;");
+                     },
+                     "is of version 2, written by a later release of this program"},
         UnusableFile{"StoreOfAnotherFormat",
                      [](const std::string& p) {
                          RunSql(p,
@@ -180,9 +208,11 @@ TEST(NetworkStoreOpen, StoreWithoutItsHostAddressSaysItIsDamaged)
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
 
-    EXPECT_FALSE(store->HostAddress());
-    EXPECT_NE(store->LastError().find("'" + path + "' is damaged (the host's address is missing)"), std::string::npos)
-        << store->LastError();
+    const auto address = store->HostAddress();
+    ASSERT_FALSE(address);
+    EXPECT_EQ(address.Kind(), ErrorKind::DamagedStore);
+    EXPECT_NE(address.Error().find("'" + path + "' is damaged (the host's address is missing)"), std::string::npos)
+        << address.Error();
 }
 
 TEST(NetworkStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
@@ -211,7 +241,7 @@ TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 {
     const HostLonAddress address{*lon::Domain::Parse("0A"), 200, 3, lon::Ipv4::Parse("192.0.2.7"), {}, {}};
     const auto changed = m_store->SetHostAddress(address);
-    ASSERT_EQ(changed.outcome, Outcome::Done) << changed.why;
+    ASSERT_TRUE(changed) << changed.Error();
     Add(Node("Room 2", 2, 200, 20));
     Add(Node("room 1", 1, 200, 10));
     m_store.reset();
@@ -220,13 +250,13 @@ TEST_F(NetworkStoreTest, HostAddressAndNodesSurviveReopening)
 
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
-    EXPECT_EQ(store->HostAddress(), address);
-    EXPECT_EQ(store->Nodes(), (std::vector<CommissionedNode>{Node("room 1", 1, 200, 10), Node("Room 2", 2, 200, 20)}));
-    std::optional<CommissionedNode> found;
-    ASSERT_TRUE(store->FindNode("ROOM 2", found));
-    EXPECT_EQ(found, Node("Room 2", 2, 200, 20));
-    ASSERT_TRUE(store->FindNode("Room 3", found));
-    EXPECT_FALSE(found);
+    EXPECT_EQ(Valued(store->HostAddress()), address);
+    EXPECT_EQ(Valued(store->Nodes()),
+              (std::vector<CommissionedNode>{Node("room 1", 1, 200, 10), Node("Room 2", 2, 200, 20)}));
+    EXPECT_EQ(Valued(store->FindNode("ROOM 2")), std::optional(Node("Room 2", 2, 200, 20)));
+    const auto missing = store->FindNode("Room 3");
+    ASSERT_TRUE(missing) << missing.Error();
+    EXPECT_EQ(*missing, std::nullopt);
 }
 
 // The timer lives beside the host's address: setting either keeps the other.
@@ -234,18 +264,18 @@ TEST_F(NetworkStoreTest, TransmitTimerAndRetriesSurviveReopeningAndAnAddressChan
 {
     const lon::TransactionSettings slow{lon::Milliseconds{700}, 6};
     const auto timed = m_store->SetTransactionSettings(slow);
-    ASSERT_EQ(timed.outcome, Outcome::Done) << timed.why;
+    ASSERT_TRUE(timed) << timed.Error();
     HostLonAddress address;
     address.subnet = 9;
     const auto moved = m_store->SetHostAddress(address);
-    ASSERT_EQ(moved.outcome, Outcome::Done) << moved.why;
+    ASSERT_TRUE(moved) << moved.Error();
     m_store.reset();
 
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
     const auto host = store->HostAddress();
-    ASSERT_TRUE(host) << store->LastError();
+    ASSERT_TRUE(host) << host.Error();
     EXPECT_EQ(host->transactions, slow);
     EXPECT_EQ(host->subnet, 9);
 
@@ -253,8 +283,9 @@ TEST_F(NetworkStoreTest, TransmitTimerAndRetriesSurviveReopeningAndAnAddressChan
          {lon::TransactionSettings{lon::Milliseconds{15}, 3}, lon::TransactionSettings{lon::Milliseconds{3073}, 3},
           lon::TransactionSettings{lon::Milliseconds{64}, 16}}) {
         const auto refused = store->SetTransactionSettings(bad);
-        EXPECT_EQ(refused.outcome, Outcome::Refused);
-        EXPECT_NE(refused.why.find("from 16 to 3072 ms"), std::string::npos) << refused.why;
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.Kind(), ErrorKind::Refused);
+        EXPECT_NE(refused.Error().find("from 16 to 3072 ms"), std::string::npos) << refused.Error();
     }
     EXPECT_EQ(store->HostAddress()->transactions, slow);
 }
@@ -271,8 +302,9 @@ TEST(NetworkStoreOpen, StoreWithADamagedTimerSaysSo)
         auto opening = NetworkStore::Open(path);
         ASSERT_TRUE(opening) << opening.Error();
         auto store = std::move(*opening);
-        EXPECT_FALSE(store->HostAddress());
-        EXPECT_NE(store->LastError().find("'" + path + "' is damaged"), std::string::npos) << store->LastError();
+        const auto host = store->HostAddress();
+        ASSERT_FALSE(host);
+        EXPECT_NE(host.Error().find("'" + path + "' is damaged"), std::string::npos) << host.Error();
     }
 }
 
@@ -297,10 +329,12 @@ TEST_P(NetworkStoreRefusesNode, AndChangesNothing)
     const auto checked = m_store->CheckNewNode(GetParam().node);
     const auto added = m_store->AddNode(GetParam().node);
 
-    EXPECT_EQ(checked.outcome, Outcome::Refused);
-    EXPECT_EQ(added.outcome, Outcome::Refused);
-    EXPECT_NE(checked.why.find(GetParam().why), std::string::npos) << checked.why;
-    EXPECT_EQ(added.why, checked.why);
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.Kind(), ErrorKind::Refused);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.Kind(), ErrorKind::Refused);
+    EXPECT_NE(checked.Error().find(GetParam().why), std::string::npos) << checked.Error();
+    EXPECT_EQ(added.Error(), checked.Error());
     EXPECT_EQ(Nodes(), before);
 }
 
@@ -352,13 +386,14 @@ class NetworkStoreRefusesHostAddress : public NetworkStoreTest,
 TEST_P(NetworkStoreRefusesHostAddress, AndKeepsTheOldOne)
 {
     Add(Node("Office", 1, 1, 10));
-    const auto before = m_store->HostAddress();
+    const auto before = Valued(m_store->HostAddress());
 
     const auto refused = m_store->SetHostAddress(GetParam().address);
 
-    EXPECT_EQ(refused.outcome, Outcome::Refused);
-    EXPECT_NE(refused.why.find(GetParam().why), std::string::npos) << refused.why;
-    EXPECT_EQ(m_store->HostAddress(), before);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Kind(), ErrorKind::Refused);
+    EXPECT_NE(refused.Error().find(GetParam().why), std::string::npos) << refused.Error();
+    EXPECT_EQ(Valued(m_store->HostAddress()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,8 +413,8 @@ TEST_F(NetworkStoreTest, NextFreeNodeSkipsTheHostAndRecordedNodes)
     Add(Node("A", 1, 1, 2));
     Add(Node("B", 2, 1, 4));
 
-    EXPECT_EQ(m_store->NextFreeNode(1), 3);
-    EXPECT_EQ(m_store->NextFreeNode(2), 1);
+    EXPECT_EQ(Valued(m_store->NextFreeNode(1)), 3);
+    EXPECT_EQ(Valued(m_store->NextFreeNode(2)), 1);
 }
 
 TEST_F(NetworkStoreTest, NextFreeNodeOfAFullSubnetIsZero)
@@ -387,7 +422,7 @@ TEST_F(NetworkStoreTest, NextFreeNodeOfAFullSubnetIsZero)
     for (int n = 2; n <= 127; ++n)
         Add(Node("N" + std::to_string(n), static_cast<std::uint8_t>(n), 1, n));
 
-    EXPECT_EQ(m_store->NextFreeNode(1), 0);
+    EXPECT_EQ(Valued(m_store->NextFreeNode(1)), 0);
 }
 
 TEST_F(NetworkStoreTest, RemoveNodeFreesItsNameAndAddress)
@@ -395,12 +430,13 @@ TEST_F(NetworkStoreTest, RemoveNodeFreesItsNameAndAddress)
     Add(Node("Office", 1, 1, 10));
 
     const auto removed = m_store->RemoveNode("office");
-    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
+    EXPECT_TRUE(removed) << removed.Error();
     const auto again = m_store->RemoveNode("office");
-    EXPECT_EQ(again.outcome, Outcome::Refused);
-    EXPECT_NE(again.why.find("'office'"), std::string::npos) << again.why;
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.Kind(), ErrorKind::NotFound);
+    EXPECT_NE(again.Error().find("'office'"), std::string::npos) << again.Error();
     const auto checked = m_store->CheckNewNode(Node("Office", 2, 1, 10));
-    EXPECT_EQ(checked.outcome, Outcome::Done) << checked.why;
+    EXPECT_TRUE(checked) << checked.Error();
 }
 
 CommissionedNode Unconfirmed(CommissionedNode node)
@@ -415,40 +451,50 @@ TEST_F(NetworkStoreTest, UnconfirmedNodeKeepsItsAddressUntilCommissioned)
 {
     Add(Unconfirmed(Node("Office", 1, 1, 2)));
 
-    EXPECT_EQ(m_store->NextFreeNode(1), 3);
+    EXPECT_EQ(Valued(m_store->NextFreeNode(1)), 3);
     const auto addressTaken = m_store->CheckNewNode(Node("Hall", 2, 1, 2));
-    EXPECT_EQ(addressTaken.outcome, Outcome::Refused);
-    EXPECT_NE(addressTaken.why.find("already used by 'Office' (kept for it while its commissioning is unconfirmed)"),
-              std::string::npos)
-        << addressTaken.why;
+    ASSERT_FALSE(addressTaken);
+    EXPECT_EQ(addressTaken.Kind(), ErrorKind::Refused);
+    EXPECT_NE(
+        addressTaken.Error().find("already used by 'Office' (kept for it while its commissioning is unconfirmed)"),
+        std::string::npos)
+        << addressTaken.Error();
     const auto neuronIdTaken = m_store->CheckNewNode(Node("Hall", 1, 1, 3));
-    EXPECT_EQ(neuronIdTaken.outcome, Outcome::Refused);
-    EXPECT_NE(neuronIdTaken.why.find("is recorded as 'Office' with its commissioning unconfirmed"), std::string::npos)
-        << neuronIdTaken.why;
+    ASSERT_FALSE(neuronIdTaken);
+    EXPECT_EQ(neuronIdTaken.Kind(), ErrorKind::Refused);
+    EXPECT_NE(neuronIdTaken.Error().find("is recorded as 'Office' with its commissioning unconfirmed"),
+              std::string::npos)
+        << neuronIdTaken.Error();
     m_store.reset();
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     m_store = std::move(*opening);
-    std::optional<CommissionedNode> found;
-    ASSERT_TRUE(m_store->FindNodeByNeuronId(Node("", 1, 0, 0).neuronId, found));
-    EXPECT_EQ(found, Unconfirmed(Node("Office", 1, 1, 2)));
+    EXPECT_EQ(Valued(m_store->FindNodeByNeuronId(Node("", 1, 0, 0).neuronId)),
+              std::optional(Unconfirmed(Node("Office", 1, 1, 2))));
 
     Add(Node("Office", 1, 1, 2));
 
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)});
     const auto removed = m_store->RemoveNode("Office");
-    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
+    EXPECT_TRUE(removed) << removed.Error();
     Add(Node("Office", 1, 1, 2));
     EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 2)}) << "forgetting it forgets its state";
 }
 
-// A store written before nodes had a state: its nodes read as commissioned, and the first
-// unconfirmed one brings the table of states.
+// A store written before stores had versions (no application id, version 0), from which sql
+// drops what such a store may lack.
+void MakeUnversioned(const std::string& path, const std::string& sql)
+{
+    RunSql(path, sql + "; PRAGMA user_version = 0; PRAGMA application_id = 0;");
+}
+
+// A store written before nodes had a state: its nodes read as commissioned, and an unconfirmed
+// one can be recorded.
 TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
 {
     Add(Node("Office", 1, 1, 10));
     m_store.reset();
-    RunSql(Path(), "DROP TABLE node_states");
+    MakeUnversioned(Path(), "DROP TABLE node_states");
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     m_store = std::move(*opening);
@@ -458,19 +504,62 @@ TEST_F(NetworkStoreTest, StoreWithoutStatesReadsAndTakesAnUnconfirmedNode)
     EXPECT_EQ(Nodes(), (std::vector<CommissionedNode>{Unconfirmed(Node("Hall", 2, 1, 11)), Node("Office", 1, 1, 10)}));
 }
 
+// An unversioned store is read as it is by a reader, which leaves it unchanged, and brought up
+// to date once by the first writer.
+TEST_F(NetworkStoreTest, UnversionedStoreIsReadAsItIsAndMigratedByAWriter)
+{
+    Add(Node("Office", 1, 1, 10));
+    m_store.reset();
+    MakeUnversioned(Path(), "DROP TABLE node_states; DROP TABLE nv_configs");
+    const std::string before = FileBytes(Path());
+    {
+        auto reader = NetworkStore::OpenWithoutCreating(Path());
+        ASSERT_TRUE(reader) << reader.Error();
+        const auto nodes = (*reader)->Nodes();
+        ASSERT_TRUE(nodes) << nodes.Error();
+        EXPECT_EQ(*nodes, std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+        EXPECT_EQ((*reader)->RecallNvConfig(1, 10, 5), std::nullopt);
+    }
+    EXPECT_EQ(FileBytes(Path()), before) << "the reader wrote to the store";
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA user_version"), 0);
+
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_TRUE(opening) << opening.Error();
+    m_store = std::move(*opening);
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA user_version"), 1);
+    EXPECT_EQ(SqlNumber(Path(), "PRAGMA application_id"), 0x7A52334E);
+    EXPECT_EQ(SqlNumber(Path(), "SELECT count(*) FROM sqlite_master WHERE name IN ('node_states', 'nv_configs')"), 2);
+    EXPECT_EQ(Nodes(), std::vector<CommissionedNode>{Node("Office", 1, 1, 10)});
+}
+
+// A store of the current version that lacks a table of its version is damaged, not an old one.
+TEST_F(NetworkStoreTest, VersionedStoreWithoutItsStatesIsDamaged)
+{
+    m_store.reset();
+    RunSql(Path(), "DROP TABLE node_states");
+    const std::string before = FileBytes(Path());
+    auto opening = NetworkStore::Open(Path());
+    ASSERT_FALSE(opening);
+    EXPECT_NE(opening.Error().find("is damaged: it has the network store's format marker, but its tables are missing"),
+              std::string::npos)
+        << opening.Error();
+    EXPECT_EQ(FileBytes(Path()), before);
+}
+
 TEST_F(NetworkStoreTest, TwoProcessesCannotTakeTheSameAddress)
 {
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     auto other = std::move(*opening);
-    ASSERT_EQ(m_store->CheckNewNode(Node("A", 1, 1, 10)).outcome, Outcome::Done);
-    ASSERT_EQ(other->CheckNewNode(Node("B", 2, 1, 10)).outcome, Outcome::Done);
+    ASSERT_TRUE(m_store->CheckNewNode(Node("A", 1, 1, 10)));
+    ASSERT_TRUE(other->CheckNewNode(Node("B", 2, 1, 10)));
 
     const auto first = m_store->AddNode(Node("A", 1, 1, 10));
-    EXPECT_EQ(first.outcome, Outcome::Done) << first.why;
+    EXPECT_TRUE(first) << first.Error();
     const auto second = other->AddNode(Node("B", 2, 1, 10));
-    EXPECT_EQ(second.outcome, Outcome::Refused);
-    EXPECT_NE(second.why.find("already used by 'A'"), std::string::npos) << second.why;
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.Kind(), ErrorKind::Refused);
+    EXPECT_NE(second.Error().find("already used by 'A'"), std::string::npos) << second.Error();
 }
 
 // Where a node whose address was chosen freely is recorded: at the address planned for it while
@@ -502,26 +591,28 @@ TEST_P(NetworkStoreFreeAddress, IsChosenWithTheRecord)
     ASSERT_TRUE(opening) << opening.Error();
     auto other = std::move(*opening);
     const auto planned = m_store->NextFreeAddress(1, row.lastSubnet, {});
-    ASSERT_TRUE(planned) << m_store->LastError();
+    ASSERT_TRUE(planned) << planned.Error();
     ASSERT_EQ(planned->node, 2);
     for (const CommissionedNode& node : row.recordedMeanwhile)
-        ASSERT_TRUE(other->AddNode(node).Done()) << node.name;
-    CommissionedNode node = Unconfirmed(Node("Hall", 200, planned->subnet, planned->node));
+        ASSERT_TRUE(other->AddNode(node)) << node.name;
+    const CommissionedNode node = Unconfirmed(Node("Hall", 200, planned->subnet, planned->node));
 
     const auto recorded = m_store->AddNodeAtFreeAddress(node, row.lastSubnet, row.alsoTaken);
 
-    std::optional<CommissionedNode> found;
-    ASSERT_TRUE(other->FindNode("Hall", found)) << other->LastError();
+    const auto lookedUp = other->FindNode("Hall");
+    ASSERT_TRUE(lookedUp) << lookedUp.Error();
+    const std::optional<CommissionedNode>& found = *lookedUp;
     if (!row.recordedAt) {
-        EXPECT_EQ(recorded.outcome, Outcome::Refused);
-        EXPECT_NE(recorded.why.find("no node number is free any more on subnet"), std::string::npos) << recorded.why;
-        EXPECT_EQ(std::pair(node.subnet, node.node), std::pair(1, 2)) << "the node keeps its planned address";
+        ASSERT_FALSE(recorded);
+        EXPECT_EQ(recorded.Kind(), ErrorKind::Refused);
+        EXPECT_NE(recorded.Error().find("no node number is free any more on subnet"), std::string::npos)
+            << recorded.Error();
         EXPECT_EQ(found, std::nullopt);
         return;
     }
-    ASSERT_EQ(recorded.outcome, Outcome::Done) << recorded.why;
-    EXPECT_EQ(std::pair(node.subnet, node.node), *row.recordedAt);
-    EXPECT_EQ(found, node);
+    ASSERT_TRUE(recorded) << recorded.Error();
+    EXPECT_EQ(std::pair(recorded->subnet, recorded->node), *row.recordedAt);
+    EXPECT_EQ(found, *recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -550,11 +641,11 @@ TEST_F(NetworkStoreTest, TwoConnectionsRecordingAtFreeAddressesAtOnceNeverShareO
             for (int i = 0; i < kEach; ++i) {
                 const auto planned = store.NextFreeAddress(1, 1, {});
                 const int id = job * kEach + i + 1;
-                CommissionedNode node =
+                const CommissionedNode node =
                     Node("N" + std::to_string(id), static_cast<std::uint8_t>(id), 1, planned ? planned->node : 0);
                 const auto recorded = store.AddNodeAtFreeAddress(node, 1, {});
-                if (!recorded.Done())
-                    refusals[job].push_back(node.name + ": " + recorded.why);
+                if (!recorded)
+                    refusals[job].push_back(node.name + ": " + recorded.Error());
             }
         });
     for (std::thread& commission : commissions)
@@ -583,7 +674,7 @@ TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
 struct DamagedRecord {
     const char* name;
     const char* sql;                         // run on a store holding 'Office' at subnet 5 node 4
-    std::function<bool(NetworkStore&)> read; // true when the read succeeds
+    std::function<Expected<void>(NetworkStore&)> read;
     const char* why;                         // part of the message
 };
 
@@ -592,15 +683,11 @@ void PrintTo(const DamagedRecord& c, std::ostream* out)
     *out << "{name " << PrintedValue(c.name) << ", why " << PrintedValue(c.why) << "}";
 }
 
-bool ReadByName(NetworkStore& store)
-{
-    std::optional<CommissionedNode> found;
-    return store.FindNode("Office", found);
-}
+Expected<void> ReadByName(NetworkStore& store) { return Read(store.FindNode("Office")); }
 
-bool ReadAllNodes(NetworkStore& store) { return store.Nodes().has_value(); }
+Expected<void> ReadAllNodes(NetworkStore& store) { return Read(store.Nodes()); }
 
-bool ReadHostAddress(NetworkStore& store) { return store.HostAddress().has_value(); }
+Expected<void> ReadHostAddress(NetworkStore& store) { return Read(store.HostAddress()); }
 
 class NetworkStoreReadsADamagedRecord : public NetworkStoreTest, public ::testing::WithParamInterface<DamagedRecord> {};
 
@@ -611,9 +698,11 @@ TEST_P(NetworkStoreReadsADamagedRecord, AsADamagedStore)
     Add(Node("Office", 1, 5, 4));
     RunSql(Path(), GetParam().sql);
 
-    EXPECT_FALSE(GetParam().read(*m_store));
+    const auto read = GetParam().read(*m_store);
 
-    const std::string error = m_store->LastError();
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Kind(), ErrorKind::DamagedStore);
+    const std::string error = read.Error();
     EXPECT_NE(error.find("'" + Path() + "' is damaged"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
 }
@@ -666,12 +755,12 @@ TEST_F(NetworkStoreTest, ANameIndexThatHidesANodeIsDamageNotAMissingName)
     auto opening = NetworkStore::OpenWithoutCreating(Path());
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
-    std::optional<CommissionedNode> found;
+    const auto found = store->FindNode("room-1");
 
-    EXPECT_FALSE(store->FindNode("room-1", found));
-    EXPECT_NE(store->LastError().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
+    ASSERT_FALSE(found);
+    EXPECT_NE(found.Error().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
               std::string::npos)
-        << store->LastError();
+        << found.Error();
     EXPECT_FALSE(store->Nodes());
 }
 
@@ -682,7 +771,7 @@ TEST_F(NetworkStoreTest, ANameIndexThatHidesANodeIsDamageNotAMissingName)
 struct DamagedIndexMet {
     const char* name;
     bool logLeftBehind;
-    std::function<bool(NetworkStore&)> read;
+    std::function<Expected<void>(NetworkStore&)> read;
 };
 
 void PrintTo(const DamagedIndexMet& c, std::ostream* out) { *out << c.name; }
@@ -707,21 +796,22 @@ TEST_P(NetworkStoreMeetsADamagedIndex, AsADamagedStore)
     ASSERT_TRUE(opening) << opening.Error();
     auto store = std::move(*opening);
 
-    EXPECT_FALSE(c.read(*store));
-    EXPECT_NE(store->LastError().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
+    const auto read = c.read(*store);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.Error().find("'" + Path() + "' is damaged (the index of the nodes does not match"),
               std::string::npos)
-        << store->LastError();
+        << read.Error();
     EXPECT_FALSE(store->Nodes()) << "once found, the damage fails every listing";
     sqlite3_close(other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , NetworkStoreMeetsADamagedIndex,
-    ::testing::Values(DamagedIndexMet{"ListingAfterAnUncleanClose", true,
-                                      [](NetworkStore& store) { return store.Nodes().has_value(); }},
-                      DamagedIndexMet{"CheckAsked", false,
-                                      [](NetworkStore& store) { return store.CheckNodeIndexes(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, NetworkStoreMeetsADamagedIndex,
+                         ::testing::Values(DamagedIndexMet{"ListingAfterAnUncleanClose", true,
+                                                           [](NetworkStore& store) { return Read(store.Nodes()); }},
+                                           DamagedIndexMet{
+                                               "CheckAsked", false,
+                                               [](NetworkStore& store) { return store.CheckNodeIndexes(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStaysAsItWas)
 {
@@ -732,8 +822,8 @@ TEST(NetworkStoreOpenWithoutCreating, AMissingOrEmptyFileReadsAsANewStoreAndStay
 
         ASSERT_TRUE(opening) << opening.Error();
         auto store = std::move(*opening);
-        EXPECT_EQ(store->HostAddress(), HostLonAddress{});
-        EXPECT_EQ(store->Nodes(), std::vector<CommissionedNode>{});
+        EXPECT_EQ(Valued(store->HostAddress()), HostLonAddress{});
+        EXPECT_EQ(Valued(store->Nodes()), std::vector<CommissionedNode>{});
         store.reset();
         EXPECT_EQ(std::filesystem::exists(path), path == folder.File("empty.db")) << path;
         EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
@@ -758,13 +848,13 @@ void PrintTo(const NvConfigChange& c, std::ostream* out) { *out << c.name; }
 void Forget(NetworkStore& store, const std::string& name)
 {
     const auto removed = store.RemoveNode(name);
-    EXPECT_EQ(removed.outcome, Outcome::Done) << removed.why;
+    EXPECT_TRUE(removed) << removed.Error();
 }
 
 void Record(NetworkStore& store, const CommissionedNode& node)
 {
     const auto added = store.AddNode(node);
-    EXPECT_EQ(added.outcome, Outcome::Done) << added.why;
+    EXPECT_TRUE(added) << added.Error();
 }
 
 class NetworkStoreKeepsNvConfig : public NetworkStoreTest, public ::testing::WithParamInterface<NvConfigChange> {};
@@ -808,14 +898,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      false}),
     [](const ::testing::TestParamInfo<NvConfigChange>& info) { return info.param.name; });
 
-// A store written before the answers were kept: it reads as before, forgets nodes, and the
-// first answer kept brings the table.
+// A store written before the answers were kept: it reads as before, forgets nodes, and keeps
+// the first answer.
 TEST_F(NetworkStoreTest, StoreWithoutNvConfigTableKeepsTheFirstAnswer)
 {
     Add(Node("Office", 1, 1, 10));
     Add(Node("Hall", 2, 1, 11));
     m_store.reset();
-    RunSql(Path(), "DROP TABLE nv_configs");
+    MakeUnversioned(Path(), "DROP TABLE nv_configs");
     auto opening = NetworkStore::Open(Path());
     ASSERT_TRUE(opening) << opening.Error();
     m_store = std::move(*opening);

@@ -35,15 +35,15 @@ public:
         store = opening ? std::move(*opening) : nullptr;
         host.subnet = subnet;
         const auto changed = store->SetHostAddress(host);
-        EXPECT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
+        EXPECT_TRUE(changed) << changed.Error();
     }
 
     std::map<lon::NeuronId, CommissionedNode> Nodes()
     {
         std::map<lon::NeuronId, CommissionedNode> byNeuronId;
         const auto nodes = store->Nodes();
-        EXPECT_TRUE(nodes) << store->LastError();
-        for (const CommissionedNode& node : nodes.value_or(std::vector<CommissionedNode>{}))
+        EXPECT_TRUE(nodes) << nodes.Error();
+        for (const CommissionedNode& node : nodes ? *nodes : std::vector<CommissionedNode>{})
             byNeuronId.emplace(node.neuronId, node);
         return byNeuronId;
     }
@@ -192,7 +192,7 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
     TestStore store(row.subnet);
     CommissionedNode kept{"Room", NeuronIdOf(row.subnet, 0), kProgramId, row.subnet, 10, CommissionState::Unconfirmed};
     const auto added = store.store->AddNode(kept);
-    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+    ASSERT_TRUE(added) << added.Error();
     auto options = UnconfiguredSeededBySubnet(row.subnet, 1);
     if (row.tookTheAddress) {
         options.stateFile = store.Folder() + "/state";
@@ -227,7 +227,7 @@ TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)
     TestStore store(1);
     const CommissionedNode kept{"Room", NeuronIdOf(1, 0), kProgramId, 1, 10, CommissionState::Unconfirmed};
     const auto added = store.store->AddNode(kept);
-    ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+    ASSERT_TRUE(added) << added.Error();
     struct Row {
         NodeCommissioner::Request request;
         const char* error;
@@ -258,10 +258,10 @@ TEST(NodeCommissionerPlan, AFullSubnetHandsOnToTheNextOneWithRoom)
         const CommissionedNode full{"room-" + std::to_string(node), NeuronIdOf(1, node), kProgramId, 1, node,
                                     CommissionState::Commissioned};
         const auto added = store.store->AddNode(full);
-        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+        ASSERT_TRUE(added) << added.Error();
     }
     const auto next = store.store->AddNode({"next", NeuronIdOf(2, 0), kProgramId, 2, 1, CommissionState::Commissioned});
-    ASSERT_EQ(next.outcome, NetworkStore::Outcome::Done) << next.why;
+    ASSERT_TRUE(next) << next.Error();
 
     NodeCommissioner handedOn(*store.store, store.host);
     const auto handedOnPlan = handedOn.Plan({"Hall", NeuronIdOf(3, 0), std::nullopt, std::nullopt, std::nullopt});

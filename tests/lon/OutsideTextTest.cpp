@@ -319,11 +319,10 @@ const PrintingCommand kCommands[] = {
      Needs::ServedNode},
     {"RegistryListing",
      [](OutsideTextFiles& f, const std::string& text) {
-         std::string error;
-         auto store = RegistryStore::Open(f.Folder() + "/registry.db", error);
-         EXPECT_TRUE(store) << error;
+         auto store = RegistryStore::Open(f.Folder() + "/registry.db");
+         EXPECT_TRUE(store) << store.Error();
          if (store) {
-             EXPECT_EQ(store->SetValue("Outside." + text, text, text, true), ERROR_SUCCESS);
+             EXPECT_EQ((*store)->SetValue("Outside." + text, text, text, true), ERROR_SUCCESS);
          }
          return CommandWords{"registry"};
      }},

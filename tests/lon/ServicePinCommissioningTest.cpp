@@ -84,8 +84,9 @@ TEST_P(ServicePinCommissioningOnAFakeNetwork, TakesFreshConfirmedPinsAndGivesThe
 
     EXPECT_THAT(out.str() + err.str() + questions, HasSubstr(c.said)) << out.str() << err.str() << questions;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
-        std::optional<CommissionedNode> node;
-        ASSERT_TRUE((*opened)->FindNode(c.names[i], node));
+        const auto lookedUp = (*opened)->FindNode(c.names[i]);
+        ASSERT_TRUE(lookedUp) << lookedUp.Error();
+        const std::optional<CommissionedNode>& node = *lookedUp;
         ASSERT_TRUE(node) << c.names[i];
         EXPECT_EQ(node->neuronId, DeviceId(c.commissioned[i])) << c.names[i];
     }

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(store);
         CommissionedNode record{"room", kRoom, *ProgramId::Parse("945A52335F36622E"), kSubnet, kNode};
         const auto added = store->AddNode(record);
-        ASSERT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+        ASSERT_TRUE(added) << added.Error();
         const auto commissioning = Client(nullptr);
         ASSERT_EQ(commissioning->UpdateDomain(kRoom, LonAddress{Domain::Loopback(), kSubnet, kNode}), LonResult::Ok);
         ASSERT_EQ(commissioning->SetNodeMode(kRoom, NodeMode::ChangeState, kStateConfigured), LonResult::Ok);

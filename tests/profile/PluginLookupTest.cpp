@@ -4,6 +4,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/OpenedStore.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,8 @@ constexpr const char* kServerKey = "CLSID\\{0B3C5E2A-1D4F-4A6B-9C8D-7E6F5A4B3C2D
 // A registry that names modulePath as the plug-in for kProgramId.
 void RegistryNaming(const std::string& path, const std::string& modulePath)
 {
-    std::string error;
-    auto store = RegistryStore::Open(path, error);
-    ASSERT_TRUE(store) << error;
+    auto store = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(store);
     ASSERT_EQ(store->SetValue(kProgramIdKey, "", kProgramId, true), ERROR_SUCCESS);
     ASSERT_EQ(store->SetValue(kServerKey, "", modulePath, true), ERROR_SUCCESS);
 }
@@ -34,8 +34,10 @@ TEST(PluginLookup, ThreadsFindThePlugInAndLeaveTheCurrentRegistryAsItWas)
     const std::string other = folder.File("other.db");
     RegistryNaming(users, "/opt/zr3/ZR3_6a.so");
     RegistryNaming(other, "/elsewhere/other.so");
-    std::string error;
-    ASSERT_TRUE(OpenCurrentRegistryReadOnly(other, error)) << error;
+    {
+        const auto opened = OpenCurrentRegistryReadOnly(other);
+        ASSERT_TRUE(opened) << opened.Error();
+    }
 
     HostOptions options;
     options.registry = users;

@@ -130,7 +130,7 @@ protected:
         auto store = NetworkStore::Open(m_options.network);
         HostLonAddress host;
         host.subnet = kSubnet;
-        EXPECT_TRUE((*store)->SetHostAddress(host).Done());
+        EXPECT_TRUE((*store)->SetHostAddress(host));
         lon::SimulatorOptions simulator;
         simulator.firstIp = lon::Ipv4{{127, 0, kSubnet, 100}};
         simulator.count = 3;
@@ -258,7 +258,7 @@ TEST_F(NetworkWindowOnLoopback, ARefreshFindsEveryNodeThatDoesNotAnswerAndTheOne
             gone.neuronId.bytes = {0x05, 0x33, 0x00, 0x00, 0x0F, i};
             gone.subnet = kSubnet;
             gone.node = 20 + i;
-            ASSERT_TRUE((*store)->AddNode(gone).Done());
+            ASSERT_TRUE((*store)->AddNode(gone));
         }
     }
     window.LoadNodes();

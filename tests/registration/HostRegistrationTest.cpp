@@ -46,17 +46,18 @@ protected:
     // The module path a store records for the plug-in's class.
     static std::optional<std::string> RecordedModule(const std::string& store)
     {
-        std::string error;
-        if (!OpenCurrentRegistry(store, error))
-            return "cannot open " + store + ": " + error;
+        if (const auto opened = OpenCurrentRegistry(store); !opened)
+            return "cannot open " + store + ": " + opened.Error();
         auto path = ReadDefaultValue(ClassKey() + "\\InprocServer32");
         CloseCurrentRegistry();
         return path;
     }
     static void RecordModule(const std::string& store, const std::string& modulePath)
     {
-        std::string error;
-        ASSERT_TRUE(OpenCurrentRegistry(store, error)) << error;
+        {
+            const auto opened = OpenCurrentRegistry(store);
+            ASSERT_TRUE(opened) << opened.Error();
+        }
         ASSERT_EQ(WriteDefaultValue(ClassKey() + "\\InprocServer32", modulePath), ERROR_SUCCESS);
         CloseCurrentRegistry();
     }
@@ -85,8 +86,10 @@ TEST_F(HostRegistration, RegisterLetsRunFindTheModuleAndUnregisterTakesItAway)
 
 TEST_F(HostRegistration, AnOddlyLongClassKeyDoesNotHideTheRegisteredModule)
 {
-    std::string error;
-    ASSERT_TRUE(OpenCurrentRegistry(RegistryFile(), error)) << error;
+    {
+        const auto opened = OpenCurrentRegistry(RegistryFile());
+        ASSERT_TRUE(opened) << opened.Error();
+    }
     ASSERT_EQ(WriteDefaultValue("CLSID\\" + std::string(300, 'A'), "long"), ERROR_SUCCESS);
     CloseCurrentRegistry();
     ASSERT_EQ(Host({"register", ZR3_MODULE_PATH}).exitStatus, 0);

@@ -14,8 +14,10 @@ protected:
     std::string ListingOfOneRegistration()
     {
         CloseCurrentRegistry();
-        std::string error;
-        EXPECT_TRUE(OpenCurrentRegistry(m_folder.File("reference.db"), error)) << error;
+        {
+            const auto opened = OpenCurrentRegistry(m_folder.File("reference.db"));
+            EXPECT_TRUE(opened) << opened.Error();
+        }
         EXPECT_EQ(m_module.Register(), S_OK);
         const std::string listing = RegistryListing();
         CloseCurrentRegistry();
@@ -27,10 +29,7 @@ protected:
     {
         CloseCurrentRegistry();
         const std::string path = RegistryFile();
-        return InChild([path, work] {
-            std::string error;
-            return OpenCurrentRegistry(path, error) && work();
-        });
+        return InChild([path, work] { return OpenCurrentRegistry(path) && work(); });
     }
 };
 

@@ -24,8 +24,7 @@ pid_t InChild(const std::string& path, Work work)
 {
     const pid_t child = fork();
     if (child == 0) {
-        std::string error;
-        const bool ok = OpenCurrentRegistry(path, error) && work();
+        const bool ok = OpenCurrentRegistry(path) && work();
         _exit(ok ? 0 : 1);
     }
     return child;
@@ -73,8 +72,10 @@ TEST(RegistryProcesses, TwoWritersAtOnceBothSucceed)
 
     EXPECT_EQ(ExitStatusOf(first), 0);
     EXPECT_EQ(ExitStatusOf(second), 0);
-    std::string error;
-    ASSERT_TRUE(OpenCurrentRegistry(path, error)) << error;
+    {
+        const auto opened = OpenCurrentRegistry(path);
+        ASSERT_TRUE(opened) << opened.Error();
+    }
     for (int writer : {1, 2})
         for (int i = 0; i < kWritesPerWriter; ++i)
             ASSERT_EQ(ReadDefaultValue(ValuePath(writer, i)), std::to_string(writer * 1000 + i)) << writer << " " << i;
@@ -85,8 +86,10 @@ TEST(RegistryProcesses, WriterKilledInsideATransactionLeavesNoneOfItsKeys)
 {
     TempFolder folder;
     const std::string path = folder.File("registry.db");
-    std::string error;
-    ASSERT_TRUE(OpenCurrentRegistry(path, error)) << error;
+    {
+        const auto opened = OpenCurrentRegistry(path);
+        ASSERT_TRUE(opened) << opened.Error();
+    }
     ASSERT_EQ(WriteDefaultValue("CLSID\\{Before}", "kept"), ERROR_SUCCESS);
     CloseCurrentRegistry();
 
@@ -106,7 +109,10 @@ TEST(RegistryProcesses, WriterKilledInsideATransactionLeavesNoneOfItsKeys)
     });
 
     ASSERT_EQ(ExitStatusOf(child), 128 + SIGKILL);
-    ASSERT_TRUE(OpenCurrentRegistry(path, error)) << error;
+    {
+        const auto opened = OpenCurrentRegistry(path);
+        ASSERT_TRUE(opened) << opened.Error();
+    }
     EXPECT_EQ(ReadSubKeyNames("CLSID"), std::vector<std::string>{"{Before}"});
     EXPECT_EQ(ReadDefaultValue("CLSID\\{Before}"), "kept");
     EXPECT_EQ(WriteDefaultValue("CLSID\\{After}", "written"), ERROR_SUCCESS);

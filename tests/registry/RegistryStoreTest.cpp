@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryPaths.h"
 #include "tests/registry/CraftedRegistry.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/OpenedStore.h"
 #include "tests/support/PrintedValue.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UnusableFile.h"
@@ -26,11 +27,10 @@ TEST(RegistryStoreOpen, NewFileIsPrivateAndSoAreTheFoldersCreatedForIt)
 {
     TempFolder folder;
     const std::string path = folder.File("data/zr3-host/registry.db");
-    std::string error;
 
-    auto store = RegistryStore::Open(path, error);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store);
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(Mode(folder.File("data")), 0700u);
     EXPECT_EQ(Mode(folder.File("data/zr3-host")), 0700u);
@@ -42,11 +42,10 @@ TEST(RegistryStoreOpen, EmptyFileBecomesARegistry)
     TempFolder folder;
     const std::string path = folder.File("registry.db");
     WriteFile(path, "");
-    std::string error;
 
-    auto store = RegistryStore::Open(path, error);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store);
     EXPECT_EQ(store->SetValue("A", "", "x", true), ERROR_SUCCESS);
 }
 
@@ -54,15 +53,14 @@ TEST(RegistryStoreOpen, ReopenedRegistryKeepsItsKeysAndValues)
 {
     TempFolder folder;
     const std::string path = folder.File("registry.db");
-    std::string error;
-    auto first = RegistryStore::Open(path, error);
-    ASSERT_TRUE(first) << error;
+    auto first = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(first);
     ASSERT_EQ(first->SetValue("A\\B", "name", "value", true), ERROR_SUCCESS);
     first.reset();
 
-    auto store = RegistryStore::Open(path, error);
+    auto store = OpenedStore(RegistryStore::Open(path));
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store);
     std::optional<std::string> data;
     EXPECT_EQ(store->QueryValue("a\\b", "NAME", data), ERROR_SUCCESS);
     EXPECT_EQ(data, "value");
@@ -76,11 +74,12 @@ TEST_P(RegistryStoreRefuses, FileThatIsNotARegistryAndLeavesItUnchanged)
     const std::string path = folder.File("registry.db");
     GetParam().make(path);
     const std::string before = FileBytes(path);
-    std::string error;
 
-    auto store = RegistryStore::Open(path, error, kOtherFile);
+    auto store = RegistryStore::Open(path, kOtherFile);
 
-    EXPECT_FALSE(store);
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.Kind(), ErrorKind::DamagedStore);
+    const std::string& error = store.Error();
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
     EXPECT_NE(error.find(kOtherFile), std::string::npos) << error;
@@ -109,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "INSERT INTO meta VALUES('format', 'zr3-registry 2');");
                      },
                      "\"zr3-registry 2\""},
+        UnusableFile{"RegistryMarkedByAnotherProgram",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(RegistryStore::Open(p));
+                         RunSql(p, "PRAGMA application_id = -1;");
+                     },
+                     "belongs to another program (SQLite application id 0xFFFFFFFF)"},
         UnusableFile{"RegistryWithoutItsTables",
                      [](const std::string& p) {
                          RunSql(p,
@@ -123,20 +128,22 @@ TEST(RegistryStoreOpen, FolderInsteadOfAFileIsNamedInTheError)
     TempFolder folder;
     const std::string path = folder.File("registry.db");
     std::filesystem::create_directory(path);
-    std::string error;
 
-    EXPECT_FALSE(RegistryStore::Open(path, error));
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    const auto store = RegistryStore::Open(path);
+    ASSERT_FALSE(store);
+    EXPECT_NE(store.Error().find("'" + path + "'"), std::string::npos) << store.Error();
 }
 
 TEST(RegistryStoreOpen, FailedOpenKeepsTheCurrentRegistry)
 {
     TempFolder folder;
-    std::string error;
-    ASSERT_TRUE(OpenCurrentRegistry(folder.File("good.db"), error)) << error;
+    {
+        const auto opened = OpenCurrentRegistry(folder.File("good.db"));
+        ASSERT_TRUE(opened) << opened.Error();
+    }
     WriteFile(folder.File("bad.db"), "not a registry");
 
-    EXPECT_FALSE(OpenCurrentRegistry(folder.File("bad.db"), error));
+    EXPECT_FALSE(OpenCurrentRegistry(folder.File("bad.db")));
 
     EXPECT_EQ(CurrentRegistryPath(), folder.File("good.db"));
     EXPECT_EQ(WriteDefaultValue("A", "still writable"), ERROR_SUCCESS);
@@ -147,17 +154,16 @@ TEST(RegistryStoreOpenReadOnly, ReadsTheKeysAndRefusesEveryWriteLeavingTheFileUn
 {
     TempFolder folder;
     const std::string path = folder.File("registry.db");
-    std::string error;
     {
-        auto writer = RegistryStore::Open(path, error);
-        ASSERT_TRUE(writer) << error;
+        auto writer = OpenedStore(RegistryStore::Open(path));
+        ASSERT_TRUE(writer);
         ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
     }
     const std::string before = FileBytes(path);
 
-    auto store = RegistryStore::OpenReadOnly(path, error);
+    auto store = OpenedStore(RegistryStore::OpenReadOnly(path));
 
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store);
     std::optional<std::string> value;
     EXPECT_EQ(store->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "module.so");
@@ -166,6 +172,35 @@ TEST(RegistryStoreOpenReadOnly, ReadsTheKeysAndRefusesEveryWriteLeavingTheFileUn
     EXPECT_EQ(store->DeleteTree("CLSID"), ERROR_ACCESS_DENIED);
     store.reset();
     EXPECT_EQ(FileBytes(path), before);
+}
+
+// A registry written before registries had versions (no application id, version 0): a reader
+// leaves it as it is, a writer marks it once.
+TEST(RegistryStoreOpen, UnversionedRegistryIsReadAsItIsAndMarkedByAWriter)
+{
+    TempFolder folder;
+    const std::string path = folder.File("registry.db");
+    {
+        auto writer = OpenedStore(RegistryStore::Open(path));
+        ASSERT_TRUE(writer);
+        ASSERT_EQ(writer->SetValue("CLSID\\{A}", "", "module.so", true), ERROR_SUCCESS);
+    }
+    RunSql(path, "PRAGMA user_version = 0; PRAGMA application_id = 0;");
+    const std::string before = FileBytes(path);
+    std::optional<std::string> value;
+
+    auto reader = OpenedStore(RegistryStore::OpenReadOnly(path));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
+    reader.reset();
+    EXPECT_EQ(FileBytes(path), before);
+
+    auto writer = OpenedStore(RegistryStore::Open(path));
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(SqlNumber(path, "PRAGMA user_version"), 1);
+    EXPECT_EQ(SqlNumber(path, "PRAGMA application_id"), 0x7A523352);
+    EXPECT_EQ(writer->QueryValue("CLSID\\{A}", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "module.so");
 }
 
 class RegistryStoreOpenReadOnlyRefuses : public ::testing::TestWithParam<const char*> {};
@@ -177,11 +212,11 @@ TEST_P(RegistryStoreOpenReadOnlyRefuses, AFileThatIsNoRegistryAndCreatesNothing)
     const std::string content = GetParam();
     if (content != "missing")
         WriteFile(path, content);
-    std::string error;
 
-    EXPECT_FALSE(RegistryStore::OpenReadOnly(path, error));
+    const auto store = RegistryStore::OpenReadOnly(path);
 
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    ASSERT_FALSE(store);
+    EXPECT_NE(store.Error().find("'" + path + "'"), std::string::npos) << store.Error();
     if (content == "missing")
         EXPECT_FALSE(std::filesystem::exists(path));
     else
@@ -196,12 +231,12 @@ TEST(RegistryStoreOpen, APathThatLooksLikeAUriIsAPlainRelativePath)
     TempFolder folder;
     const std::string before = std::filesystem::current_path().string();
     std::filesystem::current_path(folder.Path());
-    std::string error;
 
-    auto store = RegistryStore::Open("file:" + folder.File("uri.db"), error);
+    auto opening = RegistryStore::Open("file:" + folder.File("uri.db"));
 
     std::filesystem::current_path(before);
-    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(opening) << opening.Error();
+    auto store = std::move(*opening);
     EXPECT_EQ(store->SetValue("A", "", "x", true), ERROR_SUCCESS);
     store.reset();
     EXPECT_FALSE(std::filesystem::exists(folder.File("uri.db")));
@@ -212,9 +247,8 @@ class RegistryStoreFailure : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        m_store = RegistryStore::Open(m_path, error);
-        ASSERT_TRUE(m_store) << error;
+        m_store = OpenedStore(RegistryStore::Open(m_path));
+        ASSERT_TRUE(m_store);
         ASSERT_EQ(m_store->SetValue("CLSID\\{A}", "", "kept", true), ERROR_SUCCESS);
     }
     void TearDown() override { RegistryStore::SetLockWait(0); }
@@ -227,9 +261,8 @@ protected:
 TEST_F(RegistryStoreFailure, WhileAnotherProcessHoldsTheLockSaysSoAndHowLongItWaited)
 {
     RegistryStore::SetLockWait(50);
-    std::string error;
-    m_store = RegistryStore::Open(m_path, error);
-    ASSERT_TRUE(m_store) << error;
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -249,9 +282,8 @@ TEST_F(RegistryStoreFailure, OnADamagedTableOfKeysSaysTheFileIsDamaged)
 {
     m_store.reset();
     DamageKeyTable(m_path);
-    std::string error;
-    m_store = RegistryStore::Open(m_path, error, kOtherFile);
-    ASSERT_TRUE(m_store) << error;
+    m_store = OpenedStore(RegistryStore::Open(m_path, kOtherFile));
+    ASSERT_TRUE(m_store);
     std::string listing = "stale";
 
     EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
@@ -269,9 +301,8 @@ TEST_F(RegistryStoreFailure, AKeyChainDeeperThanAPathMayBeIsDamageNotACrashOrAFl
 {
     m_store.reset();
     AddKeyChain(m_path, 60'000);
-    std::string error;
-    m_store = RegistryStore::Open(m_path, error);
-    ASSERT_TRUE(m_store) << error;
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     std::string listing = "stale";
 
     EXPECT_EQ(m_store->Listing(listing), ERROR_BADDB);
@@ -287,9 +318,8 @@ TEST_F(RegistryStoreFailure, AKeyChainUpToTheLongestPathIsListedWhole)
     m_store.reset();
     constexpr int kDepth = RegistryStore::kMaxKeyPathLength / 2; // "a\a\...\a"
     AddKeyChain(m_path, kDepth);
-    std::string error;
-    m_store = RegistryStore::Open(m_path, error);
-    ASSERT_TRUE(m_store) << error;
+    m_store = OpenedStore(RegistryStore::Open(m_path));
+    ASSERT_TRUE(m_store);
     std::string listing;
 
     ASSERT_EQ(m_store->Listing(listing), ERROR_SUCCESS) << m_store->LastError();

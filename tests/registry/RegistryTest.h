@@ -17,8 +17,10 @@ protected:
 
     void OpenRegistry()
     {
-        std::string error;
-        ASSERT_TRUE(OpenCurrentRegistry(RegistryFile(), error)) << error;
+        {
+            const auto opened = OpenCurrentRegistry(RegistryFile());
+            ASSERT_TRUE(opened) << opened.Error();
+        }
     }
     std::string RegistryFile() const { return m_folder.File("registry.db"); }
 

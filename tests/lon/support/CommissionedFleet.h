@@ -28,7 +28,7 @@ inline lon::SimulatorOptions RecordCommissionedFleet(const std::string& storePat
     HostLonAddress host;
     host.subnet = subnet;
     const auto changed = store->SetHostAddress(host);
-    EXPECT_EQ(changed.outcome, NetworkStore::Outcome::Done) << changed.why;
+    EXPECT_TRUE(changed) << changed.Error();
     lon::SimulatorState::Nodes commissioned;
     for (int i = 0; i < count; ++i) {
         const lon::NeuronId id = NeuronIdOf(subnet, i);
@@ -36,7 +36,7 @@ inline lon::SimulatorOptions RecordCommissionedFleet(const std::string& storePat
         commissioned[id] = {lon::LonAddress{lon::Domain::Loopback(), subnet, nodeNumber}, true, std::nullopt};
         const CommissionedNode record{nameOf(i), id, *lon::ProgramId::Parse("945A52335F36622E"), subnet, nodeNumber};
         const auto added = store->AddNode(record);
-        EXPECT_EQ(added.outcome, NetworkStore::Outcome::Done) << added.why;
+        EXPECT_TRUE(added) << added.Error();
     }
     const auto stateSaved = lon::SimulatorState::Save(statePath, commissioned);
     EXPECT_TRUE(stateSaved) << stateSaved.Error();
