@@ -16,8 +16,9 @@ namespace {
 
 int Usage(const std::string& message)
 {
-    std::cerr << "zr3-host: " << message << "\nTry 'zr3-host help lon key'.\n";
-    return 2;
+    const int status = Failure(Unexpected{message, ErrorKind::Usage});
+    std::cerr << "Try 'zr3-host help lon key'.\n";
+    return status;
 }
 
 // Far more than a key in any of its forms; a longer input is not a key file.

@@ -69,75 +69,63 @@ struct Network {
 // Commands that only look at the store neither create nor initialise it.
 enum class StoreUse { Look, Change };
 
-// Opens the connection on the host's address; false with error set.
-bool ConnectHost(Network& network, std::string& error)
+// Opens the connection on the host's address.
+Expected<void> ConnectHost(Network& network)
 {
-    auto opened = NetworkConnection::Open(network.host);
-    if (!opened) {
-        error = opened.Error();
-        return false;
-    }
-    network.connection = std::move(*opened);
-    return true;
+    network.connection = TRY(NetworkConnection::Open(network.host));
+    return {};
 }
 
-// Joins the broadcast group on the open connection; false with error set.
-bool HearBroadcasts(Network& network, std::string& error)
-{
-    const auto joined = network.connection->JoinBroadcastGroup();
-    if (!joined)
-        error = joined.Error();
-    return joined.HasValue();
-}
+// Joins the broadcast group on the open connection.
+Expected<void> HearBroadcasts(Network& network) { return network.connection->JoinBroadcastGroup(); }
 
-bool OpenNetwork(const HostOptions& options, Network& network, std::string& error, bool connect = true,
-                 StoreUse use = StoreUse::Look)
+Expected<Network> OpenNetwork(const HostOptions& options, bool connect = true, StoreUse use = StoreUse::Look)
 {
-    auto store = use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options);
-    if (!store) {
-        error = store.Error();
-        return false;
-    }
-    network.store = std::move(*store);
+    Network network;
+    network.store = TRY(use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options));
     const auto host = network.store->HostAddress();
-    if (!host) {
-        error = network.store->LastError();
-        return false;
-    }
+    if (!host)
+        return Unexpected{network.store->LastError()};
     network.host = *host;
     network.host.transactions = TransactionSettingsFor(options, host->transactions);
-    if (!connect)
-        return true;
-    return ConnectHost(network, error);
+    if (connect)
+        TRY(ConnectHost(network));
+    return network;
 }
+
+// A commissioned node and where it is reached.
+struct ResolvedNode {
+    CommissionedNode node;
+    lon::NodeAddress address;
+};
 
 // The node of that name and where it is reached.
-bool ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address,
-                 std::string& error)
+Expected<ResolvedNode> ResolveNode(const Network& network, const std::string& name)
 {
-    const auto found = network.store->NamedNode(name);
-    if (!found) {
-        error = found.Error();
-        return false;
-    }
-    node = *found;
+    ResolvedNode resolved{TRY(network.store->NamedNode(name)), {}};
+    const CommissionedNode& node = resolved.node;
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
-    if (!derived) {
-        error = lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + ".";
-        return false;
-    }
-    address = *derived;
-    return true;
+    if (!derived)
+        return Unexpected{lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + "."};
+    resolved.address = *derived;
+    return resolved;
 }
 
-// The store, the named node and a connection, in that order, so that a bad name opens no socket.
-bool OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node, lon::NodeAddress& address,
-                 std::string& error)
+// The store and the named node (for the network's commands on one node)...
+struct NetworkForNode {
+    Network network;
+    ResolvedNode named;
+};
+
+// ...in that order, and then a connection when asked for, so that a bad name opens no socket.
+Expected<NetworkForNode> OpenForNode(const HostOptions& options, bool connect)
 {
-    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
-        return false;
-    return ConnectHost(network, error);
+    NetworkForNode opened{TRY(OpenNetwork(options, false)), {}};
+    opened.named = TRY(ResolveNode(opened.network, options.argument));
+    if (connect)
+        TRY(ConnectHost(opened.network));
+    return opened;
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -222,11 +210,13 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptio
 
 int DiscoverNodes(const HostOptions& options)
 {
-    Network network;
-    std::string error;
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
-    if (!OpenNetwork(options, network, error) || (!to && !HearBroadcasts(network, error)))
-        return Failure(error);
+    auto opened = OpenNetwork(options);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
+    if (const auto heard = to ? Expected<void>() : HearBroadcasts(network); !heard)
+        return Failure(heard.Failure());
     auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
         return a.identity.neuronId < b.identity.neuronId;
@@ -266,22 +256,19 @@ int DiscoverNodes(const HostOptions& options)
 namespace {
 // Which kinds of device a service-pin commission takes: the program ID given, else those with
 // a registered plug-in (looked up once for each program ID heard).
-bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check, std::string& error)
+Expected<ServicePinCommissioning::KindCheck> KindCheckFor(const HostOptions& options)
 {
-    if (options.programId) {
-        check = [wanted = *options.programId](const lon::ProgramId& programId) {
+    if (options.programId)
+        return ServicePinCommissioning::KindCheck([wanted = *options.programId](const lon::ProgramId& programId) {
             return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
-        };
-        return true;
-    }
+        });
     const auto registry = OpenRegistryToRead(options);
-    if (!registry.HasValue()) {
-        error = "cannot tell which plug-ins are registered: " + registry.Error() +
-            " Give --program-id ID to take the devices of one program ID.";
-        return false;
-    }
+    if (!registry.HasValue())
+        return Unexpected{"cannot tell which plug-ins are registered: " + registry.Error() +
+                              " Give --program-id ID to take the devices of one program ID.",
+                          registry.Kind()};
     auto known = std::make_shared<std::map<lon::ProgramId, std::string>>();
-    check = [&options, known](const lon::ProgramId& programId) {
+    return ServicePinCommissioning::KindCheck([&options, known](const lon::ProgramId& programId) {
         auto found = known->find(programId);
         if (found == known->end()) {
             const bool registered = FindPluginInStores(options, programId.Text()).HasValue();
@@ -292,8 +279,7 @@ bool KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck
             found = known->emplace(programId, why).first;
         }
         return found->second;
-    };
-    return true;
+    });
 }
 
 // A line from the terminal on standard input: y or yes (in any case) is a yes; anything else,
@@ -316,8 +302,6 @@ bool AskOnTerminal(const std::string& question, const std::atomic<bool>& stop)
 
 int CommissionByServicePin(const HostOptions& options)
 {
-    Network network;
-    std::string error;
     ServicePinCommissioning::Settings settings;
     if (options.namesFile.empty())
         settings.names.push_back(options.name);
@@ -334,15 +318,23 @@ int CommissionByServicePin(const HostOptions& options)
     // Only the terminal's foreground job may read it: a job in the background would be stopped.
     if (isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp())
         settings.ask = [&stop](const std::string& question) { return AskOnTerminal(question, stop.Flag()); };
-    if (!OpenNetwork(options, network, error, false, StoreUse::Change) || !KindCheckFor(options, settings.kind, error))
-        return Failure(error);
+    auto opened = OpenNetwork(options, false, StoreUse::Change);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
+    auto kind = KindCheckFor(options);
+    if (!kind)
+        return Failure(kind.Failure());
+    settings.kind = std::move(*kind);
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
     if (const auto free = commissioning.NamesFree(); !free)
         return Failure(free.Error());
     // Service pins are broadcasts: only the group hears them.
-    if (!ConnectHost(network, error) || !HearBroadcasts(network, error))
-        return Failure(error);
+    if (const auto connected = ConnectHost(network); !connected)
+        return Failure(connected.Failure());
+    if (const auto heard = HearBroadcasts(network); !heard)
+        return Failure(heard.Failure());
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
 }
 } // namespace
@@ -353,10 +345,10 @@ int CommissionNode(const HostOptions& options)
         return CommissionPlan(options);
     if (options.servicePin)
         return CommissionByServicePin(options);
-    Network network;
-    std::string error;
-    if (!OpenNetwork(options, network, error, false, StoreUse::Change))
-        return Failure(error);
+    auto opened = OpenNetwork(options, false, StoreUse::Change);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     NodeCommissioner commissioner(*network.store, network.host);
     if (const auto planned =
@@ -365,8 +357,10 @@ int CommissionNode(const HostOptions& options)
         return Failure(planned.Error());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
-    if (!ConnectHost(network, error) || (!to && !HearBroadcasts(network, error)))
-        return Failure(error);
+    if (const auto connected = ConnectHost(network); !connected)
+        return Failure(connected.Failure());
+    if (const auto heard = to ? Expected<void>() : HearBroadcasts(network); !heard)
+        return Failure(heard.Failure());
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
         Warn(warning);
@@ -385,15 +379,15 @@ int CommissionNode(const HostOptions& options)
 
 int HostAddressCommand(const HostOptions& options)
 {
-    Network network;
-    std::string error;
     const std::optional<lon::Ipv4> ip = options.ip ? lon::Ipv4::Parse(*options.ip) : std::nullopt;
     // Every later command would fail to send from an address this machine does not have.
     if (const std::string problem = ip ? UnusableIpProblem(*ip) : ""; !problem.empty())
         return Failure("the host's address was not changed: " + problem);
     const bool changing = options.domain || options.subnet || options.nodeNumber || options.ip;
-    if (!OpenNetwork(options, network, error, false, changing ? StoreUse::Change : StoreUse::Look))
-        return Failure(error);
+    auto opened = OpenNetwork(options, false, changing ? StoreUse::Change : StoreUse::Look);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     if (changing) {
         HostLonAddress changed = network.host;
         changed.domain = options.domain.value_or(changed.domain);
@@ -428,10 +422,10 @@ int ForgetNode(const HostOptions& options)
 {
     const auto store = OpenNetworkStore(options);
     if (!store)
-        return Failure(store.Error());
+        return Failure(store.Failure());
     const auto forgotten = ForgetNodeNamed(**store, options.argument);
     if (!forgotten)
-        return Failure(forgotten.Error());
+        return Failure(forgotten.Failure());
     std::cout << *forgotten << "\n";
     return 0;
 }
@@ -449,10 +443,10 @@ int PrintSitePlan(const std::vector<CommissionedNode>& nodes)
 
 int ListNodes(const HostOptions& options)
 {
-    Network network;
-    std::string error;
-    if (!OpenNetwork(options, network, error, options.check && !options.namesOnly))
-        return Failure(error);
+    auto opened = OpenNetwork(options, options.check && !options.namesOnly);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     if (options.check && !network.store->CheckNodeIndexes())
         return Failure(network.store->LastError());
     const auto nodes = network.store->Nodes();
@@ -518,21 +512,15 @@ struct NodePlugin {
     std::optional<PluginNodeVariables> nvs;
 };
 
-bool LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin, std::string& error)
+Expected<NodePlugin> LoadNodePlugin(const HostOptions& options, const CommissionedNode& node)
 {
-    auto module = LoadPluginModule(options, node.programId.Text());
-    if (!module) {
-        error = module.Error();
-        return false;
-    }
-    plugin.module = std::move(*module);
+    NodePlugin plugin;
+    plugin.module = TRY(LoadPluginModule(options, node.programId.Text()));
     auto nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables());
-    if (!nvs) {
-        error = "'" + plugin.module->Path() + "': " + nvs.Error() + ".";
-        return false;
-    }
+    if (!nvs)
+        return Unexpected{"'" + plugin.module->Path() + "': " + nvs.Error() + ".", nvs.Kind()};
     plugin.nvs = std::move(*nvs);
-    return true;
+    return plugin;
 }
 
 // A node name as a word of a command to type: quoted when it holds blanks.
@@ -626,19 +614,18 @@ private:
 
 Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, NetworkConnection* connection)
 {
-    Network network;
-    std::string error;
-    CommissionedNode node;
-    lon::NodeAddress address;
-    if (!OpenNetwork(options, network, error, false) || !ResolveNode(network, options.argument, node, address, error))
-        return Unexpected{error};
+    auto opened = TRY(OpenForNode(options, false));
+    Network& network = opened.network;
+    const CommissionedNode& node = opened.named.node;
+    const lon::NodeAddress& address = opened.named.address;
     // An index works without the node's plug-in; a name and a listing need its NVs.
-    NodePlugin plugin;
-    const bool pluginLoaded = LoadNodePlugin(options, node, plugin, error);
-    if (!pluginLoaded && options.nvIndex < 0)
-        return Unexpected{"the NVs of " + Quoted(node.name) + " have no names here: " + WithoutFullStop(error) +
-                          ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'."};
-    const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
+    const auto plugin = LoadNodePlugin(options, node);
+    if (!plugin && options.nvIndex < 0)
+        return Unexpected{"the NVs of " + Quoted(node.name) +
+                              " have no names here: " + WithoutFullStop(plugin.Error()) +
+                              ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.",
+                          plugin.Kind()};
+    const PluginNodeVariables* nvs = plugin ? &*plugin->nvs : nullptr;
     int index = options.nvIndex;
     if (!options.nvName.empty()) {
         const Zr3NodeVariable* named = nvs->Find(options.nvName);
@@ -650,8 +637,8 @@ Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, 
         return Unexpected{"NV " + std::to_string(index) + " is out of range: " + Quoted(node.name) + " (program ID " +
                           node.programId.Text() + ") has NVs 0 to " + std::to_string(nvs->Count() - 1) +
                           ". Nothing was sent; 'zr3-host nv " + CommandWord(node.name) + "' lists them."};
-    if (connection == nullptr && !ConnectHost(network, error))
-        return Unexpected{error};
+    if (connection == nullptr)
+        TRY(ConnectHost(network));
     lon::LonClient& client = connection != nullptr ? connection->Client() : network.connection->Client();
     const NvConfigOnConnection config(client, network.store.get());
     if (index < 0)
@@ -710,7 +697,7 @@ int NvCommand(const HostOptions& options)
 {
     const auto report = ReportNv(options, std::cerr);
     if (!report)
-        return Failure(report.Error());
+        return Failure(report.Failure());
     if (!report->listing.empty())
         PrintListing(report->Table(), options);
     else
@@ -720,15 +707,12 @@ int NvCommand(const HostOptions& options)
 
 int WinkNode(const HostOptions& options)
 {
-    Network network;
-    std::string error;
-    CommissionedNode node;
-    lon::NodeAddress address;
-    if (!OpenForNode(options, network, node, address, error))
-        return Failure(error);
-    const auto winked = NodeWink::Run(network.connection->Client(), node, address);
+    const auto opened = OpenForNode(options, true);
+    if (!opened)
+        return Failure(opened.Failure());
+    const auto winked = NodeWink::Run(opened->network.connection->Client(), opened->named.node, opened->named.address);
     if (!winked)
-        return Failure(winked.Error());
+        return Failure(winked.Failure());
     std::cout << *winked << "\n";
     return 0;
 }
