@@ -136,7 +136,7 @@ int UnregisterModule(const HostOptions& options) { return UpdateModuleRegistrati
 int PrintRegistry(const HostOptions& options)
 {
     if (const auto opened = OpenRegistryToRead(options); !opened)
-        return Failure(opened.Error());
+        return Failure(opened.Failure());
     std::string listing;
     if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
         return Failure("cannot list the registry: " + RegistryLastError());
@@ -155,7 +155,7 @@ int RunScript(const HostOptions& options)
 
     auto servedNode = ServedNode::ForOptions(options);
     if (!servedNode)
-        return Failure(servedNode.Error());
+        return Failure(servedNode.Failure());
     auto served = std::move(*servedNode);
     const std::string error =
         ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
@@ -163,7 +163,7 @@ int RunScript(const HostOptions& options)
         return Failure(options.argument + ": " + error);
     auto plugin = LoadPluginForNode(options, served->ProgramIdText());
     if (!plugin)
-        return Failure(plugin.Error());
+        return Failure(plugin.Failure());
     PluginModule& module = *plugin->module;
     const CLSID clsid = plugin->clsid;
     if (lon::LonNode* network = served->Network())

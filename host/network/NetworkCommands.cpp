@@ -308,7 +308,7 @@ int CommissionByServicePin(const HostOptions& options)
     else if (auto names = ServicePinCommissioning::ReadNames(options.namesFile))
         settings.names = std::move(*names);
     else
-        return Failure(names.Error());
+        return Failure(names.Failure());
     settings.subnet = options.subnet;
     settings.node = options.nodeNumber;
     settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
@@ -329,7 +329,7 @@ int CommissionByServicePin(const HostOptions& options)
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
     if (const auto free = commissioning.NamesFree(); !free)
-        return Failure(free.Error());
+        return Failure(free.Failure());
     // Service pins are broadcasts: only the group hears them.
     if (const auto connected = ConnectHost(network); !connected)
         return Failure(connected.Failure());
@@ -354,7 +354,7 @@ int CommissionNode(const HostOptions& options)
     if (const auto planned =
             commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to});
         !planned)
-        return Failure(planned.Error());
+        return Failure(planned.Failure());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
     if (const auto connected = ConnectHost(network); !connected)
