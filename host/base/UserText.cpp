@@ -9,10 +9,14 @@ std::string AddressText(int subnet, int node)
     return "subnet " + std::to_string(subnet) + " node " + std::to_string(node);
 }
 
-int Failure(std::ostream& err, const std::string& message)
+int Failure(std::ostream& err, const Unexpected& failure)
 {
-    err << "zr3-host: " << message << "\n";
-    return 1;
+    err << "zr3-host: " << failure.message << "\n";
+    return ExitStatusOf(failure.kind);
 }
+
+int Failure(const Unexpected& failure) { return Failure(std::cerr, failure); }
+
+int Failure(std::ostream& err, const std::string& message) { return Failure(err, Unexpected{message}); }
 
 int Failure(const std::string& message) { return Failure(std::cerr, message); }

@@ -2,6 +2,7 @@
 
 #include "host/base/StandardOutput.h"
 #include "host/base/UserText.h"
+#include "host/base/WholeFile.h"
 #include "host/cli/HostVersion.h"
 #include "host/cli/WindowHostLauncher.h"
 #include "host/hosting/ClientSite.h"
@@ -50,18 +51,12 @@ std::string Hresult(HRESULT hr)
     return text;
 }
 
-std::unique_ptr<PluginModule> LoadSelfRegisteringModule(const std::string& path, std::string& error)
+Expected<std::unique_ptr<PluginModule>> LoadSelfRegisteringModule(const std::string& path)
 {
-    auto loaded = PluginModule::Load(path);
-    if (!loaded) {
-        error = loaded.Error();
-        return nullptr;
-    }
-    auto module = std::move(*loaded);
-    if (!module->Resources() || !HasSelfRegisterMark(module->Resources()->version)) {
-        error = "'" + path + "' is not marked self-registering (OLESelfRegister); it was not registered.";
-        return nullptr;
-    }
+    auto module = TRY(PluginModule::Load(path));
+    if (!module->Resources() || !HasSelfRegisterMark(module->Resources()->version))
+        return Unexpected{"'" + path + "' is not marked self-registering (OLESelfRegister); it was not registered.",
+                          ErrorKind::Refused};
     return module;
 }
 
@@ -82,16 +77,16 @@ void LetControlDraw(IOleObject& control)
 // fails, or this process ends before it is done, the registry stays as it was.
 int UpdateModuleRegistration(const HostOptions& options, bool registering)
 {
-    std::string error;
     const std::string path = options.argument.empty() ? InstalledModulePath() : options.argument;
     if (path.empty())
         return Failure("no MODULE given, and no plug-in module was found beside zr3-host. Give its path: zr3-host " +
                        options.command + " PATH/TO/ZR3_6a.so");
     if (const auto opened = OpenRegistry(options); !opened)
-        return Failure(opened.Error());
-    auto module = LoadSelfRegisteringModule(path, error);
-    if (!module)
-        return Failure(error);
+        return Failure(opened.Failure());
+    auto loaded = LoadSelfRegisteringModule(path);
+    if (!loaded)
+        return Failure(loaded.Failure());
+    const auto module = std::move(*loaded);
     const std::string what = std::string(registering ? "registering" : "unregistering") + " '" + module->Path() + "'";
     RegistryTransaction transaction;
     if (!transaction.Started())
@@ -107,41 +102,6 @@ int UpdateModuleRegistration(const HostOptions& options, bool registering)
     std::cout << (registering ? "registered " : "unregistered ") << module->Path() << (registering ? " in " : " from ")
               << CurrentRegistryPath() << "\n";
     return 0;
-}
-
-// The whole file at path; false with a message when it is not a readable file.
-bool ReadWholeFile(const std::string& path, const std::string& what, std::string& text, std::string& error)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-        error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
-        if (fd >= 0)
-            close(fd);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        close(fd);
-        error = "'" + path + "' is a folder; name the " + what + " file itself.";
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            error = "cannot read the " + what + " '" + path + "': " + std::strerror(errno) + ".";
-            close(fd);
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -176,7 +136,7 @@ int UnregisterModule(const HostOptions& options) { return UpdateModuleRegistrati
 int PrintRegistry(const HostOptions& options)
 {
     if (const auto opened = OpenRegistryToRead(options); !opened)
-        return Failure(opened.Error());
+        return Failure(opened.Failure());
     std::string listing;
     if (CurrentRegistryStore()->Listing(listing) != ERROR_SUCCESS)
         return Failure("cannot list the registry: " + RegistryLastError());
@@ -186,24 +146,24 @@ int PrintRegistry(const HostOptions& options)
 
 int RunScript(const HostOptions& options)
 {
-    std::string text;
-    std::string error;
-    if (!ReadWholeFile(options.argument, "script", text, error))
-        return Failure(error);
-    const ScriptParseResult parsed = ScriptParser::Parse(text);
+    const auto text = ReadWholeFile(options.argument, "script");
+    if (!text)
+        return Failure(text.Failure());
+    const ScriptParseResult parsed = ScriptParser::Parse(*text);
     if (!parsed.Ok())
         return Failure(options.argument + ": " + parsed.error);
 
     auto servedNode = ServedNode::ForOptions(options);
     if (!servedNode)
-        return Failure(servedNode.Error());
+        return Failure(servedNode.Failure());
     auto served = std::move(*servedNode);
-    error = ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
+    const std::string error =
+        ScriptSession::NodeCommandProblem(parsed.commands, served->Simulated() != nullptr, served->Description());
     if (!error.empty())
         return Failure(options.argument + ": " + error);
     auto plugin = LoadPluginForNode(options, served->ProgramIdText());
     if (!plugin)
-        return Failure(plugin.Error());
+        return Failure(plugin.Failure());
     PluginModule& module = *plugin->module;
     const CLSID clsid = plugin->clsid;
     if (lon::LonNode* network = served->Network())
@@ -213,9 +173,9 @@ int RunScript(const HostOptions& options)
     std::ofstream traceFile;
     if (!options.trace.empty()) {
         if (const char* input = InputAt(options.trace, options.argument, *plugin)) {
-            std::cerr << "zr3-host: the trace file '" << options.trace << "' is " << input
-                      << " of this run; name another file for the trace.\n";
-            return 2;
+            return Failure(Unexpected{"the trace file '" + options.trace + "' is " + input +
+                                          " of this run; name another file for the trace.",
+                                      ErrorKind::Usage});
         }
         traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile)
@@ -321,8 +281,9 @@ int RunHostCommandLine(int argc, char** argv)
         return ProfileCommandMain(argc, argv);
     const auto options = ParseHostOptions(argc, argv);
     if (!options) {
-        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
-        return 2;
+        const int status = Failure(options.Failure());
+        std::cerr << UsageHint(CommandNamed(argc, argv));
+        return status;
     }
     const CommandHandler& handler = *FindCommandHandler(options->command);
     return handler.main ? handler.main(argc, argv) : RunHostCommand(*options);

@@ -1,6 +1,7 @@
 #pragma once
-// zr3-host's commands. Each returns the process's exit status: 0 success, 1 failure, 2 bad
-// usage found only once the command looked at its files.
+// zr3-host's commands. Each returns the process's exit status: 0 success; a command that fails
+// ends through Failure (host/base/UserText.h), whose status follows its error's kind: 1, or 2
+// for bad usage found only once the command looked at its files.
 #include "host/options/HostOptions.h"
 
 #include <string>

@@ -16,8 +16,9 @@ namespace {
 
 int Usage(const std::string& message)
 {
-    std::cerr << "zr3-host: " << message << "\nTry 'zr3-host help lon key'.\n";
-    return 2;
+    const int status = Failure(Unexpected{message, ErrorKind::Usage});
+    std::cerr << "Try 'zr3-host help lon key'.\n";
+    return status;
 }
 
 // Far more than a key in any of its forms; a longer input is not a key file.
@@ -55,7 +56,7 @@ int StoreKey(const HostOptions& options, const lon::AuthKey& key, const char* do
 {
     auto opened = OpenNetworkStoreToChange(options);
     if (!opened)
-        return Failure(opened.Error());
+        return Failure(opened.Failure());
     const auto store = std::move(*opened);
     const auto nodes = store->Nodes();
     if (!nodes)
@@ -73,7 +74,7 @@ int ShowKey(const HostOptions& options)
 {
     auto opened = OpenNetworkStore(options);
     if (!opened)
-        return Failure(opened.Error());
+        return Failure(opened.Failure());
     const auto store = std::move(*opened);
     const auto host = store->HostAddress();
     if (!host)
@@ -122,7 +123,7 @@ int PushKey(const HostOptions& options)
         return Usage("'lon key push' needs the nodes to push to: their names, or --all");
     auto opened = NetworkNodeSource::Open(options.network);
     if (!opened)
-        return Failure(opened.Error());
+        return Failure(opened.Failure());
     const auto source = std::move(*opened);
     source->OverrideTransactions(options.timeoutMs, options.retries);
     if (!source->Host().key)
@@ -130,7 +131,7 @@ int PushKey(const HostOptions& options)
                        "or 'zr3-host lon key generate' first.");
     const auto selected = source->Select(options.words, options.all);
     if (!selected)
-        return Failure(selected.Error());
+        return Failure(selected.Failure());
     const std::vector<NodeTarget>& nodes = *selected;
     std::vector<NodeOutcome> outcomes(nodes.size());
     InterruptStop interrupt;
@@ -186,7 +187,7 @@ int DomainKeyCommand(const HostOptions& options)
             return Usage("'lon key set' needs --key-file FILE, the file that holds the key (- reads standard input)");
         const auto key = ReadKey(options.keyFile);
         if (!key)
-            return Failure(key.Error());
+            return Failure(key.Failure());
         return StoreKey(options, *key, "stored");
     }
     if (!options.words.empty() && action != "push")

@@ -79,43 +79,51 @@ Expected<void> ConnectHost(Network& network)
 // Joins the broadcast group on the open connection.
 Expected<void> HearBroadcasts(Network& network) { return network.connection->JoinBroadcastGroup(); }
 
-// The same, unless the commands go to one address (to).
-Expected<void> HearBroadcastsUnlessTo(Network& network, const std::optional<lon::Ipv4>& to)
+Expected<Network> OpenNetwork(const HostOptions& options, bool connect = true, StoreUse use = StoreUse::Look)
 {
-    return to ? Expected<void>() : HearBroadcasts(network);
-}
-
-Expected<void> OpenNetwork(const HostOptions& options, Network& network, bool connect = true,
-                           StoreUse use = StoreUse::Look)
-{
+    Network network;
     network.store = TRY(use == StoreUse::Change ? OpenNetworkStoreToChange(options) : OpenNetworkStore(options));
     const HostLonAddress host = TRY(network.store->HostAddress());
     network.host = host;
     network.host.transactions = TransactionSettingsFor(options, host.transactions);
-    if (!connect)
-        return {};
-    return ConnectHost(network);
+    if (connect)
+        TRY(ConnectHost(network));
+    return network;
 }
 
+// A commissioned node and where it is reached.
+struct ResolvedNode {
+    CommissionedNode node;
+    lon::NodeAddress address;
+};
+
 // The node of that name and where it is reached.
-Expected<void> ResolveNode(Network& network, const std::string& name, CommissionedNode& node, lon::NodeAddress& address)
+Expected<ResolvedNode> ResolveNode(const Network& network, const std::string& name)
 {
-    node = TRY(network.store->NamedNode(name));
+    ResolvedNode resolved{TRY(network.store->NamedNode(name)), {}};
+    const CommissionedNode& node = resolved.node;
     const auto derived = lon::NodeAddress::Derived(network.host.domain, static_cast<std::uint8_t>(node.subnet),
                                                    static_cast<std::uint8_t>(node.node));
     if (!derived)
         return Unexpected{lon::NodeAddress::NotDerivedText(network.host.domain, Quoted(name)) + "."};
-    address = *derived;
-    return {};
+    resolved.address = *derived;
+    return resolved;
 }
 
-// The store, the named node and a connection, in that order, so that a bad name opens no socket.
-Expected<void> OpenForNode(const HostOptions& options, Network& network, CommissionedNode& node,
-                           lon::NodeAddress& address)
+// The store and the named node (for the network's commands on one node)...
+struct NetworkForNode {
+    Network network;
+    ResolvedNode named;
+};
+
+// ...in that order, and then a connection when asked for, so that a bad name opens no socket.
+Expected<NetworkForNode> OpenForNode(const HostOptions& options, bool connect)
 {
-    TRY(OpenNetwork(options, network, false));
-    TRY(ResolveNode(network, options.argument, node, address));
-    return ConnectHost(network);
+    NetworkForNode opened{TRY(OpenNetwork(options, false)), {}};
+    opened.named = TRY(ResolveNode(opened.network, options.argument));
+    if (connect)
+        TRY(ConnectHost(opened.network));
+    return opened;
 }
 
 std::string NodeText(const CommissionedNode& node, const lon::NodeAddress& address)
@@ -200,12 +208,13 @@ Expected<std::unique_ptr<NetworkStore>> OpenNetworkStoreToChange(const HostOptio
 
 int DiscoverNodes(const HostOptions& options)
 {
-    Network network;
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
-    if (const auto opened = OpenNetwork(options, network); !opened)
-        return Failure(opened.Error());
-    if (const auto heard = HearBroadcastsUnlessTo(network, to); !heard)
-        return Failure(heard.Error());
+    auto opened = OpenNetwork(options);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
+    if (const auto heard = to ? Expected<void>() : HearBroadcasts(network); !heard)
+        return Failure(heard.Failure());
     auto found = network.connection->Client().Discover(lon::Milliseconds{options.listenMs}, to);
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
         return a.identity.neuronId < b.identity.neuronId;
@@ -245,20 +254,19 @@ int DiscoverNodes(const HostOptions& options)
 namespace {
 // Which kinds of device a service-pin commission takes: the program ID given, else those with
 // a registered plug-in (looked up once for each program ID heard).
-Expected<void> KindCheckFor(const HostOptions& options, ServicePinCommissioning::KindCheck& check)
+Expected<ServicePinCommissioning::KindCheck> KindCheckFor(const HostOptions& options)
 {
-    if (options.programId) {
-        check = [wanted = *options.programId](const lon::ProgramId& programId) {
+    if (options.programId)
+        return ServicePinCommissioning::KindCheck([wanted = *options.programId](const lon::ProgramId& programId) {
             return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
-        };
-        return {};
-    }
+        });
     const auto registry = OpenRegistryToRead(options);
     if (!registry.HasValue())
         return Unexpected{"cannot tell which plug-ins are registered: " + registry.Error() +
-                          " Give --program-id ID to take the devices of one program ID."};
+                              " Give --program-id ID to take the devices of one program ID.",
+                          registry.Kind()};
     auto known = std::make_shared<std::map<lon::ProgramId, std::string>>();
-    check = [&options, known](const lon::ProgramId& programId) {
+    return ServicePinCommissioning::KindCheck([&options, known](const lon::ProgramId& programId) {
         auto found = known->find(programId);
         if (found == known->end()) {
             const bool registered = FindPluginInStores(options, programId.Text()).HasValue();
@@ -269,8 +277,7 @@ Expected<void> KindCheckFor(const HostOptions& options, ServicePinCommissioning:
             found = known->emplace(programId, why).first;
         }
         return found->second;
-    };
-    return {};
+    });
 }
 
 // A line from the terminal on standard input: y or yes (in any case) is a yes; anything else,
@@ -293,14 +300,13 @@ bool AskOnTerminal(const std::string& question, const std::atomic<bool>& stop)
 
 int CommissionByServicePin(const HostOptions& options)
 {
-    Network network;
     ServicePinCommissioning::Settings settings;
     if (options.namesFile.empty())
         settings.names.push_back(options.name);
     else if (auto names = ServicePinCommissioning::ReadNames(options.namesFile))
         settings.names = std::move(*names);
     else
-        return Failure(names.Error());
+        return Failure(names.Failure());
     settings.subnet = options.subnet;
     settings.node = options.nodeNumber;
     settings.to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
@@ -310,19 +316,23 @@ int CommissionByServicePin(const HostOptions& options)
     // Only the terminal's foreground job may read it: a job in the background would be stopped.
     if (isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp())
         settings.ask = [&stop](const std::string& question) { return AskOnTerminal(question, stop.Flag()); };
-    if (const auto opened = OpenNetwork(options, network, false, StoreUse::Change); !opened)
-        return Failure(opened.Error());
-    if (const auto kinds = KindCheckFor(options, settings.kind); !kinds)
-        return Failure(kinds.Error());
+    auto opened = OpenNetwork(options, false, StoreUse::Change);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
+    auto kind = KindCheckFor(options);
+    if (!kind)
+        return Failure(kind.Failure());
+    settings.kind = std::move(*kind);
     ServicePinCommissioning commissioning(*network.store, network.host, std::move(settings), std::cout, std::cerr,
                                           isatty(STDOUT_FILENO) == 1);
     if (const auto free = commissioning.NamesFree(); !free)
-        return Failure(free.Error());
+        return Failure(free.Failure());
     // Service pins are broadcasts: only the group hears them.
     if (const auto connected = ConnectHost(network); !connected)
-        return Failure(connected.Error());
+        return Failure(connected.Failure());
     if (const auto heard = HearBroadcasts(network); !heard)
-        return Failure(heard.Error());
+        return Failure(heard.Failure());
     return commissioning.Run(network.connection->Client(), network.connection->Clock(), stop.Flag());
 }
 } // namespace
@@ -333,21 +343,22 @@ int CommissionNode(const HostOptions& options)
         return CommissionPlan(options);
     if (options.servicePin)
         return CommissionByServicePin(options);
-    Network network;
-    if (const auto opened = OpenNetwork(options, network, false, StoreUse::Change); !opened)
-        return Failure(opened.Error());
+    auto opened = OpenNetwork(options, false, StoreUse::Change);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     const auto to = options.to.empty() ? std::nullopt : lon::Ipv4::Parse(options.to);
     NodeCommissioner commissioner(*network.store, network.host);
     if (const auto planned =
             commissioner.Plan({options.name, options.neuronId, options.subnet, options.nodeNumber, to});
         !planned)
-        return Failure(planned.Error());
+        return Failure(planned.Failure());
     if (!commissioner.AddressNote().empty())
         std::cout << commissioner.AddressNote() << "\n";
     if (const auto connected = ConnectHost(network); !connected)
-        return Failure(connected.Error());
-    if (const auto heard = HearBroadcastsUnlessTo(network, to); !heard)
-        return Failure(heard.Error());
+        return Failure(connected.Failure());
+    if (const auto heard = to ? Expected<void>() : HearBroadcasts(network); !heard)
+        return Failure(heard.Failure());
     const auto outcome = commissioner.Commission(network.connection->Client(), network.connection->Clock());
     for (const std::string& warning : outcome.warnings)
         Warn(warning);
@@ -366,15 +377,15 @@ int CommissionNode(const HostOptions& options)
 
 int HostAddressCommand(const HostOptions& options)
 {
-    Network network;
-    std::string error;
     const std::optional<lon::Ipv4> ip = options.ip ? lon::Ipv4::Parse(*options.ip) : std::nullopt;
     // Every later command would fail to send from an address this machine does not have.
     if (const std::string problem = ip ? UnusableIpProblem(*ip) : ""; !problem.empty())
         return Failure("the host's address was not changed: " + problem);
     const bool changing = options.domain || options.subnet || options.nodeNumber || options.ip;
-    if (const auto opened = OpenNetwork(options, network, false, changing ? StoreUse::Change : StoreUse::Look); !opened)
-        return Failure(opened.Error());
+    auto opened = OpenNetwork(options, false, changing ? StoreUse::Change : StoreUse::Look);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     if (changing) {
         HostLonAddress changed = network.host;
         changed.domain = options.domain.value_or(changed.domain);
@@ -407,10 +418,10 @@ int ForgetNode(const HostOptions& options)
 {
     const auto store = OpenNetworkStore(options);
     if (!store)
-        return Failure(store.Error());
+        return Failure(store.Failure());
     const auto forgotten = ForgetNodeNamed(**store, options.argument);
     if (!forgotten)
-        return Failure(forgotten.Error());
+        return Failure(forgotten.Failure());
     std::cout << *forgotten << "\n";
     return 0;
 }
@@ -428,11 +439,12 @@ int PrintSitePlan(const std::vector<CommissionedNode>& nodes)
 
 int ListNodes(const HostOptions& options)
 {
-    Network network;
-    if (const auto opened = OpenNetwork(options, network, options.check && !options.namesOnly); !opened)
-        return Failure(opened.Error());
+    auto opened = OpenNetwork(options, options.check && !options.namesOnly);
+    if (!opened)
+        return Failure(opened.Failure());
+    Network network = std::move(*opened);
     if (const auto checked = options.check ? network.store->CheckNodeIndexes() : Expected<void>(); !checked)
-        return Failure(checked.Error());
+        return Failure(checked.Failure());
     const auto nodes = network.store->Nodes();
     if (!nodes)
         return Failure(nodes.Error());
@@ -496,14 +508,15 @@ struct NodePlugin {
     std::optional<PluginNodeVariables> nvs;
 };
 
-Expected<void> LoadNodePlugin(const HostOptions& options, const CommissionedNode& node, NodePlugin& plugin)
+Expected<NodePlugin> LoadNodePlugin(const HostOptions& options, const CommissionedNode& node)
 {
+    NodePlugin plugin;
     plugin.module = TRY(LoadPluginModule(options, node.programId.Text()));
     auto nvs = PluginNodeVariables::FromDescription(plugin.module->NodeVariables());
     if (!nvs)
-        return Unexpected{"'" + plugin.module->Path() + "': " + nvs.Error() + "."};
+        return Unexpected{"'" + plugin.module->Path() + "': " + nvs.Error() + ".", nvs.Kind()};
     plugin.nvs = std::move(*nvs);
-    return {};
+    return plugin;
 }
 
 // A node name as a word of a command to type: quoted when it holds blanks.
@@ -597,20 +610,18 @@ private:
 
 Expected<NvReport> ReportNv(const HostOptions& options, std::ostream& warnings, NetworkConnection* connection)
 {
-    Network network;
-    CommissionedNode node;
-    lon::NodeAddress address;
-    TRY(OpenNetwork(options, network, false));
-    TRY(ResolveNode(network, options.argument, node, address));
+    auto opened = TRY(OpenForNode(options, false));
+    Network& network = opened.network;
+    const CommissionedNode& node = opened.named.node;
+    const lon::NodeAddress& address = opened.named.address;
     // An index works without the node's plug-in; a name and a listing need its NVs.
-    NodePlugin plugin;
-    const auto loaded = LoadNodePlugin(options, node, plugin);
-    const bool pluginLoaded = loaded.HasValue();
-    if (!pluginLoaded && options.nvIndex < 0)
+    const auto plugin = LoadNodePlugin(options, node);
+    if (!plugin && options.nvIndex < 0)
         return Unexpected{"the NVs of " + Quoted(node.name) +
-                          " have no names here: " + WithoutFullStop(loaded.Error()) +
-                          ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'."};
-    const PluginNodeVariables* nvs = pluginLoaded ? &*plugin.nvs : nullptr;
+                              " have no names here: " + WithoutFullStop(plugin.Error()) +
+                              ". Or give an NV index: 'zr3-host nv " + CommandWord(node.name) + " INDEX'.",
+                          plugin.Kind()};
+    const PluginNodeVariables* nvs = plugin ? &*plugin->nvs : nullptr;
     int index = options.nvIndex;
     if (!options.nvName.empty()) {
         const Zr3NodeVariable* named = nvs->Find(options.nvName);
@@ -682,7 +693,7 @@ int NvCommand(const HostOptions& options)
 {
     const auto report = ReportNv(options, std::cerr);
     if (!report)
-        return Failure(report.Error());
+        return Failure(report.Failure());
     if (!report->listing.empty())
         PrintListing(report->Table(), options);
     else
@@ -692,14 +703,12 @@ int NvCommand(const HostOptions& options)
 
 int WinkNode(const HostOptions& options)
 {
-    Network network;
-    CommissionedNode node;
-    lon::NodeAddress address;
-    if (const auto opened = OpenForNode(options, network, node, address); !opened)
-        return Failure(opened.Error());
-    const auto winked = NodeWink::Run(network.connection->Client(), node, address);
+    const auto opened = OpenForNode(options, true);
+    if (!opened)
+        return Failure(opened.Failure());
+    const auto winked = NodeWink::Run(opened->network.connection->Client(), opened->named.node, opened->named.address);
     if (!winked)
-        return Failure(winked.Error());
+        return Failure(winked.Failure());
     std::cout << *winked << "\n";
     return 0;
 }

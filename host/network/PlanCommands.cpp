@@ -53,7 +53,7 @@ public:
     {
         auto store = m_options.dryRun ? OpenNetworkStore(m_options) : OpenNetworkStoreToChange(m_options);
         if (!store)
-            return Failure(store.Error());
+            return Failure(store.Failure());
         m_store = std::move(*store);
         const auto host = m_store->HostAddress();
         if (!host)
@@ -61,9 +61,9 @@ public:
         m_host = *host;
         m_host.transactions = TransactionSettingsFor(m_options, host->transactions);
         CheckWithStore();
-        std::string error;
-        if (NeedsNetwork() && !Discover(error))
-            return Failure(error);
+        if (NeedsNetwork())
+            if (const auto discovered = Discover(); !discovered)
+                return Failure(discovered.Failure());
         if (!m_problems.empty())
             return RefuseWhole();
         if (m_options.dryRun)
@@ -99,18 +99,10 @@ private:
 
     // Finds the devices the plan commissions afresh; a row whose device does not answer is a
     // problem of the plan.
-    bool Discover(std::string& error)
+    Expected<void> Discover()
     {
-        auto opened = NetworkConnection::Open(m_host);
-        if (!opened) {
-            error = opened.Error();
-            return false;
-        }
-        m_connection = std::move(*opened);
-        if (const auto joined = m_connection->JoinBroadcastGroup(); !joined) {
-            error = joined.Error();
-            return false;
-        }
+        m_connection = TRY(NetworkConnection::Open(m_host));
+        TRY(m_connection->JoinBroadcastGroup());
         std::map<lon::NeuronId, lon::DiscoveredNode> heard;
         for (lon::DiscoveredNode& node :
              m_connection->Client().Discover(lon::Milliseconds{m_options.listenMs}, std::nullopt))
@@ -133,7 +125,7 @@ private:
                                      " answered discovery; check that it is on the network and not commissioned "
                                      "yet, or take the row out.");
         }
-        return true;
+        return {};
     }
 
     int RefuseWhole()

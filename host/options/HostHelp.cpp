@@ -2,6 +2,7 @@
 
 #include "host/base/CommandLineParser.h"
 #include "host/base/NearestWord.h"
+#include "host/base/UserText.h"
 #include "host/options/CommonOptions.h"
 #include "host/options/HostOptions.h"
 #include "host/options/Verbs.h"
@@ -296,9 +297,10 @@ int PrintHelp(const std::string& topic, std::ostream& out, std::ostream& err)
     }
     const CommandHelp* command = FindCommandHelp(topic);
     if (command == nullptr) {
-        err << "zr3-host: no command '" << ShownToken(topic) << "'" << CommandSuggestion(topic) << "\n"
-            << UsageHint("help");
-        return 2;
+        const int status = Failure(
+            err, Unexpected{"no command '" + ShownToken(topic) + "'" + CommandSuggestion(topic), ErrorKind::Usage});
+        err << UsageHint("help");
+        return status;
     }
     out << CommandUsage(*command);
     return 0;

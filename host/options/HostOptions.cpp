@@ -10,10 +10,10 @@ namespace {
 
 class Parser {
 public:
-    Parser(HostOptions& options, std::string& error) : m_options(options), m_error(error) {}
+    explicit Parser(HostOptions& options) : m_options(options) {}
 
-    // One step of the command's words; false, with the error set, when it is bad usage.
-    bool Take(const CommandLineParser::Step& step, const CommandHelp& syntax, const CommandLineParser& words)
+    // One step of the command's words; a failure of kind Usage when it is bad usage.
+    Expected<void> Take(const CommandLineParser::Step& step, const CommandHelp& syntax, const CommandLineParser& words)
     {
         using Kind = CommandLineParser::Kind;
         const std::string& command = m_options.command;
@@ -33,55 +33,46 @@ public:
         case Kind::ValueOfSwitch:
         case Kind::Repeated: return Fail(UsageProblemOf(step, command, words));
         case Kind::Option: break;
-        case Kind::End: return true;
+        case Kind::End: return {};
         }
         const OptionTarget& target = step.option->target;
         if (step.option->TakesValue() && step.value.empty() && !target.TakesEmpty())
             return Fail("'" + step.word + "' needs a value, not an empty text");
-        return target.Take(m_options, step.value) || Bad(step.word, target.NeedsFor(step.value));
+        if (!target.Take(m_options, step.value))
+            return Fail("'" + step.word + "' needs " + target.NeedsFor(step.value));
+        return {};
     }
 
     // The word of the index-th argument; the last one declared takes every further word.
-    bool Positional(const CommandHelp& syntax, std::size_t index, const std::string& word)
+    Expected<void> Positional(const CommandHelp& syntax, std::size_t index, const std::string& word)
     {
         const CommandLineArgument& argument = syntax.arguments[std::min(index, syntax.arguments.size() - 1)];
-        return argument.target.Take(m_options, word) || Fail(argument.target.NeedsFor(word));
+        if (!argument.target.Take(m_options, word))
+            return Fail(argument.target.NeedsFor(word));
+        return {};
     }
 
 private:
-    bool Bad(const std::string& option, const std::string& what) { return Fail("'" + option + "' needs " + what); }
-
-    bool Fail(const std::string& message)
-    {
-        m_error = message;
-        return false;
-    }
+    static Unexpected Fail(const std::string& message) { return Unexpected{message, ErrorKind::Usage}; }
 
     HostOptions& m_options;
-    std::string& m_error;
 };
 
 // The command starting at argv[next]; next moves past its words.
-const CommandHelp* FindCommand(int argc, char** argv, int& next, std::string& error)
+Expected<const CommandHelp*> FindCommand(int argc, char** argv, int& next)
 {
-    if (next >= argc) {
-        error = "no command given";
-        return nullptr;
-    }
+    if (next >= argc)
+        return Unexpected{"no command given", ErrorKind::Usage};
     std::string name = argv[next++];
     if (name == "lon") {
-        if (next >= argc) {
-            error = "'lon' needs one of: " + CommandsOfGroupText("lon");
-            return nullptr;
-        }
+        if (next >= argc)
+            return Unexpected{"'lon' needs one of: " + CommandsOfGroupText("lon"), ErrorKind::Usage};
         name += std::string(" ") + argv[next++];
     }
     // help is answered before parsing, the profile commands have a parser of their own.
     const CommandHelp* command = FindCommandHelp(name);
-    if (command == nullptr || command->profileCommand || name == "help") {
-        error = "unknown command '" + ShownToken(name) + "'" + CommandSuggestion(name);
-        return nullptr;
-    }
+    if (command == nullptr || command->profileCommand || name == "help")
+        return Unexpected{"unknown command '" + ShownToken(name) + "'" + CommandSuggestion(name), ErrorKind::Usage};
     return command;
 }
 
@@ -109,7 +100,7 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
 {
     if (const auto request = FindHelpRequest(argc, argv)) {
         if (!request->problem.empty())
-            return Unexpected{request->problem};
+            return Unexpected{request->problem, ErrorKind::Usage};
         HostOptions answer;
         answer.command = request->version ? "version" : "help";
         answer.argument = request->topic;
@@ -118,23 +109,20 @@ Expected<HostOptions> ParseHostOptions(int argc, char** argv)
         return answer;
     }
     HostOptions options;
-    std::string error;
-    Parser parser(options, error);
+    Parser parser(options);
     // The common options may also come before the command.
     int i = CommandStart(argc, argv);
     std::vector<std::string> given(argv + 1, argv + i);
-    const CommandHelp* syntax = FindCommand(argc, argv, i, error);
-    if (!syntax)
-        return Unexpected{error};
+    const CommandHelp* syntax = TRY(FindCommand(argc, argv, i));
     options.command = syntax->name;
     given.insert(given.end(), argv + i, argv + argc);
     CommandLineParser words(std::move(given), {&syntax->options, &HostCommonOptions()}, MostArguments(*syntax));
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
-        if (!parser.Take(step, *syntax, words))
-            return Unexpected{error};
+        TRY(parser.Take(step, *syntax, words));
     if (words.ArgumentCount() < RequiredCount(*syntax))
-        return Unexpected{"'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()].name};
+        return Unexpected{"'" + options.command + "' needs " + syntax->arguments[words.ArgumentCount()].name,
+                          ErrorKind::Usage};
     if (const std::string problem = syntax->check.ProblemOf(options); !problem.empty())
-        return Unexpected{problem};
+        return Unexpected{problem, ErrorKind::Usage};
     return options;
 }

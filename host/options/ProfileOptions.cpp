@@ -15,40 +15,37 @@ std::string Named(const ProfileOptions& options)
     return options.command == "log" ? "log" : "profile " + options.command;
 }
 
-// One step of the command's words; false, with the error set, when it is bad usage.
-bool Take(ProfileOptions& options, const CommandHelp& syntax, const CommandLineParser::Step& step,
-          const CommandLineParser& words, std::string& error)
+Unexpected BadUsage(const std::string& message) { return Unexpected{message, ErrorKind::Usage}; }
+
+// One step of the command's words; a failure of kind Usage when it is bad usage.
+Expected<void> Take(ProfileOptions& options, const CommandHelp& syntax, const CommandLineParser::Step& step,
+                    const CommandLineParser& words)
 {
     using Kind = CommandLineParser::Kind;
     switch (step.kind) {
     case Kind::Argument: {
         const OptionTarget& target = syntax.arguments[step.index].target;
-        if (!target.Take(options, step.word)) {
-            error = target.NeedsFor(step.word);
-            return false;
-        }
-        return true;
+        if (!target.Take(options, step.word))
+            return BadUsage(target.NeedsFor(step.word));
+        return {};
     }
     case Kind::ExtraArgument:
-        error = "unexpected '" + ShownToken(step.word) + "' after " + (options.file.empty() ? "the command" : "FILE");
-        return false;
+        return BadUsage("unexpected '" + ShownToken(step.word) + "' after " +
+                        (options.file.empty() ? "the command" : "FILE"));
     case Kind::UnknownOption:
     case Kind::MissingValue:
     case Kind::ValueOfSwitch:
-    case Kind::Repeated: error = UsageProblemOf(step, Named(options), words); return false;
+    case Kind::Repeated: return BadUsage(UsageProblemOf(step, Named(options), words));
     case Kind::Option: break;
-    case Kind::End: return true;
+    case Kind::End: return {};
     }
     const OptionTarget& target = step.option->target;
-    if (step.option->TakesValue() && step.value.empty()) {
-        error = "'" + step.word + "' needs a value, not an empty text";
-        return false;
-    }
-    if (!target.Take(options, step.value)) {
-        error = "'" + step.word + "' needs " + target.NeedsFor(step.value) + ", not '" + ShownToken(step.value) + "'";
-        return false;
-    }
-    return true;
+    if (step.option->TakesValue() && step.value.empty())
+        return BadUsage("'" + step.word + "' needs a value, not an empty text");
+    if (!target.Take(options, step.value))
+        return BadUsage("'" + step.word + "' needs " + target.NeedsFor(step.value) + ", not '" +
+                        ShownToken(step.value) + "'");
+    return {};
 }
 
 } // namespace
@@ -77,9 +74,9 @@ Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
                 options.help = true;
                 return options;
             }
-            return Unexpected{argc <= i ? "'profile' needs save, diff or apply"
-                                        : "unknown profile command '" + ShownToken(argv[i]) + "'" +
-                                      DidYouMean(argv[i], commands)};
+            return BadUsage(argc <= i ? "'profile' needs save, diff or apply"
+                                      : "unknown profile command '" + ShownToken(argv[i]) + "'" +
+                                    DidYouMean(argv[i], commands));
         }
         options.command = argv[i++];
     }
@@ -88,13 +85,11 @@ Expected<ProfileOptions> ParseProfileOptions(int argc, char** argv)
     std::vector<std::string> given(argv + 1, argv + start);
     given.insert(given.end(), argv + i, argv + argc);
     CommandLineParser words(std::move(given), {&syntax.options, &common}, syntax.arguments.size());
-    std::string error;
     for (auto step = words.Next(); step.kind != CommandLineParser::Kind::End; step = words.Next())
-        if (!Take(options, syntax, step, words, error))
-            return Unexpected{error};
+        TRY(Take(options, syntax, step, words));
     if (options.help)
         return options;
     if (const std::string problem = syntax.check.ProblemOf(options); !problem.empty())
-        return Unexpected{problem};
+        return BadUsage(problem);
     return options;
 }

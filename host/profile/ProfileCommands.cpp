@@ -43,15 +43,16 @@ namespace {
 // Enough problems to fix first; a profile of many thousand bad fields must not flood the terminal.
 constexpr std::size_t kShownProblems = 10;
 
-int Refusal(std::ostream& err, const std::string& what, const std::vector<std::string>& problems)
+// What was refused and, a line each below it, why.
+Unexpected Refusal(const std::string& what, const std::vector<std::string>& problems)
 {
-    err << "zr3-host: " << what << ":\n";
+    std::string message = what + ":";
     for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
-        err << "  " << problems[i] << "\n";
+        message += "\n  " + problems[i];
     if (problems.size() > kShownProblems)
-        err << "  and " << problems.size() - kShownProblems << " more problem"
-            << (problems.size() - kShownProblems == 1 ? "" : "s") << " of the same profile, not shown\n";
-    return 1;
+        message += "\n  and " + std::to_string(problems.size() - kShownProblems) + " more problem" +
+            (problems.size() - kShownProblems == 1 ? "" : "s") + " of the same profile, not shown";
+    return Unexpected{message, ErrorKind::Refused};
 }
 
 // The plug-in module for the nodes, and its description of their configuration.
@@ -60,24 +61,18 @@ struct Plugin {
     std::optional<PluginConfiguration> configuration;
 };
 
-bool LoadPlugin(const ProfileOptions& options, const std::string& programId, Plugin& plugin, std::string& error)
+Expected<Plugin> LoadPlugin(const ProfileOptions& options, const std::string& programId)
 {
     HostOptions stores;
     stores.module = options.module;
     stores.registry = options.registry;
-    auto module = LoadPluginModule(stores, programId, " (or give --module MODULE)");
-    if (!module) {
-        error = module.Error();
-        return false;
-    }
-    plugin.module = std::move(*module);
+    Plugin plugin;
+    plugin.module = TRY(LoadPluginModule(stores, programId, " (or give --module MODULE)"));
     auto configuration = PluginConfiguration::FromDescription(plugin.module->Configuration());
-    if (!configuration) {
-        error = "'" + plugin.module->Path() + "': " + configuration.Error();
-        return false;
-    }
+    if (!configuration)
+        return Unexpected{"'" + plugin.module->Path() + "': " + configuration.Error(), configuration.Kind()};
     plugin.configuration = std::move(*configuration);
-    return true;
+    return plugin;
 }
 
 std::vector<std::size_t> NvLengthsOf(const Plugin& plugin)
@@ -86,18 +81,15 @@ std::vector<std::size_t> NvLengthsOf(const Plugin& plugin)
 }
 
 // The node source the options ask for, unless the environment brings its own.
-NodeSource* SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& environment,
-                      std::unique_ptr<NodeSource>& owned, std::string& error)
+Expected<NodeSource*> SourceFor(const ProfileOptions& options, ProfileCommandEnvironment& environment,
+                                std::unique_ptr<NodeSource>& owned)
 {
     if (environment.nodes != nullptr)
         return environment.nodes;
     if (options.simulated)
         owned = std::make_unique<BuiltInNodeSource>();
-    else if (auto opened =
-                 OpenNetworkNodes(options.network, options.timeoutMs, options.retries, environment.connections))
-        owned = std::move(*opened);
     else
-        error = opened.Error();
+        owned = TRY(OpenNetworkNodes(options.network, options.timeoutMs, options.retries, environment.connections));
     return owned.get();
 }
 
@@ -110,26 +102,24 @@ std::string ProgramProblem(const NodeTarget& node, const PluginConfiguration& co
 }
 
 // Writes through a file beside the target, so that a failed save leaves the old profile.
-bool WriteFile(const std::string& path, const std::string& text, std::string& error)
+Expected<void> WriteFile(const std::string& path, const std::string& text)
 {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << text;
         if (!file.flush()) {
-            error = "cannot write the profile '" + path + "'";
             std::remove(temporary.c_str());
-            return false;
+            return Unexpected{"cannot write the profile '" + path + "'"};
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        error = "cannot write the profile '" + path + "': " + ec.message();
         std::remove(temporary.c_str());
-        return false;
+        return Unexpected{"cannot write the profile '" + path + "': " + ec.message()};
     }
-    return true;
+    return {};
 }
 
 // What diff and apply share before any traffic: the profile read and checked against the
@@ -150,54 +140,34 @@ void TakeEachNodeOnce(std::vector<NodeTarget>& nodes)
     std::erase_if(nodes, [&seen](const NodeTarget& node) { return !seen.insert(FoldedNodeName(node.name)).second; });
 }
 
-bool Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
-             const char* nothingDone)
+Expected<void> Prepare(const ProfileOptions& options, ProfileCommandEnvironment& environment, Preparation& preparation,
+                       const char* nothingDone)
 {
     const auto text = WholeFileText(options.file);
-    if (!text) {
-        Failure(environment.err, "cannot read the profile '" + options.file + "'");
-        return false;
-    }
+    if (!text)
+        return Unexpected{"cannot read the profile '" + options.file + "'"};
     ProfileDocument document;
     std::vector<std::string> problems;
-    if (!ProfileFromJson(*text, document, problems)) {
-        Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
-        return false;
-    }
-    std::string error;
-    preparation.source = SourceFor(options, environment, preparation.ownedSource, error);
-    if (preparation.source == nullptr) {
-        Failure(environment.err, error);
-        return false;
-    }
-    auto selected = preparation.source->Select(options.nodes, options.all);
-    if (!selected) {
-        Failure(environment.err, selected.Error());
-        return false;
-    }
-    preparation.nodes = std::move(*selected);
+    if (!ProfileFromJson(*text, document, problems))
+        return Refusal("the profile '" + options.file + "' is refused, " + nothingDone, problems);
+    preparation.source = TRY(SourceFor(options, environment, preparation.ownedSource));
+    preparation.nodes = TRY(preparation.source->Select(options.nodes, options.all));
     TakeEachNodeOnce(preparation.nodes);
     std::stable_sort(preparation.nodes.begin(), preparation.nodes.end(),
                      [](const NodeTarget& a, const NodeTarget& b) { return NaturalLess(a.Shown(), b.Shown()); });
-    if (preparation.nodes.empty()) {
-        Failure(environment.err, "there are no nodes to work on; commission some first (zr3-host lon commission)");
-        return false;
-    }
+    if (preparation.nodes.empty())
+        return Unexpected{"there are no nodes to work on; commission some first (zr3-host lon commission)",
+                          ErrorKind::NotFound};
     // The nodes' program finds the plug-in; without it, the profile's does.
     const auto known = std::find_if(preparation.nodes.begin(), preparation.nodes.end(),
                                     [](const NodeTarget& node) { return !node.programId.empty(); });
     const std::string programId = known != preparation.nodes.end() ? known->programId : document.programId;
-    if (!LoadPlugin(options, programId, preparation.plugin, error)) {
-        Failure(environment.err, error);
-        return false;
-    }
+    preparation.plugin = TRY(LoadPlugin(options, programId));
     preparation.source->KnowNvLengths(NvLengthsOf(preparation.plugin));
     preparation.profile = CheckProfile(document, *preparation.plugin.configuration, problems);
-    if (!preparation.profile) {
-        Refusal(environment.err, "the profile '" + options.file + "' is refused, " + nothingDone, problems);
-        return false;
-    }
-    return true;
+    if (!preparation.profile)
+        return Refusal("the profile '" + options.file + "' is refused, " + nothingDone, problems);
+    return {};
 }
 
 // "28 fields", or "6 of 28 fields" when some are left out.
@@ -207,34 +177,33 @@ std::string FieldsCounted(std::size_t saved, std::size_t all)
 }
 
 // Every field left out, with why: a profile's fields are few, and each one missing matters.
-int RefusedPartialSave(std::ostream& err, const NodeTarget& target, const std::string& counted,
-                       const std::vector<std::string>& leftOut)
+Unexpected RefusedPartialSave(const NodeTarget& target, const std::string& counted,
+                              const std::vector<std::string>& leftOut)
 {
-    err << "zr3-host: only " << counted << " of " << target.Shown()
-        << " can be saved, so no profile was written ('--partial' saves them without the others):\n";
+    std::string message = "only " + counted + " of " + target.Shown() +
+        " can be saved, so no profile was written ('--partial' saves them without the others):";
     for (const std::string& line : leftOut)
-        err << "  " << line << "\n";
-    return 1;
+        message += "\n  " + line;
+    return Unexpected{message, ErrorKind::Refused};
 }
 
 int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
-    std::string error;
     std::unique_ptr<NodeSource> owned;
-    NodeSource* source = SourceFor(options, environment, owned, error);
-    std::vector<NodeTarget> nodes;
-    if (source != nullptr) {
-        if (auto selected = source->Select(options.nodes, false))
-            nodes = std::move(*selected);
-        else
-            error = selected.Error();
-    }
-    if (nodes.empty())
-        return Failure(environment.err, error.empty() ? "no node to save" : error);
-    const NodeTarget& target = nodes.front();
-    Plugin plugin;
-    if (!LoadPlugin(options, target.programId, plugin, error))
-        return Failure(environment.err, error);
+    const auto sourceFound = SourceFor(options, environment, owned);
+    if (!sourceFound)
+        return Failure(environment.err, sourceFound.Failure());
+    NodeSource* source = *sourceFound;
+    const auto nodes = source->Select(options.nodes, false);
+    if (!nodes)
+        return Failure(environment.err, nodes.Failure());
+    if (nodes->empty())
+        return Failure(environment.err, "no node to save");
+    const NodeTarget& target = nodes->front();
+    const auto loaded = LoadPlugin(options, target.programId);
+    if (!loaded)
+        return Failure(environment.err, loaded.Failure());
+    const Plugin& plugin = *loaded;
     source->KnowNvLengths(NvLengthsOf(plugin));
     const PluginConfiguration& configuration = *plugin.configuration;
     if (const std::string problem = ProgramProblem(target, configuration); !problem.empty())
@@ -253,14 +222,14 @@ int SaveProfile(const ProfileOptions& options, ProfileCommandEnvironment& enviro
     ProfileDocument document = ProfileOfNode(configuration, *values, leftOut);
     const std::string counted = FieldsCounted(document.entries.size(), configuration.Items().size());
     if (!leftOut.empty() && !options.partial)
-        return RefusedPartialSave(environment.err, target, counted, leftOut);
+        return Failure(environment.err, RefusedPartialSave(target, counted, leftOut));
     document.savedFrom = target.name;
     document.savedAt = LogTimeNow();
     const std::string json = ProfileToJson(document);
     if (options.file == "-")
         environment.out << json;
-    else if (!WriteFile(options.file, json, error))
-        return Failure(environment.err, error);
+    else if (const auto written = WriteFile(options.file, json); !written)
+        return Failure(environment.err, written.Failure());
     for (const std::string& line : leftOut)
         environment.err << "zr3-host: left out " << line << "\n";
     if (options.file != "-")
@@ -383,11 +352,14 @@ const std::atomic<bool>& StopFlag(ProfileCommandEnvironment& environment, std::o
     return interrupt->Flag();
 }
 
+Expected<std::vector<NodeComparison>> Compare(const ProfileOptions& options, ProfileCommandEnvironment& environment);
+
 int DiffProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
-    const auto comparisons = CompareWithProfile(options, environment);
+    const auto comparisons = Compare(options, environment);
+    // A diff that read no node compared nothing, whatever stopped it.
     if (!comparisons)
-        return kDiffNotCompared;
+        return Failure(environment.err, Unexpected{comparisons.Error(), ErrorKind::Incomplete});
     const std::size_t columns = environment.columns ? static_cast<std::size_t>(std::max(environment.columns(), 0)) : 0;
     for (const NodeComparison& comparison : *comparisons) {
         if (options.json)
@@ -436,19 +408,12 @@ NodeOutcome ApplyToNode(const NodeTarget& target, const ProfileOptions& options,
 }
 
 // For --resume: which nodes the log shows already brought to this profile.
-bool NodesTheLogShowsDone(const Preparation& preparation, const WriteLog& log, std::vector<bool>& done,
-                          std::ostream& err, std::string& error)
+Expected<std::vector<bool>> NodesTheLogShowsDone(const Preparation& preparation, const WriteLog& log, std::ostream& err)
 {
-    const auto read = ReadWriteLog(log.Path());
-    if (!read) {
-        error = read.Error();
-        return false;
-    }
-    const WriteLogReading& reading = *read;
+    const WriteLogReading reading = TRY(ReadWriteLog(log.Path()));
     if (const std::string warning = DamageWarning(log.Path(), reading.damagedLines); !warning.empty())
         err << "zr3-host: warning: " << warning << "\n";
-    done = NodesAtProfile(reading.entries, preparation.profile->hash, preparation.nodes);
-    return true;
+    return NodesAtProfile(reading.entries, preparation.profile->hash, preparation.nodes);
 }
 
 // The options of this run that another run on some of its nodes needs as well.
@@ -511,16 +476,19 @@ void PrintApplyEnd(ProfileCommandEnvironment& environment, const ProfileOptions&
 int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
     Preparation preparation;
-    if (!Prepare(options, environment, preparation, "nothing was sent to any node"))
-        return 1;
+    if (const auto prepared = Prepare(options, environment, preparation, "nothing was sent to any node"); !prepared)
+        return Failure(environment.err, prepared.Failure());
     WriteLog log(WriteLog::PathFor(options.log));
     if (!options.dryRun)
         if (const auto opened = log.Open(); !opened)
             return Failure(environment.err, opened.Error() + "; nothing was sent to any node");
-    std::string error;
     std::vector<bool> loggedDone(preparation.nodes.size(), false);
-    if (options.resume && !NodesTheLogShowsDone(preparation, log, loggedDone, environment.err, error))
-        return Failure(environment.err, error + "; nothing was sent to any node");
+    if (options.resume) {
+        auto done = NodesTheLogShowsDone(preparation, log, environment.err);
+        if (!done)
+            return Failure(environment.err, Unexpected{done.Error() + "; nothing was sent to any node", done.Kind()});
+        loggedDone = std::move(*done);
+    }
     std::vector<NodeOutcome> outcomes(preparation.nodes.size());
 
     std::optional<InterruptStop> interrupt;
@@ -562,10 +530,8 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
 {
     const auto filter = LogFilterOf(options.nodes.empty() ? std::string() : options.nodes.front(), options.since,
                                     std::chrono::system_clock::now());
-    if (!filter) {
-        environment.err << "zr3-host: " << filter.Error() << "\n";
-        return 2;
-    }
+    if (!filter)
+        return Failure(environment.err, Unexpected{filter.Error(), ErrorKind::Usage});
     const std::string path = WriteLog::PathFor(options.log);
     if (path.empty())
         return Failure(environment.err, NoWriteLogPlaceText());
@@ -575,17 +541,16 @@ int ListLog(const ProfileOptions& options, ProfileCommandEnvironment& environmen
         return 0;
     }
     if (const auto listed = ListWriteLog(path, *filter, environment.out, environment.err); !listed)
-        return Failure(environment.err, listed.Error());
+        return Failure(environment.err, listed.Failure());
     return 0;
 }
 } // namespace
 
-std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
-                                                              ProfileCommandEnvironment& environment)
+namespace {
+Expected<std::vector<NodeComparison>> Compare(const ProfileOptions& options, ProfileCommandEnvironment& environment)
 {
     Preparation preparation;
-    if (!Prepare(options, environment, preparation, "no node was read"))
-        return std::nullopt;
+    TRY(Prepare(options, environment, preparation, "no node was read"));
     // Each job writes only its own nodes' entries, each a whole object of its own (the bits of a
     // vector<bool> share words); empty: the node was not run.
     std::vector<std::optional<NodeDiff>> diffs(preparation.nodes.size());
@@ -598,6 +563,18 @@ std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptio
     for (std::size_t i = 0; i < preparation.nodes.size(); ++i)
         comparisons.push_back(ComparisonOf(preparation.nodes[i], diffs[i]));
     return comparisons;
+}
+} // namespace
+
+std::optional<std::vector<NodeComparison>> CompareWithProfile(const ProfileOptions& options,
+                                                              ProfileCommandEnvironment& environment)
+{
+    auto comparisons = Compare(options, environment);
+    if (!comparisons) {
+        Failure(environment.err, comparisons.Failure());
+        return std::nullopt;
+    }
+    return std::move(*comparisons);
 }
 
 int DiffStatusOf(const std::vector<NodeComparison>& comparisons)
@@ -629,8 +606,9 @@ int ProfileCommandMain(int argc, char** argv)
 {
     const auto options = ParseProfileOptions(argc, argv);
     if (!options) {
-        std::cerr << "zr3-host: " << options.Error() << "\n" << UsageHint(CommandNamed(argc, argv));
-        return 2;
+        const int status = Failure(options.Failure());
+        std::cerr << UsageHint(CommandNamed(argc, argv));
+        return status;
     }
     if (options->help)
         return PrintHelp(CommandNamed(argc, argv), std::cout, std::cerr);

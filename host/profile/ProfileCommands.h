@@ -1,10 +1,11 @@
 #pragma once
 // "zr3-host profile save|diff|apply" and "zr3-host log".
+#include "host/options/ProfileOptions.h"
 #include "host/profile/ApplyProgress.h"
 #include "host/profile/NodeComparison.h"
 #include "host/profile/NodeSource.h"
-#include "host/options/ProfileOptions.h"
 #include "host/profile/RetryingNode.h"
+#include "platform/base/Expected.h"
 
 #include <atomic>
 #include <functional>
@@ -34,8 +35,8 @@ struct ProfileCommandEnvironment {
 };
 
 // The exit status of "profile diff": scripts tell a node that differs from one that could not
-// be compared. 2 stays bad usage.
-enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = 3 };
+// be compared, which is the status of an error of kind Incomplete. 2 stays bad usage.
+enum DiffStatus { kDiffMatches = 0, kDiffDiffers = 1, kDiffNotCompared = ExitStatusOf(ErrorKind::Incomplete) };
 
 // "profile diff" without printing: each node of the options compared with the profile, in the
 // nodes' order. Nothing when the command failed before any node was read (its message is then

@@ -62,13 +62,13 @@ std::string Line(const NeuronId& id, const SimulatedLonNode::Config& config)
         (config.key ? " key " + PlainHex(config.key->bytes) : std::string());
 }
 
-bool HasHeader(std::ifstream& in, const std::string& path, std::string& error)
+Expected<void> HasHeader(std::ifstream& in, const std::string& path)
 {
     std::string line;
     if (std::getline(in, line) && line == kHeader)
-        return true;
-    error = path + " is not a zr3-node state file: give another --state path, or remove the file";
-    return false;
+        return {};
+    return Unexpected{path + " is not a zr3-node state file: give another --state path, or remove the file",
+                      ErrorKind::DamagedStore};
 }
 
 } // namespace
@@ -78,8 +78,7 @@ Expected<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, Li
     std::ifstream in(path);
     if (!in)
         return Nodes{}; // not written yet
-    if (std::string error; !HasHeader(in, path, error))
-        return Unexpected{error};
+    TRY(HasHeader(in, path));
     Nodes nodes;
     std::string line;
     for (int number = 2; std::getline(in, line); ++number) {
@@ -88,8 +87,9 @@ Expected<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, Li
         auto parsed = ParseLine(line);
         if (!parsed)
             return Unexpected{path + " line " + std::to_string(number) +
-                              " is damaged: remove the line or the file, or start with --reset to forget the saved "
-                              "state"};
+                                  " is damaged: remove the line or the file, or start with --reset to forget the "
+                                  "saved state",
+                              ErrorKind::DamagedStore};
         nodes[parsed->first] = parsed->second;
         if (lines)
             (*lines)[parsed->first] = number;
@@ -100,8 +100,8 @@ Expected<SimulatorState::Nodes> SimulatorState::Load(const std::string& path, Li
 Expected<void> SimulatorState::MayReplace(const std::string& path)
 {
     std::ifstream in(path);
-    if (std::string error; in && !HasHeader(in, path, error))
-        return Unexpected{error};
+    if (in)
+        TRY(HasHeader(in, path));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "host/simulator/NodeSimulator.h"
 #include "host/simulator/PinFile.h"
 #include "host/simulator/SimulatorCommandLine.h"
+#include "platform/base/Expected.h"
 
 #include <algorithm>
 #include <csignal>
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
     }
     if (line.action == lon::SimulatorCommandLine::Action::UsageError) {
         std::cerr << "zr3-node: " << line.error << "\nRun zr3-node --help for the options.\n";
-        return 2;
+        return ExitStatusOf(ErrorKind::Usage);
     }
     const sigset_t signals = HandledSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     lon::NodeSimulator simulator(options, clock);
     if (const auto opened = simulator.Open(); !opened) {
         std::cerr << "zr3-node: " << opened.Error() << "\n";
-        return 1;
+        return ExitStatusOf(opened.Kind());
     }
     PrintNodes(simulator);
     const std::vector<lon::NeuronId> ids = NeuronIds(simulator);
