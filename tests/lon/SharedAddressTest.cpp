@@ -230,7 +230,7 @@ TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndG
     const auto folder = PrivateRuntimeFolder(RuntimeFolder(kGuestsComeAndGoSubnet));
     ASSERT_TRUE(folder);
     const Ipv4 ip = loopback::Host(kGuestsComeAndGoSubnet);
-    AddressOwner owner(std::make_unique<UdpTransport>(ip, UdpTransport::Options{false}), folder, 1, nullptr);
+    AddressOwner owner(std::make_unique<UdpTransport>(ip, UdpTransport::Options{false}), *folder, 1, nullptr);
     constexpr int kDatagrams = 10000;
     constexpr int kInFlight = 32; // well within any socket buffer
     std::atomic<int> heard{0};
