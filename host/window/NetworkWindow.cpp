@@ -142,8 +142,10 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
     if (m_host) {
         m_connections = std::make_unique<JobConnections>(*m_host);
         // The sheet sends from the host's own address, as open --node does; the workers from their own.
-        if (const auto own = m_connections->ForThisThread(); !own)
+        if (auto own = m_connections->Lend(); !own)
             m_networkProblem = own.Error();
+        else
+            m_sheetConnection = std::move(*own);
         m_stateJobs = std::make_unique<JobPool>(*m_connections, kStateJobs);
         m_actionWorker = std::make_unique<NetworkWorker>(*m_connections);
         m_actionWorker->SetIdle([this](NetworkConnection& connection) { return ListenForServicePin(connection); });
@@ -159,6 +161,7 @@ NetworkWindow::~NetworkWindow()
 {
     m_stateJobs.reset();
     m_actionWorker.reset();
+    m_sheetConnection.GiveBack();
 }
 
 QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& model)
@@ -756,19 +759,17 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         if (!record)
             return;
         const auto address = AddressOf(*record);
-        auto connection =
-            m_connections ? m_connections->ForThisThread() : Expected<NetworkConnection*>(Unexpected{m_networkProblem});
+        NetworkConnection* connection = m_sheetConnection.Get();
         if (!address || !connection) {
-            Say(!connection ? connection.Error()
+            Say(!connection ? m_networkProblem
                             : "the host's domain " + m_host->domain.Text() + " derives no IP address for " +
                         Quoted(row.name) + ".");
             return;
         }
         if (auto opened = OpenNetworkStore(options))
             store = std::move(*opened);
-        (*connection)->Client().SetNvConfigMemory(store.get());
-        network =
-            std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address, record->name);
+        connection->Client().SetNvConfigMemory(store.get());
+        network = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address, record->name);
         network->KnowNvLengths(PluginNodeVariables::LengthsIn(plugin->module->NodeVariables()));
         network->SetObserver(m_services.networkObserver);
         turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
@@ -797,7 +798,7 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
     if (network) {
         const auto turn = m_connections->Turn();
         network->SetObserver(nullptr);
-        (*m_connections->ForThisThread())->Client().SetNvConfigMemory(nullptr);
+        m_sheetConnection->Client().SetNvConfigMemory(nullptr);
     }
     UpdateTitle();
     Refresh();

@@ -151,6 +151,7 @@ private:
     Services m_services;
     std::optional<HostLonAddress> m_host;
     std::unique_ptr<JobConnections> m_connections;
+    ConnectionLease m_sheetConnection; // the host's own address, for the sheets on the window's thread
     std::string m_networkProblem;
     std::map<std::string, std::string> m_pluginFiles; // by program ID
     std::vector<lon::NeuronId> m_recordedIds;

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <sstream>
-#include <thread>
 
 namespace {
 struct NvOutcome {
@@ -26,15 +25,14 @@ NvOutcome AskNode(const HostOptions& request, JobConnections* connections)
     std::ostringstream warnings;
     if (connections == nullptr)
         return NvOutcome{ReportNv(request, warnings), warnings.str()};
-    const auto connection = connections->ForThisThread();
-    if (!connection)
-        return NvOutcome{Unexpected{connection.Error()}, {}};
+    const auto lease = connections->Lend();
+    if (!lease)
+        return NvOutcome{Unexpected{lease.Error()}, {}};
     NvOutcome outcome{Unexpected{std::string()}, {}};
     {
         const auto turn = connections->Turn();
-        outcome.report = ReportNv(request, warnings, *connection);
+        outcome.report = ReportNv(request, warnings, lease->Get());
     }
-    connections->Release(std::this_thread::get_id());
     outcome.warnings = warnings.str();
     return outcome;
 }
