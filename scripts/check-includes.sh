@@ -45,8 +45,9 @@ host_rooms=(
   'profile|base node lon simulator options hosting writelog'
   'script|base node lon simulator options hosting'
   'network|base node lon simulator options hosting writelog profile'
-  'window|base node lon simulator options hosting writelog profile script network'
-  'cli|base node lon simulator options hosting writelog profile script network window'
+  'session|base node lon simulator options hosting writelog profile script network'
+  'window|base node lon simulator options hosting writelog profile script network session'
+  'cli|base node lon simulator options hosting writelog profile script network session window'
 )
 all_rooms=$(for room in "${host_rooms[@]}"; do printf '%s ' "${room%%|*}"; done)
 for room in "${host_rooms[@]}"; do

@@ -6,11 +6,11 @@
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
 // connection. A job address that another process holds (and does not lend) is passed over for
 // the next free one, up to kMostPassedOver addresses in all, and a notice says so.
-#include "platform/base/Expected.h"
 #include "host/lon/ConnectionLease.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
 #include <mutex>

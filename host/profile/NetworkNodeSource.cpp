@@ -34,7 +34,10 @@ public:
     }
 
 private:
-    std::unique_lock<std::mutex> Turn() const { return m_turn ? std::unique_lock(*m_turn) : std::unique_lock<std::mutex>(); }
+    std::unique_lock<std::mutex> Turn() const
+    {
+        return m_turn ? std::unique_lock(*m_turn) : std::unique_lock<std::mutex>();
+    }
 
     ConnectionLease m_lease; // first: it outlives the node that uses its connection
     std::unique_ptr<Node> m_node;

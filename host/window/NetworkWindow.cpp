@@ -8,7 +8,7 @@
 #include "host/lon/LonNode.h"
 #include "host/network/NetworkCommands.h"
 #include "host/network/NodeCommissioner.h"
-#include "host/network/NodeWink.h"
+#include "host/session/LastWrites.h"
 #include "host/window/CommissionDialog.h"
 #include "host/window/LayoutReporter.h"
 #include "host/window/NaturalSortFilter.h"
@@ -34,24 +34,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kServicePinListenMs = 200;
 constexpr int kSheetWatchMs = 500;
 const char* const kTitle = "zr3-host";
-
-// The time of the last write of each node, by its name as the write log has it ("" for the
-// built-in node).
-std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
-{
-    std::map<std::string, std::string> times;
-    int skipped = 0;
-    const auto entries = ReadWriteLog(logPath, skipped);
-    if (!entries)
-        return times;
-    for (const WriteLogEntry& entry : *entries)
-        if (entry.event == WriteLogEntry::WriteEvent)
-            times[entry.node] = entry.time;
-    return times;
-}
 
 // Calls done on the window's thread, with the window alive.
 template <class Function>
@@ -66,7 +50,8 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
       m_nodeSort(new NaturalSortFilter(
           {NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip, NodeTableModel::SubnetNode},
           NodeTableModel::PinnedRole, this)),
-      m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this))
+      m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this)),
+      m_session(*services.options)
 {
     setObjectName("networkWindow");
     setWindowTitle(kTitle);
@@ -136,33 +121,22 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
     connect(&m_sheetWatch, &QTimer::timeout, this, [this] { UpdateTitle(); });
     m_refreshTimer.start(kRefreshMs);
 
+    m_session.SetListener([this](SessionChange change) {
+        PostTo(this, [this, change = std::move(change)]() mutable { Apply(std::move(change)); });
+    });
     LoadNodes();
-    if (!m_host)
+    if (!m_session.Host())
         m_networkProblem = StatusText().toStdString();
-    if (m_host) {
-        m_connections = std::make_unique<JobConnections>(*m_host);
-        // The sheet sends from the host's own address, as open --node does; the workers from their own.
-        if (auto own = m_connections->Lend(); !own)
-            m_networkProblem = own.Error();
-        else
-            m_sheetConnection = std::move(*own);
-        m_stateJobs = std::make_unique<JobPool>(*m_connections, kStateJobs);
-        m_actionWorker = std::make_unique<NetworkWorker>(*m_connections);
-        m_actionWorker->SetIdle([this](NetworkConnection& connection) { return ListenForServicePin(connection); });
-        m_actionWorker->Post([](NetworkConnection*, const std::string&) {});
-    }
+    // The sheet sends from the host's own address, as open --node does; the workers from their own.
+    else if (const auto connected = m_session.Connect(); !connected)
+        m_networkProblem = connected.Error();
     m_nodeView->setFocus();
     if (m_nodeSort->rowCount() > 0)
         m_nodeView->selectRow(0);
     Refresh();
 }
 
-NetworkWindow::~NetworkWindow()
-{
-    m_stateJobs.reset();
-    m_actionWorker.reset();
-    m_sheetConnection.GiveBack();
-}
+NetworkWindow::~NetworkWindow() = default;
 
 QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& model)
 {
@@ -282,23 +256,17 @@ void NetworkWindow::LoadNodes()
     rows.push_back(builtIn);
     m_recordedIds.clear();
 
-    auto store = OpenNetworkStore(*m_services.options);
-    std::optional<std::vector<CommissionedNode>> nodes;
-    if (!store) {
-        Say(store.Error());
-    } else if (m_host = (*store)->HostAddress(), !m_host) {
-        Say((*store)->LastError());
-    } else if (nodes = (*store)->Nodes(), !nodes) {
-        Say((*store)->LastError());
+    const auto nodes = m_session.ReadNodes();
+    if (!nodes) {
+        Say(nodes.Error());
     } else {
-        m_host->transactions = TransactionSettingsFor(*m_services.options, m_host->transactions);
         for (const CommissionedNode& node : *nodes) {
             NodeRow row;
             row.name = node.name;
             row.neuronId = lon::PlainHex(node.neuronId.bytes);
             row.programId = node.programId.Text();
             row.subnetNode = std::to_string(node.subnet) + "/" + std::to_string(node.node);
-            const auto address = AddressOf(node);
+            const auto address = m_session.AddressOf(node);
             row.ip = address ? address->ip.Text() : "-";
             row.plugin = PluginFileFor(node.programId);
             const auto state = known.find(node.name);
@@ -316,17 +284,9 @@ void NetworkWindow::LoadNodes()
     UpdateActions();
 }
 
-std::optional<lon::NodeAddress> NetworkWindow::AddressOf(const CommissionedNode& node) const
-{
-    if (!m_host)
-        return std::nullopt;
-    return lon::NodeAddress::Derived(m_host->domain, static_cast<std::uint8_t>(node.subnet),
-                                     static_cast<std::uint8_t>(node.node));
-}
-
 std::optional<CommissionedNode> NetworkWindow::RecordOf(const std::string& name)
 {
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return std::nullopt;
@@ -389,35 +349,35 @@ void NetworkWindow::WithSelectedNodes(bool single, const MakeDialog& make)
 void NetworkWindow::NvSelected()
 {
     WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, &m_session);
     });
 }
 
 void NetworkWindow::SaveProfileSelected()
 {
     WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, &m_session);
     });
 }
 
 void NetworkWindow::CompareSelected()
 {
     WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, &m_session);
     });
 }
 
 void NetworkWindow::ApplySelected()
 {
     WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, &m_session);
     });
 }
 
 void NetworkWindow::WriteLogSelected()
 {
     const auto one = SelectedNetworkNodes(true);
-    WriteLogDialog dialog(*m_services.options, one ? one->front() : std::string(), this);
+    WriteLogDialog dialog(*m_services.options, one ? one->front() : std::string(), this, &m_session);
     ShowDialog(dialog);
 }
 
@@ -481,11 +441,11 @@ void NetworkWindow::Refresh()
 {
     if (m_refreshing)
         return;
-    if (!m_stateJobs) {
+    if (!m_session.Connected()) {
         FinishRefresh(LastWritesIn(m_services.writeLog->Path()));
         return;
     }
-    std::vector<Target> targets;
+    std::vector<NetworkSession::StateTarget> targets;
     for (const NodeRow& row : m_nodes.Rows()) {
         if (row.builtIn)
             continue;
@@ -493,30 +453,28 @@ void NetworkWindow::Refresh()
         node.name = row.name;
         if (std::sscanf(row.subnetNode.c_str(), "%d/%d", &node.subnet, &node.node) != 2)
             continue;
-        if (const auto address = AddressOf(node))
+        if (const auto address = m_session.AddressOf(node))
             targets.push_back({row.name, *address});
     }
     m_refreshing = true;
-    CheckStates(std::move(targets));
+    m_session.CheckStates(std::move(targets), m_services.writeLog->Path());
 }
 
-void NetworkWindow::CheckStates(std::vector<Target> targets)
+void NetworkWindow::Apply(SessionChange change)
 {
-    const std::string logPath = m_services.writeLog->Path();
-    auto shared = std::make_shared<const std::vector<Target>>(std::move(targets));
-    auto work = [this, shared](std::size_t index, NetworkConnection* connection, const std::string& error) {
-        if (!connection)
-            PostTo(this, [this, error] { Say(error); });
-        const Target& target = (*shared)[index];
-        lon::NodeStatus status;
-        const bool answers =
-            connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
-        PostTo(this, [this, name = target.name, answers] { ShowAnswer(name, answers); });
+    struct Visit {
+        NetworkWindow& window;
+        void operator()(session::NodeState& state) { window.ShowAnswer(state.name, state.answers); }
+        void operator()(session::StatesChecked& checked) { window.FinishRefresh(std::move(checked.lastWrites)); }
+        void operator()(session::DevicesFound& found)
+        {
+            window.DiscoveryDone(std::move(found.found), std::move(found.problem));
+        }
+        void operator()(session::ServicePinHeard& pin) { window.AddDevice(pin.found, true); }
+        void operator()(session::CommissionEnded& ended) { window.CommissionDone(ended.id, ended.outcome); }
+        void operator()(session::Notice& notice) { window.Say(notice.message); }
     };
-    auto done = [this, logPath] {
-        PostTo(this, [this, writes = LastWritesIn(logPath)]() mutable { FinishRefresh(std::move(writes)); });
-    };
-    m_stateJobs->Start(shared->size(), std::move(work), std::move(done));
+    std::visit(Visit{*this}, change);
 }
 
 void NetworkWindow::ShowAnswer(const std::string& name, bool answers)
@@ -548,30 +506,11 @@ void NetworkWindow::UpdateTitle()
         setWindowTitle(QString::fromStdString(title));
 }
 
-bool NetworkWindow::ListenForServicePin(NetworkConnection& connection)
-{
-    static thread_local bool joined = false;
-    if (!joined) {
-        if (!connection.JoinBroadcastGroup())
-            return false;
-        joined = true;
-    }
-    const auto pin = connection.Client().NextServicePin(lon::Milliseconds{kServicePinListenMs});
-    if (pin && pin->FromUnconfiguredNode()) {
-        lon::DiscoveredNode found;
-        found.identity = pin->identity;
-        found.ip = pin->from;
-        found.sentServicePin = true;
-        PostTo(this, [this, found] { AddDevice(found, true); });
-    }
-    return true;
-}
-
 void NetworkWindow::Discover()
 {
     if (m_discovering)
         return;
-    if (!m_actionWorker) {
+    if (!m_session.Connected()) {
         Say(m_networkProblem.empty() ? "the network store gives the host no address." : m_networkProblem);
         return;
     }
@@ -583,18 +522,7 @@ void NetworkWindow::Discover()
     m_discoveryClock.start();
     m_progressTimer.start(100);
     Say(QString::fromUtf8("discovering\u2026").toStdString());
-    m_actionWorker->Post([this, listenMs](NetworkConnection* connection, const std::string& error) {
-        if (!connection) {
-            PostTo(this, [this, error] { DiscoveryDone({}, error); });
-            return;
-        }
-        if (const auto joined = connection->JoinBroadcastGroup(); !joined) {
-            PostTo(this, [this, problem = joined.Error()] { DiscoveryDone({}, problem); });
-            return;
-        }
-        auto found = connection->Client().Discover(lon::Milliseconds{listenMs});
-        PostTo(this, [this, found = std::move(found)]() mutable { DiscoveryDone(std::move(found), {}); });
-    });
+    m_session.Discover(listenMs);
 }
 
 void NetworkWindow::AddDevice(const lon::DiscoveredNode& found, bool select)
@@ -647,22 +575,22 @@ void NetworkWindow::DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::s
 void NetworkWindow::CommissionSelected()
 {
     const auto row = SelectedDeviceRow();
-    if (!row || !m_host)
+    const auto& host = m_session.Host();
+    if (!row || !host)
         return;
     const NewDevice device = m_devices.DeviceAt(*row);
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return;
     }
     CommissionDialog::Choice proposed;
-    proposed.subnet = m_host->subnet;
-    proposed.node = (*store)->NextFreeNode(m_host->subnet).value_or(0);
-    const HostLonAddress host = *m_host;
+    proposed.subnet = host->subnet;
+    proposed.node = (*store)->NextFreeNode(host->subnet).value_or(0);
     NetworkStore& checkStore = **store;
     CommissionDialog dialog(
         lon::PlainHex(device.neuronId.bytes), proposed,
-        [&checkStore, host, id = device.neuronId](const CommissionDialog::Choice& choice) -> Expected<void> {
+        [&checkStore, host = *host, id = device.neuronId](const CommissionDialog::Choice& choice) -> Expected<void> {
             NodeCommissioner commissioner(checkStore, host);
             return commissioner.Plan({choice.name, id, choice.subnet, choice.node, std::nullopt});
         },
@@ -679,15 +607,15 @@ void NetworkWindow::CommissionSelected()
 
 void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, std::optional<int> node)
 {
-    if (!m_actionWorker || !m_host)
+    if (!m_session.Connected())
         return;
-    auto opened = OpenNetworkStoreToChange(*m_services.options);
+    auto opened = m_session.OpenStoreToChange();
     if (!opened) {
         Say(opened.Error());
         return;
     }
     std::shared_ptr<NetworkStore> store(std::move(*opened));
-    auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_host);
+    auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_session.Host());
     // Asked where it answered discovery, as a plan's jobs ask their devices: the workers send from
     // addresses of their own.
     const int row = m_devices.RowOf(id);
@@ -700,36 +628,29 @@ void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name,
     ++m_commissioning;
     m_devices.SetStatus(id, QString::fromUtf8("commissioning\u2026").toStdString());
     Say("commissioning " + Quoted(name) + QString::fromUtf8("\u2026").toStdString());
-    m_actionWorker->Post([this, store, commissioner, id](NetworkConnection* connection, const std::string& error) {
-        NodeCommissioner::Outcome outcome;
-        outcome.message = error;
-        if (connection) {
-            if (const auto joined = connection->JoinBroadcastGroup(); !joined)
-                outcome.message = joined.Error();
-            else
-                outcome = commissioner->Commission(connection->Client(), connection->Clock());
-        }
-        PostTo(this, [this, outcome, id, store] {
-            --m_commissioning;
-            if (outcome.result != NodeCommissioner::Result::Commissioned &&
-                outcome.result != NodeCommissioner::Result::AlreadyDone) {
-                m_devices.SetStatus(id, "failed: " + outcome.message);
-                Say(outcome.message);
-                if (outcome.result == NodeCommissioner::Result::Unconfirmed)
-                    LoadNodes();
-                return;
-            }
-            const CommissionedNode& node = outcome.node;
-            Say(outcome.result == NodeCommissioner::Result::AlreadyDone ? outcome.message
-                                                                        : "commissioned " + Quoted(node.name) +
-                        ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) + ", program ID " + node.programId.Text() +
-                        ", " + AddressText(node.subnet, node.node) + " (" + outcome.ip.Text() + ")");
-            m_devices.Remove(id);
+    m_session.Commission(store, commissioner, id);
+}
+
+void NetworkWindow::CommissionDone(const lon::NeuronId& id, const NodeCommissioner::Outcome& outcome)
+{
+    --m_commissioning;
+    if (outcome.result != NodeCommissioner::Result::Commissioned &&
+        outcome.result != NodeCommissioner::Result::AlreadyDone) {
+        m_devices.SetStatus(id, "failed: " + outcome.message);
+        Say(outcome.message);
+        if (outcome.result == NodeCommissioner::Result::Unconfirmed)
             LoadNodes();
-            SelectNode(node.name);
-            Refresh();
-        });
-    });
+        return;
+    }
+    const CommissionedNode& node = outcome.node;
+    Say(outcome.result == NodeCommissioner::Result::AlreadyDone ? outcome.message
+                                                                : "commissioned " + Quoted(node.name) + ": Neuron ID " +
+                lon::PlainHex(node.neuronId.bytes) + ", program ID " + node.programId.Text() + ", " +
+                AddressText(node.subnet, node.node) + " (" + outcome.ip.Text() + ")");
+    m_devices.Remove(id);
+    LoadNodes();
+    SelectNode(node.name);
+    Refresh();
 }
 
 void NetworkWindow::ConfigureSelected()
@@ -758,21 +679,21 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         const auto record = RecordOf(row.name);
         if (!record)
             return;
-        const auto address = AddressOf(*record);
-        NetworkConnection* connection = m_sheetConnection.Get();
+        const auto address = m_session.AddressOf(*record);
+        NetworkConnection* connection = m_session.SheetConnection();
         if (!address || !connection) {
             Say(!connection ? m_networkProblem
-                            : "the host's domain " + m_host->domain.Text() + " derives no IP address for " +
+                            : "the host's domain " + m_session.Host()->domain.Text() + " derives no IP address for " +
                         Quoted(row.name) + ".");
             return;
         }
-        if (auto opened = OpenNetworkStore(options))
+        if (auto opened = m_session.OpenStore())
             store = std::move(*opened);
         connection->Client().SetNvConfigMemory(store.get());
         network = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address, record->name);
         network->KnowNvLengths(PluginNodeVariables::LengthsIn(plugin->module->NodeVariables()));
         network->SetObserver(m_services.networkObserver);
-        turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
+        turnTaking = std::make_unique<TurnTakingNode>(*network, *m_session.Connections());
         node = turnTaking.get();
         context.node = record->name;
         context.neuronId = record->neuronId.Text();
@@ -796,9 +717,9 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
     m_configuring.clear();
     control->reset();
     if (network) {
-        const auto turn = m_connections->Turn();
+        const auto turn = m_session.Connections()->Turn();
         network->SetObserver(nullptr);
-        m_sheetConnection->Client().SetNvConfigMemory(nullptr);
+        m_session.SheetConnection()->Client().SetNvConfigMemory(nullptr);
     }
     UpdateTitle();
     Refresh();
@@ -807,21 +728,16 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
 void NetworkWindow::WinkSelected()
 {
     const auto row = SelectedNodeRow();
-    if (!row || m_nodes.RowAt(*row).builtIn || !m_actionWorker)
+    if (!row || m_nodes.RowAt(*row).builtIn || !m_session.Connected())
         return;
     const auto record = RecordOf(m_nodes.RowAt(*row).name);
     if (!record)
         return;
-    const auto address = AddressOf(*record);
+    const auto address = m_session.AddressOf(*record);
     if (!address)
         return;
     Say(QString::fromUtf8("winking\u2026").toStdString());
-    m_actionWorker->Post(
-        [this, node = *record, address = *address](NetworkConnection* connection, const std::string& error) {
-            const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
-                                           : Expected<std::string>(Unexpected{error});
-            PostTo(this, [this, message = winked ? *winked : winked.Error()] { Say(message); });
-        });
+    m_session.Wink(*record, *address);
 }
 
 void NetworkWindow::ForgetSelected()
@@ -837,7 +753,7 @@ void NetworkWindow::ForgetSelected()
         : QMessageBox::question(this, "Forget", QString::fromStdString(question)) == QMessageBox::Yes;
     if (!sure)
         return;
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return;

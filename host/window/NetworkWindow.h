@@ -4,16 +4,14 @@
 // write to it, the new devices heard on the network, and the command line's actions on them:
 // discover, commission, configure (the plug-in's sheet on the node, as open --node opens it),
 // wink and forget; open --node selects its node's row, and --configure opens the sheet on the
-// selected one. Everything that talks to the network runs on the window's workers; their
-// findings come back to the window's thread as queued calls, so that the window never waits.
-#include "host/lon/JobConnections.h"
+// selected one. Everything that talks to the network runs on the session's executor; its
+// changes come back to the window's thread as queued calls, so that the window never waits.
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/JobPool.h"
 #include "host/script/TraceWriter.h"
+#include "host/session/NetworkSession.h"
 #include "host/simulator/SimulatedNode.h"
-#include "host/window/NetworkWorker.h"
 #include "host/window/NewDeviceModel.h"
 #include "host/window/NodeTableModel.h"
 #include "host/writelog/WriteLog.h"
@@ -44,8 +42,6 @@ class WindowTrace;
 class NetworkWindow : public QMainWindow {
 public:
     static constexpr int kRefreshMs = 10000;
-    // The nodes a refresh asks at once: a node that does not answer holds up only its own job.
-    static constexpr int kStateJobs = 4;
     static constexpr const char* kBuiltInName = "Simulated room controller";
 
     struct Services {
@@ -68,8 +64,8 @@ public:
 
     // Reads the network store and the registry again; states are kept for the names known.
     void LoadNodes();
-    // Asks every network node whether it answers, a few at once on the states' jobs; no-op
-    // while a round is under way.
+    // Asks every network node whether it answers, a few at once on the session's round
+    // workers; no-op while a round is under way.
     void Refresh();
     void Discover();
     void CommissionSelected();
@@ -112,11 +108,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Target {
-        std::string name;
-        lon::NodeAddress address;
-    };
-
     QTableView* MakeView(const char* objectName, QAbstractItemModel& model);
     void MakeMenus();
     QAction* AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
@@ -139,19 +130,16 @@ private:
     void WithSelectedNodes(bool single, const MakeDialog& make);
     std::optional<int> SelectedDeviceRow() const;
     std::optional<CommissionedNode> RecordOf(const std::string& name);
-    std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
 
-    void CheckStates(std::vector<Target> targets);
+    // A change the session reported, on the window's thread.
+    void Apply(SessionChange change);
     void ShowAnswer(const std::string& name, bool answers);
     void FinishRefresh(std::map<std::string, std::string> lastWrites);
-    bool ListenForServicePin(NetworkConnection& connection);
     void DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::string error);
+    void CommissionDone(const lon::NeuronId& id, const NodeCommissioner::Outcome& outcome);
     void ConfigureNode(const NodeRow& row);
 
     Services m_services;
-    std::optional<HostLonAddress> m_host;
-    std::unique_ptr<JobConnections> m_connections;
-    ConnectionLease m_sheetConnection; // the host's own address, for the sheets on the window's thread
     std::string m_networkProblem;
     std::map<std::string, std::string> m_pluginFiles; // by program ID
     std::vector<lon::NeuronId> m_recordedIds;
@@ -182,7 +170,7 @@ private:
     OpenSheet m_openSheet;
     RunDialog m_runDialog;
 
-    // Last: they end (and wait for their job) before what their jobs post back to goes.
-    std::unique_ptr<JobPool> m_stateJobs;
-    std::unique_ptr<NetworkWorker> m_actionWorker;
+    // Last: its executor ends (and waits for the work in progress) before what that work
+    // reports to goes.
+    NetworkSession m_session;
 };

@@ -6,6 +6,12 @@
 //   100-102  HostOnLoopbackForgedPin.NeverGetsTheDomainsKey (one a row; the forger at 127.0.S.200)
 //   140      OutsideText.* (one case at a time, in one process)
 //   141      OutsideTextInJson.* (the same)
+//   176      ConnectionLease.* (tests/lon; its leases send from 127.J.176.1, nothing answers)
+//   177      NetworkSessionTest.ReportsEveryNodesStateAndThenTheRoundsEnd (tests/session; its
+//            workers send from 127.J.177.1, J = 0 to 5)
+//   178      NetworkSessionTest.WinksANodeAndSaysWhatCameOfIt (the same)
+//   179      NetworkSessionTest.DiscoversTheUnconfiguredDevicesOnItsSubnet and
+//            NetworkSessionTest.EndingDuringARound... (one case at a time, in one process)
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
@@ -14,7 +20,7 @@
 //            (its extra jobs send from 127.J.186.1, J = 1 to 3, which no subnet derives)
 //   187      NetworkWindowOnLoopback.* (tests/qt; one case at a time, in one process; its
 //            workers and the dialogs it lends connections send from 127.J.187.1, J = 0 to 5)
-//   188      JobPool.* (tests/profile; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
+//   188      JobPool.* (tests/session; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
 //   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
 //   191      scripts/window-test.sh's ten rooms (zr3-node --count 7 at .100 and --count 3 at .120)
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
@@ -112,5 +118,10 @@ inline constexpr std::uint8_t kFullDiskFirstSubnet = 110;
 inline constexpr std::uint8_t kOwnerEndsSubnet = 120;
 inline constexpr std::uint8_t kOwnerEndsTakenSubnet = 121;
 inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
+inline constexpr std::uint8_t kConnectionLeaseSubnet = 176;
+inline constexpr std::uint8_t kSessionStatesSubnet = 177;
+inline constexpr std::uint8_t kSessionActionsSubnet = 178;
+inline constexpr std::uint8_t kSessionDiscoverySubnet = 179;
+inline constexpr std::uint8_t kSessionEndsSubnet = 179;
 
 } // namespace lonstore

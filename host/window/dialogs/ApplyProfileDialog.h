@@ -14,6 +14,7 @@
 #include <vector>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QLabel;
 class QPlainTextEdit;
@@ -26,7 +27,7 @@ public:
     // options: the stores, the module, the write log and the transmit timer; nodeNames: nodes
     // of the network store.
     ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames, QWidget* parent = nullptr,
-                       JobConnections* connections = nullptr);
+                       NetworkSession* session = nullptr);
     // A run in progress is stopped after its nodes in progress.
     ~ApplyProfileDialog() override;
 

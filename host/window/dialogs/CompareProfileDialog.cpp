@@ -4,6 +4,7 @@
 #include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
+#include "host/session/NetworkSession.h"
 #include <nlohmann/json.hpp>
 
 #include <QDialogButtonBox>
@@ -47,8 +48,9 @@ std::vector<Row> RowsOf(const std::string& jsonLines)
 } // namespace
 
 CompareProfileDialog::CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                                           QWidget* parent, JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections), m_nodes(nodeNames)
+                                           QWidget* parent, NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr),
+      m_nodes(nodeNames), m_task(*this, session)
 {
     setObjectName("compareProfileDialog");
     setWindowTitle("Compare with a profile");

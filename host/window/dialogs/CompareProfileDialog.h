@@ -13,6 +13,7 @@
 #include <vector>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QLabel;
 class QPushButton;
@@ -23,7 +24,7 @@ public:
     // options: the stores, the module and the transmit timer; nodeNames: nodes of the network
     // store.
     CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                         QWidget* parent = nullptr, JobConnections* connections = nullptr);
+                         QWidget* parent = nullptr, NetworkSession* session = nullptr);
     ~CompareProfileDialog() override;
 
     // True while the nodes are being read.

@@ -2,6 +2,7 @@
 
 #include "host/lon/JobConnections.h"
 #include "host/network/NetworkCommands.h"
+#include "host/session/NetworkSession.h"
 #include "host/window/dialogs/DialogParts.h"
 
 #include <QComboBox>
@@ -48,9 +49,9 @@ QString RowText(const std::vector<std::string>& row)
 }
 } // namespace
 
-NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent,
-                   JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections)
+NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent, NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr),
+      m_task(*this, session)
 {
     m_options.command = "nv";
     m_options.argument = nodeName;

@@ -11,6 +11,7 @@
 #include <string>
 
 class JobConnections;
+class NetworkSession;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,7 @@ public:
     // connections: those of a window that holds the host's address, for the dialog's work to
     // borrow; null: the command's own.
     NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr,
-             JobConnections* connections = nullptr);
+             NetworkSession* session = nullptr);
 
     // True while the node is being asked.
     bool Busy() const { return m_task.Busy(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QCheckBox;
 class QLabel;
@@ -21,7 +22,7 @@ public:
     // options: the stores, the module and the transmit timer; nodeName: a node of the network
     // store; connections as in ProfileCommandRun::Run.
     SaveProfileDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr,
-                      JobConnections* connections = nullptr);
+                      NetworkSession* session = nullptr);
 
     // True while the node is being read.
     bool Busy() const { return m_task.Busy(); }

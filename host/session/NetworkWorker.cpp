@@ -1,4 +1,4 @@
-#include "host/window/NetworkWorker.h"
+#include "host/session/NetworkWorker.h"
 
 NetworkWorker::NetworkWorker(JobConnections& connections) : m_connections(connections) {}
 

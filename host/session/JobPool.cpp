@@ -1,4 +1,4 @@
-#include "host/profile/JobPool.h"
+#include "host/session/JobPool.h"
 
 #include <algorithm>
 
