@@ -160,16 +160,49 @@ QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& 
     return view;
 }
 
-QAction* NetworkWindow::AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
-                                  void (NetworkWindow::*slot)())
+// A menu action, declared once: where it goes, what it shows and what it runs. A separator goes
+// before one that opens a group.
+struct NetworkWindow::ActionDeclaration {
+    NetworkWindow::Action action;
+    bool inNodeMenu;
+    bool opensGroup;
+    const char* objectName; // as the trace and the tests find it
+    const char* text;
+    QKeySequence key;
+    void (NetworkWindow::*slot)();
+};
+
+const std::vector<NetworkWindow::ActionDeclaration>& NetworkWindow::ActionDeclarations()
 {
-    QAction* action = menu.addAction(text);
-    action->setObjectName(objectName);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-    m_actions[objectName] = action;
-    return action;
+    using A = NetworkWindow::Action;
+    using W = NetworkWindow;
+    static const std::vector<ActionDeclaration> declarations{
+        {A::Discover, false, false, "discover", "&Discover", QKeySequence("Ctrl+D"), &W::Discover},
+        {A::Refresh, false, false, "refresh", "&Refresh states", QKeySequence(Qt::Key_F5), &W::Refresh},
+        {A::Commission, true, false, "commission", "&Commission\u2026", {}, &W::CommissionSelected},
+        {A::Configure, true, false, "configure", "Con&figure\u2026", {}, &W::ConfigureSelected},
+        {A::Wink, true, false, "wink", "&Wink", QKeySequence("Ctrl+W"), &W::WinkSelected},
+        {A::Forget, true, false, "forget", "&Forget\u2026", QKeySequence::Delete, &W::ForgetSelected},
+        {A::Nv, true, true, "nv", "&NV\u2026", {}, &W::NvSelected},
+        {A::ProfileSave, true, false, "profileSave", "&Save profile\u2026", {}, &W::SaveProfileSelected},
+        {A::ProfileCompare, true, false, "profileCompare", "Co&mpare with profile\u2026", {}, &W::CompareSelected},
+        {A::ProfileApply, true, false, "profileApply", "&Apply profile\u2026", QKeySequence("Ctrl+P"),
+         &W::ApplySelected},
+        {A::WriteLog, true, false, "writeLog", "Write &log\u2026", {}, &W::WriteLogSelected},
+    };
+    return declarations;
+}
+
+void NetworkWindow::AddAction(QMenu& menu, const ActionDeclaration& declaration)
+{
+    if (declaration.opensGroup)
+        menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromUtf8(declaration.text));
+    action->setObjectName(declaration.objectName);
+    if (!declaration.key.isEmpty())
+        action->setShortcut(declaration.key);
+    connect(action, &QAction::triggered, this, [this, slot = declaration.slot] { (this->*slot)(); });
+    m_actions[static_cast<std::size_t>(declaration.action)] = action;
 }
 
 void NetworkWindow::MakeMenus()
@@ -177,57 +210,47 @@ void NetworkWindow::MakeMenus()
     menuBar()->setObjectName("menuBar");
     QMenu* network = menuBar()->addMenu("&Network");
     network->setObjectName("networkMenu");
-    AddAction(*network, "discover", "&Discover", QKeySequence("Ctrl+D"), &NetworkWindow::Discover);
-    AddAction(*network, "refresh", "&Refresh states", QKeySequence(Qt::Key_F5), &NetworkWindow::Refresh);
+    QMenu* node = menuBar()->addMenu("N&ode");
+    node->setObjectName("nodeMenu");
+    for (const ActionDeclaration& declaration : ActionDeclarations())
+        AddAction(declaration.inNodeMenu ? *node : *network, declaration);
     network->addSeparator();
     QAction* quit = network->addAction("&Quit");
     quit->setObjectName("quit");
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* node = menuBar()->addMenu("N&ode");
-    node->setObjectName("nodeMenu");
-    AddAction(*node, "commission", QString::fromUtf8("&Commission\u2026"), {}, &NetworkWindow::CommissionSelected);
-    AddAction(*node, "configure", QString::fromUtf8("Con&figure\u2026"), {}, &NetworkWindow::ConfigureSelected);
-    AddAction(*node, "wink", "&Wink", QKeySequence("Ctrl+W"), &NetworkWindow::WinkSelected);
-    AddAction(*node, "forget", QString::fromUtf8("&Forget\u2026"), QKeySequence::Delete,
-              &NetworkWindow::ForgetSelected);
-    node->addSeparator();
-    AddAction(*node, "nv", QString::fromUtf8("&NV\u2026"), {}, &NetworkWindow::NvSelected);
-    AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, &NetworkWindow::SaveProfileSelected);
-    AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {},
-              &NetworkWindow::CompareSelected);
-    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), QKeySequence("Ctrl+P"),
-              &NetworkWindow::ApplySelected);
-    AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, &NetworkWindow::WriteLogSelected);
     UpdateActions();
 }
+
+QAction& NetworkWindow::ActionOf(Action action) { return *m_actions[static_cast<std::size_t>(action)]; }
 
 void NetworkWindow::UpdateActions()
 {
     const auto node = SelectedNodeRow();
     const bool networkNode = node && !m_nodes.RowAt(*node).builtIn;
-    m_actions["configure"]->setEnabled(node.has_value());
-    m_actions["wink"]->setEnabled(networkNode);
-    m_actions["forget"]->setEnabled(networkNode);
-    m_actions["commission"]->setEnabled(SelectedDeviceRow().has_value());
-    m_actions["nv"]->setEnabled(SelectedNetworkNodes(true).HasValue());
-    m_actions["profileSave"]->setEnabled(SelectedNetworkNodes(true).HasValue());
-    m_actions["profileCompare"]->setEnabled(SelectedNetworkNodes(false).HasValue());
-    m_actions["profileApply"]->setEnabled(SelectedNetworkNodes(false).HasValue());
+    const bool one = SelectedNetworkNodes(true).HasValue();
+    const bool some = SelectedNetworkNodes(false).HasValue();
+    ActionOf(Action::Configure).setEnabled(node.has_value());
+    ActionOf(Action::Wink).setEnabled(networkNode);
+    ActionOf(Action::Forget).setEnabled(networkNode);
+    ActionOf(Action::Commission).setEnabled(SelectedDeviceRow().has_value());
+    ActionOf(Action::Nv).setEnabled(one);
+    ActionOf(Action::ProfileSave).setEnabled(one);
+    ActionOf(Action::ProfileCompare).setEnabled(some);
+    ActionOf(Action::ProfileApply).setEnabled(some);
 }
 
 QString NetworkWindow::StatusText() const { return m_status->text(); }
 
 void NetworkWindow::Say(const std::string& message) { m_status->setText(QString::fromStdString(message)); }
 
-std::string NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
+std::optional<std::string> NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
 {
     const std::string key = programId.Text();
     const auto known = m_pluginFiles.find(key);
     if (known != m_pluginFiles.end())
         return known->second;
-    std::string file = "none";
+    std::optional<std::string> file;
     if (!m_services.options->module.empty())
         file = m_services.options->module.substr(m_services.options->module.find_last_of('/') + 1);
     else if (const auto location = FindPluginInStores(*m_services.options, key))
@@ -248,7 +271,6 @@ void NetworkWindow::LoadNodes()
     NodeRow builtIn;
     builtIn.name = kBuiltInName;
     builtIn.programId = SimulatedNode::ProgramIdText();
-    builtIn.subnetNode = "-";
     builtIn.ip = "built-in";
     builtIn.plugin = PluginFileFor(*lon::ProgramId::Parse(builtIn.programId));
     builtIn.answer = NodeAnswer::Answers;
@@ -265,7 +287,7 @@ void NetworkWindow::LoadNodes()
             row.name = node.name;
             row.neuronId = lon::PlainHex(node.neuronId.bytes);
             row.programId = node.programId.Text();
-            row.subnetNode = std::to_string(node.subnet) + "/" + std::to_string(node.node);
+            row.number = NodeNumber{node.subnet, node.node};
             const auto address = m_session.AddressOf(node);
             row.ip = address ? address->ip.Text() : "-";
             row.plugin = PluginFileFor(node.programId);
@@ -447,12 +469,12 @@ void NetworkWindow::Refresh()
     }
     std::vector<NetworkSession::StateTarget> targets;
     for (const NodeRow& row : m_nodes.Rows()) {
-        if (row.builtIn)
+        if (!row.number)
             continue;
         CommissionedNode node;
         node.name = row.name;
-        if (std::sscanf(row.subnetNode.c_str(), "%d/%d", &node.subnet, &node.node) != 2)
-            continue;
+        node.subnet = row.number->subnet;
+        node.node = row.number->node;
         if (const auto address = m_session.AddressOf(node))
             targets.push_back({row.name, *address});
     }
@@ -534,7 +556,7 @@ void NetworkWindow::AddDevice(const lon::DiscoveredNode& found, bool select)
     device.neuronId = found.identity.neuronId;
     device.programId = found.identity.programId;
     device.ip = found.ip;
-    device.pluginRegistered = PluginFileFor(found.identity.programId) != "none";
+    device.pluginRegistered = PluginFileFor(found.identity.programId).has_value();
     const int row = m_devices.Add(device);
     TraceRows();
     if (!select)

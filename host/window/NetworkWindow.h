@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,22 @@ public:
     using OpenSheet = std::function<void(IOleObject& control)>;
     // Runs one of the node menu's dialogs, shown and traced; the default runs it modally.
     using RunDialog = std::function<void(QDialog& dialog)>;
+
+    // The menus' actions (their object names as the trace has them: "discover", "profileSave").
+    enum class Action {
+        Discover,
+        Refresh,
+        Commission,
+        Configure,
+        Wink,
+        Forget,
+        Nv,
+        ProfileSave,
+        ProfileCompare,
+        ProfileApply,
+        WriteLog,
+        Count
+    };
 
     explicit NetworkWindow(Services services, QWidget* parent = nullptr);
     ~NetworkWindow() override;
@@ -110,15 +127,19 @@ protected:
 private:
     QTableView* MakeView(const char* objectName, QAbstractItemModel& model);
     void MakeMenus();
-    QAction* AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
-                       void (NetworkWindow::*slot)());
+    struct ActionDeclaration;
+    // The menus' actions in their menus' order.
+    static const std::vector<ActionDeclaration>& ActionDeclarations();
+    void AddAction(QMenu& menu, const ActionDeclaration& declaration);
+    QAction& ActionOf(Action action);
     void UpdateActions();
     void Say(const std::string& message);
     void TraceRows();
     TraceWriter::NamedRects RowRects() const;
     void UpdateTitle();
 
-    std::string PluginFileFor(const lon::ProgramId& programId);
+    // The file name of the module registered for the program ID; none when none is.
+    std::optional<std::string> PluginFileFor(const lon::ProgramId& programId);
     // The selected node's row; none when no node or several are selected.
     std::optional<int> SelectedNodeRow() const;
     // The names of the selected nodes of the network store (at least one, but one only where
@@ -141,7 +162,7 @@ private:
 
     Services m_services;
     std::string m_networkProblem;
-    std::map<std::string, std::string> m_pluginFiles; // by program ID
+    std::map<std::string, std::optional<std::string>> m_pluginFiles; // by program ID
     std::vector<lon::NeuronId> m_recordedIds;
 
     NodeTableModel m_nodes;
@@ -153,7 +174,7 @@ private:
     QLineEdit* m_filter = nullptr;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;
-    std::map<std::string, QAction*> m_actions;
+    std::array<QAction*, static_cast<std::size_t>(Action::Count)> m_actions{};
     LayoutReporter* m_layout = nullptr;
 
     QTimer m_refreshTimer;
