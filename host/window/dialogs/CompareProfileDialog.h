@@ -23,6 +23,8 @@ class CompareProfileDialog : public QDialog {
 public:
     // options: the stores, the module and the transmit timer; nodeNames: nodes of the network
     // store.
+    // session: the window's, whose connections the dialog's work borrows and whose executor it
+    // runs on; null: the command's own connections, on a thread of the dialog's own.
     CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
                          QWidget* parent = nullptr, NetworkSession* session = nullptr);
     ~CompareProfileDialog() override;
