@@ -50,6 +50,8 @@ std::optional<lon::NodeAddress> NetworkSession::AddressOf(const CommissionedNode
 
 Expected<void> NetworkSession::Connect()
 {
+    if (!m_host)
+        return Unexpected{"the network store gives the host no address."};
     m_connections = std::make_unique<JobConnections>(*m_host);
     auto own = m_connections->Lend();
     if (own)

@@ -629,7 +629,7 @@ void NetworkWindow::CommissionSelected()
 
 void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, std::optional<int> node)
 {
-    if (!m_session.Connected())
+    if (!m_session.Connected() || !m_session.Host())
         return;
     auto opened = m_session.OpenStoreToChange();
     if (!opened) {
