@@ -46,8 +46,9 @@ host_rooms=(
   'profile|base listing node lon simulator options hosting writelog'
   'script|base listing node lon simulator options hosting'
   'network|base listing node lon simulator options hosting writelog profile'
-  'window|base listing node lon simulator options hosting writelog profile script network'
-  'cli|base listing node lon simulator options hosting writelog profile script network window'
+  'session|base listing node lon simulator options hosting writelog profile script network'
+  'window|base listing node lon simulator options hosting writelog profile script network session'
+  'cli|base listing node lon simulator options hosting writelog profile script network session window'
 )
 all_rooms=$(for room in "${host_rooms[@]}"; do printf '%s ' "${room%%|*}"; done)
 for room in "${host_rooms[@]}"; do

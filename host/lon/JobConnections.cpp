@@ -32,23 +32,27 @@ std::optional<HostLonAddress> JobConnections::JobAddress(std::size_t job) const
     return address;
 }
 
-Expected<NetworkConnection*> JobConnections::ForThisThread()
+Expected<ConnectionLease> JobConnections::Lend()
 {
     std::lock_guard lock(m_mutex);
-    const auto known = m_threadConnections.find(std::this_thread::get_id());
-    if (known != m_threadConnections.end())
-        return known->second;
-    if (m_sharedTurn && !m_connections.empty()) {
-        m_threadConnections[std::this_thread::get_id()] = m_connections.front().get();
-        return m_connections.front().get();
-    }
+    if (m_sharedTurn && !m_connections.empty())
+        return ConnectionLease(*this, *m_connections.front());
     if (!m_released.empty()) {
         NetworkConnection* reused = m_released.back();
         m_released.pop_back();
-        m_threadConnections[std::this_thread::get_id()] = reused;
-        return reused;
+        return ConnectionLease(*this, *reused);
     }
-    return OpenNext();
+    auto opened = OpenNext();
+    if (!opened)
+        return Unexpected{opened.Error()};
+    return ConnectionLease(*this, **opened);
+}
+
+void JobConnections::TakeBack(NetworkConnection& connection)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_sharedTurn)
+        m_released.push_back(&connection);
 }
 
 Expected<NetworkConnection*> JobConnections::OpenNext()
@@ -76,7 +80,6 @@ Expected<NetworkConnection*> JobConnections::OpenNext()
         connection->Client().SetNvConfigMemory(m_memory);
         connection->Client().SharePeerTimers(m_peerTimers);
         m_connections.push_back(std::move(connection));
-        m_threadConnections[std::this_thread::get_id()] = m_connections.back().get();
         return m_connections.back().get();
     }
 }
@@ -85,17 +88,6 @@ std::vector<std::string> JobConnections::TakeNotices()
 {
     std::lock_guard lock(m_mutex);
     return std::exchange(m_notices, {});
-}
-
-void JobConnections::Release(std::thread::id thread)
-{
-    std::lock_guard lock(m_mutex);
-    const auto known = m_threadConnections.find(thread);
-    if (known == m_threadConnections.end())
-        return;
-    if (!m_sharedTurn)
-        m_released.push_back(known->second);
-    m_threadConnections.erase(known);
 }
 
 std::unique_lock<std::mutex> JobConnections::Turn()

@@ -1,6 +1,6 @@
 #pragma once
 // The connections of a command's jobs. A network client takes one call at a time, so each
-// job's thread gets a connection of its own. Nodes answer to the address a request came from:
+// job borrows a connection of its own for as long as it works (ConnectionLease). Nodes answer to the address a request came from:
 // on loopback the first connection sends from the host's own address and every further one
 // from an address of its own beside it (127.J.S.N for the host at 127.0.S.N), carrying the
 // host's LonTalk address as an arbitrary source. Elsewhere the jobs take turns on the one
@@ -9,18 +9,17 @@
 // connections share what they learn of the nodes' transmit timers, so that a job that meets a
 // node another job has talked to, or a node on a subnet others answered from, need not learn
 // its timer afresh.
-#include "platform/base/Expected.h"
+#include "host/lon/ConnectionLease.h"
 #include "host/lon/LonObserver.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NvConfigMemory.h"
 #include "host/lon/PeerTimerTable.h"
+#include "platform/base/Expected.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class JobConnections {
@@ -31,12 +30,11 @@ public:
 
     explicit JobConnections(HostLonAddress host);
 
-    // The calling thread's connection, opened on its first call (or one given back by an ended
-    // thread); fails with a message.
-    Expected<NetworkConnection*> ForThisThread();
-    // Gives back the connection of a thread that uses it no more, for the next new thread to
-    // take, so that a long-lived owner whose jobs come and go keeps to a few addresses.
-    void Release(std::thread::id thread);
+    // A connection for the borrower alone until the lease ends: the last one given back, else
+    // one opened from the next job address (the first sends from the host's own), so that an
+    // owner whose jobs come and go keeps to a few addresses; the one connection itself where
+    // the jobs share it. Fails with a message.
+    Expected<ConnectionLease> Lend();
     // The lock a job holds while it uses its connection: a held one when the jobs share the one
     // connection, else an empty one.
     std::unique_lock<std::mutex> Turn();
@@ -57,6 +55,10 @@ public:
     std::vector<std::string> TakeNotices();
 
 private:
+    friend class ConnectionLease;
+    // A lease's end: the connection is free for the next borrower.
+    void TakeBack(NetworkConnection& connection);
+
     // A connection for a job that has none, from the next job address that can be had.
     Expected<NetworkConnection*> OpenNext();
     // Where the connection with this index sends from; nothing when it must share the first one.
@@ -64,7 +66,6 @@ private:
 
     HostLonAddress m_host;
     std::mutex m_mutex;
-    std::map<std::thread::id, NetworkConnection*> m_threadConnections;
     std::vector<std::unique_ptr<NetworkConnection>> m_connections;
     std::vector<NetworkConnection*> m_released;
     std::size_t m_nextJob = 0; // the job address the next connection tries first

@@ -240,12 +240,12 @@ private:
                               std::ostringstream& warnings)
     {
         const SitePlanRow& row = *run.checked->row;
-        const auto opened = connections.ForThisThread();
+        const auto opened = connections.Lend();
         if (!opened) {
             lines << "failed " << Quoted(row.name) << ": " << opened.Error() << "\n";
             return false;
         }
-        NetworkConnection* connection = *opened;
+        NetworkConnection* connection = opened->Get();
         const auto turn = connections.Turn();
         const auto outcome = run.commissioner->Commission(connection->Client(), connection->Clock());
         for (const std::string& warning : outcome.warnings)

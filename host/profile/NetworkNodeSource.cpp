@@ -8,30 +8,40 @@
 #include <mutex>
 
 namespace {
-// A node whose calls wait for their turn on a connection that several jobs share.
-class TurnTakingNode final : public Node {
+// A node on a lent connection, whose calls wait for their turn where several jobs share it; the
+// lease ends with the node.
+class LeasedNode final : public Node {
 public:
-    TurnTakingNode(std::unique_ptr<Node> node, std::mutex& turn) : m_node(std::move(node)), m_turn(turn) {}
+    LeasedNode(std::unique_ptr<Node> node, ConnectionLease lease, std::mutex* turn)
+        : m_lease(std::move(lease)), m_node(std::move(node)), m_turn(turn)
+    {
+    }
 
     LONG Read(LONG nv, BYTE* buffer, LONG length, LONG& copied) override
     {
-        std::lock_guard lock(m_turn);
+        const auto turn = Turn();
         return m_node->Read(nv, buffer, length, copied);
     }
     LONG Write(LONG nv, const BYTE* data, LONG count) override
     {
-        std::lock_guard lock(m_turn);
+        const auto turn = Turn();
         return m_node->Write(nv, data, count);
     }
     LONG ReadName(BYTE* buffer, LONG length, LONG& copied) override
     {
-        std::lock_guard lock(m_turn);
+        const auto turn = Turn();
         return m_node->ReadName(buffer, length, copied);
     }
 
 private:
+    std::unique_lock<std::mutex> Turn() const
+    {
+        return m_turn ? std::unique_lock(*m_turn) : std::unique_lock<std::mutex>();
+    }
+
+    ConnectionLease m_lease; // first: it outlives the node that uses its connection
     std::unique_ptr<Node> m_node;
-    std::mutex& m_turn;
+    std::mutex* m_turn;
 };
 
 NodeTarget TargetOf(const CommissionedNode& node)
@@ -78,12 +88,9 @@ NetworkNodeSource::NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLo
 
 NetworkNodeSource::~NetworkNodeSource()
 {
-    for (const auto& [thread, connection] : m_borrowed) {
-        {
-            const auto turn = m_connections->Turn();
-            connection->Client().SetNvConfigMemory(nullptr);
-        }
-        m_connections->Release(thread);
+    for (NetworkConnection* connection : m_borrowed) {
+        const auto turn = m_connections->Turn();
+        connection->Client().SetNvConfigMemory(nullptr);
     }
 }
 
@@ -125,45 +132,44 @@ void NetworkNodeSource::SetObserver(lon::LonObserver* observer)
 
 Expected<NetworkNodeSource::Reach> NetworkNodeSource::ReachOf(const NodeTarget& target)
 {
-    const auto opened = m_connections->ForThisThread();
-    if (!opened)
-        return Unexpected{opened.Error()};
-    NetworkConnection* connection = *opened;
+    auto lent = m_connections->Lend();
+    if (!lent)
+        return Unexpected{lent.Error()};
+    NetworkConnection& connection = **lent;
     if (!m_own) {
         std::lock_guard lock(m_borrowedMutex);
-        if (m_borrowed.emplace(std::this_thread::get_id(), connection).second) {
+        if (m_borrowed.insert(&connection).second) {
             const auto turn = m_connections->Turn();
-            connection->Client().SetNvConfigMemory(m_store.get());
+            connection.Client().SetNvConfigMemory(m_store.get());
         }
     }
     const CommissionedNode& node = m_nodes.at(target.name);
-    const auto address = connection->AddressOf(node.subnet, node.node);
+    const auto address = connection.AddressOf(node.subnet, node.node);
     if (!address)
         return Unexpected{lon::NodeAddress::NotDerivedText(Host().domain, Quoted(node.name))};
-    return Reach{connection, &node, *address};
+    return Reach{std::move(*lent), &node, *address};
 }
 
 Expected<void> NetworkNodeSource::WithClient(const NodeTarget& target, const ClientAction& action)
 {
-    const auto reach = ReachOf(target);
+    auto reach = ReachOf(target);
     if (!reach)
         return Unexpected{reach.Error()};
     const auto turn = m_connections->Turn();
-    action(reach->connection->Client(), *reach->node, reach->address);
+    action(reach->lease->Client(), *reach->node, reach->address);
     return {};
 }
 
 Expected<std::unique_ptr<Node>> NetworkNodeSource::Open(const NodeTarget& target)
 {
-    const auto reach = ReachOf(target);
+    auto reach = ReachOf(target);
     if (!reach)
         return Unexpected{reach.Error()};
-    NetworkConnection* connection = reach->connection;
+    NetworkConnection& connection = *reach->lease;
     // No back-off: the profile commands' RetryingNode decides when a failed call is tried again.
-    auto lonNode = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), reach->address,
+    auto lonNode = std::make_unique<lon::LonNode>(connection.Client(), connection.Clock(), reach->address,
                                                   reach->node->name, lon::Milliseconds{0});
     lonNode->KnowNvLengths(m_nvLengths);
-    if (std::mutex* turn = m_connections->SharedTurn())
-        return std::unique_ptr<Node>(std::make_unique<TurnTakingNode>(std::move(lonNode), *turn));
-    return std::unique_ptr<Node>(std::move(lonNode));
+    return std::unique_ptr<Node>(
+        std::make_unique<LeasedNode>(std::move(lonNode), std::move(reach->lease), m_connections->SharedTurn()));
 }

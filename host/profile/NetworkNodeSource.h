@@ -1,6 +1,6 @@
 #pragma once
-// The network store's commissioned nodes as the profile commands' node source; each job
-// reaches them on a connection of its own where it can (JobConnections.h).
+// The network store's commissioned nodes as the profile commands' node source; each node in use
+// holds a connection lent to it alone where it can (JobConnections.h).
 #include "host/lon/JobConnections.h"
 #include "host/lon/NetworkStore.h"
 #include "host/profile/NodeSource.h"
@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <set>
 #include <vector>
 
 class NetworkNodeSource final : public NodeSource {
@@ -18,7 +18,7 @@ public:
     // connections: borrowed ones (see OpenNetworkNodes); null: connections of its own.
     static Expected<std::unique_ptr<NetworkNodeSource>> Open(const std::string& path,
                                                              JobConnections* connections = nullptr);
-    // Gives the borrowed connections its jobs took back to their owner.
+    // Borrowed connections read this store's NV configuration no more.
     ~NetworkNodeSource() override;
 
     Expected<std::vector<NodeTarget>> Select(const std::vector<std::string>& names, bool all) override;
@@ -47,9 +47,10 @@ public:
 private:
     NetworkNodeSource(std::unique_ptr<NetworkStore> store, HostLonAddress host, JobConnections* borrowed);
 
-    // Where a selected node is reached from the calling thread's connection.
+    // Where a selected node is reached, on a connection lent to its use; a borrowed connection
+    // reads the store's NV configuration from its first lease on.
     struct Reach {
-        NetworkConnection* connection;
+        ConnectionLease lease;
         const CommissionedNode* node;
         lon::NodeAddress address;
     };
@@ -59,6 +60,6 @@ private:
     std::unique_ptr<JobConnections> m_own;
     JobConnections* m_connections;
     std::mutex m_borrowedMutex;
-    std::map<std::thread::id, NetworkConnection*> m_borrowed; // by the job thread that took it
+    std::set<NetworkConnection*> m_borrowed; // borrowed connections told of the store
     std::vector<std::size_t> m_nvLengths;
 };

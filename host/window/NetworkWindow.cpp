@@ -8,7 +8,7 @@
 #include "host/lon/LonNode.h"
 #include "host/network/NetworkCommands.h"
 #include "host/network/NodeCommissioner.h"
-#include "host/network/NodeWink.h"
+#include "host/session/LastWrites.h"
 #include "host/window/CommissionDialog.h"
 #include "host/window/LayoutReporter.h"
 #include "host/window/NaturalSortFilter.h"
@@ -34,24 +34,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kServicePinListenMs = 200;
 constexpr int kSheetWatchMs = 500;
 const char* const kTitle = "zr3-host";
-
-// The time of the last write of each node, by its name as the write log has it ("" for the
-// built-in node).
-std::map<std::string, std::string> LastWritesIn(const std::string& logPath)
-{
-    std::map<std::string, std::string> times;
-    int skipped = 0;
-    const auto entries = ReadWriteLog(logPath, skipped);
-    if (!entries)
-        return times;
-    for (const WriteLogEntry& entry : *entries)
-        if (entry.event == WriteLogEntry::WriteEvent)
-            times[entry.node] = entry.time;
-    return times;
-}
 
 // Calls done on the window's thread, with the window alive.
 template <class Function>
@@ -66,7 +50,8 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
       m_nodeSort(new NaturalSortFilter(
           {NodeTableModel::Name, NodeTableModel::NeuronId, NodeTableModel::Ip, NodeTableModel::SubnetNode},
           NodeTableModel::PinnedRole, this)),
-      m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this))
+      m_deviceSort(new NaturalSortFilter({NewDeviceModel::NeuronId, NewDeviceModel::Ip}, 0, this)),
+      m_session(*services.options)
 {
     setObjectName("networkWindow");
     setWindowTitle(kTitle);
@@ -136,30 +121,22 @@ NetworkWindow::NetworkWindow(Services services, QWidget* parent)
     connect(&m_sheetWatch, &QTimer::timeout, this, [this] { UpdateTitle(); });
     m_refreshTimer.start(kRefreshMs);
 
+    m_session.SetListener([this](SessionChange change) {
+        PostTo(this, [this, change = std::move(change)]() mutable { Apply(std::move(change)); });
+    });
     LoadNodes();
-    if (!m_host)
+    if (!m_session.Host())
         m_networkProblem = StatusText().toStdString();
-    if (m_host) {
-        m_connections = std::make_unique<JobConnections>(*m_host);
-        // The sheet sends from the host's own address, as open --node does; the workers from their own.
-        if (const auto own = m_connections->ForThisThread(); !own)
-            m_networkProblem = own.Error();
-        m_stateJobs = std::make_unique<JobPool>(*m_connections, kStateJobs);
-        m_actionWorker = std::make_unique<NetworkWorker>(*m_connections);
-        m_actionWorker->SetIdle([this](NetworkConnection& connection) { return ListenForServicePin(connection); });
-        m_actionWorker->Post([](NetworkConnection*, const std::string&) {});
-    }
+    // The sheet sends from the host's own address, as open --node does; the workers from their own.
+    else if (const auto connected = m_session.Connect(); !connected)
+        m_networkProblem = connected.Error();
     m_nodeView->setFocus();
     if (m_nodeSort->rowCount() > 0)
         m_nodeView->selectRow(0);
     Refresh();
 }
 
-NetworkWindow::~NetworkWindow()
-{
-    m_stateJobs.reset();
-    m_actionWorker.reset();
-}
+NetworkWindow::~NetworkWindow() = default;
 
 QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& model)
 {
@@ -183,16 +160,49 @@ QTableView* NetworkWindow::MakeView(const char* objectName, QAbstractItemModel& 
     return view;
 }
 
-QAction* NetworkWindow::AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
-                                  void (NetworkWindow::*slot)())
+// A menu action, declared once: where it goes, what it shows and what it runs. A separator goes
+// before one that opens a group.
+struct NetworkWindow::ActionDeclaration {
+    NetworkWindow::Action action;
+    bool inNodeMenu;
+    bool opensGroup;
+    const char* objectName; // as the trace and the tests find it
+    const char* text;
+    QKeySequence key;
+    void (NetworkWindow::*slot)();
+};
+
+const std::vector<NetworkWindow::ActionDeclaration>& NetworkWindow::ActionDeclarations()
 {
-    QAction* action = menu.addAction(text);
-    action->setObjectName(objectName);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-    m_actions[objectName] = action;
-    return action;
+    using A = NetworkWindow::Action;
+    using W = NetworkWindow;
+    static const std::vector<ActionDeclaration> declarations{
+        {A::Discover, false, false, "discover", "&Discover", QKeySequence("Ctrl+D"), &W::Discover},
+        {A::Refresh, false, false, "refresh", "&Refresh states", QKeySequence(Qt::Key_F5), &W::Refresh},
+        {A::Commission, true, false, "commission", "&Commission\u2026", {}, &W::CommissionSelected},
+        {A::Configure, true, false, "configure", "Con&figure\u2026", {}, &W::ConfigureSelected},
+        {A::Wink, true, false, "wink", "&Wink", QKeySequence("Ctrl+W"), &W::WinkSelected},
+        {A::Forget, true, false, "forget", "&Forget\u2026", QKeySequence::Delete, &W::ForgetSelected},
+        {A::Nv, true, true, "nv", "&NV\u2026", {}, &W::NvSelected},
+        {A::ProfileSave, true, false, "profileSave", "&Save profile\u2026", {}, &W::SaveProfileSelected},
+        {A::ProfileCompare, true, false, "profileCompare", "Co&mpare with profile\u2026", {}, &W::CompareSelected},
+        {A::ProfileApply, true, false, "profileApply", "&Apply profile\u2026", QKeySequence("Ctrl+P"),
+         &W::ApplySelected},
+        {A::WriteLog, true, false, "writeLog", "Write &log\u2026", {}, &W::WriteLogSelected},
+    };
+    return declarations;
+}
+
+void NetworkWindow::AddAction(QMenu& menu, const ActionDeclaration& declaration)
+{
+    if (declaration.opensGroup)
+        menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromUtf8(declaration.text));
+    action->setObjectName(declaration.objectName);
+    if (!declaration.key.isEmpty())
+        action->setShortcut(declaration.key);
+    connect(action, &QAction::triggered, this, [this, slot = declaration.slot] { (this->*slot)(); });
+    m_actions[static_cast<std::size_t>(declaration.action)] = action;
 }
 
 void NetworkWindow::MakeMenus()
@@ -200,57 +210,47 @@ void NetworkWindow::MakeMenus()
     menuBar()->setObjectName("menuBar");
     QMenu* network = menuBar()->addMenu("&Network");
     network->setObjectName("networkMenu");
-    AddAction(*network, "discover", "&Discover", QKeySequence("Ctrl+D"), &NetworkWindow::Discover);
-    AddAction(*network, "refresh", "&Refresh states", QKeySequence(Qt::Key_F5), &NetworkWindow::Refresh);
+    QMenu* node = menuBar()->addMenu("N&ode");
+    node->setObjectName("nodeMenu");
+    for (const ActionDeclaration& declaration : ActionDeclarations())
+        AddAction(declaration.inNodeMenu ? *node : *network, declaration);
     network->addSeparator();
     QAction* quit = network->addAction("&Quit");
     quit->setObjectName("quit");
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* node = menuBar()->addMenu("N&ode");
-    node->setObjectName("nodeMenu");
-    AddAction(*node, "commission", QString::fromUtf8("&Commission\u2026"), {}, &NetworkWindow::CommissionSelected);
-    AddAction(*node, "configure", QString::fromUtf8("Con&figure\u2026"), {}, &NetworkWindow::ConfigureSelected);
-    AddAction(*node, "wink", "&Wink", QKeySequence("Ctrl+W"), &NetworkWindow::WinkSelected);
-    AddAction(*node, "forget", QString::fromUtf8("&Forget\u2026"), QKeySequence::Delete,
-              &NetworkWindow::ForgetSelected);
-    node->addSeparator();
-    AddAction(*node, "nv", QString::fromUtf8("&NV\u2026"), {}, &NetworkWindow::NvSelected);
-    AddAction(*node, "profileSave", QString::fromUtf8("&Save profile\u2026"), {}, &NetworkWindow::SaveProfileSelected);
-    AddAction(*node, "profileCompare", QString::fromUtf8("Co&mpare with profile\u2026"), {},
-              &NetworkWindow::CompareSelected);
-    AddAction(*node, "profileApply", QString::fromUtf8("&Apply profile\u2026"), QKeySequence("Ctrl+P"),
-              &NetworkWindow::ApplySelected);
-    AddAction(*node, "writeLog", QString::fromUtf8("Write &log\u2026"), {}, &NetworkWindow::WriteLogSelected);
     UpdateActions();
 }
+
+QAction& NetworkWindow::ActionOf(Action action) { return *m_actions[static_cast<std::size_t>(action)]; }
 
 void NetworkWindow::UpdateActions()
 {
     const auto node = SelectedNodeRow();
     const bool networkNode = node && !m_nodes.RowAt(*node).builtIn;
-    m_actions["configure"]->setEnabled(node.has_value());
-    m_actions["wink"]->setEnabled(networkNode);
-    m_actions["forget"]->setEnabled(networkNode);
-    m_actions["commission"]->setEnabled(SelectedDeviceRow().has_value());
-    m_actions["nv"]->setEnabled(SelectedNetworkNodes(true).HasValue());
-    m_actions["profileSave"]->setEnabled(SelectedNetworkNodes(true).HasValue());
-    m_actions["profileCompare"]->setEnabled(SelectedNetworkNodes(false).HasValue());
-    m_actions["profileApply"]->setEnabled(SelectedNetworkNodes(false).HasValue());
+    const bool one = SelectedNetworkNodes(true).HasValue();
+    const bool some = SelectedNetworkNodes(false).HasValue();
+    ActionOf(Action::Configure).setEnabled(node.has_value());
+    ActionOf(Action::Wink).setEnabled(networkNode);
+    ActionOf(Action::Forget).setEnabled(networkNode);
+    ActionOf(Action::Commission).setEnabled(SelectedDeviceRow().has_value());
+    ActionOf(Action::Nv).setEnabled(one);
+    ActionOf(Action::ProfileSave).setEnabled(one);
+    ActionOf(Action::ProfileCompare).setEnabled(some);
+    ActionOf(Action::ProfileApply).setEnabled(some);
 }
 
 QString NetworkWindow::StatusText() const { return m_status->text(); }
 
 void NetworkWindow::Say(const std::string& message) { m_status->setText(QString::fromStdString(message)); }
 
-std::string NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
+std::optional<std::string> NetworkWindow::PluginFileFor(const lon::ProgramId& programId)
 {
     const std::string key = programId.Text();
     const auto known = m_pluginFiles.find(key);
     if (known != m_pluginFiles.end())
         return known->second;
-    std::string file = "none";
+    std::optional<std::string> file;
     if (!m_services.options->module.empty())
         file = m_services.options->module.substr(m_services.options->module.find_last_of('/') + 1);
     else if (const auto location = FindPluginInStores(*m_services.options, key))
@@ -271,7 +271,6 @@ void NetworkWindow::LoadNodes()
     NodeRow builtIn;
     builtIn.name = kBuiltInName;
     builtIn.programId = SimulatedNode::ProgramIdText();
-    builtIn.subnetNode = "-";
     builtIn.ip = "built-in";
     builtIn.plugin = PluginFileFor(*lon::ProgramId::Parse(builtIn.programId));
     builtIn.answer = NodeAnswer::Answers;
@@ -279,25 +278,17 @@ void NetworkWindow::LoadNodes()
     rows.push_back(builtIn);
     m_recordedIds.clear();
 
-    auto store = OpenNetworkStore(*m_services.options);
-    Expected<HostLonAddress> host = Unexpected{""};
-    Expected<std::vector<CommissionedNode>> nodes = Unexpected{""};
-    if (!store) {
-        Say(store.Error());
-    } else if (host = (*store)->HostAddress(), !host) {
-        m_host.reset();
-        Say(host.Error());
-    } else if (m_host = *host, nodes = (*store)->Nodes(), !nodes) {
+    const auto nodes = m_session.ReadNodes();
+    if (!nodes) {
         Say(nodes.Error());
     } else {
-        m_host->transactions = TransactionSettingsFor(*m_services.options, m_host->transactions);
         for (const CommissionedNode& node : *nodes) {
             NodeRow row;
             row.name = node.name;
             row.neuronId = lon::PlainHex(node.neuronId.bytes);
             row.programId = node.programId.Text();
-            row.subnetNode = std::to_string(node.subnet) + "/" + std::to_string(node.node);
-            const auto address = AddressOf(node);
+            row.number = NodeNumber{node.subnet, node.node};
+            const auto address = m_session.AddressOf(node);
             row.ip = address ? address->ip.Text() : "-";
             row.plugin = PluginFileFor(node.programId);
             const auto state = known.find(node.name);
@@ -315,17 +306,9 @@ void NetworkWindow::LoadNodes()
     UpdateActions();
 }
 
-std::optional<lon::NodeAddress> NetworkWindow::AddressOf(const CommissionedNode& node) const
-{
-    if (!m_host)
-        return std::nullopt;
-    return lon::NodeAddress::Derived(m_host->domain, static_cast<std::uint8_t>(node.subnet),
-                                     static_cast<std::uint8_t>(node.node));
-}
-
 std::optional<CommissionedNode> NetworkWindow::RecordOf(const std::string& name)
 {
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return std::nullopt;
@@ -388,35 +371,35 @@ void NetworkWindow::WithSelectedNodes(bool single, const MakeDialog& make)
 void NetworkWindow::NvSelected()
 {
     WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+        return std::make_unique<NvDialog>(*m_services.options, nodes.front(), this, &m_session);
     });
 }
 
 void NetworkWindow::SaveProfileSelected()
 {
     WithSelectedNodes(true, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, m_connections.get());
+        return std::make_unique<SaveProfileDialog>(*m_services.options, nodes.front(), this, &m_session);
     });
 }
 
 void NetworkWindow::CompareSelected()
 {
     WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+        return std::make_unique<CompareProfileDialog>(*m_services.options, nodes, this, &m_session);
     });
 }
 
 void NetworkWindow::ApplySelected()
 {
     WithSelectedNodes(false, [this](const std::vector<std::string>& nodes) -> std::unique_ptr<QDialog> {
-        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, m_connections.get());
+        return std::make_unique<ApplyProfileDialog>(*m_services.options, nodes, this, &m_session);
     });
 }
 
 void NetworkWindow::WriteLogSelected()
 {
     const auto one = SelectedNetworkNodes(true);
-    WriteLogDialog dialog(*m_services.options, one ? one->front() : std::string(), this);
+    WriteLogDialog dialog(*m_services.options, one ? one->front() : std::string(), this, &m_session);
     ShowDialog(dialog);
 }
 
@@ -482,42 +465,40 @@ void NetworkWindow::Refresh()
         return;
     if (m_services.trace)
         m_refreshBegan = m_services.trace->Now();
-    if (!m_stateJobs) {
+    if (!m_session.Connected()) {
         FinishRefresh(LastWritesIn(m_services.writeLog->Path()));
         return;
     }
-    std::vector<Target> targets;
+    std::vector<NetworkSession::StateTarget> targets;
     for (const NodeRow& row : m_nodes.Rows()) {
-        if (row.builtIn)
+        if (!row.number)
             continue;
         CommissionedNode node;
         node.name = row.name;
-        if (std::sscanf(row.subnetNode.c_str(), "%d/%d", &node.subnet, &node.node) != 2)
-            continue;
-        if (const auto address = AddressOf(node))
+        node.subnet = row.number->subnet;
+        node.node = row.number->node;
+        if (const auto address = m_session.AddressOf(node))
             targets.push_back({row.name, *address});
     }
     m_refreshing = true;
-    CheckStates(std::move(targets));
+    m_session.CheckStates(std::move(targets), m_services.writeLog->Path());
 }
 
-void NetworkWindow::CheckStates(std::vector<Target> targets)
+void NetworkWindow::Apply(SessionChange change)
 {
-    const std::string logPath = m_services.writeLog->Path();
-    auto shared = std::make_shared<const std::vector<Target>>(std::move(targets));
-    auto work = [this, shared](std::size_t index, NetworkConnection* connection, const std::string& error) {
-        if (!connection)
-            PostTo(this, [this, error] { Say(error); });
-        const Target& target = (*shared)[index];
-        lon::NodeStatus status;
-        const bool answers =
-            connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
-        PostTo(this, [this, name = target.name, answers] { ShowAnswer(name, answers); });
+    struct Visit {
+        NetworkWindow& window;
+        void operator()(session::NodeState& state) { window.ShowAnswer(state.name, state.answers); }
+        void operator()(session::StatesChecked& checked) { window.FinishRefresh(std::move(checked.lastWrites)); }
+        void operator()(session::DevicesFound& found)
+        {
+            window.DiscoveryDone(std::move(found.found), std::move(found.problem));
+        }
+        void operator()(session::ServicePinHeard& pin) { window.AddDevice(pin.found, true); }
+        void operator()(session::CommissionEnded& ended) { window.CommissionDone(ended.id, ended.outcome); }
+        void operator()(session::Notice& notice) { window.Say(notice.message); }
     };
-    auto done = [this, logPath] {
-        PostTo(this, [this, writes = LastWritesIn(logPath)]() mutable { FinishRefresh(std::move(writes)); });
-    };
-    m_stateJobs->Start(shared->size(), std::move(work), std::move(done));
+    std::visit(Visit{*this}, change);
 }
 
 void NetworkWindow::ShowAnswer(const std::string& name, bool answers)
@@ -549,30 +530,11 @@ void NetworkWindow::UpdateTitle()
         setWindowTitle(QString::fromStdString(title));
 }
 
-bool NetworkWindow::ListenForServicePin(NetworkConnection& connection)
-{
-    static thread_local bool joined = false;
-    if (!joined) {
-        if (!connection.JoinBroadcastGroup())
-            return false;
-        joined = true;
-    }
-    const auto pin = connection.Client().NextServicePin(lon::Milliseconds{kServicePinListenMs});
-    if (pin && pin->FromUnconfiguredNode()) {
-        lon::DiscoveredNode found;
-        found.identity = pin->identity;
-        found.ip = pin->from;
-        found.sentServicePin = true;
-        PostTo(this, [this, found] { AddDevice(found, true); });
-    }
-    return true;
-}
-
 void NetworkWindow::Discover()
 {
     if (m_discovering)
         return;
-    if (!m_actionWorker) {
+    if (!m_session.Connected()) {
         Say(m_networkProblem.empty() ? "the network store gives the host no address." : m_networkProblem);
         return;
     }
@@ -584,18 +546,7 @@ void NetworkWindow::Discover()
     m_discoveryClock.start();
     m_progressTimer.start(100);
     Say(QString::fromUtf8("discovering\u2026").toStdString());
-    m_actionWorker->Post([this, listenMs](NetworkConnection* connection, const std::string& error) {
-        if (!connection) {
-            PostTo(this, [this, error] { DiscoveryDone({}, error); });
-            return;
-        }
-        if (const auto joined = connection->JoinBroadcastGroup(); !joined) {
-            PostTo(this, [this, problem = joined.Error()] { DiscoveryDone({}, problem); });
-            return;
-        }
-        auto found = connection->Client().Discover(lon::Milliseconds{listenMs});
-        PostTo(this, [this, found = std::move(found)]() mutable { DiscoveryDone(std::move(found), {}); });
-    });
+    m_session.Discover(listenMs);
 }
 
 void NetworkWindow::AddDevice(const lon::DiscoveredNode& found, bool select)
@@ -607,7 +558,7 @@ void NetworkWindow::AddDevice(const lon::DiscoveredNode& found, bool select)
     device.neuronId = found.identity.neuronId;
     device.programId = found.identity.programId;
     device.ip = found.ip;
-    device.pluginRegistered = PluginFileFor(found.identity.programId) != "none";
+    device.pluginRegistered = PluginFileFor(found.identity.programId).has_value();
     const int row = m_devices.Add(device);
     TraceRows();
     if (!select)
@@ -648,23 +599,23 @@ void NetworkWindow::DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::s
 void NetworkWindow::CommissionSelected()
 {
     const auto row = SelectedDeviceRow();
-    if (!row || !m_host)
+    const auto& host = m_session.Host();
+    if (!row || !host)
         return;
     const NewDevice device = m_devices.DeviceAt(*row);
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return;
     }
     CommissionDialog::Choice proposed;
-    proposed.subnet = m_host->subnet;
-    const auto free = (*store)->NextFreeNode(m_host->subnet);
+    proposed.subnet = host->subnet;
+    const auto free = (*store)->NextFreeNode(host->subnet);
     proposed.node = free ? *free : 0;
-    const HostLonAddress host = *m_host;
     NetworkStore& checkStore = **store;
     CommissionDialog dialog(
         lon::PlainHex(device.neuronId.bytes), proposed,
-        [&checkStore, host, id = device.neuronId](const CommissionDialog::Choice& choice) -> Expected<void> {
+        [&checkStore, host = *host, id = device.neuronId](const CommissionDialog::Choice& choice) -> Expected<void> {
             NodeCommissioner commissioner(checkStore, host);
             return commissioner.Plan({choice.name, id, choice.subnet, choice.node, std::nullopt});
         },
@@ -681,15 +632,15 @@ void NetworkWindow::CommissionSelected()
 
 void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name, int subnet, std::optional<int> node)
 {
-    if (!m_actionWorker || !m_host)
+    if (!m_session.Connected() || !m_session.Host())
         return;
-    auto opened = OpenNetworkStoreToChange(*m_services.options);
+    auto opened = m_session.OpenStoreToChange();
     if (!opened) {
         Say(opened.Error());
         return;
     }
     std::shared_ptr<NetworkStore> store(std::move(*opened));
-    auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_host);
+    auto commissioner = std::make_shared<NodeCommissioner>(*store, *m_session.Host());
     // Asked where it answered discovery, as a plan's jobs ask their devices: the workers send from
     // addresses of their own.
     const int row = m_devices.RowOf(id);
@@ -702,36 +653,29 @@ void NetworkWindow::Commission(const lon::NeuronId& id, const std::string& name,
     ++m_commissioning;
     m_devices.SetStatus(id, QString::fromUtf8("commissioning\u2026").toStdString());
     Say("commissioning " + Quoted(name) + QString::fromUtf8("\u2026").toStdString());
-    m_actionWorker->Post([this, store, commissioner, id](NetworkConnection* connection, const std::string& error) {
-        NodeCommissioner::Outcome outcome;
-        outcome.message = error;
-        if (connection) {
-            if (const auto joined = connection->JoinBroadcastGroup(); !joined)
-                outcome.message = joined.Error();
-            else
-                outcome = commissioner->Commission(connection->Client(), connection->Clock());
-        }
-        PostTo(this, [this, outcome, id, store] {
-            --m_commissioning;
-            if (outcome.result != NodeCommissioner::Result::Commissioned &&
-                outcome.result != NodeCommissioner::Result::AlreadyDone) {
-                m_devices.SetStatus(id, "failed: " + outcome.message);
-                Say(outcome.message);
-                if (outcome.result == NodeCommissioner::Result::Unconfirmed)
-                    LoadNodes();
-                return;
-            }
-            const CommissionedNode& node = outcome.node;
-            Say(outcome.result == NodeCommissioner::Result::AlreadyDone ? outcome.message
-                                                                        : "commissioned " + Quoted(node.name) +
-                        ": Neuron ID " + lon::PlainHex(node.neuronId.bytes) + ", program ID " + node.programId.Text() +
-                        ", " + AddressText(node.subnet, node.node) + " (" + outcome.ip.Text() + ")");
-            m_devices.Remove(id);
+    m_session.Commission(store, commissioner, id);
+}
+
+void NetworkWindow::CommissionDone(const lon::NeuronId& id, const NodeCommissioner::Outcome& outcome)
+{
+    --m_commissioning;
+    if (outcome.result != NodeCommissioner::Result::Commissioned &&
+        outcome.result != NodeCommissioner::Result::AlreadyDone) {
+        m_devices.SetStatus(id, "failed: " + outcome.message);
+        Say(outcome.message);
+        if (outcome.result == NodeCommissioner::Result::Unconfirmed)
             LoadNodes();
-            SelectNode(node.name);
-            Refresh();
-        });
-    });
+        return;
+    }
+    const CommissionedNode& node = outcome.node;
+    Say(outcome.result == NodeCommissioner::Result::AlreadyDone ? outcome.message
+                                                                : "commissioned " + Quoted(node.name) + ": Neuron ID " +
+                lon::PlainHex(node.neuronId.bytes) + ", program ID " + node.programId.Text() + ", " +
+                AddressText(node.subnet, node.node) + " (" + outcome.ip.Text() + ")");
+    m_devices.Remove(id);
+    LoadNodes();
+    SelectNode(node.name);
+    Refresh();
 }
 
 void NetworkWindow::ConfigureSelected()
@@ -760,23 +704,21 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
         const auto record = RecordOf(row.name);
         if (!record)
             return;
-        const auto address = AddressOf(*record);
-        auto connection =
-            m_connections ? m_connections->ForThisThread() : Expected<NetworkConnection*>(Unexpected{m_networkProblem});
+        const auto address = m_session.AddressOf(*record);
+        NetworkConnection* connection = m_session.SheetConnection();
         if (!address || !connection) {
-            Say(!connection ? connection.Error()
-                            : "the host's domain " + m_host->domain.Text() + " derives no IP address for " +
+            Say(!connection ? m_networkProblem
+                            : "the host's domain " + m_session.Host()->domain.Text() + " derives no IP address for " +
                         Quoted(row.name) + ".");
             return;
         }
-        if (auto opened = OpenNetworkStore(options))
+        if (auto opened = m_session.OpenStore())
             store = std::move(*opened);
-        (*connection)->Client().SetNvConfigMemory(store.get());
-        network =
-            std::make_unique<lon::LonNode>((*connection)->Client(), (*connection)->Clock(), *address, record->name);
+        connection->Client().SetNvConfigMemory(store.get());
+        network = std::make_unique<lon::LonNode>(connection->Client(), connection->Clock(), *address, record->name);
         network->KnowNvLengths(PluginNodeVariables::LengthsIn(plugin->module->NodeVariables()));
         network->SetObserver(m_services.networkObserver);
-        turnTaking = std::make_unique<TurnTakingNode>(*network, *m_connections);
+        turnTaking = std::make_unique<TurnTakingNode>(*network, *m_session.Connections());
         node = turnTaking.get();
         context.node = record->name;
         context.neuronId = record->neuronId.Text();
@@ -800,9 +742,9 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
     m_configuring.clear();
     control->reset();
     if (network) {
-        const auto turn = m_connections->Turn();
+        const auto turn = m_session.Connections()->Turn();
         network->SetObserver(nullptr);
-        (*m_connections->ForThisThread())->Client().SetNvConfigMemory(nullptr);
+        m_session.SheetConnection()->Client().SetNvConfigMemory(nullptr);
     }
     UpdateTitle();
     Refresh();
@@ -811,21 +753,16 @@ void NetworkWindow::ConfigureNode(const NodeRow& row)
 void NetworkWindow::WinkSelected()
 {
     const auto row = SelectedNodeRow();
-    if (!row || m_nodes.RowAt(*row).builtIn || !m_actionWorker)
+    if (!row || m_nodes.RowAt(*row).builtIn || !m_session.Connected())
         return;
     const auto record = RecordOf(m_nodes.RowAt(*row).name);
     if (!record)
         return;
-    const auto address = AddressOf(*record);
+    const auto address = m_session.AddressOf(*record);
     if (!address)
         return;
     Say(QString::fromUtf8("winking\u2026").toStdString());
-    m_actionWorker->Post(
-        [this, node = *record, address = *address](NetworkConnection* connection, const std::string& error) {
-            const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
-                                           : Expected<std::string>(Unexpected{error});
-            PostTo(this, [this, message = winked ? *winked : winked.Error()] { Say(message); });
-        });
+    m_session.Wink(*record, *address);
 }
 
 void NetworkWindow::ForgetSelected()
@@ -841,7 +778,7 @@ void NetworkWindow::ForgetSelected()
         : QMessageBox::question(this, "Forget", QString::fromStdString(question)) == QMessageBox::Yes;
     if (!sure)
         return;
-    auto store = OpenNetworkStore(*m_services.options);
+    auto store = m_session.OpenStore();
     if (!store) {
         Say(store.Error());
         return;

@@ -4,16 +4,14 @@
 // write to it, the new devices heard on the network, and the command line's actions on them:
 // discover, commission, configure (the plug-in's sheet on the node, as open --node opens it),
 // wink and forget; open --node selects its node's row, and --configure opens the sheet on the
-// selected one. Everything that talks to the network runs on the window's workers; their
-// findings come back to the window's thread as queued calls, so that the window never waits.
-#include "host/lon/JobConnections.h"
+// selected one. Everything that talks to the network runs on the session's executor; its
+// changes come back to the window's thread as queued calls, so that the window never waits.
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/options/HostOptions.h"
-#include "host/profile/JobPool.h"
 #include "host/script/TraceWriter.h"
+#include "host/session/NetworkSession.h"
 #include "host/simulator/SimulatedNode.h"
-#include "host/window/NetworkWorker.h"
 #include "host/window/NewDeviceModel.h"
 #include "host/window/NodeTableModel.h"
 #include "host/writelog/WriteLog.h"
@@ -23,6 +21,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,8 +43,6 @@ class WindowTrace;
 class NetworkWindow : public QMainWindow {
 public:
     static constexpr int kRefreshMs = 10000;
-    // The nodes a refresh asks at once: a node that does not answer holds up only its own job.
-    static constexpr int kStateJobs = 4;
     static constexpr const char* kBuiltInName = "Simulated room controller";
 
     struct Services {
@@ -63,13 +60,29 @@ public:
     // Runs one of the node menu's dialogs, shown and traced; the default runs it modally.
     using RunDialog = std::function<void(QDialog& dialog)>;
 
+    // The menus' actions (their object names as the trace has them: "discover", "profileSave").
+    enum class Action {
+        Discover,
+        Refresh,
+        Commission,
+        Configure,
+        Wink,
+        Forget,
+        Nv,
+        ProfileSave,
+        ProfileCompare,
+        ProfileApply,
+        WriteLog,
+        Count
+    };
+
     explicit NetworkWindow(Services services, QWidget* parent = nullptr);
     ~NetworkWindow() override;
 
     // Reads the network store and the registry again; states are kept for the names known.
     void LoadNodes();
-    // Asks every network node whether it answers, a few at once on the states' jobs; no-op
-    // while a round is under way.
+    // Asks every network node whether it answers, a few at once on the session's round
+    // workers; no-op while a round is under way.
     void Refresh();
     void Discover();
     void CommissionSelected();
@@ -112,15 +125,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Target {
-        std::string name;
-        lon::NodeAddress address;
-    };
-
     QTableView* MakeView(const char* objectName, QAbstractItemModel& model);
     void MakeMenus();
-    QAction* AddAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& key,
-                       void (NetworkWindow::*slot)());
+    struct ActionDeclaration;
+    // The menus' actions in their menus' order.
+    static const std::vector<ActionDeclaration>& ActionDeclarations();
+    void AddAction(QMenu& menu, const ActionDeclaration& declaration);
+    QAction& ActionOf(Action action);
     void UpdateActions();
     void Say(const std::string& message);
     // refreshBegan: the trace time the refresh that ends with this event began.
@@ -128,7 +139,8 @@ private:
     TraceWriter::NamedRects RowRects() const;
     void UpdateTitle();
 
-    std::string PluginFileFor(const lon::ProgramId& programId);
+    // The file name of the module registered for the program ID; none when none is.
+    std::optional<std::string> PluginFileFor(const lon::ProgramId& programId);
     // The selected node's row; none when no node or several are selected.
     std::optional<int> SelectedNodeRow() const;
     // The names of the selected nodes of the network store (at least one, but one only where
@@ -140,20 +152,18 @@ private:
     void WithSelectedNodes(bool single, const MakeDialog& make);
     std::optional<int> SelectedDeviceRow() const;
     std::optional<CommissionedNode> RecordOf(const std::string& name);
-    std::optional<lon::NodeAddress> AddressOf(const CommissionedNode& node) const;
 
-    void CheckStates(std::vector<Target> targets);
+    // A change the session reported, on the window's thread.
+    void Apply(SessionChange change);
     void ShowAnswer(const std::string& name, bool answers);
     void FinishRefresh(std::map<std::string, std::string> lastWrites);
-    bool ListenForServicePin(NetworkConnection& connection);
     void DiscoveryDone(std::vector<lon::DiscoveredNode> found, std::string error);
+    void CommissionDone(const lon::NeuronId& id, const NodeCommissioner::Outcome& outcome);
     void ConfigureNode(const NodeRow& row);
 
     Services m_services;
-    std::optional<HostLonAddress> m_host;
-    std::unique_ptr<JobConnections> m_connections;
     std::string m_networkProblem;
-    std::map<std::string, std::string> m_pluginFiles; // by program ID
+    std::map<std::string, std::optional<std::string>> m_pluginFiles; // by program ID
     std::vector<lon::NeuronId> m_recordedIds;
 
     NodeTableModel m_nodes;
@@ -165,7 +175,7 @@ private:
     QLineEdit* m_filter = nullptr;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;
-    std::map<std::string, QAction*> m_actions;
+    std::array<QAction*, static_cast<std::size_t>(Action::Count)> m_actions{};
     LayoutReporter* m_layout = nullptr;
 
     QTimer m_refreshTimer;
@@ -183,7 +193,7 @@ private:
     OpenSheet m_openSheet;
     RunDialog m_runDialog;
 
-    // Last: they end (and wait for their job) before what their jobs post back to goes.
-    std::unique_ptr<JobPool> m_stateJobs;
-    std::unique_ptr<NetworkWorker> m_actionWorker;
+    // Last: its executor ends (and waits for the work in progress) before what that work
+    // reports to goes.
+    NetworkSession m_session;
 };

@@ -6,6 +6,12 @@ QString StateText(NodeAnswer answer)
 {
     return answer == NodeAnswer::Checking ? QString::fromUtf8("checking\u2026") : QString(NodeAnswerWord(answer));
 }
+
+// "1/2"; "-" for the built-in node.
+QString NumberText(const std::optional<NodeNumber>& number)
+{
+    return number ? QString("%1/%2").arg(number->subnet).arg(number->node) : QString("-");
+}
 } // namespace
 
 void NodeTableModel::SetRows(std::vector<NodeRow> rows)
@@ -69,9 +75,9 @@ QVariant NodeTableModel::data(const QModelIndex& index, int role) const
     case Name: return QString::fromStdString(row.name);
     case NeuronId: return QString::fromStdString(row.neuronId);
     case ProgramId: return QString::fromStdString(row.programId);
-    case SubnetNode: return QString::fromStdString(row.subnetNode);
+    case SubnetNode: return NumberText(row.number);
     case Ip: return QString::fromStdString(row.ip);
-    case Plugin: return QString::fromStdString(row.plugin);
+    case Plugin: return QString::fromStdString(row.plugin.value_or("none"));
     case State: return StateText(row.answer);
     case LastWrite: return QString::fromStdString(row.lastWrite);
     default: return {};

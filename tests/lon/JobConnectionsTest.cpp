@@ -25,7 +25,7 @@ TEST(JobConnectionsOnLoopback, AJobStartsWithTheTimerAnotherJobLearned)
     JobConnections connections(host);
     const auto node = lon::NodeAddress::Derived(host.domain, kSubnet, 10).value();
 
-    auto first = connections.ForThisThread();
+    auto first = connections.Lend();
     ASSERT_TRUE(first) << first.Error();
     lon::NodeStatus status;
     for (int i = 0; i < 3; ++i)
@@ -35,9 +35,9 @@ TEST(JobConnectionsOnLoopback, AJobStartsWithTheTimerAnotherJobLearned)
 
     std::optional<lon::Milliseconds> secondJobStartsWith;
     std::thread([&] {
-        auto second = connections.ForThisThread();
+        auto second = connections.Lend();
         ASSERT_TRUE(second) << second.Error();
-        ASSERT_NE(*second, *first) << "a connection of its own, from 127.1.S.1";
+        ASSERT_NE(second->Get(), first->Get()) << "a connection of its own, from 127.1.S.1";
         secondJobStartsWith = (*second)->Client().LearnedTimer(node.ip);
     }).join();
     EXPECT_EQ(secondJobStartsWith, learned);

@@ -8,6 +8,12 @@
 //   141      OutsideTextInJson.* (the same)
 //   170-175  the listings' output compared before and after a change, run by hand (zr3-node
 //            --count 3 at 127.0.170.100, commissioned at .10 to .12; 171-175 kept for it)
+//   176      ConnectionLease.* (tests/lon; its leases send from 127.J.176.1, nothing answers)
+//   177      NetworkSessionTest.ReportsEveryNodesStateAndThenTheRoundsEnd (tests/session; its
+//            workers send from 127.J.177.1, J = 0 to 5)
+//   178      NetworkSessionTest.WinksANodeAndSaysWhatCameOfIt (the same)
+//   179      NetworkSessionTest.DiscoversTheUnconfiguredDevicesOnItsSubnet and
+//            NetworkSessionTest.EndingDuringARound... (one case at a time, in one process)
 //   180-182  HostOnLoopbackAuthentication.WritesNeedTheNodesKey (one a row)
 //   183      HostOnLoopbackAuthentication.PushAndCommissionGiveNodesTheHostsKey
 //   184      HostOnLoopback.ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn
@@ -21,6 +27,9 @@
 //            of its own per node)
 //   191      NetworkWindowOverXTenRooms.* (tests/xwindow; zr3-node --count 7 at .100 and
 //            --count 3 at .120)
+//   188      JobPool.* (tests/session; its jobs send from 127.J.188.1, J = 0 to 3, nothing answers)
+//   189      scripts/window-test.sh's network window (a zr3-node of its own per node)
+//   191      scripts/window-test.sh's ten rooms (zr3-node --count 7 at .100 and --count 3 at .120)
 //   192      HostOnLoopback.SecondProcessSendsThroughTheOneThatHoldsTheAddress
 //   193      NvDialogOnLoopback.ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog (tests/window)
 //   194      NvDialogOnLoopback.SaysWhatTheCommandSays (tests/window)
@@ -120,5 +129,10 @@ inline constexpr std::uint8_t kJobAddressTakenSubnet = 122;
 inline constexpr std::uint8_t kWindowOverXSubnet = 189;
 inline constexpr std::uint8_t kTenRoomsOverXSubnet = 191;
 inline constexpr std::uint8_t kJobTimersSubnet = 168;
+inline constexpr std::uint8_t kConnectionLeaseSubnet = 176;
+inline constexpr std::uint8_t kSessionStatesSubnet = 177;
+inline constexpr std::uint8_t kSessionActionsSubnet = 178;
+inline constexpr std::uint8_t kSessionDiscoverySubnet = 179;
+inline constexpr std::uint8_t kSessionEndsSubnet = 179;
 
 } // namespace lonstore

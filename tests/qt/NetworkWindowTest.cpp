@@ -111,6 +111,33 @@ TEST(NodeTableModelTest, LastWritesMatchNamesInAnyCase)
     EXPECT_EQ(lastWrite(3), "");
 }
 
+// The rows hold the subnet and node number and the plug-in as values; only the table writes
+// them out: "-" for the built-in node's number, "none" for a plug-in not registered.
+TEST(NodeTableModelTest, WritesOutTheNumberAndThePlugInOfEachRow)
+{
+    struct Case {
+        const char* what;
+        std::optional<NodeNumber> number;
+        std::optional<std::string> plugin;
+        const char* numberShown;
+        const char* pluginShown;
+    };
+    const Case cases[] = {
+        {"a node of the store", NodeNumber{1, 2}, std::string("ZR3_6a.so"), "1/2", "ZR3_6a.so"},
+        {"the highest numbers", NodeNumber{255, 127}, std::nullopt, "255/127", "none"},
+        {"the built-in node", std::nullopt, std::string("ZR3_6a.so"), "-", "ZR3_6a.so"},
+    };
+    for (const Case& c : cases) {
+        NodeTableModel model;
+        NodeRow row = Row("room", "053300000A00", "127.0.1.2");
+        row.number = c.number;
+        row.plugin = c.plugin;
+        model.SetRows({row});
+        EXPECT_EQ(model.data(model.index(0, NodeTableModel::SubnetNode)).toString(), c.numberShown) << c.what;
+        EXPECT_EQ(model.data(model.index(0, NodeTableModel::Plugin)).toString(), c.pluginShown) << c.what;
+    }
+}
+
 // A folder of its own for the network store, the write log, the trace and the window's
 // settings, a network store whose host is 127.0.187.1, and three unconfigured simulated room
 // controllers at 127.0.187.100 to .102.

@@ -1,5 +1,6 @@
 #include "host/window/dialogs/ApplyProfileDialog.h"
 
+#include "host/session/NetworkSession.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
 #include <QDialogButtonBox>
@@ -24,8 +25,9 @@ QLabel* CountLabel(const char* name, QWidget* parent)
 } // namespace
 
 ApplyProfileDialog::ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                                       QWidget* parent, JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections), m_nodes(nodeNames)
+                                       QWidget* parent, NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr),
+      m_nodes(nodeNames), m_task(*this, session)
 {
     setObjectName("applyProfileDialog");
     setWindowTitle("Apply a profile");

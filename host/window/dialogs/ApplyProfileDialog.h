@@ -14,6 +14,7 @@
 #include <vector>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QLabel;
 class QPlainTextEdit;
@@ -25,8 +26,10 @@ class ApplyProfileDialog : public QDialog {
 public:
     // options: the stores, the module, the write log and the transmit timer; nodeNames: nodes
     // of the network store.
+    // session: the window's, whose connections the dialog's work borrows and whose executor it
+    // runs on; null: the command's own connections, on a thread of the dialog's own.
     ApplyProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames, QWidget* parent = nullptr,
-                       JobConnections* connections = nullptr);
+                       NetworkSession* session = nullptr);
     // A run in progress is stopped after its nodes in progress.
     ~ApplyProfileDialog() override;
 

@@ -4,6 +4,8 @@
 #include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
+#include "host/session/NetworkSession.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -38,8 +40,9 @@ std::vector<Row> RowsOf(const std::optional<std::vector<NodeComparison>>& compar
 } // namespace
 
 CompareProfileDialog::CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                                           QWidget* parent, JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections), m_nodes(nodeNames)
+                                           QWidget* parent, NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr),
+      m_nodes(nodeNames), m_task(*this, session)
 {
     setObjectName("compareProfileDialog");
     setWindowTitle("Compare with a profile");

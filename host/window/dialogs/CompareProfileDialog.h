@@ -13,6 +13,7 @@
 #include <vector>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QLabel;
 class QPushButton;
@@ -22,8 +23,10 @@ class CompareProfileDialog : public QDialog {
 public:
     // options: the stores, the module and the transmit timer; nodeNames: nodes of the network
     // store.
+    // session: the window's, whose connections the dialog's work borrows and whose executor it
+    // runs on; null: the command's own connections, on a thread of the dialog's own.
     CompareProfileDialog(const HostOptions& options, const std::vector<std::string>& nodeNames,
-                         QWidget* parent = nullptr, JobConnections* connections = nullptr);
+                         QWidget* parent = nullptr, NetworkSession* session = nullptr);
     ~CompareProfileDialog() override;
 
     // True while the nodes are being read.

@@ -2,6 +2,7 @@
 
 #include "host/lon/JobConnections.h"
 #include "host/network/NetworkCommands.h"
+#include "host/session/NetworkSession.h"
 #include "host/window/dialogs/DialogParts.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <sstream>
-#include <thread>
 
 namespace {
 struct NvOutcome {
@@ -26,15 +26,14 @@ NvOutcome AskNode(const HostOptions& request, JobConnections* connections)
     std::ostringstream warnings;
     if (connections == nullptr)
         return NvOutcome{ReportNv(request, warnings), warnings.str()};
-    const auto connection = connections->ForThisThread();
-    if (!connection)
-        return NvOutcome{Unexpected{connection.Error()}, {}};
+    const auto lease = connections->Lend();
+    if (!lease)
+        return NvOutcome{Unexpected{lease.Error()}, {}};
     NvOutcome outcome{Unexpected{std::string()}, {}};
     {
         const auto turn = connections->Turn();
-        outcome.report = ReportNv(request, warnings, *connection);
+        outcome.report = ReportNv(request, warnings, lease->Get());
     }
-    connections->Release(std::this_thread::get_id());
     outcome.warnings = warnings.str();
     return outcome;
 }
@@ -50,9 +49,9 @@ QString RowText(const std::vector<std::string>& row)
 }
 } // namespace
 
-NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent,
-                   JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections)
+NvDialog::NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent, NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr),
+      m_task(*this, session)
 {
     m_options.command = "nv";
     m_options.argument = nodeName;

@@ -11,6 +11,7 @@
 #include <string>
 
 class JobConnections;
+class NetworkSession;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,10 +21,10 @@ class NvDialog : public QDialog {
 public:
     // options: the stores, the write log and the transmit timer (--network, --registry, --log,
     // --timeout, --retries); nodeName: a node of the network store. Lists its NVs at once.
-    // connections: those of a window that holds the host's address, for the dialog's work to
-    // borrow; null: the command's own.
+    // session: the window's, whose connections the dialog's work borrows and whose executor it
+    // runs on; null: the command's own connections, on a thread of the dialog's own.
     NvDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr,
-             JobConnections* connections = nullptr);
+             NetworkSession* session = nullptr);
 
     // True while the node is being asked.
     bool Busy() const { return m_task.Busy(); }

@@ -1,5 +1,6 @@
 #include "host/window/dialogs/SaveProfileDialog.h"
 
+#include "host/session/NetworkSession.h"
 #include "host/window/dialogs/DialogParts.h"
 #include "host/window/dialogs/ProfileFileChooser.h"
 
@@ -11,8 +12,9 @@
 #include <QVBoxLayout>
 
 SaveProfileDialog::SaveProfileDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent,
-                                     JobConnections* connections)
-    : QDialog(parent), m_options(options), m_connections(connections), m_node(nodeName)
+                                     NetworkSession* session)
+    : QDialog(parent), m_options(options), m_connections(session ? session->Connections() : nullptr), m_node(nodeName),
+      m_task(*this, session)
 {
     setObjectName("saveProfileDialog");
     setWindowTitle(QString::fromStdString("Save the profile of " + nodeName));

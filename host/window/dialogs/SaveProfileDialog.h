@@ -11,6 +11,7 @@
 #include <string>
 
 class JobConnections;
+class NetworkSession;
 class ProfileFileChooser;
 class QCheckBox;
 class QLabel;
@@ -19,9 +20,11 @@ class QPushButton;
 class SaveProfileDialog : public QDialog {
 public:
     // options: the stores, the module and the transmit timer; nodeName: a node of the network
-    // store; connections as in ProfileCommandRun::Run.
+    // store.
+    // session: the window's, whose connections the dialog's work borrows and whose executor it
+    // runs on; null: the command's own connections, on a thread of the dialog's own.
     SaveProfileDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent = nullptr,
-                      JobConnections* connections = nullptr);
+                      NetworkSession* session = nullptr);
 
     // True while the node is being read.
     bool Busy() const { return m_task.Busy(); }

@@ -49,8 +49,9 @@ QLineEdit* FilterEdit(const char* name, const QString& placeholder, QWidget* par
 }
 } // namespace
 
-WriteLogDialog::WriteLogDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent)
-    : QDialog(parent), m_path(WriteLog::PathFor(options.log))
+WriteLogDialog::WriteLogDialog(const HostOptions& options, const std::string& nodeName, QWidget* parent,
+                               NetworkSession* session)
+    : QDialog(parent), m_path(WriteLog::PathFor(options.log)), m_task(*this, session)
 {
     setObjectName("writeLogDialog");
     setWindowTitle("Write log");

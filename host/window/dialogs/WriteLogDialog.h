@@ -9,6 +9,7 @@
 
 #include <string>
 
+class NetworkSession;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,8 +18,10 @@ class TextTable;
 class WriteLogDialog : public QDialog {
 public:
     // options.log: the write log (--log; empty: the user's); nodeName: the node to show at
-    // first (empty: every node). Shows the log at once.
-    WriteLogDialog(const HostOptions& options, const std::string& nodeName = {}, QWidget* parent = nullptr);
+    // first (empty: every node); session: the window's, on whose executor the log is read
+    // (null: on a thread of the dialog's own). Shows the log at once.
+    WriteLogDialog(const HostOptions& options, const std::string& nodeName = {}, QWidget* parent = nullptr,
+                   NetworkSession* session = nullptr);
 
     // True while the log is being read.
     bool Busy() const { return m_task.Busy(); }

@@ -1,9 +1,9 @@
 #pragma once
-// A thread of the network window that talks to the network, so that the window's own thread
-// never waits on it. Jobs run in turn on the worker's own connection (JobConnections gives each
-// thread one), and post what they found back to the window (QMetaObject::invokeMethod with a
-// queued connection). Between jobs the idle task runs, again and again, if one is set: it must
-// return within a short while (a listen for a service pin of a few hundred ms).
+// A thread of a network session that talks to the network, so that the window's own thread
+// never waits on it. Jobs run in turn on the connection the worker holds, lent for its whole
+// life, and report what they found as the session's changes. Between jobs the idle task runs,
+// again and again, if one is set: it must return within a short while (a listen for a service
+// pin of a few hundred ms).
 #include "host/lon/JobConnections.h"
 
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // The jobs of the network window's refresh: every index once, the round's end once, and the
 // indices asked at once on loopback (each job its own connection, from 127.J.188.1,
 // tests/lon/LonStoreSubnets.h) but one at a time where the jobs share one connection.
-#include "host/profile/JobPool.h"
+#include "host/session/JobPool.h"
 #include "tests/lon/LonStoreSubnets.h"
 
 #include <gtest/gtest.h>

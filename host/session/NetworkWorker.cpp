@@ -1,4 +1,4 @@
-#include "host/window/NetworkWorker.h"
+#include "host/session/NetworkWorker.h"
 
 NetworkWorker::NetworkWorker(JobConnections& connections) : m_connections(connections) {}
 
@@ -44,8 +44,9 @@ bool NetworkWorker::Next(Job& job)
 
 void NetworkWorker::Run()
 {
-    const auto opened = m_connections.ForThisThread();
-    NetworkConnection* connection = opened ? *opened : nullptr;
+    auto opened = m_connections.Lend();
+    const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
+    NetworkConnection* connection = lease.Get();
     const std::string error = opened ? std::string() : opened.Error();
     if (!connection) {
         std::lock_guard lock(m_mutex);

@@ -1,4 +1,4 @@
-#include "host/profile/JobPool.h"
+#include "host/session/JobPool.h"
 
 #include <algorithm>
 
@@ -71,8 +71,9 @@ void JobPool::Finished()
 
 void JobPool::Run()
 {
-    const auto opened = m_connections.ForThisThread();
-    NetworkConnection* connection = opened ? *opened : nullptr;
+    auto opened = m_connections.Lend();
+    const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
+    NetworkConnection* connection = lease.Get();
     const std::string error = opened ? std::string() : opened.Error();
     std::size_t index = 0;
     Work work;
