@@ -73,14 +73,14 @@ void JobPool::Run()
 {
     auto opened = m_connections.Lend();
     const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
-    NetworkConnection* connection = lease.Get();
-    const std::string error = opened ? std::string() : opened.Error();
+    const Expected<NetworkConnection*> connection =
+        opened ? Expected<NetworkConnection*>(lease.Get()) : Expected<NetworkConnection*>(opened.Failure());
     std::size_t index = 0;
     Work work;
     while (Take(index, work)) {
         {
             const auto turn = m_connections.Turn();
-            work(index, connection, error);
+            work(index, connection);
         }
         Finished();
     }

@@ -16,8 +16,8 @@
 
 class JobPool {
 public:
-    // connection is null when none could be opened; error then says why.
-    using Work = std::function<void(std::size_t index, NetworkConnection* connection, const std::string& error)>;
+    // The thread's connection, or why none could be opened.
+    using Work = std::function<void(std::size_t index, const Expected<NetworkConnection*>& connection)>;
     using Done = std::function<void()>;
 
     JobPool(JobConnections& connections, int jobs);

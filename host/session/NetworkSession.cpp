@@ -70,13 +70,13 @@ void NetworkSession::Emit(SessionChange change) const
 bool NetworkSession::CheckStates(std::vector<StateTarget> targets, std::string logPath)
 {
     auto shared = std::make_shared<const std::vector<StateTarget>>(std::move(targets));
-    auto work = [this, shared](std::size_t index, NetworkConnection* connection, const std::string& error) {
+    auto work = [this, shared](std::size_t index, const Expected<NetworkConnection*>& connection) {
         if (!connection)
-            Emit(session::Notice{error});
+            Emit(session::Notice{connection.Error()});
         const StateTarget& target = (*shared)[index];
         lon::NodeStatus status;
         const bool answers =
-            connection && connection->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
+            connection && (*connection)->Client().QueryStatus(target.address, status) == lon::LonResult::Ok;
         Emit(session::NodeState{target.name, answers});
     };
     auto done = [this, logPath = std::move(logPath)] { Emit(session::StatesChecked{LastWritesIn(logPath)}); };
@@ -104,31 +104,30 @@ bool NetworkSession::ListenForServicePin(NetworkConnection& connection)
 
 void NetworkSession::Discover(int listenMs)
 {
-    m_executor.Actions().Post([this, listenMs](NetworkConnection* connection, const std::string& error) {
+    m_executor.Actions().Post([this, listenMs](const Expected<NetworkConnection*>& connection) {
         if (!connection) {
-            Emit(session::DevicesFound{{}, error});
+            Emit(session::DevicesFound{{}, connection.Error()});
             return;
         }
-        if (const auto joined = connection->JoinBroadcastGroup(); !joined) {
+        if (const auto joined = (*connection)->JoinBroadcastGroup(); !joined) {
             Emit(session::DevicesFound{{}, joined.Error()});
             return;
         }
-        Emit(session::DevicesFound{connection->Client().Discover(lon::Milliseconds{listenMs}), {}});
+        Emit(session::DevicesFound{(*connection)->Client().Discover(lon::Milliseconds{listenMs}), {}});
     });
 }
 
 void NetworkSession::Commission(std::shared_ptr<NetworkStore> store, std::shared_ptr<NodeCommissioner> commissioner,
                                 lon::NeuronId id)
 {
-    m_executor.Actions().Post([this, store, commissioner, id](NetworkConnection* connection, const std::string& error) {
+    m_executor.Actions().Post([this, store, commissioner, id](const Expected<NetworkConnection*>& connection) {
         NodeCommissioner::Outcome outcome;
-        outcome.message = error;
-        if (connection) {
-            if (const auto joined = connection->JoinBroadcastGroup(); !joined)
-                outcome.message = joined.Error();
-            else
-                outcome = commissioner->Commission(connection->Client(), connection->Clock());
-        }
+        if (!connection)
+            outcome.message = connection.Error();
+        else if (const auto joined = (*connection)->JoinBroadcastGroup(); !joined)
+            outcome.message = joined.Error();
+        else
+            outcome = commissioner->Commission((*connection)->Client(), (*connection)->Clock());
         Emit(session::CommissionEnded{id, std::move(outcome)});
     });
 }
@@ -136,9 +135,9 @@ void NetworkSession::Commission(std::shared_ptr<NetworkStore> store, std::shared
 void NetworkSession::Wink(CommissionedNode node, lon::NodeAddress address)
 {
     m_executor.Actions().Post(
-        [this, node = std::move(node), address](NetworkConnection* connection, const std::string& error) {
-            const auto winked = connection ? NodeWink::Run(connection->Client(), node, address)
-                                           : Expected<std::string>(Unexpected{error});
+        [this, node = std::move(node), address](const Expected<NetworkConnection*>& connection) {
+            const auto winked = connection ? NodeWink::Run((*connection)->Client(), node, address)
+                                           : Expected<std::string>(connection.Failure());
             Emit(session::Notice{winked ? *winked : winked.Error()});
         });
 }

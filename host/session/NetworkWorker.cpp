@@ -46,8 +46,8 @@ void NetworkWorker::Run()
 {
     auto opened = m_connections.Lend();
     const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
-    NetworkConnection* connection = lease.Get();
-    const std::string error = opened ? std::string() : opened.Error();
+    const Expected<NetworkConnection*> connection =
+        opened ? Expected<NetworkConnection*>(lease.Get()) : Expected<NetworkConnection*>(opened.Failure());
     if (!connection) {
         std::lock_guard lock(m_mutex);
         m_idle = nullptr;
@@ -56,8 +56,8 @@ void NetworkWorker::Run()
     while (Next(job)) {
         const auto turn = m_connections.Turn();
         if (job) {
-            job(connection, error);
-        } else if (!m_idle(*connection)) {
+            job(connection);
+        } else if (!m_idle(**connection)) {
             std::lock_guard lock(m_mutex);
             m_idle = nullptr;
         }

@@ -15,8 +15,8 @@
 
 class NetworkWorker {
 public:
-    // connection is null when none could be opened; error then says why.
-    using Job = std::function<void(NetworkConnection* connection, const std::string& error)>;
+    // The worker's connection, or why none could be opened.
+    using Job = std::function<void(const Expected<NetworkConnection*>& connection)>;
 
     explicit NetworkWorker(JobConnections& connections);
     // Waits for the job in progress, drops the others and ends the thread.

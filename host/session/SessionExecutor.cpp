@@ -13,7 +13,7 @@ void SessionExecutor::Start(JobConnections& connections, int roundWorkers, Netwo
     if (idle)
         m_actions->SetIdle(std::move(idle));
     // Its thread starts now, so that the service pins are heard from the first.
-    m_actions->Post([](NetworkConnection*, const std::string&) {});
+    m_actions->Post([](const Expected<NetworkConnection*>&) {});
 }
 
 void SessionExecutor::Stop()

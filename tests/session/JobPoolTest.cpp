@@ -52,7 +52,7 @@ public:
 
     JobPool::Work Work()
     {
-        return [this](std::size_t index, NetworkConnection*, const std::string&) {
+        return [this](std::size_t index, const Expected<NetworkConnection*>&) {
             std::unique_lock lock(m_mutex);
             m_done.push_back(index);
             m_inFlight++;
