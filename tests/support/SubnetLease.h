@@ -17,15 +17,22 @@
 //     gets the block the last one had.
 //
 // Leased subnets are kFirstLeased to kLastLeased. The subnets above stay named fixed by code
-// the lease does not serve: the benchmarks (250-254, bench/), tests of branches written before
-// the lease. To move such a test to the lease, replace its constant S by
-// loopback::OwnSubnet() (the process's subnet, leased at first use and held until the process
-// ends: every case of a suite runs in one process, one after the other, so they share it) or,
-// where a case needs several subnets at once, by a SubnetLease of that many held in the case;
-// literal addresses 127.0.S.N become loopback::Address(subnet, N), and a test that discovers
-// looks only at its own subnet (--ip 127.0.S.100-127.0.S.199, or its own Neuron IDs).
-// A shell test runs under the program subnet-lease (tests/support/SubnetLeaseMain.cpp), which
-// holds a lease for the command it runs and passes the subnet in ZR3_TEST_SUBNET.
+// the lease does not serve: the benchmarks (bench/: 129, 150 and up with rooms from
+// 127.0.160.10, 249-254), and tests written with a fixed subnet of 100 and up.
+//
+// To move such a test to the lease (a branch that adds a row to the old list of fixed subnets:
+// drop the row at merge):
+//   - its constant S becomes loopback::OwnSubnet(), the process's subnet, leased at first use
+//     and held until the process ends. Every case of a suite runs in that one process, one after
+//     the other, so they share it; rows of a table that had S, S + 1, ... take it too.
+//   - a case that needs several subnets at once (or whose rows meet each other's leftovers, such
+//     as one store for all) holds a SubnetLease of that many, lease[0], lease[1] ...
+//   - literal addresses 127.0.S.N in expectations become loopback::Address(subnet, N).
+//   - a test that discovers looks only at its own subnet: --ip 127.0.S.0/24, or its own Neuron
+//     IDs (they derive from the subnet); service pins of its own devices carry a program ID of
+//     its own.
+//   - a shell test runs under the program subnet-lease (tests/support/SubnetLeaseMain.cpp),
+//     which holds a lease for the command it runs and passes the subnet in ZR3_TEST_SUBNET.
 #include <cstdint>
 #include <string>
 #include <vector>
