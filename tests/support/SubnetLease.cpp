@@ -36,11 +36,12 @@ void MakeFolder(const std::string& folder)
 int LockSubnet(int subnet)
 {
     const std::string file = SubnetLease::Folder() + "/" + std::to_string(subnet) + ".lock";
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // flock needs only a descriptor open for reading: every user who may read the file may lock it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::runtime_error("cannot open the lock of loopback subnet " + std::to_string(subnet) + ", " + file +
                                  ": " + std::strerror(errno) + " (remove the file if another user made it unreadable)");
-    ::fchmod(fd, 0666); // lets every user lock it whatever the umask of whoever made it (no harm if not ours)
+    ::fchmod(fd, 0666); // whatever the umask of whoever made it (fails harmlessly where it is not ours)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
