@@ -43,11 +43,14 @@ using ::testing::Not;
 
 std::string NeuronIdText(std::uint8_t subnet, int index = 0) { return lon::PlainHex(NeuronIdOf(subnet, index).bytes); }
 
-// A subnet/node cell of the nodes listing with the blanks up to the next column.
-std::string SubnetNodeColumn(const std::string& subnetNode)
+// A cell of the nodes listing and the blanks up to the next column: a column is as wide as its
+// widest cell or its heading (SUBNET/NODE 11, IP ADDRESS 10).
+std::string Cell(const std::string& text, std::size_t heading)
 {
-    return subnetNode + std::string(13 - subnetNode.size(), ' ');
+    return text + std::string(std::max(text.size(), heading) - text.size() + 2, ' ');
 }
+std::string SubnetNodeCell(const std::string& subnetNode) { return Cell(subnetNode, 11); }
+std::string IpCell(const std::string& ip) { return Cell(ip, 10); }
 
 lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1) { return QuietRooms(subnet, count); }
 
@@ -317,10 +320,10 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     const std::string subnetNode = std::to_string(kSubnet) + "/2";
     EXPECT_THAT(listed.out,
                 HasSubstr("Room 1  " + NeuronIdText(kSubnet) + "  94 5A 52 33 5F 36 62 2E  " +
-                          SubnetNodeColumn(subnetNode) + loopback::Address(kSubnet, 2) + "  commissioned\n"));
+                          SubnetNodeCell(subnetNode) + IpCell(loopback::Address(kSubnet, 2)) + "commissioned\n"));
     const HostRun checked = Host({"nodes", "--check"});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
-    EXPECT_THAT(checked.out, HasSubstr(loopback::Address(kSubnet, 2) + "  commissioned  yes\n"));
+    EXPECT_THAT(checked.out, HasSubstr(IpCell(loopback::Address(kSubnet, 2)) + "commissioned  yes\n"));
     const HostRun json = Host({"nodes", "--json"});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
     EXPECT_EQ(json.out,
@@ -491,7 +494,7 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     const std::vector<Step> steps{
         {{"lon", "discover", "--seconds", "0.2", "--to", factory}, NeuronIdText(kSubnet)},
         {{"lon", "commission", NeuronIdText(kSubnet), "--name", "Other", "--to", factory}, "commissioned 'Other'"},
-        {{"nodes", "--check"}, loopback::Address(kSubnet, 10) + "  commissioned  yes\n"},
+        {{"nodes", "--check"}, IpCell(loopback::Address(kSubnet, 10)) + "commissioned  yes\n"},
         {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
         {{"wink", "Room"}, "winked 'Room'"},
         {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
@@ -899,13 +902,13 @@ TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
         std::string out;
     };
     const std::vector<Step> steps{
-        {{"nodes", "--check"}, 0, ip + "  commissioned  yes\n"},
+        {{"nodes", "--check"}, 0, IpCell(ip) + "commissioned  yes\n"},
         {{"nv", "Far", nv}, 0, "01F4\n"},
         {{"nv", "Far", nv, "0258"}, 0, "0258\n"},
         {{"wink", "Far"}, 0, "winked 'Far'"},
         {{"lon", "address", "--timeout", "16", "--retries", "0"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv}, 1, ""},
-        {{"nodes", "--check"}, 1, ip + "  commissioned  no\n"},
+        {{"nodes", "--check"}, 1, IpCell(ip) + "commissioned  no\n"},
         {{"nv", "Far", nv, "--timeout", "3000"}, 0, "0258\n"},
         {{"lon", "address"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv, "--retries", "8"}, 0, "0258\n"},
@@ -1013,8 +1016,8 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
                           " node 10 is already used by 'Stuck' (kept for it while its "
                           "commissioning is unconfirmed)."));
     EXPECT_THAT(listed.out,
-                HasSubstr(SubnetNodeColumn(std::to_string(kSubnet) + "/10") + loopback::Address(kSubnet, 10) +
-                          "  unconfirmed\n"));
+                HasSubstr(SubnetNodeCell(std::to_string(kSubnet) + "/10") + IpCell(loopback::Address(kSubnet, 10)) +
+                          "unconfirmed\n"));
 }
 
 // A node that refuses its address and still answers Query ID where it was never took it: its
@@ -1207,7 +1210,7 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     EXPECT_EQ(wink.exitStatus, 1);
     EXPECT_THAT(wink.err, HasSubstr("'Ghost' (" + loopback::Address(kSubnet, 10) + ") does not answer."));
     EXPECT_EQ(checked.exitStatus, 1) << "a script can tell that a node does not answer";
-    EXPECT_THAT(checked.out, HasSubstr(loopback::Address(kSubnet, 10) + "  commissioned  no\n"));
+    EXPECT_THAT(checked.out, HasSubstr(IpCell(loopback::Address(kSubnet, 10)) + "commissioned  no\n"));
     EXPECT_THAT(checked.err, HasSubstr("1 of 1 node(s) did not answer"));
     EXPECT_EQ(commission.exitStatus, 1);
     EXPECT_THAT(commission.err,
