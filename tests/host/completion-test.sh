@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sources zr3-host's bash completion and checks what it offers for a table of command lines,
 # with the built zr3-host and a network store of three nodes commissioned from a zr3-node on
-# loopback subnet 196 (tests/lon/LonStoreSubnets.h).
-#   tests/host/completion-test.sh HOST NODE COMPLETION
+# a loopback subnet of its own, leased by subnet-lease (tests/support/SubnetLease.h).
+#   subnet-lease tests/host/completion-test.sh HOST NODE COMPLETION
 set -euo pipefail
 host=$(realpath "$1")
 simulator=$(realpath "$2")
 completion=$(realpath "$3")
-subnet=196
+subnet=${ZR3_TEST_SUBNET:?"run under subnet-lease, which leases the loopback subnet"}
 
 tmp=$(mktemp -d)
 simulator_pid=

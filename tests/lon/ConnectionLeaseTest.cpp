@@ -1,8 +1,8 @@
-// The connections JobConnections lends on loopback (127.J.176.1, tests/lon/LonStoreSubnets.h):
+// The connections JobConnections lends on loopback (127.J.S.1 of the subnet S it leases):
 // leases held at once send from addresses of their own, the first from the host's; a lease that
 // ends gives its connection back for the next, once, however often it was moved.
 #include "host/lon/JobConnections.h"
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 HostLonAddress LeaseHost()
 {
     HostLonAddress host;
-    host.subnet = lonstore::kConnectionLeaseSubnet;
+    host.subnet = loopback::OwnSubnet();
     return host;
 }
 

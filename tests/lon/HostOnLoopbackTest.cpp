@@ -1,5 +1,5 @@
 // zr3-host's network commands end to end: the real binary on loopback against simulated room
-// controllers served from this process, each test on its own subnet (LonStoreSubnets.h).
+// controllers served from this process, each test on its own subnet (SubnetLease.h).
 #include "host/lon/LonMessages.h"
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/NetworkConnection.h"
@@ -10,13 +10,13 @@
 #include "host/simulator/SimulatedNode.h"
 #include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/lon/support/RewritingRoom.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/PrintedValue.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,6 +42,15 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string NeuronIdText(std::uint8_t subnet, int index = 0) { return lon::PlainHex(NeuronIdOf(subnet, index).bytes); }
+
+// A cell of the nodes listing and the blanks up to the next column: a column is as wide as its
+// widest cell or its heading (SUBNET/NODE 11, IP ADDRESS 10).
+std::string Cell(const std::string& text, std::size_t heading)
+{
+    return text + std::string(std::max(text.size(), heading) - text.size() + 2, ' ');
+}
+std::string SubnetNodeCell(const std::string& subnetNode) { return Cell(subnetNode, 11); }
+std::string IpCell(const std::string& ip) { return Cell(ip, 10); }
 
 lon::SimulatorOptions Unconfigured(std::uint8_t subnet, int count = 1) { return QuietRooms(subnet, count); }
 
@@ -227,18 +236,21 @@ protected:
 
 TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kDiscoverSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(Unconfigured(kSubnet));
     ASSERT_TRUE(simulator.Opened());
 
-    const HostRun unregistered = Host({"lon", "discover", "--seconds", "0.3"});
+    // Only our subnet's answers: the columns are as wide as the widest answer.
+    const std::string ourSubnet = loopback::Address(kSubnet, 0) + "/24";
+    const HostRun unregistered = Host({"lon", "discover", "--seconds", "0.3", "--ip", ourSubnet});
     Register();
-    const HostRun broadcast = Host({"lon", "discover", "--seconds", "0.3"});
-    const HostRun addressed = Host({"lon", "discover", "--seconds", "0.3", "--to", "127.0.227.100"});
+    const HostRun broadcast = Host({"lon", "discover", "--seconds", "0.3", "--ip", ourSubnet});
+    const HostRun addressed = Host({"lon", "discover", "--seconds", "0.3", "--to", loopback::Address(kSubnet, 100)});
 
-    const auto ours = [](const char* plugIn) {
-        return AllOf(HasSubstr("  94 5A 52 33 5F 36 62 2E  127.0.227.100  query ID "), EndsWith(plugIn));
+    const auto ours = [&](const char* plugIn) {
+        return AllOf(HasSubstr("  94 5A 52 33 5F 36 62 2E  " + loopback::Address(kSubnet, 100) + "  query ID "),
+                     EndsWith(plugIn));
     };
     ASSERT_EQ(unregistered.exitStatus, 0) << unregistered.err;
     EXPECT_THAT(Row(unregistered.out, NeuronIdText(kSubnet)), ours("  none registered")) << unregistered.out;
@@ -247,11 +259,12 @@ TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
     ASSERT_EQ(addressed.exitStatus, 0) << addressed.err;
     EXPECT_THAT(Row(addressed.out, NeuronIdText(kSubnet)), ours("  ZR3_6a.so")) << addressed.out;
 
-    const HostRun json = Host({"lon", "discover", "--seconds", "0.3", "--to", "127.0.227.100", "--json"});
+    const HostRun json =
+        Host({"lon", "discover", "--seconds", "0.3", "--to", loopback::Address(kSubnet, 100), "--json"});
     ASSERT_EQ(json.exitStatus, 0) << json.err;
     EXPECT_THAT(json.out,
-                testing::StartsWith(R"j({"heard":"query ID","ip":"127.0.227.100","neuron_id":")j" +
-                                    NeuronIdText(kSubnet) + R"j(","plugin":")j"));
+                testing::StartsWith(R"j({"heard":"query ID","ip":")j" + loopback::Address(kSubnet, 100) +
+                                    R"j(","neuron_id":")j" + NeuronIdText(kSubnet) + R"j(","plugin":")j"));
     EXPECT_THAT(json.out,
                 EndsWith(R"j(ZR3_6a.so","program_id":"94 5A 52 33 5F 36 62 2E"})j"
                          "\n"));
@@ -265,9 +278,9 @@ TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
         {{"--program-id", "945A52335F36622E"}, true},
         {{"--program-id", "9FFFFF05000A04B8"}, false},
         {{"--registered"}, true},
-        {{"--ip", "127.0.227.0/24"}, true},
-        {{"--ip", "127.0.227.100-127.0.227.120"}, true},
-        {{"--ip", "127.0.226.0/24"}, false},
+        {{"--ip", loopback::Address(kSubnet, 0) + "/24"}, true},
+        {{"--ip", loopback::Address(kSubnet, 100) + "-" + loopback::Address(kSubnet, 120)}, true},
+        {{"--ip", loopback::Address(kSubnet + 1, 0) + "/24"}, false},
     };
     for (const Filter& filter : filters) {
         std::vector<std::string> words{"lon", "discover", "--seconds", "0.3"};
@@ -278,16 +291,16 @@ TEST_F(HostOnLoopback, DiscoverListsTheNodeAndItsPlugIn)
             << testing::PrintToString(filter.words) << "\n"
             << run.out;
     }
-    const HostRun csv = Host({"lon", "discover", "--seconds", "0.3", "--ip", "127.0.227.100", "--csv"});
+    const HostRun csv = Host({"lon", "discover", "--seconds", "0.3", "--ip", loopback::Address(kSubnet, 100), "--csv"});
     ASSERT_EQ(csv.exitStatus, 0) << csv.err;
     EXPECT_EQ(csv.out,
-              "neuron_id,program_id,ip,heard,plugin\n" + NeuronIdText(kSubnet) +
-                  ",94 5A 52 33 5F 36 62 2E,127.0.227.100,query ID,ZR3_6a.so\n");
+              "neuron_id,program_id,ip,heard,plugin\n" + NeuronIdText(kSubnet) + ",94 5A 52 33 5F 36 62 2E," +
+                  loopback::Address(kSubnet, 100) + ",query ID,ZR3_6a.so\n");
 }
 
 TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kCommissionSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(Unconfigured(kSubnet));
     ASSERT_TRUE(simulator.Opened());
@@ -295,7 +308,8 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
     const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Room 1"});
     ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
     EXPECT_THAT(commissioned.out, HasSubstr("commissioned 'Room 1'"));
-    EXPECT_THAT(commissioned.out, HasSubstr("subnet 228 node 2 (127.0.228.2)"));
+    EXPECT_THAT(commissioned.out,
+                HasSubstr("subnet " + std::to_string(kSubnet) + " node 2 (" + loopback::Address(kSubnet, 2) + ")"));
     EXPECT_EQ(commissioned.err, "");
     const auto config = ConfigOf(*simulator, 0);
     EXPECT_TRUE(config.configured);
@@ -303,18 +317,20 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
 
     const HostRun listed = Host({"nodes"});
     EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    const std::string subnetNode = std::to_string(kSubnet) + "/2";
     EXPECT_THAT(listed.out,
-                HasSubstr("Room 1  " + NeuronIdText(kSubnet) +
-                          "  94 5A 52 33 5F 36 62 2E  228/2"
-                          "        127.0.228.2  commissioned\n"));
+                HasSubstr("Room 1  " + NeuronIdText(kSubnet) + "  94 5A 52 33 5F 36 62 2E  " +
+                          SubnetNodeCell(subnetNode) + IpCell(loopback::Address(kSubnet, 2)) + "commissioned\n"));
     const HostRun checked = Host({"nodes", "--check"});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
-    EXPECT_THAT(checked.out, HasSubstr("127.0.228.2  commissioned  yes\n"));
+    EXPECT_THAT(checked.out, HasSubstr(IpCell(loopback::Address(kSubnet, 2)) + "commissioned  yes\n"));
     const HostRun json = Host({"nodes", "--json"});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
     EXPECT_EQ(json.out,
-              R"j({"ip":"127.0.228.2","name":"Room 1","neuron_id":")j" + NeuronIdText(kSubnet) +
-                  R"j(","program_id":"94 5A 52 33 5F 36 62 2E","state":"commissioned","subnet_node":"228/2"})j"
+              R"j({"ip":")j" + loopback::Address(kSubnet, 2) + R"j(","name":"Room 1","neuron_id":")j" +
+                  NeuronIdText(kSubnet) +
+                  R"j(","program_id":"94 5A 52 33 5F 36 62 2E","state":"commissioned","subnet_node":")j" + subnetNode +
+                  R"j("})j"
                   "\n");
 
     const HostRun fetched = Host({"nv", "room 1", std::to_string(NodeNv::Zone1MaintainedLux)});
@@ -329,7 +345,7 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
 
     const HostRun winked = Host({"wink", "Room 1"});
     EXPECT_EQ(winked.exitStatus, 0) << winked.err;
-    EXPECT_THAT(winked.out, HasSubstr("winked 'Room 1' (127.0.228.2)"));
+    EXPECT_THAT(winked.out, HasSubstr("winked 'Room 1' (" + loopback::Address(kSubnet, 2) + ")"));
     simulator->WithNode(0, [](lon::SimulatedLonNode& node) { EXPECT_EQ(node.Count().winks, 1u); });
 }
 
@@ -339,7 +355,7 @@ TEST_F(HostOnLoopback, CommissionThenNodesNvAndWink)
 // Without the runtime folder that shares it, the address is in use, as before.
 TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kSharedAddressSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Register();
     LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room"));
@@ -403,7 +419,7 @@ TEST_F(HostOnLoopback, SecondProcessSendsThroughTheOneThatHoldsTheAddress)
 // test holds the host's address, as the window would, and both commands send through it.
 TEST_F(HostOnLoopback, TwoCommissionsAtOnceGiveEachNodeAnAddressOfItsOwn)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kConcurrentCommissionSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     constexpr int kCommissions = 2;
     UseSubnet(kSubnet);
     auto options = Unconfigured(kSubnet, kCommissions);
@@ -448,7 +464,7 @@ TEST_F(HostOnLoopback, TwoCommissionsAtOnceGiveEachNodeAnAddressOfItsOwn)
 // on a commissioned node works.
 TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kNoMulticastSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Register();
     // Node 0 unconfigured, node 1 commissioned as "Room" at node 10.
@@ -478,7 +494,7 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     const std::vector<Step> steps{
         {{"lon", "discover", "--seconds", "0.2", "--to", factory}, NeuronIdText(kSubnet)},
         {{"lon", "commission", NeuronIdText(kSubnet), "--name", "Other", "--to", factory}, "commissioned 'Other'"},
-        {{"nodes", "--check"}, "127.0.239.10  commissioned  yes\n"},
+        {{"nodes", "--check"}, IpCell(loopback::Address(kSubnet, 10)) + "commissioned  yes\n"},
         {{"nv", "Room", std::to_string(NodeNv::Zone1MaintainedLux), "0258"}, "0258\n"},
         {{"wink", "Room"}, "winked 'Room'"},
         {{"run", Script("open\ntab \"Zone 1\"\ndump\nexit\n"), "--node", "Room", "--pages"}, "600 Lux"},
@@ -497,7 +513,8 @@ TEST_F(HostOnLoopback, WithoutMulticastOnlyBroadcastDiscoveryIsRefused)
     EXPECT_THAT(FileBytes(profile), HasSubstr("600"));
     if (ZR3_WINDOWED_HOST) {
         EXPECT_THAT(FileBytes(m_folder.File("open.jsonl")),
-                    AllOf(HasSubstr(R"("ev":"layout","caption":"ZR3")"), HasSubstr(R"("peer":"127.0.239.10)")));
+                    AllOf(HasSubstr(R"("ev":"layout","caption":"ZR3")"),
+                          HasSubstr(R"("peer":")" + loopback::Address(kSubnet, 10))));
     }
 }
 
@@ -551,19 +568,22 @@ TEST_P(HostOnLoopbackNv, RefusesWhatTheNodeWouldNotTake)
 INSTANTIATE_TEST_SUITE_P(
     , HostOnLoopbackNv,
     ::testing::Values(NvRefusal{"WrongLength",
-                                lonstore::kNvRefusalFirstSubnet,
+                                loopback::OwnSubnet(),
                                 {"24", "02"},
-                                "NV 24 of 'Room' (127.0.234.10) holds 2 byte(s), not 1; nothing was sent",
+                                "NV 24 of 'Room' (" + loopback::Address(loopback::OwnSubnet(), 10) +
+                                    ") holds 2 byte(s), not 1; nothing was sent",
                                 {}},
                       NvRefusal{"OutputNv",
-                                lonstore::kNvRefusalFirstSubnet + 1,
+                                loopback::OwnSubnet(),
                                 {"23", "0258"},
-                                "NV 23 of 'Room' (127.0.235.10) cannot be written: the node refused it",
+                                "NV 23 of 'Room' (" + loopback::Address(loopback::OwnSubnet(), 10) +
+                                    ") cannot be written: the node refused it",
                                 {"intent", "write refused"}},
                       NvRefusal{"MissingNv",
-                                lonstore::kNvRefusalFirstSubnet + 2,
+                                loopback::OwnSubnet(),
                                 {"300"},
-                                "fetching NV 300 of 'Room' (127.0.236.10) failed",
+                                "fetching NV 300 of 'Room' (" + loopback::Address(loopback::OwnSubnet(), 10) +
+                                    ") failed",
                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -638,11 +658,16 @@ const std::string kNothingSent = "not sent, as the host could not write it to it
 INSTANTIATE_TEST_SUITE_P(
     , HostOnAFullDisk,
     ::testing::Values(
-        FullDiskCase{"RuntimeFolderFull", lonstore::kFullDiskFirstSubnet, {"runtime"}, {{"XDG_RUNTIME_DIR", "runtime"}},
-                     {}, {"nv", "Room", "24"}, 1,
+        FullDiskCase{"RuntimeFolderFull",
+                     loopback::OwnSubnet(),
+                     {"runtime"},
+                     {{"XDG_RUNTIME_DIR", "runtime"}},
+                     {},
+                     {"nv", "Room", "24"},
+                     1,
                      kNoRoomForIds + "runtime/zr3-host/transaction-ids': No space left on device; free some space"},
         FullDiskCase{"NoRuntimeFolderAndTheStateFolderFull",
-                     lonstore::kFullDiskFirstSubnet + 1,
+                     loopback::OwnSubnet(),
                      {"statehome"},
                      {{"XDG_STATE_HOME", "statehome"}},
                      {"XDG_RUNTIME_DIR"},
@@ -650,10 +675,16 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      kNoRoomForIds + "statehome/zr3-host/transaction-ids': No space left on device; free some space"},
         // Only the listing: no network.
-        FullDiskCase{"StoreFull", lonstore::kFullDiskFirstSubnet + 2, {""}, {}, {"XDG_RUNTIME_DIR"}, {"nodes"}, 0,
-                     "Room  " + NeuronIdText(lonstore::kFullDiskFirstSubnet + 2)},
+        FullDiskCase{"StoreFull",
+                     loopback::OwnSubnet(),
+                     {""},
+                     {},
+                     {"XDG_RUNTIME_DIR"},
+                     {"nodes"},
+                     0,
+                     "Room  " + NeuronIdText(loopback::OwnSubnet())},
         FullDiskCase{"NvWriteWithTheLogFull",
-                     lonstore::kFullDiskFirstSubnet + 3,
+                     loopback::OwnSubnet(),
                      {"statehome"},
                      {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
                      {},
@@ -661,7 +692,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      kNoRoomForTheLog + " on device. Nothing was sent"},
         FullDiskCase{"ApplyWithTheLogFull",
-                     lonstore::kFullDiskFirstSubnet + 4,
+                     loopback::OwnSubnet(),
                      {"statehome"},
                      {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
                      {},
@@ -669,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      kNothingSent},
         FullDiskCase{"SheetWithTheLogFull",
-                     lonstore::kFullDiskFirstSubnet + 5,
+                     loopback::OwnSubnet(),
                      {"statehome"},
                      {{"XDG_STATE_HOME", "statehome"}, {"XDG_RUNTIME_DIR", "runtime"}},
                      {},
@@ -682,7 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
 // registered for its program ID.
 TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kNvByNameSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Register();
     LoopbackSimulator simulator(CommissionedRoom(kSubnet, "Room 7"));
@@ -725,7 +756,7 @@ TEST_F(HostOnLoopback, NvListsTheNodesNvsAndTakesTheirNames)
 // answers its first good fetches rightly.
 TEST_F(HostOnLoopback, EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kLongAnswerSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Register();
     Record("Room", NeuronIdOf(kSubnet), kSubnet, 10);
@@ -734,7 +765,7 @@ TEST_F(HostOnLoopback, EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv)
     ASSERT_EQ(builtIn.exitStatus, 0) << builtIn.err;
     const std::string saved = m_folder.File("room.json");
     const std::string lux = std::to_string(NodeNv::Zone1MaintainedLux);
-    const std::string nv = "NV " + lux + " (nviZone1MaintainedLux) of 'Room' (127.0.130.10)";
+    const std::string nv = "NV " + lux + " (nviZone1MaintainedLux) of 'Room' (" + loopback::Address(kSubnet, 10) + ")";
     const std::string wrongLength = "an answer of the wrong kind or length";
     const std::string malformed = "the node's answer was malformed";
     struct Row {
@@ -749,7 +780,7 @@ TEST_F(HostOnLoopback, EveryCommandThatReadsRefusesAnAnswerLongerThanTheNv)
          1,
          1,
          "the update of " + nv + " was acknowledged, but reading it back failed: " + wrongLength + "."},
-        {{"nv", "Room"}, 0, 1, "62 of 62 NVs of 'Room' (127.0.130.10) could not be fetched"},
+        {{"nv", "Room"}, 0, 1, "62 of 62 NVs of 'Room' (" + loopback::Address(kSubnet, 10) + ") could not be fetched"},
         {{"profile", "save", "--node", "Room", saved}, 0, 1, malformed + "; no profile was written"},
         {{"profile", "diff", profile, "--node", "Room"}, 0, 3, "Room: cannot be read: "},
         {{"profile", "apply", profile, "--node", "Room"}, 0, 1, malformed},
@@ -783,9 +814,9 @@ class HostOnLoopbackNvArgument : public HostOnLoopback, public ::testing::WithPa
 // "no answer", so the refusal shows that nothing was sent.
 TEST_P(HostOnLoopbackNvArgument, IsRefusedBeforeAnythingIsSent)
 {
-    UseSubnet(lonstore::kUnknownNameSubnet);
+    UseSubnet(loopback::OwnSubnet());
     Register();
-    Record("Room", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+    Record("Room", NeuronIdOf(loopback::OwnSubnet()), loopback::OwnSubnet(), 10);
     std::vector<std::string> words{"nv", "Room"};
     words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
 
@@ -823,8 +854,8 @@ INSTANTIATE_TEST_SUITE_P(
 // (An index needs none: HostOnLoopbackNv.RefusesWhatTheNodeWouldNotTake/MissingNv sends one.)
 TEST_F(HostOnLoopback, NvNamesAndTheListNeedTheNodesPlugIn)
 {
-    UseSubnet(lonstore::kUnknownNameSubnet);
-    Record("Room", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+    UseSubnet(loopback::OwnSubnet());
+    Record("Room", NeuronIdOf(loopback::OwnSubnet()), loopback::OwnSubnet(), 10);
 
     const HostRun listed = Host({"nv", "Room"});
     const HostRun named = Host({"nv", "Room", "nviZone1MaintainedLux"});
@@ -871,13 +902,13 @@ TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
         std::string out;
     };
     const std::vector<Step> steps{
-        {{"nodes", "--check"}, 0, ip + "  commissioned  yes\n"},
+        {{"nodes", "--check"}, 0, IpCell(ip) + "commissioned  yes\n"},
         {{"nv", "Far", nv}, 0, "01F4\n"},
         {{"nv", "Far", nv, "0258"}, 0, "0258\n"},
         {{"wink", "Far"}, 0, "winked 'Far'"},
         {{"lon", "address", "--timeout", "16", "--retries", "0"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv}, 1, ""},
-        {{"nodes", "--check"}, 1, ip + "  commissioned  no\n"},
+        {{"nodes", "--check"}, 1, IpCell(ip) + "commissioned  no\n"},
         {{"nv", "Far", nv, "--timeout", "3000"}, 0, "0258\n"},
         {{"lon", "address"}, 0, "transmit timer 16 ms, 0 retries"},
         {{"nv", "Far", nv, "--retries", "8"}, 0, "0258\n"},
@@ -894,13 +925,13 @@ TEST_P(HostOnLoopbackSlow, NodeIsSlowNotDead)
 }
 
 INSTANTIATE_TEST_SUITE_P(, HostOnLoopbackSlow,
-                         ::testing::Values(SlowNode{"RoundTrip300ms", lonstore::kSlowSubnet, 300},
-                                           SlowNode{"RoundTrip700ms", lonstore::kSlowerSubnet, 700}),
+                         ::testing::Values(SlowNode{"RoundTrip300ms", loopback::OwnSubnet(), 300},
+                                           SlowNode{"RoundTrip700ms", loopback::OwnSubnet(), 700}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kInUseSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(Unconfigured(kSubnet, 2));
     ASSERT_TRUE(simulator.Opened());
@@ -910,11 +941,12 @@ TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
 
     struct Row {
         std::vector<std::string> options;
-        const char* error;
+        std::string error;
     };
-    const Row rows[] = {{{"--name", "B", "--node", "10"}, "subnet 229 node 10 is already used by 'A'"},
-                        {{"--name", "a", "--node", "11"}, "the name 'A' is already used"},
-                        {{"--name", "B", "--node", "1"}, "subnet 229 node 1 is the host's own address"}};
+    const Row rows[] = {
+        {{"--name", "B", "--node", "10"}, "subnet " + std::to_string(kSubnet) + " node 10 is already used by 'A'"},
+        {{"--name", "a", "--node", "11"}, "the name 'A' is already used"},
+        {{"--name", "B", "--node", "1"}, "subnet " + std::to_string(kSubnet) + " node 1 is the host's own address"}};
     for (const Row& row : rows) {
         std::vector<std::string> words{"lon", "commission", NeuronIdText(kSubnet, 1)};
         words.insert(words.end(), row.options.begin(), row.options.end());
@@ -931,12 +963,12 @@ TEST_F(HostOnLoopback, RefusesTheAddressOrNameInUseAndChangesNothing)
 
 TEST_F(HostOnLoopback, NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommissionedWithAWarning)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kQuirkySubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::ReportsFailureButComplies);
 
-    const HostRun commissioned =
-        Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Quirky", "--node", "10", "--to", "127.0.237.100"});
+    const HostRun commissioned = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Quirky", "--node", "10",
+                                       "--to", loopback::Address(kSubnet, 100)});
 
     ASSERT_EQ(commissioned.exitStatus, 0) << commissioned.err;
     EXPECT_THAT(commissioned.out, HasSubstr("commissioned 'Quirky'"));
@@ -951,14 +983,15 @@ TEST_F(HostOnLoopback, NodeThatReportsFailuresButAnswersAtItsNewAddressIsCommiss
 // unconfirmed, its address kept from every other node, and a later commission tries again.
 TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kStuckSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::NeverMoves);
     // The host asks at the new address for eight transaction timeouts before it gives up; a
     // shorter timer than the default's keeps that wait to seconds.
     const std::vector<std::string> commission{
-        "lon",  "commission",    NeuronIdText(kSubnet), "--name", "Stuck",     "--node", "10",
-        "--to", "127.0.238.100", "--timeout",           "200",    "--retries", "1"};
+        "lon", "commission", NeuronIdText(kSubnet),           "--name",    "Stuck", "--node",
+        "10",  "--to",       loopback::Address(kSubnet, 100), "--timeout", "200",   "--retries",
+        "1"};
 
     const HostRun first = Host(commission);
     const HostRun again = Host(commission);
@@ -968,7 +1001,9 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
     for (const HostRun* run : {&first, &again}) {
         EXPECT_EQ(run->exitStatus, 1);
         EXPECT_THAT(run->err,
-                    HasSubstr("does not answer at its new address subnet 238 node 10 (127.0.238.10): no "
+                    HasSubstr("does not answer at its new address subnet " + std::to_string(kSubnet) + " node 10 (" +
+                              loopback::Address(kSubnet, 10) +
+                              "): no "
                               "answer; update domain: "));
         EXPECT_THAT(run->err,
                     HasSubstr("It may have taken that address, so it is recorded as 'Stuck' with its "
@@ -977,26 +1012,33 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
     EXPECT_THAT(first.err, HasSubstr("update domain: ok, set node mode: ok."));
     EXPECT_EQ(other.exitStatus, 1);
     EXPECT_THAT(other.err,
-                HasSubstr("subnet 238 node 10 is already used by 'Stuck' (kept for it while its "
+                HasSubstr("subnet " + std::to_string(kSubnet) +
+                          " node 10 is already used by 'Stuck' (kept for it while its "
                           "commissioning is unconfirmed)."));
-    EXPECT_THAT(listed.out, HasSubstr("238/10       127.0.238.10  unconfirmed\n"));
+    EXPECT_THAT(listed.out,
+                HasSubstr(SubnetNodeCell(std::to_string(kSubnet) + "/10") + IpCell(loopback::Address(kSubnet, 10)) +
+                          "unconfirmed\n"));
 }
 
 // A node that refuses its address and still answers Query ID where it was never took it: its
 // record goes again.
 TEST_F(HostOnLoopback, NodeThatRefusesItsAddressIsNotRecorded)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kRefusingSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     QuirkyNode node(kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
 
-    const HostRun refused = Host(
-        {"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--node", "10", "--to", "127.0.248.100"});
+    const HostRun refused = Host({"lon", "commission", NeuronIdText(kSubnet), "--name", "Refusing", "--node", "10",
+                                  "--to", loopback::Address(kSubnet, 100)});
 
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err,
-                HasSubstr("did not take its new address subnet 248 node 10 (127.0.248.10): it still answers as "
-                          "unconfigured at 127.0.248.100 (at the new address: no answer; update domain: refused by "
+                HasSubstr("did not take its new address subnet " + std::to_string(kSubnet) + " node 10 (" +
+                          loopback::Address(kSubnet, 10) +
+                          "): it still answers as "
+                          "unconfigured at " +
+                          loopback::Address(kSubnet, 100) +
+                          " (at the new address: no answer; update domain: refused by "
                           "the node, set node mode: refused by the node). It was not recorded"));
     EXPECT_THAT(Host({"nodes"}).out, HasSubstr("no nodes are commissioned"));
 }
@@ -1071,7 +1113,7 @@ INSTANTIATE_TEST_SUITE_P(
     , HostOnLoopbackRecorded,
     ::testing::Values(
         RecordedCommission{"TheDeviceAnswers",
-                           lonstore::kRecordedFirstSubnet,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::TheDevice,
                            "Room",
                            {},
@@ -1079,21 +1121,21 @@ INSTANTIATE_TEST_SUITE_P(
                            "'Room' is already commissioned: the node {ID} answers at subnet {S} node 10 (127.0.{S}.10) "
                            "as configured. Nothing was changed.\n"},
         RecordedCommission{"TheDeviceAnswersAskedWhereItWasFound",
-                           lonstore::kRecordedFirstSubnet + 1,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::TheDevice,
                            "ROOM",
                            {"--to", "{FACTORY}"},
                            0,
                            "'Room' is already commissioned"},
         RecordedCommission{"TheDeviceAnswersAtTheAddressGiven",
-                           lonstore::kRecordedFirstSubnet + 2,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::TheDevice,
                            "Room",
                            {"--subnet", "{S}", "--node", "10"},
                            0,
                            "'Room' is already commissioned"},
         RecordedCommission{"TheDeviceWasReset",
-                           lonstore::kRecordedFirstSubnet + 6,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::TheDeviceReset,
                            "Room",
                            {},
@@ -1101,7 +1143,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "commissioned 'Room': Neuron ID {ID}, program ID 94 5A 52 33 5F 36 62 2E, subnet {S} node "
                            "10 (127.0.{S}.10)\n"},
         RecordedCommission{"NobodyAnswers",
-                           lonstore::kRecordedFirstSubnet + 3,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::Nobody,
                            "Room",
                            {},
@@ -1109,7 +1151,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "'Room' is recorded as commissioned at subnet {S} node 10 (127.0.{S}.10) with Neuron ID "
                            "{ID}, but no device answers there, and no unconfigured node with Neuron ID {ID} answered."},
         RecordedCommission{"AnotherDeviceAnswers",
-                           lonstore::kRecordedFirstSubnet + 4,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::AnotherDevice,
                            "Room",
                            {"--to", "{FACTORY}"},
@@ -1118,7 +1160,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "{ID}, but another device answers there (it does not answer to Neuron ID {ID}), and no "
                            "unconfigured node with Neuron ID {ID} answered at {FACTORY}."},
         RecordedCommission{"AnotherAddressAsked",
-                           lonstore::kRecordedFirstSubnet + 5,
+                           loopback::OwnSubnet(),
                            RecordedCommission::There::TheDevice,
                            "Room",
                            {"--node", "11"},
@@ -1131,7 +1173,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it: the next commission gets that address.
 TEST_F(HostOnLoopback, FreeAddressOfANodeThatRefusesItGoesBack)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kFreeAddressBackSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     const std::string subnet = std::to_string(kSubnet);
     std::optional<QuirkyNode> refusing(std::in_place, kSubnet, QuirkyNode::Quirk::RefusesItsAddress);
@@ -1152,7 +1194,7 @@ TEST_F(HostOnLoopback, FreeAddressOfANodeThatRefusesItGoesBack)
 
 TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kSilentSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Record("Ghost", NeuronIdOf(kSubnet), kSubnet, 10);
     const std::string storeBefore = FileBytes(StoreFile());
@@ -1163,11 +1205,12 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
     const HostRun commission = Host({"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "B"});
 
     EXPECT_EQ(nv.exitStatus, 1);
-    EXPECT_THAT(nv.err, HasSubstr("fetching NV 1 of 'Ghost' (127.0.230.10) failed: no answer."));
+    EXPECT_THAT(nv.err,
+                HasSubstr("fetching NV 1 of 'Ghost' (" + loopback::Address(kSubnet, 10) + ") failed: no answer."));
     EXPECT_EQ(wink.exitStatus, 1);
-    EXPECT_THAT(wink.err, HasSubstr("'Ghost' (127.0.230.10) does not answer."));
+    EXPECT_THAT(wink.err, HasSubstr("'Ghost' (" + loopback::Address(kSubnet, 10) + ") does not answer."));
     EXPECT_EQ(checked.exitStatus, 1) << "a script can tell that a node does not answer";
-    EXPECT_THAT(checked.out, HasSubstr("127.0.230.10  commissioned  no\n"));
+    EXPECT_THAT(checked.out, HasSubstr(IpCell(loopback::Address(kSubnet, 10)) + "commissioned  no\n"));
     EXPECT_THAT(checked.err, HasSubstr("1 of 1 node(s) did not answer"));
     EXPECT_EQ(commission.exitStatus, 1);
     EXPECT_THAT(commission.err,
@@ -1178,7 +1221,7 @@ TEST_F(HostOnLoopback, NodeThatDoesNotAnswer)
 
 TEST_F(HostOnLoopback, RunOnANodeThatDoesNotAnswerSaysSoAndFails)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kSilentRunSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Register();
     Record("Ghost", NeuronIdOf(kSubnet), kSubnet, 10);
@@ -1208,8 +1251,8 @@ class HostOnLoopbackRefuses : public HostOnLoopback, public ::testing::WithParam
 
 TEST_P(HostOnLoopbackRefuses, AnUnknownNodeNameAndChangesNothing)
 {
-    UseSubnet(lonstore::kUnknownNameSubnet);
-    Record("Known", NeuronIdOf(lonstore::kUnknownNameSubnet), lonstore::kUnknownNameSubnet, 10);
+    UseSubnet(loopback::OwnSubnet());
+    Record("Known", NeuronIdOf(loopback::OwnSubnet()), loopback::OwnSubnet(), 10);
     std::vector<std::string> words = GetParam().words;
     if (words.front() == "run")
         words.insert(words.begin() + 1, Script("open\nexit\n"));
@@ -1281,7 +1324,7 @@ protected:
 
 TEST_F(HostOnLoopbackRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
 {
-    Serve(lonstore::kNodeCommandSubnet);
+    Serve(loopback::OwnSubnet());
     const std::string trace = m_folder.File("trace.jsonl");
 
     const HostRun refused = Host({"run", Script("open\nnode set 24 0258\nexit\n"), "--node", "Room", "--trace", trace});
@@ -1289,7 +1332,8 @@ TEST_F(HostOnLoopbackRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_THAT(refused.err,
                 HasSubstr("line 2: 'node' commands change the built-in simulated node, but this run is on "
-                          "the network node 'Room' at 127.0.232.10"));
+                          "the network node 'Room' at " +
+                          loopback::Address(loopback::OwnSubnet(), 10)));
     EXPECT_FALSE(std::filesystem::exists(trace));
     (*m_simulator)->WithNode(0, [](lon::SimulatedLonNode& node) {
         EXPECT_EQ(node.Room().Value(NodeNv::Zone1MaintainedLux), (std::vector<BYTE>{0x01, 0xF4}));
@@ -1298,7 +1342,7 @@ TEST_F(HostOnLoopbackRunsOnNode, RunRefusesNodeCommandsBeforeTouchingTheNode)
 
 TEST_F(HostOnLoopbackRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBackend)
 {
-    Serve(lonstore::kRunSubnet);
+    Serve(loopback::OwnSubnet());
     const std::string script = Script("open\ndump\ntab \"Zone 1\"\ndump\nexit\n");
 
     const HostRun pages = Host({"run", script, "--node", "Room", "--pages"});
@@ -1312,7 +1356,9 @@ TEST_F(HostOnLoopbackRunsOnNode, RunShowsThePagesWithTheStoresNameAndTracesTheBa
     ASSERT_EQ(traced.exitStatus, 0) << traced.err;
     EXPECT_THAT(traced.out, HasSubstr(R"({"t":0,"ev":"name","len":50,"rc":0,"data":"526F6F6D"})"));
     EXPECT_THAT(traced.out, HasSubstr(R"("ev":"read","nv":24,"len":31,"rc":0,"data":"01F4"})"));
-    EXPECT_THAT(traced.out, HasSubstr(R"("ev":"lon","kind":"transaction","peer":"127.0.233.10","code":"73")"));
+    EXPECT_THAT(traced.out,
+                HasSubstr(R"("ev":"lon","kind":"transaction","peer":")" + loopback::Address(loopback::OwnSubnet(), 10) +
+                          R"(","code":"73")"));
 }
 
 } // namespace
@@ -1413,19 +1459,18 @@ TEST_P(HostOnLoopbackAuthentication, WritesNeedTheNodesKey)
         EXPECT_EQ(everything.find(form), std::string::npos) << form;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , HostOnLoopbackAuthentication,
-    ::testing::Values(KeyCase{"RightKey", lonstore::kAuthFirstSubnet, "01 02 03 04 05 A6", true, ""},
-                      KeyCase{"WrongKey", lonstore::kAuthFirstSubnet + 1, "A60504030201", false,
-                              "key probably differs from the host's"},
-                      KeyCase{"NoKey", lonstore::kAuthFirstSubnet + 2, nullptr, false, "authentication"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, HostOnLoopbackAuthentication,
+                         ::testing::Values(KeyCase{"RightKey", loopback::OwnSubnet(), "01 02 03 04 05 A6", true, ""},
+                                           KeyCase{"WrongKey", loopback::OwnSubnet(), "A60504030201", false,
+                                                   "key probably differs from the host's"},
+                                           KeyCase{"NoKey", loopback::OwnSubnet(), nullptr, false, "authentication"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A key set after commissioning reaches the node by push; a node commissioned with a key set
 // gets it in update domain.
 TEST_F(HostOnLoopbackAuthentication, PushAndCommissionGiveNodesTheHostsKey)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kAuthFirstSubnet + 3;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     lon::SimulatorOptions options = AuthenticatedNode(kSubnet, m_folder.File("state"));
     options.count = 2;
@@ -1609,12 +1654,17 @@ private:
     std::thread m_thread;
 };
 
-// Program IDs of each pin test's own devices: service pins are broadcasts that every test hears,
-// and devices of other tests, which may send theirs meanwhile, are of another kind, never taken.
-constexpr const char* kWalkProgramId = "9FFFFF05000A04B8";
-constexpr const char* kNotTakenProgramId = "9FFFFF05000A04B7";
+// Program IDs of each pin test's own devices: service pins are broadcasts that every process on
+// the machine hears, and devices of other tests and of other runs of this one, which may send
+// theirs meanwhile, are of another kind (another KIND byte or another subnet), never taken.
+std::string PinProgramId(std::uint8_t subnet, std::uint8_t kind)
+{
+    return "9FFFFF05000A" + lon::PlainHex(std::array<std::uint8_t, 2>{subnet, kind});
+}
+const std::string kWalkProgramId = PinProgramId(loopback::OwnSubnet(), 0xB8);
+const std::string kNotTakenProgramId = PinProgramId(loopback::OwnSubnet(), 0xB7);
 
-lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count, const char* programId)
+lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count, const std::string& programId)
 {
     auto options = Unconfigured(subnet, count);
     options.programId = lon::ProgramId::Parse(programId);
@@ -1625,7 +1675,7 @@ lon::SimulatorOptions PinTestDevices(std::uint8_t subnet, int count, const char*
 // their own: each device ends up under the name of its turn, whatever its Neuron ID.
 TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kServicePinSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     constexpr int kDevices = 30;
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(PinTestDevices(kSubnet, kDevices, kWalkProgramId));
@@ -1687,7 +1737,7 @@ TEST_F(HostOnLoopback, ServicePinsCommissionEachDeviceUnderTheNameOfItsTurn)
 // taken; a wait that ends without a pin says what to do.
 TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kPinNotTakenSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     const std::string state = m_folder.File("state");
     const auto stateSaved = lon::SimulatorState::Save(
@@ -1699,7 +1749,7 @@ TEST_F(HostOnLoopback, ServicePinsThatAreNotTakenAreSaidToBeHeard)
     ASSERT_TRUE(ours.Opened());
     auto otherKind = Unconfigured(kSubnet);
     otherKind.firstIp = loopback::Factory(kSubnet, 50);
-    otherKind.programId = lon::ProgramId::Parse("9FFFFF05000A04B9");
+    otherKind.programId = lon::ProgramId::Parse(PinProgramId(kSubnet, 0xB9));
     LoopbackSimulator other(otherKind);
     ASSERT_TRUE(other.Opened());
     const std::string out = m_folder.File("host.out");
@@ -1867,7 +1917,7 @@ TEST_P(HostOnLoopbackForgedPin, NeverGetsTheDomainsKey)
     const ForgedPinCase& c = GetParam();
     const std::uint8_t own = c.subnet;
     UseSubnet(own);
-    const char* const programId = "9FFFFF05000A04B6";
+    const std::string programId = PinProgramId(own, 0xB6);
     const std::array<std::uint8_t, 6> key{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
     ASSERT_EQ(SetKey("0A0B0C0D0E0F").exitStatus, 0);
     LoopbackSimulator device(PinTestDevices(own, 1, programId));
@@ -1915,15 +1965,12 @@ INSTANTIATE_TEST_SUITE_P(
     , HostOnLoopbackForgedPin,
     ::testing::Values(
         // Nobody confirmed the device (no terminal, no --yes): commissioned, but without the key.
-        ForgedPinCase{"UnconfirmedDeviceIsGivenNoKey", lonstore::kForgedPinFirstSubnet, false, false, false, 0,
+        ForgedPinCase{"UnconfirmedDeviceIsGivenNoKey", loopback::OwnSubnet(), false, false, false, 0,
                       "give the key: zr3-host lon key push trap", 1},
-        ForgedPinCase{"ScriptTakesOnlyTheDeviceItNames", lonstore::kForgedPinFirstSubnet + 1, false, true, true, 0,
-                      "not taken: it is not " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 1) +
-                          ", the device --yes names",
-                      0},
-        ForgedPinCase{"ForgerSpeakingAsTheNamedDevice", lonstore::kForgedPinFirstSubnet + 2, true, true, false, 1,
-                      "two devices speak as Neuron ID " + NeuronIdText(lonstore::kForgedPinFirstSubnet + 2),
-                      std::nullopt}),
+        ForgedPinCase{"ScriptTakesOnlyTheDeviceItNames", loopback::OwnSubnet(), false, true, true, 0,
+                      "not taken: it is not " + NeuronIdText(loopback::OwnSubnet()) + ", the device --yes names", 0},
+        ForgedPinCase{"ForgerSpeakingAsTheNamedDevice", loopback::OwnSubnet(), true, true, false, 1,
+                      "two devices speak as Neuron ID " + NeuronIdText(loopback::OwnSubnet()), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A site plan is checked whole before anything is changed: a duplicate address, a device that
@@ -1931,7 +1978,7 @@ INSTANTIATE_TEST_SUITE_P(
 // address.
 TEST_F(HostOnLoopback, PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kPlanRefusedSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     Record("Lobby", NeuronIdOf(kSubnet, 9), kSubnet, 20);
     LoopbackSimulator simulator(Unconfigured(kSubnet, 3));
@@ -1965,7 +2012,7 @@ TEST_F(HostOnLoopback, PlanWithProblemsIsRefusedWholeBeforeAnyDeviceChanges)
 // records for it.
 TEST_F(HostOnLoopback, PlanWithJobsGivesEachDeviceAnAddressOfItsOwn)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kPlanJobsSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     constexpr int kDevices = 12;
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(Unconfigured(kSubnet, kDevices));
@@ -2009,7 +2056,7 @@ TEST_F(HostOnLoopback, PlanWithJobsGivesEachDeviceAnAddressOfItsOwn)
 // under its own name; a dry run first changes nothing, and a second run finds every row done.
 TEST_F(HostOnLoopback, PlanCommissionsEveryRowAndASecondRunFindsThemDone)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kPlanSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     UseSubnet(kSubnet);
     LoopbackSimulator simulator(Unconfigured(kSubnet, 4));
     ASSERT_TRUE(simulator.Opened());

@@ -1,9 +1,9 @@
 // The connections of a command's jobs on loopback: what one learns of a node's timer, the
 // others start with.
 #include "host/lon/JobConnections.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/CommissionedFleet.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace job_connections_test {
 namespace {
 
-constexpr std::uint8_t kSubnet = lonstore::kJobTimersSubnet;
+const std::uint8_t kSubnet = loopback::OwnSubnet();
 
 TEST(JobConnectionsOnLoopback, AJobStartsWithTheTimerAnotherJobLearned)
 {

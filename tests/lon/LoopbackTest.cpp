@@ -1,5 +1,5 @@
 // End to end over real UDP on loopback: the host's client and LonNode against simulated nodes
-// served from this process. Each test owns a subnet (see LoopbackNetwork.h).
+// served from this process. Each test runs on its process's leased subnet (see LoopbackNetwork.h).
 #include "host/lon/LonClient.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/SteadyClock.h"
@@ -129,7 +129,7 @@ public:
 
 TEST(LoopbackTest, DiscoverFindsNodesByBroadcastAndByAddress)
 {
-    constexpr std::uint8_t kSubnet = 200;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     Host host(kSubnet);
     LoopbackSimulator simulator(Options(kSubnet, 2));
     ASSERT_TRUE(simulator.Opened());
@@ -153,7 +153,7 @@ TEST(LoopbackTest, DiscoverFindsNodesByBroadcastAndByAddress)
 
 TEST(LoopbackTest, CommissionThenFetchAndUpdate)
 {
-    constexpr std::uint8_t kSubnet = 201;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     Host host(kSubnet);
     LoopbackSimulator simulator(Options(kSubnet));
     ASSERT_TRUE(simulator.Opened());
@@ -166,7 +166,7 @@ TEST(LoopbackTest, CommissionThenFetchAndUpdate)
     ASSERT_EQ(host.client.QueryStatus(node, status), LonResult::Ok);
     EXPECT_EQ(status.state, kStateConfigured);
     simulator->WithNode(0, [](SimulatedLonNode& simulated) {
-        EXPECT_EQ(simulated.CurrentIp(), (Ipv4{{127, 0, 201, 10}}));
+        EXPECT_EQ(simulated.CurrentIp(), (Ipv4{{127, 0, loopback::OwnSubnet(), 10}}));
     });
 
     Bytes value;
@@ -188,7 +188,7 @@ TEST(LoopbackTest, CommissionThenFetchAndUpdate)
 
 TEST(LoopbackTest, LossyNetworkReadsTrueValuesAndNeverWritesTwice)
 {
-    constexpr std::uint8_t kSubnet = 202;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const std::string state = StateFile(kSubnet);
     WriteCommissioned(state, kSubnet);
     SimulatorOptions options = Options(kSubnet);
@@ -226,7 +226,7 @@ TEST(LoopbackTest, LossyNetworkReadsTrueValuesAndNeverWritesTwice)
 // repeats from its cache, and the spare answers arrive during later transactions.
 TEST(LoopbackTest, SlowNetworkAnswersEachTransactionOnce)
 {
-    constexpr std::uint8_t kSubnet = 208;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const std::string state = StateFile(kSubnet);
     WriteCommissioned(state, kSubnet);
     SimulatorOptions options = Options(kSubnet);
@@ -253,7 +253,7 @@ TEST(LoopbackTest, SlowNetworkAnswersEachTransactionOnce)
 
 TEST(LoopbackTest, StoppedNodeFailsFastAndRecovers)
 {
-    constexpr std::uint8_t kSubnet = 203;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const std::string state = StateFile(kSubnet);
     WriteCommissioned(state, kSubnet);
     SimulatorOptions options = Options(kSubnet);
@@ -290,7 +290,7 @@ TEST(LoopbackTest, StoppedNodeFailsFastAndRecovers)
 
 TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
 {
-    constexpr std::uint8_t kSubnet = 204;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const std::string state = StateFile(kSubnet);
     SimulatorOptions options = Options(kSubnet);
     options.stateFile = state;
@@ -320,9 +320,9 @@ TEST(LoopbackTest, SimulatorKeepsItsCommissioningInTheStateFile)
 
 TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
 {
-    const std::string path = StateFile(207);
+    const std::string path = StateFile(loopback::OwnSubnet());
     std::ofstream(path) << "hello\n";
-    SimulatorOptions options = Options(207);
+    SimulatorOptions options = Options(loopback::OwnSubnet());
     options.stateFile = path;
     SteadyClock clock;
     NodeSimulator simulator(options, clock);
@@ -338,7 +338,7 @@ TEST(LoopbackTest, StateFileThatIsNotOursIsRefused)
 // address it leaves is free at once (nothing stays bound there, nothing queues there).
 TEST(LoopbackTest, NodeThatMovesLeavesNothingBoundBehind)
 {
-    constexpr std::uint8_t kSubnet = 206;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const Ipv4 factory = loopback::Factory(kSubnet);
     const Ipv4 derived{{127, 0, kSubnet, 10}};
     Host host(kSubnet);
@@ -365,7 +365,7 @@ TEST(LoopbackTest, NodeThatMovesLeavesNothingBoundBehind)
 // factory-new and forgets what the file said.
 TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForgetsIt)
 {
-    constexpr std::uint8_t kSubnet = 209;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const std::string state = StateFile(kSubnet);
     WriteCommissioned(state, kSubnet);
     HeldAddress other(Ipv4{{127, 0, kSubnet, 10}});
@@ -380,7 +380,7 @@ TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForg
         ASSERT_FALSE(opened);
         error = opened.Error();
     }
-    EXPECT_NE(error.find("cannot listen on 127.0.209.10:2541"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot listen on " + loopback::Address(kSubnet, 10) + ":2541"), std::string::npos) << error;
     EXPECT_NE(error.find(state + " line 2 gives node " +
                          PlainHex(SimulatedLonNode::NeuronIdFor(loopback::Factory(kSubnet), 0).bytes)),
               std::string::npos)
@@ -405,7 +405,7 @@ TEST(LoopbackTest, StateFileAddressThatCannotBeHadIsNamedWithItsLineAndResetForg
 // asked for from another thread (zr3-node's SIGUSR1) still leaves after the latency.
 TEST(LoopbackTest, SimulatorServesAllItsNodesFromOneThread)
 {
-    constexpr std::uint8_t kSubnet = 210;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     Host host(kSubnet);
     // A sanitizer's runtime may start a thread of its own with the process's first thread.
     std::thread([] {}).join();
@@ -432,14 +432,14 @@ TEST(LoopbackTest, SimulatorServesAllItsNodesFromOneThread)
 TEST(LoopbackUdpTransportTest, ABurstOfAThousandAnswersIsKeptWhole)
 {
     constexpr int kAnswers = 1000;
-    const Ipv4 host{{127, 0, 212, 1}};
+    const Ipv4 host{{127, 0, loopback::OwnSubnet(), 1}};
     UdpTransport transport(host, UdpTransport::Options{false});
     ASSERT_TRUE(transport.Ready()) << transport.Error();
     long most = 0;
     std::ifstream("/proc/sys/net/core/rmem_max") >> most;
     if (::geteuid() != 0 && most < UdpTransport::kReceiveBufferBytes)
         GTEST_SKIP() << "the system grants a receive buffer of " << most << " bytes at most (net.core.rmem_max)";
-    HeldAddress sender(Ipv4{{127, 0, 212, 2}});
+    HeldAddress sender(Ipv4{{127, 0, loopback::OwnSubnet(), 2}});
     const Bytes answer = *ParseHex("00 01 20 21 05 33 00 00 0A 00 94 5A 52 33 5F 36 62 2E");
     for (int i = 0; i < kAnswers; ++i)
         ASSERT_TRUE(sender.Send(host, answer));
@@ -453,8 +453,8 @@ TEST(LoopbackUdpTransportTest, ABurstOfAThousandAnswersIsKeptWhole)
 
 TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)
 {
-    const Ipv4 a{{127, 0, 205, 1}};
-    const Ipv4 b{{127, 0, 205, 2}};
+    const Ipv4 a{{127, 0, loopback::OwnSubnet(), 1}};
+    const Ipv4 b{{127, 0, loopback::OwnSubnet(), 2}};
     UdpTransport first(a);
     UdpTransport second(b);
     ASSERT_TRUE(first.Ready()) << first.Error();
@@ -480,7 +480,8 @@ TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)
 
     UdpTransport clash(a);
     EXPECT_FALSE(clash.Ready());
-    EXPECT_NE(clash.Error().find("127.0.205.1:2541"), std::string::npos) << clash.Error();
+    EXPECT_NE(clash.Error().find(loopback::Address(loopback::OwnSubnet(), 1) + ":2541"), std::string::npos)
+        << clash.Error();
     EXPECT_FALSE(clash.Send(b, hello));
 }
 
@@ -489,7 +490,7 @@ TEST(LoopbackUdpTransportTest, UnicastBroadcastAndAddressInUse)
 // changes the NV, and an update without a key is never sent.
 TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
 {
-    constexpr std::uint8_t kSubnet = 211;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     const AuthKey key = AuthKey::Parse("01 02 03 04 05 A6").value();
     const std::string state = StateFile(kSubnet);
     SimulatorState::Nodes nodes;

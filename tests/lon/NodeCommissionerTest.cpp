@@ -1,15 +1,15 @@
 // Commissioning in this process: on loopback against simulated nodes (each test on its own
-// subnet, LonStoreSubnets.h), and on an in-memory network on a fake clock.
+// subnet, SubnetLease.h), and on an in-memory network on a fake clock.
 #include "host/network/NodeCommissioner.h"
 #include "host/lon/LsUdpFrame.h"
 #include "host/lon/SteadyClock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/SimulatorState.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/InMemoryNetwork.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ void ExpectNoNodeStranded(lon::NodeSimulator& simulator, TestStore& store, std::
 // way; a commission that did not end commissioned is tried again, as a user would.
 TEST(NodeCommissionerOnLoopback, LossNeverStrandsANodeNorGivesTwoNodesOneAddress)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kLossyCommissionSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     constexpr int kNodes = 50;
     constexpr int kMostAttempts = 10;
     TestStore store(kSubnet);
@@ -148,7 +148,7 @@ TEST(NodeCommissionerOnLoopback, LossNeverStrandsANodeNorGivesTwoNodesOneAddress
 // the next free address then, and both nodes are commissioned.
 TEST(NodeCommissionerOnLoopback, TwoCommissionsPlannedAtOnceGetAddressesOfTheirOwn)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kPlannedAtOnceSubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     TestStore store(kSubnet);
     auto opening = NetworkStore::Open(store.m_folder.File("network.db"));
     ASSERT_TRUE(opening) << opening.Error();
@@ -218,8 +218,8 @@ TEST_P(NodeCommissionerKeptAddress, ALaterCommissionFinishesTheNodeThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(, NodeCommissionerKeptAddress,
-                         testing::Values(KeptAddressCase{"TookIt", lonstore::kKeptAddressFirstSubnet, true},
-                                         KeptAddressCase{"NeverTookIt", lonstore::kKeptAddressFirstSubnet + 1, false}),
+                         testing::Values(KeptAddressCase{"TookIt", loopback::OwnSubnet(), true},
+                                         KeptAddressCase{"NeverTookIt", loopback::OwnSubnet(), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeCommissionerPlan, AnUnconfirmedNodeIsNotMovedElsewhereNorRenamed)

@@ -6,12 +6,12 @@
 #include "host/lon/NetworkStore.h"
 #include "host/simulator/SimulatorState.h"
 #include "platform/registry/RegistryStore.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/CommissionedFleet.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/PrintedValue.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,11 +156,11 @@ protected:
 class OutsideText : public OutsideTextFiles,
                     public ::testing::WithParamInterface<std::tuple<PrintingCommand, ControlKind>> {
 protected:
-    OutsideText() : OutsideTextFiles(lonstore::kOutsideTextSubnet) {}
+    OutsideText() : OutsideTextFiles(loopback::OwnSubnet()) {}
 };
 class OutsideTextInJson : public OutsideTextFiles, public ::testing::WithParamInterface<ControlKind> {
 protected:
-    OutsideTextInJson() : OutsideTextFiles(lonstore::kOutsideTextJsonSubnet) {}
+    OutsideTextInJson() : OutsideTextFiles(loopback::OwnSubnet()) {}
 };
 
 // A write log entry whose node, Neuron ID and command are text.
@@ -276,7 +276,7 @@ const PrintingCommand kCommands[] = {
                              "--name",
                              text,
                              "--to",
-                             "127.0." + std::to_string(lonstore::kOutsideTextSubnet) + ".99",
+                             "127.0." + std::to_string(loopback::OwnSubnet()) + ".99",
                              "--timeout",
                              "16",
                              "--retries",

@@ -29,11 +29,8 @@ namespace {
 
 using namespace lon;
 
-constexpr std::uint8_t kSharedSubnet = 213;
-constexpr std::uint8_t kOwnerGoneSubnet = 214;
-constexpr std::uint8_t kUnsharedSubnet = 215;
-constexpr std::uint8_t kPrivateFolderSubnet = 216;
-constexpr std::uint8_t kGuestsComeAndGoSubnet = 123;
+// The cases run one after the other in one process, on its subnet.
+const std::uint8_t kSubnet = loopback::OwnSubnet();
 
 // A runtime folder of the test's own, empty.
 std::filesystem::path RuntimeFolder(std::uint8_t subnet)
@@ -100,15 +97,15 @@ mode_t ModeOf(const std::filesystem::path& path)
 // update exactly once (an id given to both sides would make it take one for a repeat).
 TEST(SharedAddressTest, GuestSendsThroughTheOwnerWhileTheOwnerWorks)
 {
-    const auto runtime = RuntimeFolder(kSharedSubnet);
-    LoopbackSimulator simulator(CommissionedNode(kSharedSubnet));
+    const auto runtime = RuntimeFolder(kSubnet);
+    LoopbackSimulator simulator(CommissionedNode(kSubnet));
     ASSERT_TRUE(simulator.Opened());
-    auto owner = Opened(kSharedSubnet, runtime);
-    auto guest = Opened(kSharedSubnet, runtime);
+    auto owner = Opened(kSubnet, runtime);
+    auto guest = Opened(kSubnet, runtime);
     ASSERT_TRUE(owner && guest);
     EXPECT_FALSE(owner->ThroughAnotherProcess());
     EXPECT_TRUE(guest->ThroughAnotherProcess());
-    const NodeAddress node = NodeTen(kSharedSubnet);
+    const NodeAddress node = NodeTen(kSubnet);
     constexpr int kRounds = 60;
 
     // Writes kRounds values to nv, each with its own first byte, reading each back; how many
@@ -162,14 +159,14 @@ TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgai
         {"with a second guest", true, true, false},
         {"taken by a process that lends nothing", false, false, true},
     };
-    LoopbackSimulator simulator(CommissionedNode(kOwnerGoneSubnet, Milliseconds{400}));
+    LoopbackSimulator simulator(CommissionedNode(kSubnet, Milliseconds{400}));
     ASSERT_TRUE(simulator.Opened());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const auto runtime = RuntimeFolder(kOwnerGoneSubnet);
-        auto owner = Opened(kOwnerGoneSubnet, runtime);
-        auto guest = Opened(kOwnerGoneSubnet, runtime);
-        auto second = test.secondGuest ? Opened(kOwnerGoneSubnet, runtime) : nullptr;
+        const auto runtime = RuntimeFolder(kSubnet);
+        auto owner = Opened(kSubnet, runtime);
+        auto guest = Opened(kSubnet, runtime);
+        auto second = test.secondGuest ? Opened(kSubnet, runtime) : nullptr;
         ASSERT_TRUE(owner && guest);
         ASSERT_TRUE(guest->ThroughAnotherProcess());
 
@@ -193,16 +190,16 @@ TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgai
             }
             owner.reset();
             if (test.takenByAnother)
-                another = std::make_unique<UdpTransport>(loopback::Host(kOwnerGoneSubnet), UdpTransport::Options{false});
+                another = std::make_unique<UdpTransport>(loopback::Host(kSubnet), UdpTransport::Options{false});
         };
         guest->Client().SetObserver(&observer);
         Bytes value;
         const LonResult expected = test.takenByAnother ? LonResult::OwnerGone : LonResult::Ok;
-        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value), expected);
+        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kSubnet), NodeNv::Zone1MaintainedLux, value), expected);
         if (ended.valid())
             ended.get();
         guest->Client().SetObserver(nullptr);
-        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone1MaintainedLux, value), expected);
+        EXPECT_EQ(guest->Client().FetchNv(NodeTen(kSubnet), NodeNv::Zone1MaintainedLux, value), expected);
         if (test.takenByAnother) {
             EXPECT_NE(std::string(ResultText(LonResult::OwnerGone)).find("run the command again"), std::string::npos);
             another.reset();
@@ -210,13 +207,12 @@ TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgai
             EXPECT_FALSE(guest->ThroughAnotherProcess()) << "the guest holds the address now";
         }
         if (second) {
-            EXPECT_EQ(second->Client().FetchNv(NodeTen(kOwnerGoneSubnet), NodeNv::Zone2MaintainedLux, value),
-                      LonResult::Ok);
+            EXPECT_EQ(second->Client().FetchNv(NodeTen(kSubnet), NodeNv::Zone2MaintainedLux, value), LonResult::Ok);
             EXPECT_TRUE(second->ThroughAnotherProcess()) << "it borrows from the guest that took the address over";
         }
         second.reset();
         guest.reset();
-        auto next = Opened(kOwnerGoneSubnet, runtime);
+        auto next = Opened(kSubnet, runtime);
         ASSERT_TRUE(next);
         EXPECT_FALSE(next->ThroughAnotherProcess());
     }
@@ -227,9 +223,9 @@ TEST(SharedAddressTest, GuestOfAnOwnerThatEndsTakesTheAddressOverOrSaysToRunAgai
 // hears every datagram sent to its address exactly once and in order.
 TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndGo)
 {
-    const auto folder = PrivateRuntimeFolder(RuntimeFolder(kGuestsComeAndGoSubnet));
+    const auto folder = PrivateRuntimeFolder(RuntimeFolder(kSubnet));
     ASSERT_TRUE(folder);
-    const Ipv4 ip = loopback::Host(kGuestsComeAndGoSubnet);
+    const Ipv4 ip = loopback::Host(kSubnet);
     AddressOwner owner(std::make_unique<UdpTransport>(ip, UdpTransport::Options{false}), *folder, 1, nullptr);
     constexpr int kDatagrams = 10000;
     constexpr int kInFlight = 32; // well within any socket buffer
@@ -238,7 +234,7 @@ TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndG
     std::atomic<int> guestsServed{0};
 
     std::thread sender([&] {
-        UdpTransport from(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 50}}, UdpTransport::Options{false});
+        UdpTransport from(Ipv4{{127, 0, kSubnet, 50}}, UdpTransport::Options{false});
         for (int i = 0; i < kDatagrams && !done; ++i) {
             while (i - heard >= kInFlight && !done)
                 std::this_thread::yield();
@@ -248,7 +244,7 @@ TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndG
     std::thread guests([&] {
         while (!done) {
             auto guest = AddressGuest::Connect(AddressOwner::SocketPath(*folder, ip), ip);
-            if (guest && (*guest)->NextTransactionId(Ipv4{{127, 0, kGuestsComeAndGoSubnet, 10}}))
+            if (guest && (*guest)->NextTransactionId(Ipv4{{127, 0, kSubnet, 10}}))
                 ++guestsServed;
         }
     });
@@ -275,11 +271,12 @@ TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndG
 // address is in use and what to do.
 TEST(SharedAddressTest, WithoutARuntimeFolderTheAddressIsInUse)
 {
-    auto owner = Opened(kUnsharedSubnet, std::nullopt);
+    auto owner = Opened(kSubnet, std::nullopt);
     ASSERT_TRUE(owner);
-    const auto second = NetworkConnection::Open(HostOn(kUnsharedSubnet), std::nullopt);
+    const auto second = NetworkConnection::Open(HostOn(kSubnet), std::nullopt);
     ASSERT_FALSE(second);
-    EXPECT_NE(second.Error().find("cannot listen on 127.0.215.1:2541"), std::string::npos) << second.Error();
+    EXPECT_NE(second.Error().find("cannot listen on " + loopback::Address(kSubnet, 1) + ":2541"), std::string::npos)
+        << second.Error();
     EXPECT_NE(second.Error().find("another zr3-host or zr3-node uses it: stop it or choose another address"),
               std::string::npos)
         << second.Error();
@@ -324,12 +321,12 @@ TEST(SharedAddressTest, TheSocketsFolderIsTheUsersAlone)
         SCOPED_TRACE(test.name);
         if (test.needsRoot && !MayGiveFoldersAway())
             continue; // only root outside a user namespace gives a folder to another user
-        const auto runtime = RuntimeFolder(kPrivateFolderSubnet);
+        const auto runtime = RuntimeFolder(kSubnet);
         const auto folder = runtime / "zr3-host";
         test.prepare(folder);
-        auto owner = Opened(kPrivateFolderSubnet, runtime);
+        auto owner = Opened(kSubnet, runtime);
         ASSERT_TRUE(owner);
-        auto guest = NetworkConnection::Open(HostOn(kPrivateFolderSubnet), runtime);
+        auto guest = NetworkConnection::Open(HostOn(kSubnet), runtime);
         ASSERT_EQ(guest.HasValue(), test.lent);
         if (!test.lent) {
             EXPECT_NE(guest.Error().find(test.said), std::string::npos) << guest.Error();
@@ -338,10 +335,11 @@ TEST(SharedAddressTest, TheSocketsFolderIsTheUsersAlone)
             continue;
         }
         EXPECT_EQ(ModeOf(folder), 0700u);
-        EXPECT_EQ(ModeOf(folder / "host-127.0.216.1") & 0077, 0u);
+        EXPECT_EQ(ModeOf(folder / ("host-" + loopback::Address(kSubnet, 1))) & 0077, 0u);
         // A guest takes no socket from a folder that others may enter.
         ::chmod(folder.c_str(), 0755);
-        const auto refused = AddressGuest::Connect(folder / "host-127.0.216.1", loopback::Host(kPrivateFolderSubnet));
+        const auto refused =
+            AddressGuest::Connect(folder / ("host-" + loopback::Address(kSubnet, 1)), loopback::Host(kSubnet));
         ASSERT_FALSE(refused);
         EXPECT_NE(refused.Error().find("is not a folder of this user alone"), std::string::npos) << refused.Error();
         ::chmod(folder.c_str(), 0700);

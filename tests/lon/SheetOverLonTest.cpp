@@ -7,10 +7,10 @@
 #include "host/script/TraceLonObserver.h"
 #include "host/simulator/SimulatedNode.h"
 #include "host/simulator/SimulatorState.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/support/SheetScriptRunner.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +113,20 @@ void PrintTo(const PageScript& page, std::ostream* out) { *out << page.name; }
 // Each page: shown, a tick, "Write" with its read-back, a refused entry where the page has
 // fields to write, and on the zone pages a flag check box (a read-modify-write of NV 40).
 const PageScript kPages[] = {
-    {"NodeInformation", lonstore::kSheetFirstSubnet, "open\ndump\nexit\n", 0, false},
-    {"Movementdetector", lonstore::kSheetFirstSubnet + 1,
+    {"NodeInformation", loopback::OwnSubnet(), "open\ndump\nexit\n", 0, false},
+    {"Movementdetector", loopback::OwnSubnet(),
      "open\ntab \"Movementdetector\"\ndump\nwait 2000\ntype 202 \"600\"\ntype 204 \"abc\"\nclick 210\ndump\nexit\n", 3,
      true},
-    {"Lux", lonstore::kSheetFirstSubnet + 2, "open\ntab \"Lux\"\ndump\nwait 4000\ndump\nexit\n", 0, false},
-    {"Zone1", lonstore::kSheetFirstSubnet + 3,
+    {"Lux", loopback::OwnSubnet(), "open\ntab \"Lux\"\ndump\nwait 4000\ndump\nexit\n", 0, false},
+    {"Zone1", loopback::OwnSubnet(),
      "open\ntab \"Zone 1\"\nwait 2000\ntype 225 \"2.7\"\ntype 217 \"130\"\ncheck 208 0\nclick 224\nwait 2000\ndump\n"
      "exit\n",
      6, true},
-    {"Zone2", lonstore::kSheetFirstSubnet + 4,
+    {"Zone2", loopback::OwnSubnet(),
      "open\ntab \"Zone 2\"\ncheck 238 1\ntype 239 \"5\"\nclick 210\nwait 2000\ndump\nexit\n", 7, false},
-    {"Common", lonstore::kSheetFirstSubnet + 5,
+    {"Common", loopback::OwnSubnet(),
      "open\ntab \"Common\"\ntype 247 \"45\"\nclick 224\nclick 239\nwait 2000\ndump\nexit\n", 3, false},
-    {"ManualControl", lonstore::kSheetFirstSubnet + 6,
+    {"ManualControl", loopback::OwnSubnet(),
      "open\ntab \"Manual control\"\ntype 224 \"-5\"\ntype 233 \"1,5\"\nclick 210\nwait 2000\ndump\nexit\n", 3, true},
 };
 

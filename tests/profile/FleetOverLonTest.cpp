@@ -1,6 +1,6 @@
 // Profiles over LON/IP: fifty simulated room controllers with varied values, served from this
 // process on loopback with a tenth of the datagrams lost, and zr3-host's profile commands on
-// them by name from the network store. Each test case owns its subnet (LonStoreSubnets.h).
+// them by name from the network store. Each test case owns its subnet (SubnetLease.h).
 #include "host/base/Hex.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
@@ -9,13 +9,13 @@
 #include "host/profile/ProfileCommands.h"
 #include "host/simulator/SimulatorState.h"
 #include "host/writelog/WriteLog.h"
-#include "tests/lon/LonStoreSubnets.h"
 #include "tests/lon/support/CommissionedFleet.h"
 #include "tests/lon/support/LoopbackNetwork.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registration/HostProcess.h"
 #include "tests/registry/TempFolder.h"
 #include "tests/support/Argv.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(FleetOverLon, ApplyWithEightJobsBringsALossyFleetToTheProfile)
 {
-    StartFleet(lonstore::kFleetSubnet);
+    StartFleet(loopback::OwnSubnet());
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
     EXPECT_EQ(Run({"profile", "diff", Profile(), "--all", "--jobs", "8"}), 1) << "the nodes start with varied values";
     EXPECT_THAT(m_out.str(), HasSubstr("room-49: "));
@@ -174,7 +174,7 @@ TEST_F(FleetOverLon, ApplyWithEightJobsBringsALossyFleetToTheProfile)
 
 TEST_F(FleetOverLon, AnInterruptedApplyResumesWithoutWritingTheNodesDone)
 {
-    StartFleet(lonstore::kFleetResumeSubnet);
+    StartFleet(loopback::OwnSubnet());
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
     auto opened = OpenNetworkNodes(NetworkPath());
     ASSERT_TRUE(opened) << opened.Error();
@@ -227,7 +227,8 @@ TEST_F(FleetOverLon, ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNo
         std::uint8_t subnet;
         bool takenByAnother;
     };
-    for (const Row row : {Row{lonstore::kOwnerEndsSubnet, false}, Row{lonstore::kOwnerEndsTakenSubnet, true}}) {
+    const loopback::SubnetLease subnets(2); // the fleets of both rows are in one store, each at its own addresses
+    for (const Row row : {Row{subnets[0], false}, Row{subnets[1], true}}) {
         SCOPED_TRACE(row.takenByAnother ? "taken by a process that lends nothing" : "free when the owner ends");
         StartFleet(row.subnet, kFleet, 0);
         ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
@@ -274,9 +275,9 @@ TEST_F(FleetOverLon, ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNo
 // address, the apply says so once, and every node is brought to the profile.
 TEST_F(FleetOverLon, ApplyWhoseJobAddressIsTakenSendsFromAnotherAndSaysSoOnce)
 {
-    StartFleet(lonstore::kJobAddressTakenSubnet, 6, 0);
+    StartFleet(loopback::OwnSubnet(), 6, 0);
     ASSERT_EQ(Run({"profile", "save", "--node", "room-00", Profile()}), 0) << m_err.str();
-    const lon::Ipv4 taken{{127, 2, lonstore::kJobAddressTakenSubnet, 1}};
+    const lon::Ipv4 taken{{127, 2, loopback::OwnSubnet(), 1}};
     lon::UdpTransport another(taken, lon::UdpTransport::Options{false});
     ASSERT_TRUE(another.Ready()) << another.Error();
 

@@ -1,6 +1,6 @@
 // The network window on Qt's offscreen platform: its table's order and filter, and the window
-// against simulated room controllers served from this process on loopback subnet 187
-// (tests/lon/LonStoreSubnets.h).
+// against simulated room controllers served from this process on a loopback subnet
+// leased to the process (tests/support/SubnetLease.h).
 #include "host/window/NetworkWindow.h"
 #include "host/lon/NetworkStore.h"
 #include "host/window/NaturalSortFilter.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr std::uint8_t kSubnet = 187;
+const std::uint8_t kSubnet = loopback::OwnSubnet();
 constexpr int kWaitMs = 10000;
 
 NodeRow Row(const std::string& name, const std::string& neuronId, const std::string& ip, bool builtIn = false)
@@ -139,8 +139,8 @@ TEST(NodeTableModelTest, WritesOutTheNumberAndThePlugInOfEachRow)
 }
 
 // A folder of its own for the network store, the write log, the trace and the window's
-// settings, a network store whose host is 127.0.187.1, and three unconfigured simulated room
-// controllers at 127.0.187.100 to .102.
+// settings, a network store whose host is 127.0.S.1, and three unconfigured simulated room
+// controllers at 127.0.S.100 to .102.
 class NetworkWindowOnLoopback : public testing::Test {
 protected:
     NetworkWindowOnLoopback()
@@ -179,7 +179,7 @@ protected:
         return *m_window;
     }
 
-    // Discovers the three devices and commissions the first as room-1 at subnet 187 node 10.
+    // Discovers the three devices and commissions the first as room-1 at node 10 of the subnet.
     void CommissionRoom1()
     {
         NetworkWindow& window = *m_window;
@@ -269,7 +269,7 @@ TEST_F(NetworkWindowOnLoopback, ANodeThatStopsShowsAsNotAnsweringWhileTheWindowG
     EXPECT_NE(m_traceText.str().find(R"("state":"does not answer"})"), std::string::npos);
 }
 
-// Three records whose nodes are gone (nothing answers at 127.0.187.20 to .22) beside room-1:
+// Three records whose nodes are gone (nothing answers at 127.0.S.20 to .22) beside room-1:
 // a refresh asks them side by side, so the round ends with every state known.
 TEST_F(NetworkWindowOnLoopback, ARefreshFindsEveryNodeThatDoesNotAnswerAndTheOneThatDoes)
 {
@@ -313,8 +313,12 @@ TEST_F(NetworkWindowOnLoopback, WinksConfiguresAndForgetsTheSelectedNode)
     CommissionRoom1();
     window.NodeView().selectRow(1);
     window.WinkSelected();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window.StatusText().startsWith("winked 'room-1' (127.0.187.10)"); }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.StatusText().startsWith(
+                QString::fromStdString("winked 'room-1' (" + loopback::Address(kSubnet, 10) + ")"));
+        },
+        kWaitMs))
         << window.StatusText().toStdString();
 
     // As open --node selects its row: alone, over the row selected before.

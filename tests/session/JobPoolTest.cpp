@@ -1,8 +1,8 @@
 // The jobs of the network window's refresh: every index once, the round's end once, and the
-// indices asked at once on loopback (each job its own connection, from 127.J.188.1,
-// tests/lon/LonStoreSubnets.h) but one at a time where the jobs share one connection.
+// indices asked at once on loopback (each job its own connection, from 127.J.S.1 of its
+// leased subnet S) but one at a time where the jobs share one connection.
 #include "host/session/JobPool.h"
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint8_t kSubnet = lonstore::kJobPoolSubnet;
+const std::uint8_t kSubnet = loopback::OwnSubnet();
 // Only a deadlock's way out: a round that works runs through long before.
 constexpr auto kFailSafe = std::chrono::seconds(20);
 

@@ -1,9 +1,9 @@
 // The network window's session without widgets, on loopback against simulated rooms served
-// from the test process (subnets of tests/lon/LonStoreSubnets.h): a round of queries reports
+// from the test process (on the subnet it leases, tests/support/SubnetLease.h): a round of queries reports
 // each node's state and then its end, a discovery the devices heard, a wink what came of it, and
 // a session that ends during a round waits for its work and reports nothing after.
 #include "host/session/NetworkSession.h"
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 #include "tests/lon/support/CommissionedFleet.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registry/TempFolder.h"
@@ -121,7 +121,7 @@ protected:
 
 TEST_F(NetworkSessionTest, ReportsEveryNodesStateAndThenTheRoundsEnd)
 {
-    StartRooms(lonstore::kSessionStatesSubnet, 3, 2);
+    StartRooms(loopback::OwnSubnet(), 3, 2);
     const auto session = Connected();
     ASSERT_NE(session->SheetConnection(), nullptr);
     EXPECT_EQ(session->SheetConnection()->Host().SendingIp(), session->Host()->SendingIp())
@@ -142,7 +142,7 @@ TEST_F(NetworkSessionTest, ReportsEveryNodesStateAndThenTheRoundsEnd)
 
 TEST_F(NetworkSessionTest, WinksANodeAndSaysWhatCameOfIt)
 {
-    StartRooms(lonstore::kSessionActionsSubnet, 1);
+    StartRooms(loopback::OwnSubnet(), 1);
     const auto session = Connected();
     ASSERT_EQ(m_nodes.size(), 1u);
     session->Wink(m_nodes.front(), *session->AddressOf(m_nodes.front()));
@@ -154,7 +154,7 @@ TEST_F(NetworkSessionTest, WinksANodeAndSaysWhatCameOfIt)
 
 TEST_F(NetworkSessionTest, DiscoversTheUnconfiguredDevicesOnItsSubnet)
 {
-    constexpr std::uint8_t kSubnet = lonstore::kSessionDiscoverySubnet;
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
     StartRooms(kSubnet, 0);
     LoopbackSimulator unconfigured(QuietRooms(kSubnet, 2));
     ASSERT_TRUE(unconfigured.Opened());
@@ -173,7 +173,7 @@ TEST_F(NetworkSessionTest, DiscoversTheUnconfiguredDevicesOnItsSubnet)
 
 TEST_F(NetworkSessionTest, EndingDuringARoundWaitsForTheQueriesUnderWayAndReportsNoEnd)
 {
-    StartRooms(lonstore::kSessionEndsSubnet, 0, 3 * NetworkSession::kStateJobs);
+    StartRooms(loopback::OwnSubnet(), 0, 3 * NetworkSession::kStateJobs);
     auto session = Connected();
     ASSERT_TRUE(session->CheckStates(Targets(*session), m_folder.File("no-log.jsonl")));
     session.reset();

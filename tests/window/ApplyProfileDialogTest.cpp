@@ -4,7 +4,7 @@
 #include "host/window/dialogs/ApplyProfileDialog.h"
 #include "host/window/dialogs/CompareProfileDialog.h"
 #include "host/window/dialogs/SaveProfileDialog.h"
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 #include "tests/window/DialogFleet.h"
 
 #include <gmock/gmock.h>
@@ -45,7 +45,7 @@ class ProfileDialogsOnLoopback : public DialogFleet {
 protected:
     void SetUp() override
     {
-        StartFleet(lonstore::kApplyDialogSubnet, kNodes);
+        StartFleet(loopback::OwnSubnet(), kNodes);
         for (int i = 0; i < kNodes; ++i) {
             const HostRun saved = Host({"profile", "save", "--node", NodeName(i), Saved(i)}, "");
             ASSERT_EQ(saved.exitStatus, 0) << saved.err;

@@ -1,7 +1,7 @@
 // The NV dialog on simulated nodes on loopback: it lists, fetches and updates as
 // "zr3-host nv" does, with the same write log, and shows the command's messages.
 #include "host/window/dialogs/NvDialog.h"
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 #include "tests/window/DialogFleet.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(NvDialogOnLoopback, ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWriteLog)
 {
-    StartFleet(lonstore::kNvDialogSubnet, 1);
+    StartFleet(loopback::OwnSubnet(), 1);
     const std::string node = NodeName(0);
     const HostRun listed = Host({"nv", node}, LogPath("command"));
     ASSERT_EQ(listed.exitStatus, 0) << listed.err;
@@ -62,7 +62,7 @@ TEST_F(NvDialogOnLoopback, ListsFetchesAndUpdatesAsTheCommandDoesWithTheSameWrit
 // nothing.
 TEST_F(NvDialogOnLoopback, SaysWhatTheCommandSays)
 {
-    StartFleet(lonstore::kNvDialogRefusalSubnet, 1);
+    StartFleet(loopback::OwnSubnet(), 1);
     const std::string node = NodeName(0);
     NvDialog dialog(Options(LogPath("dialog")), node);
     ASSERT_TRUE(WaitFor([&] { return !dialog.Busy(); }));

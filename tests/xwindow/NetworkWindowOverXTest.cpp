@@ -2,7 +2,7 @@
 // simulators on the machine may answer its discovery and send service pins while it runs: every
 // check looks at the rows and events of its own nodes only, and the window's filter keeps the
 // others' rows out of the tables it clicks in.
-#include "tests/lon/LonStoreSubnets.h"
+#include "tests/support/SubnetLease.h"
 #include "tests/support/TestFiles.h"
 #include "tests/xwindow/XWindowFixture.h"
 
@@ -127,7 +127,7 @@ protected:
     }
 };
 
-constexpr std::uint8_t kSubnet = lonstore::kWindowOverXSubnet;
+const std::uint8_t kSubnet = loopback::OwnSubnet();
 constexpr int kLuxNv = 24;              // nviZone1MaintainedLux
 constexpr const char* kLuxHex = "028A"; // 650
 constexpr const char* kLuxField = "Maintained lux level";
@@ -288,7 +288,7 @@ TEST_F(NetworkWindowOverX, ConfigureOpensTheSheetAtOnceAndTheTitleSaysWhenItsNod
     QuitHost(host, "open --node room-a --configure");
 }
 
-constexpr std::uint8_t kTenSubnet = lonstore::kTenRoomsOverXSubnet;
+const std::uint8_t kTenSubnet = loopback::OwnSubnet();
 
 class NetworkWindowOverXTenRooms : public NetworkWindowOverX {};
 
