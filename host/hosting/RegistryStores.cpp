@@ -96,17 +96,33 @@ Expected<PluginLocation> FindPluginInStores(const HostOptions& options, const st
 }
 
 namespace {
+// The registry file the options name: the system store with --system, else the user's.
+Expected<std::string> RegistryPathOf(const HostOptions& options)
+{
+    if (options.system)
+        return ResolveSystemRegistryPath();
+    std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
+    if (path.empty())
+        return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
+    return path;
+}
+
 Expected<void> OpenUsersRegistry(const HostOptions& options, bool toWrite)
 {
     if (options.system)
         return OpenSystemRegistry(toWrite);
-    const std::string path = ResolveRegistryPath(options.registry.empty() ? nullptr : options.registry.c_str());
-    if (path.empty())
-        return Unexpected{"no registry location: give --registry PATH or set ZR3_REGISTRY."};
+    const std::string path = TRY(RegistryPathOf(options));
     return toWrite ? OpenCurrentRegistry(path, kOtherRegistryFile)
                    : OpenCurrentRegistryReadOnly(path, kOtherRegistryFile);
 }
 } // namespace
+
+Expected<void> CheckRegistryReadable(const HostOptions& options)
+{
+    const std::string path = TRY(RegistryPathOf(options));
+    TRY(RegistryStore::OpenWithoutCreating(path, kOtherRegistryFile));
+    return {};
+}
 
 Expected<void> OpenRegistry(const HostOptions& options) { return OpenUsersRegistry(options, true); }
 

@@ -34,3 +34,6 @@ Expected<std::unique_ptr<PluginModule>> LoadPluginModule(const HostOptions& opti
 Expected<void> OpenRegistry(const HostOptions& options);
 // The same to read it only: nothing is created, and a missing or empty store has no keys.
 Expected<void> OpenRegistryToRead(const HostOptions& options);
+// Whether that registry can be read, as OpenRegistryToRead would find it, without making it the
+// current registry (look-ups open the stores themselves: FindPluginInStores).
+Expected<void> CheckRegistryReadable(const HostOptions& options);

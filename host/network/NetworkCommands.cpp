@@ -219,7 +219,7 @@ int DiscoverNodes(const HostOptions& options)
     std::sort(found.begin(), found.end(), [](const lon::DiscoveredNode& a, const lon::DiscoveredNode& b) {
         return a.identity.neuronId < b.identity.neuronId;
     });
-    const auto registry = OpenRegistryToRead(options);
+    const auto registry = CheckRegistryReadable(options);
     const bool registryOpen = registry.HasValue();
     if (!registryOpen)
         Warn("cannot tell which plug-ins are registered: " + registry.Error());
@@ -260,7 +260,7 @@ Expected<ServicePinCommissioning::KindCheck> KindCheckFor(const HostOptions& opt
         return ServicePinCommissioning::KindCheck([wanted = *options.programId](const lon::ProgramId& programId) {
             return programId == wanted ? std::string() : "its program ID is not " + wanted.Text() + " (--program-id).";
         });
-    const auto registry = OpenRegistryToRead(options);
+    const auto registry = CheckRegistryReadable(options);
     if (!registry.HasValue())
         return Unexpected{"cannot tell which plug-ins are registered: " + registry.Error() +
                               " Give --program-id ID to take the devices of one program ID.",
