@@ -131,8 +131,8 @@ NodeCommissioner::Outcome NodeCommissioner::Commission(lon::LonClient& client, c
         Outcome outcome;
         outcome.result = Result::TwoAnswered;
         outcome.node = m_node;
-        outcome.message = "two devices speak as Neuron ID " + NeuronIdText() + ", at " + found->ip.Text() +
-            " and at " + other->Text() +
+        outcome.message = "two devices speak as Neuron ID " + NeuronIdText() + ", at " + found->ip.Text() + " and at " +
+            other->Text() +
             ": one of them is not the device it says it is. Nothing was sent to either; find the device (the "
             "label on it) and ask it at its own address with --to IP.";
         return outcome;
@@ -258,14 +258,16 @@ LonResult NodeCommissioner::UpdateDomain(lon::LonClient& client)
     return send(m_address.ip);
 }
 
-// Query status at the new address until it answers or the window ends; between checks, the
-// steps the node has not taken are sent again.
+// Query status at the new address until the node answers or the window ends; between checks,
+// the steps the node has not taken are sent again. The query is addressed by the node's Neuron
+// ID, so that only this node answers it: another device that holds the address (one forgotten
+// by the store, say) does not.
 bool NodeCommissioner::Verified(lon::LonClient& client, const lon::Clock& clock, Steps& steps)
 {
     const lon::Milliseconds end = clock.Now() + client.Settings().Timeout() * kVerifyTransactions;
     for (;;) {
         lon::NodeStatus status;
-        m_lastCheck = client.QueryStatus(m_address, status);
+        m_lastCheck = client.QueryStatus(m_node.neuronId, m_address.ip, status);
         if (m_lastCheck == LonResult::Ok)
             return true;
         if (Answered(m_lastCheck) || clock.Now() >= end)
@@ -317,8 +319,12 @@ NodeCommissioner::Outcome NodeCommissioner::NotConfirmed(lon::LonClient& client,
         return outcome;
     }
     outcome.result = Result::Unconfirmed;
+    lon::NodeStatus status;
+    const std::string another = Answered(client.QueryStatus(m_address, status))
+        ? " Another device answers at that address: reset or decommission it, or give this one another --node."
+        : "";
     outcome.message = "the node " + NeuronIdText() + " does not answer at its new address " + NewAddressText() + ": " +
-        answers + ". It may have taken that address, so it is recorded as " + Quoted(m_node.name) +
+        answers + "." + another + " It may have taken that address, so it is recorded as " + Quoted(m_node.name) +
         " with its commissioning unconfirmed, and no other node is given the address. Check the node, then run "
         "zr3-host lon commission " +
         NeuronIdText() + " --name " + Quoted(m_node.name) + " again to finish it.";

@@ -652,7 +652,8 @@ TEST_P(HostOnAFullDisk, SaysSoAndSendsNoUnloggedWrite)
 }
 
 const std::string kNoRoomForIds = "cannot make room for the transaction id file '{}/";
-const std::string kNoRoomForTheLog = "cannot write to the write log '{}/statehome/zr3-host/writes.jsonl': No space left";
+const std::string kNoRoomForTheLog =
+    "cannot write to the write log '{}/statehome/zr3-host/writes.jsonl': No space left";
 const std::string kNothingSent = "not sent, as the host could not write it to its write log";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1018,6 +1019,32 @@ TEST_F(HostOnLoopback, NodeThatDoesNotMoveToItsNewAddressIsRecordedAsUnconfirmed
     EXPECT_THAT(listed.out,
                 HasSubstr(SubnetNodeCell(std::to_string(kSubnet) + "/10") + IpCell(loopback::Address(kSubnet, 10)) +
                           "unconfirmed\n"));
+}
+
+// A device the store no longer records (forgotten, say) still holds subnet S node 10: a commission
+// of another device to that address is not reported done because something answers there, as
+// only the commissioned device answers a query addressed by its Neuron ID.
+TEST_F(HostOnLoopback, CommissionToAnAddressAnotherDeviceHoldsIsNotReportedDone)
+{
+    const std::uint8_t kSubnet = loopback::OwnSubnet();
+    UseSubnet(kSubnet);
+    lon::SimulatorOptions devices = ConfiguredRoom(kSubnet); // device 0 at S/10, not recorded
+    devices.count = 2;                                       // device 1 unconfigured at .101
+    LoopbackSimulator simulator(devices);
+    ASSERT_TRUE(simulator.Opened());
+
+    const HostRun run = Host({"lon", "commission", NeuronIdText(kSubnet, 1), "--name", "C", "--node", "10", "--to",
+                              loopback::Address(kSubnet, 101), "--timeout", "200", "--retries", "1"});
+
+    EXPECT_EQ(run.exitStatus, 1) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("commissioned 'C'")));
+    EXPECT_THAT(run.err,
+                HasSubstr("does not answer at its new address subnet " + std::to_string(kSubnet) + " node 10 (" +
+                          loopback::Address(kSubnet, 10) + ")"));
+    EXPECT_THAT(run.err,
+                HasSubstr("Another device answers at that address: reset or decommission it, or give this "
+                          "one another --node."));
+    EXPECT_THAT(Host({"nodes"}).out, HasSubstr("unconfirmed\n"));
 }
 
 // A node that refuses its address and still answers Query ID where it was never took it: its
@@ -1898,11 +1925,11 @@ private:
 struct ForgedPinCase {
     const char* name;
     std::uint8_t subnet;
-    bool forgerCopiesTheDevice;       // its Neuron ID is the real device's
-    bool scriptNamesTheDevice;        // --yes with the real device's Neuron ID
-    bool devicePressedAfter;          // the real device's pin follows the forged one
+    bool forgerCopiesTheDevice; // its Neuron ID is the real device's
+    bool scriptNamesTheDevice;  // --yes with the real device's Neuron ID
+    bool devicePressedAfter;    // the real device's pin follows the forged one
     int exitStatus;
-    std::string said;                 // in the output
+    std::string said;                  // in the output
     std::optional<int> recordedDevice; // 0: the real device, 1: the forger; none: nothing recorded
 };
 
@@ -1927,8 +1954,8 @@ TEST_P(HostOnLoopbackForgedPin, NeverGetsTheDomainsKey)
         c.forgerCopiesTheDevice ? NeuronIdOf(own) : lon::SimulatedLonNode::NeuronIdFor(forgerIp, 0);
     ForgedDevice forger(forgerIp, forgerId, *lon::ProgramId::Parse(programId));
     const std::string out = m_folder.File("host.out");
-    std::vector<std::string> words{"lon", "commission", "--service-pin", "--name", "trap", "--program-id", programId,
-                                   "--seconds", "10"};
+    std::vector<std::string> words{"lon",          "commission", "--service-pin", "--name", "trap",
+                                   "--program-id", programId,    "--seconds",     "10"};
     if (c.scriptNamesTheDevice)
         words.insert(words.end(), {"--yes", NeuronIdText(own)});
 
