@@ -113,8 +113,9 @@ void AddCommandPathRows(BenchTable& table)
 {
     const auto fetch = table.Time("lon/fetch_through_command_connection");
     const auto pingPong = table.Time("lon/udp_ping_pong");
-    BenchTable::Row row{"NV fetch through a command's connection", "us", fetch, pingPong, "<= 1.1", std::nullopt,
-                        table.Error("lon/fetch_through_command_connection")};
+    BenchTable::Row row{
+        "NV fetch through a command's connection",          "us", fetch, pingPong, "<= 1.1", std::nullopt,
+        table.Error("lon/fetch_through_command_connection")};
     if (row.note.empty())
         row.note = "the address held and lent, as zr3-host run --node; baseline: bare UDP ping-pong";
     if (fetch && pingPong)

@@ -11,7 +11,7 @@
 
 struct NodePlugin {
     std::unique_ptr<PluginModule> module;
-    CLSID clsid{}; // its control's class
+    CLSID clsid{};            // its control's class
     std::string registryPath; // the registry it was found in; empty when given with --module
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // A plug-in module loaded into the host: its exports, its resources and the control it makes.
-#include "platform/base/Expected.h"
 #include "interfaces/ConfigurationExport.h"
 #include "interfaces/NodeVariablesExport.h"
+#include "platform/base/Expected.h"
 #include "platform/com/Unknown.h"
 #include "platform/module/ResourceSet.h"
 

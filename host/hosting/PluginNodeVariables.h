@@ -1,8 +1,8 @@
 #pragma once
 // The node's NVs as a plug-in module describes them through its NV export: their names,
 // directions and lengths, and the texts its pages show for their values.
-#include "platform/base/Expected.h"
 #include "interfaces/NodeVariablesExport.h"
+#include "platform/base/Expected.h"
 #include "platform/com/WinTypes.h"
 
 #include <optional>

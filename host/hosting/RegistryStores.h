@@ -6,10 +6,10 @@
 // register, unregister and registry work on the user's store, or with --system on the system
 // store. Finding the plug-in for a node looks in the user's store first, then reads the system
 // store without writing to it: a user's own registration wins over the system one.
-#include "platform/base/Expected.h"
 #include "host/hosting/PluginLocator.h"
 #include "host/hosting/PluginModule.h"
 #include "host/options/HostOptions.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
 #include <string>

@@ -4,8 +4,8 @@
 // and the owner hands out the transaction ids. Taken only when the owner's socket lies in a
 // folder of this user that nobody else may enter and its process runs as this user. For one
 // thread, as a client's transport is.
-#include "platform/base/Expected.h"
 #include "host/lon/Transport.h"
+#include "platform/base/Expected.h"
 
 #include <deque>
 #include <filesystem>

@@ -271,8 +271,8 @@ std::optional<Datagram> AddressOwner::Take(Milliseconds timeout, bool answersOnl
         if (!m_relaying) {
             m_readingOwnSockets = true;
             lock.unlock();
-            auto datagram = ReadOwnSockets(
-                std::chrono::ceil<Milliseconds>(deadline - std::chrono::steady_clock::now()), answersOnly);
+            auto datagram = ReadOwnSockets(std::chrono::ceil<Milliseconds>(deadline - std::chrono::steady_clock::now()),
+                                           answersOnly);
             lock.lock();
             m_readingOwnSockets = false;
             m_readerLeft.notify_all();

@@ -88,8 +88,8 @@ private:
     std::string m_socketPath;
     ino_t m_socketInode = 0;
     int m_listening = -1;
-    int m_wake = -1;         // an eventfd that ends the relay's wait
-    int m_readerWake = -1;   // an eventfd that ends the transactor's wait on the UDP sockets
+    int m_wake = -1;       // an eventfd that ends the relay's wait
+    int m_readerWake = -1; // an eventfd that ends the transactor's wait on the UDP sockets
     std::atomic<bool> m_stop{false};
     // The relay thread's alone.
     std::vector<Guest> m_guests;
@@ -99,7 +99,7 @@ private:
     std::condition_variable m_arrived;
     std::condition_variable m_readerLeft;
     std::atomic<bool> m_relaying{false}; // written by the relay thread alone, under m_mutex
-    bool m_readingOwnSockets = false;     // the transactor waits on the UDP sockets
+    bool m_readingOwnSockets = false;    // the transactor waits on the UDP sockets
     std::deque<Datagram> m_answers;
     std::deque<Datagram> m_broadcasts;
     std::thread m_relay;

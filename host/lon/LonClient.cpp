@@ -170,8 +170,7 @@ void LonClient::KeepServicePin(const NodeIdentity& identity, const LsUdpFrame& f
     m_servicePins.push_back(HeardServicePin{identity, from, frame.source, m_clock.Now()});
 }
 
-LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to,
-                                  bool giveKey)
+LonResult LonClient::UpdateDomain(const NeuronId& id, const LonAddress& address, std::optional<Ipv4> to, bool giveKey)
 {
     const Ipv4 peer = to.value_or(Ipv4::DomainBroadcastGroup());
     const auto& key = m_key && giveKey ? m_key->bytes : kNoKey;

@@ -8,11 +8,11 @@
 // that finds the address held sends through the holder instead (AddressGuest), but cannot hear
 // broadcasts; only when the holder cannot be reached does opening fail as before. When the
 // holder ends, the address is taken over (SharedAddress).
-#include "platform/base/Expected.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/SharedAddress.h"
 #include "host/lon/SteadyClock.h"
+#include "platform/base/Expected.h"
 
 #include <filesystem>
 #include <memory>

@@ -61,8 +61,8 @@ void FillNewStore(sqlite3* db)
         .Step();
 }
 
-const SqliteFileFormat kNetworkFormat{
-    kFormat, kFormatFamily, kApplicationId, {"host", "nodes"}, kSchema, FillNewStore, {kVersion1Tables}};
+const SqliteFileFormat kNetworkFormat{kFormat, kFormatFamily, kApplicationId,   {"host", "nodes"},
+                                      kSchema, FillNewStore,  {kVersion1Tables}};
 
 std::shared_ptr<const SqliteFileWording> NetworkWording()
 {
@@ -165,7 +165,8 @@ Expected<std::unique_ptr<NetworkStore>> NetworkStore::OpenWithoutCreating(const 
 // Write-ahead logging: a commit syncs one file once, where a rollback journal syncs several
 // files several times (about 2 ms a commit here instead of 18), and readers do not wait for a
 // writer. A store that cannot be written keeps its journal as it is.
-NetworkStore::NetworkStore(SqliteDatabase db, bool indexesTrusted) : m_db(std::move(db)), m_indexesTrusted(indexesTrusted)
+NetworkStore::NetworkStore(SqliteDatabase db, bool indexesTrusted)
+    : m_db(std::move(db)), m_indexesTrusted(indexesTrusted)
 {
     if (Writable())
         sqlite3_exec(m_db.Handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -502,8 +503,11 @@ Expected<CommissionedNode> NetworkStore::AddNodeAtFreeAddress(const Commissioned
 void NetworkStore::RecordNode(const CommissionedNode& node)
 {
     SqliteStatement(m_db.Handle(), "DELETE FROM nodes WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    SqliteStatement(m_db.Handle(), "DELETE FROM nv_configs WHERE neuron_id = ?1").Bind(1, Hex(node.neuronId.bytes)).Step();
-    SqliteStatement(m_db.Handle(), "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
+    SqliteStatement(m_db.Handle(), "DELETE FROM nv_configs WHERE neuron_id = ?1")
+        .Bind(1, Hex(node.neuronId.bytes))
+        .Step();
+    SqliteStatement(m_db.Handle(),
+                    "INSERT INTO nodes(name, neuron_id, program_id, subnet, node) VALUES(?1, ?2, ?3, ?4, ?5)")
         .Bind(1, node.name)
         .Bind(2, Hex(node.neuronId.bytes))
         .Bind(3, Hex(node.programId.bytes))

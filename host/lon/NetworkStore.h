@@ -13,10 +13,10 @@
 // was left behind by a process that ended without closing it, or one still has it open), on
 // every listing once damage was found, when a look-up by name finds nothing (the name's index
 // may be what hides it), and when asked (CheckNodeIndexes).
-#include "platform/base/Expected.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NvConfigMemory.h"
 #include "host/node/NodeName.h"
+#include "platform/base/Expected.h"
 #include "platform/registry/SqliteDatabase.h"
 
 #include <functional>

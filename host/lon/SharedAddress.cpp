@@ -69,8 +69,8 @@ Expected<std::unique_ptr<AddressGuest>> GuestOf(const std::filesystem::path& pri
 
 } // namespace
 
-Expected<std::unique_ptr<SharedAddress>> SharedAddress::Open(Ipv4 ip, std::optional<std::filesystem::path> privateFolder,
-                                                             std::string folderRefusal)
+Expected<std::unique_ptr<SharedAddress>>
+SharedAddress::Open(Ipv4 ip, std::optional<std::filesystem::path> privateFolder, std::string folderRefusal)
 {
     std::unique_ptr<SharedAddress> address(new SharedAddress(ip, std::move(privateFolder), std::move(folderRefusal)));
     if (const auto taken = address->Take(); !taken)

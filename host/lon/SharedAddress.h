@@ -6,10 +6,10 @@
 // transport's user goes on as before, and a transaction in flight goes on from the new place
 // (its answers to the old place are lost, as datagrams can be). Only when neither can be had
 // within kTakeOverTime is the transport lost for good. For one thread, as a client's transport is.
-#include "platform/base/Expected.h"
 #include "host/lon/AddressGuest.h"
 #include "host/lon/AddressOwner.h"
 #include "host/lon/Transport.h"
+#include "platform/base/Expected.h"
 
 #include <filesystem>
 #include <memory>

@@ -41,9 +41,9 @@ std::string FolderOpenToOthers(const std::string& folder)
     if (status.st_uid != geteuid() && status.st_uid != 0)
         return "the folder " + folder + " belongs to another user: keep the store in a folder of your own.";
     if ((status.st_mode & 022) != 0)
-        return "other users can put files into the folder " + folder + " (mode " +
-            ModeText(status.st_mode & 0777) + "), beside the store and its side files: keep the store in a folder " +
-            "only you can write (chmod go-w " + Quoted(folder) + ").";
+        return "other users can put files into the folder " + folder + " (mode " + ModeText(status.st_mode & 0777) +
+            "), beside the store and its side files: keep the store in a folder " + "only you can write (chmod go-w " +
+            Quoted(folder) + ").";
     return {};
 }
 

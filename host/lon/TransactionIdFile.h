@@ -5,8 +5,8 @@
 // and answer it from its cache. Entries are updated with atomic operations on the shared
 // mapping, which outlives a killed process. The file's whole space is reserved before it is
 // mapped, so that a store into the mapping never meets a full disk (which would be a signal).
-#include "platform/base/Expected.h"
 #include "host/lon/LonTypes.h"
+#include "platform/base/Expected.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,8 +9,8 @@
 // One thread may wait on the unicast socket (ReceiveAnswer) while another waits on the group
 // socket (ReceiveBroadcast) and others send. Receive, which waits on both, is for a single
 // reading thread. Rebind and JoinGroup are for a time when no thread waits.
-#include "platform/base/Expected.h"
 #include "host/lon/Transport.h"
+#include "platform/base/Expected.h"
 
 #include <atomic>
 #include <string>

@@ -44,11 +44,12 @@ Expected<lon::AuthKey> ReadKey(const std::string& path)
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     const std::string key =
         first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    const auto parsed = text.size() > static_cast<std::size_t>(kMostKeyFileBytes) ? std::nullopt
-                                                                                    : lon::AuthKey::Parse(key);
+    const auto parsed =
+        text.size() > static_cast<std::size_t>(kMostKeyFileBytes) ? std::nullopt : lon::AuthKey::Parse(key);
     if (!parsed)
-        return Unexpected{from + " does not hold a key: give 12 hex digits, plain or in pairs (01 02 03 04 05 A6). "
-                                 "No key was stored."};
+        return Unexpected{from +
+                          " does not hold a key: give 12 hex digits, plain or in pairs (01 02 03 04 05 A6). "
+                          "No key was stored."};
     return *parsed;
 }
 
@@ -127,8 +128,9 @@ int PushKey(const HostOptions& options)
     const auto source = std::move(*opened);
     source->OverrideTransactions(options.timeoutMs, options.retries);
     if (!source->Host().key)
-        return Failure("no domain key is set, so there is none to push. Set one with 'zr3-host lon key set --key-file FILE' "
-                       "or 'zr3-host lon key generate' first.");
+        return Failure(
+            "no domain key is set, so there is none to push. Set one with 'zr3-host lon key set --key-file FILE' "
+            "or 'zr3-host lon key generate' first.");
     const auto selected = source->Select(options.words, options.all);
     if (!selected)
         return Failure(selected.Failure());

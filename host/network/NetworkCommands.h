@@ -1,11 +1,11 @@
 #pragma once
 // zr3-host's commands on the LON/IP network and the network store. Each returns the process's
 // exit status: 0 success, 1 failure.
-#include "platform/base/Expected.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
 #include "host/network/NvReport.h"
 #include "host/options/HostOptions.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
 #include <optional>

@@ -21,11 +21,11 @@
 //   unconfigured instead (it was reset), it is commissioned afresh at that address.
 // - An address not given is chosen again when the node is recorded, in the store's writing
 //   transaction: one that another commission took meanwhile goes to the next free one.
-#include "platform/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NetworkStore.h"
+#include "platform/base/Expected.h"
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // zr3-host wink, on an open client: asks the node for its status, then makes it show itself.
-#include "platform/base/Expected.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
+#include "platform/base/Expected.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #pragma once
 // The node the host serves to the plug-in: the built-in simulated room controller, or a
 // commissioned node on the LON/IP network (open --node, run --node).
-#include "platform/base/Expected.h"
 #include "host/lon/LonNode.h"
 #include "host/lon/NetworkConnection.h"
 #include "host/lon/NetworkStore.h"
 #include "host/options/HostOptions.h"
 #include "host/simulator/SimulatedNode.h"
 #include "host/writelog/LoggingNode.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
 #include <string>

@@ -149,11 +149,9 @@ int ServicePinCommissioning::Run(lon::LonClient& client, const lon::Clock& clock
     return failed ? 1 : 0;
 }
 
-std::optional<ServicePinCommissioning::TakenPin> ServicePinCommissioning::WaitForPin(lon::LonClient& client,
-                                                                                   const lon::Clock& clock,
-                                                                                   const std::atomic<bool>& stop,
-                                                                                   const std::string& name,
-                                                                                   WaitEnd& end)
+std::optional<ServicePinCommissioning::TakenPin>
+ServicePinCommissioning::WaitForPin(lon::LonClient& client, const lon::Clock& clock, const std::atomic<bool>& stop,
+                                    const std::string& name, WaitEnd& end)
 {
     lon::Milliseconds since = clock.Now();
     lon::Milliseconds deadline = since + m_settings.wait;

@@ -11,11 +11,11 @@
 // technician says yes to when asked. Nobody to ask (and none named), the device is commissioned
 // without the key, and the user is told to push it once the device is checked; a no leaves the
 // device alone and the wait begins anew.
-#include "platform/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/LonClient.h"
 #include "host/lon/NetworkRecords.h"
 #include "host/lon/NetworkStore.h"
+#include "platform/base/Expected.h"
 
 #include <atomic>
 #include <functional>
@@ -36,7 +36,7 @@ public:
         std::vector<std::string> names; // one device each, in this order
         std::optional<int> subnet;
         std::optional<int> node;
-        std::optional<lon::Ipv4> to; // only pins from there are taken
+        std::optional<lon::Ipv4> to;        // only pins from there are taken
         lon::Milliseconds wait{120 * 1000}; // for each pin
         KindCheck kind;
         // The device a script confirms: only its pin is taken, and it gets the key.

@@ -1,9 +1,9 @@
 #pragma once
 // Where the profile commands get their nodes: the built-in simulated node, or commissioned
 // nodes by name.
-#include "platform/base/Expected.h"
 #include "host/node/Node.h"
 #include "host/profile/NodeTarget.h"
+#include "platform/base/Expected.h"
 
 #include <memory>
 #include <string>

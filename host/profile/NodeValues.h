@@ -1,7 +1,7 @@
 #pragma once
 // The values of some of a node's NVs, read in one go.
-#include "platform/base/Expected.h"
 #include "host/node/Node.h"
+#include "platform/base/Expected.h"
 
 #include <map>
 #include <string>

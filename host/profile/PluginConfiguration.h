@@ -2,9 +2,9 @@
 // The node's configuration as a plug-in module describes it through its configuration export:
 // the program it serves, its fields and check boxes, and its conversions between a field's NV
 // bytes and its text. The host knows no field of its own.
-#include "platform/base/Expected.h"
 #include "host/profile/ConfigItem.h"
 #include "interfaces/ConfigurationExport.h"
+#include "platform/base/Expected.h"
 
 #include <optional>
 #include <span>

@@ -503,8 +503,8 @@ int ApplyProfile(const ProfileOptions& options, ProfileCommandEnvironment& envir
     RunOnNodes(outcomes.size(), options.jobs, stop, [&](std::size_t i) {
         if (addressLost)
             return;
-        outcomes[i] = ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i],
-                                  addressLost);
+        outcomes[i] =
+            ApplyToNode(preparation.nodes[i], options, preparation, log, environment.retry, loggedDone[i], addressLost);
         if (outcomes[i].result != NodeResult::NotRun)
             progress.NodeDone(preparation.nodes[i], outcomes[i]);
     });

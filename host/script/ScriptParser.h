@@ -2,8 +2,8 @@
 // Parses run scripts: one command a line, "#" comments outside quotes, blank-separated
 // arguments, double-quoted texts with \" and \\ escapes, hex values without blanks.
 // Error messages read "line N: what is wrong".
-#include "platform/base/Expected.h"
 #include "host/script/ScriptCommand.h"
+#include "platform/base/Expected.h"
 
 #include <optional>
 #include <string>

@@ -134,10 +134,9 @@ void NetworkSession::Commission(std::shared_ptr<NetworkStore> store, std::shared
 
 void NetworkSession::Wink(CommissionedNode node, lon::NodeAddress address)
 {
-    m_executor.Actions().Post(
-        [this, node = std::move(node), address](const Expected<NetworkConnection*>& connection) {
-            const auto winked = connection ? NodeWink::Run((*connection)->Client(), node, address)
-                                           : Expected<std::string>(connection.Failure());
-            Emit(session::Notice{winked ? *winked : winked.Error()});
-        });
+    m_executor.Actions().Post([this, node = std::move(node), address](const Expected<NetworkConnection*>& connection) {
+        const auto winked = connection ? NodeWink::Run((*connection)->Client(), node, address)
+                                       : Expected<std::string>(connection.Failure());
+        Emit(session::Notice{winked ? *winked : winked.Error()});
+    });
 }

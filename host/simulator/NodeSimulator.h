@@ -10,12 +10,12 @@
 // Stop: an idle simulator costs nothing, however many nodes it has. A room's values move on
 // when its node is asked (it catches up with the time that passed). Everything the thread
 // touches is guarded by one lock; WithNode takes it too.
-#include "platform/base/Expected.h"
 #include "host/lon/Clock.h"
 #include "host/lon/UdpTransport.h"
 #include "host/simulator/SimulatedLonNode.h"
 #include "host/simulator/SimulatorState.h"
 #include "host/simulator/SocketPoller.h"
+#include "platform/base/Expected.h"
 
 #include <atomic>
 #include <deque>

@@ -6,8 +6,8 @@
 //   node 053300000A00 domain 7F0000 subnet 1 node 10 configured 1 key FFFFFFFFFFFF
 // Written whole to a temporary file beside it and renamed over it, so that a crash leaves the
 // old file or the new one, never half of one.
-#include "platform/base/Expected.h"
 #include "host/simulator/SimulatedLonNode.h"
+#include "platform/base/Expected.h"
 
 #include <map>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 // The plug-in's control on a node, as a container holds it: its client site gives the node,
 // whose writes go to the write log, and its properties verb opens the sheet.
-#include "platform/base/Expected.h"
 #include "host/hosting/ClientSite.h"
 #include "host/hosting/PluginModule.h"
 #include "host/writelog/LoggingNode.h"
+#include "platform/base/Expected.h"
 #include "platform/com/ComPtr.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 // What every windowed run of zr3-host open starts with: a display (or Qt's offscreen platform
 // for --snapshot), the Qt application, the windowed window system the plug-in's windows go to,
 // and the trace when --trace names a file.
-#include "platform/base/Expected.h"
 #include "host/options/HostOptions.h"
 #include "host/window/WindowTrace.h"
+#include "platform/base/Expected.h"
 #include "qt/QtWindowSystem.h"
 
 #include <QApplication>

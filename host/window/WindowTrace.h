@@ -3,10 +3,10 @@
 // its backend does), its message boxes and where its
 // dialogs and their controls lie on the screen, as JSON Lines. Each event is written out at
 // once; t counts real milliseconds from the start.
-#include "platform/base/Expected.h"
 #include "host/script/TraceLonObserver.h"
 #include "host/script/TraceSiteObserver.h"
 #include "host/script/TraceWriter.h"
+#include "platform/base/Expected.h"
 
 #include <QElapsedTimer>
 #include <fstream>

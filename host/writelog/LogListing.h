@@ -1,8 +1,8 @@
 #pragma once
 // "zr3-host log": the write log, one readable line per entry.
-#include "platform/base/Expected.h"
 #include "host/writelog/LogSelection.h"
 #include "host/writelog/WriteLogEntry.h"
+#include "platform/base/Expected.h"
 
 #include <chrono>
 

@@ -5,8 +5,8 @@
 // the next entry: an append after it starts a new line, and the reader finds an entry glued
 // to a fragment. An intent, the line that goes before a write is sent, is on the disk when
 // Append returns (written and synced), so that no write leaves the host without its line.
-#include "platform/base/Expected.h"
 #include "host/writelog/WriteLogEntry.h"
+#include "platform/base/Expected.h"
 
 #include <chrono>
 #include <mutex>

@@ -110,10 +110,10 @@ inline void TakeValue(Expected<void>&) {}
 
 // TRY(expression): the value of an Expected expression; on a failure, returns that failure
 // from the calling function (which returns an Expected of any type).
-#define TRY(expression)                                                                                              \
-    ({                                                                                                               \
-        auto tryResult_ = (expression);                                                                              \
-        if (!tryResult_)                                                                                             \
-            return tryResult_.Failure();                                                                             \
-        expected_detail::TakeValue(tryResult_);                                                                      \
+#define TRY(expression)                                                                                                \
+    ({                                                                                                                 \
+        auto tryResult_ = (expression);                                                                                \
+        if (!tryResult_)                                                                                               \
+            return tryResult_.Failure();                                                                               \
+        expected_detail::TakeValue(tryResult_);                                                                        \
     })

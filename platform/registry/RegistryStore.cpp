@@ -97,8 +97,8 @@ std::string SystemReason(int systemError)
 }
 
 // The registry's files since they have had versions are of version 1, which brought no tables.
-const SqliteFileFormat kRegistryFormat{
-    kFormat, nullptr, kApplicationId, {"registry_keys", "registry_values"}, kSchema, nullptr, {{}}};
+const SqliteFileFormat kRegistryFormat{kFormat, nullptr, kApplicationId, {"registry_keys", "registry_values"}, kSchema,
+                                       nullptr, {{}}};
 
 // How the messages about a registry read; otherFile tells the user how to use another file.
 std::shared_ptr<const SqliteFileWording> Wording(const char* otherFile)

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-
 class RegistryStore : public KeyStore {
 public:
     static constexpr int kBusyTimeoutMs = 10000;

@@ -673,9 +673,9 @@ TEST_F(NetworkStoreTest, ReadOnlyFileFailsWithAMessageNamingIt)
 
 struct DamagedRecord {
     const char* name;
-    const char* sql;                         // run on a store holding 'Office' at subnet 5 node 4
+    const char* sql; // run on a store holding 'Office' at subnet 5 node 4
     std::function<Expected<void>(NetworkStore&)> read;
-    const char* why;                         // part of the message
+    const char* why; // part of the message
 };
 
 void PrintTo(const DamagedRecord& c, std::ostream* out)

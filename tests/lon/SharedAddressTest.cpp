@@ -22,8 +22,8 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,8 +77,8 @@ bool MayGiveFoldersAway()
 {
     if (::geteuid() != 0)
         return false;
-    const std::filesystem::path probe = std::filesystem::temp_directory_path() /
-        ("zr3-chown-probe-" + std::to_string(::getpid()));
+    const std::filesystem::path probe =
+        std::filesystem::temp_directory_path() / ("zr3-chown-probe-" + std::to_string(::getpid()));
     std::filesystem::create_directory(probe);
     const bool given = ::chown(probe.c_str(), 4242, 4242) == 0;
     std::filesystem::remove(probe);

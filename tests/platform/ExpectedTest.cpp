@@ -70,8 +70,8 @@ TEST(Expected, ExitStatusFollowsTheKind)
 {
     EXPECT_EQ(ExitStatusOf(ErrorKind::Usage), 2);
     EXPECT_EQ(ExitStatusOf(ErrorKind::Incomplete), 3);
-    for (const ErrorKind kind : {ErrorKind::Failed, ErrorKind::NotFound, ErrorKind::Refused, ErrorKind::NoAnswer,
-                                 ErrorKind::DamagedStore})
+    for (const ErrorKind kind :
+         {ErrorKind::Failed, ErrorKind::NotFound, ErrorKind::Refused, ErrorKind::NoAnswer, ErrorKind::DamagedStore})
         EXPECT_EQ(ExitStatusOf(kind), 1);
 }
 

@@ -246,8 +246,8 @@ TEST_F(FleetOverLon, ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNo
                 return;
             owner->reset();
             if (row.takenByAnother)
-                another = std::make_unique<lon::UdpTransport>(loopback::Host(row.subnet),
-                                                              lon::UdpTransport::Options{false});
+                another =
+                    std::make_unique<lon::UdpTransport>(loopback::Host(row.subnet), lon::UdpTransport::Options{false});
         };
 
         const int status = Run({"profile", "apply", Profile(), "--all", "--jobs", "1"}, &watched);
@@ -266,8 +266,9 @@ TEST_F(FleetOverLon, ApplyThroughAnOwnerThatEndsCarriesOnOrStopsWithoutFailingNo
         const std::string err = m_err.str();
         EXPECT_THAT(err, HasSubstr("run the command again"));
         EXPECT_EQ(err.find("zr3-host:"), err.rfind("zr3-host:")) << "one message: " << err;
-        EXPECT_EQ(logged, (std::map<std::string, std::string>{
-                              {"room-00", "unchanged"}, {"room-01", "changed"}, {"room-02", "changed"}}));
+        EXPECT_EQ(logged,
+                  (std::map<std::string, std::string>{
+                      {"room-00", "unchanged"}, {"room-01", "changed"}, {"room-02", "changed"}}));
     }
 }
 

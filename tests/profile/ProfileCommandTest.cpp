@@ -262,8 +262,9 @@ TEST_F(ProfileCommandTest, AnApplyWhoseLogCannotBeWrittenSendsNoWrite)
     EXPECT_EQ(Run({"profile", "apply", profile, "--all", "--jobs", "2", "--log", "/dev/full"}), 1);
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(fleet.Writes(TestFleet::NameOf(i)).empty()) << TestFleet::NameOf(i);
-    EXPECT_THAT(out.str(), HasSubstr("room-03: failed: writing NV 55 (14) failed: not sent, as the host could not "
-                                     "write it to its write log"));
+    EXPECT_THAT(out.str(),
+                HasSubstr("room-03: failed: writing NV 55 (14) failed: not sent, as the host could not "
+                          "write it to its write log"));
     EXPECT_THAT(out.str(), HasSubstr("5 nodes, 1 unchanged, 4 failed"));
     EXPECT_THAT(err.str(), HasSubstr("cannot write to the write log '/dev/full': No space left on device"));
 }

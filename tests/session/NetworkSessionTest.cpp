@@ -3,10 +3,10 @@
 // each node's state and then its end, a discovery the devices heard, a wink what came of it, and
 // a session that ends during a round waits for its work and reports nothing after.
 #include "host/session/NetworkSession.h"
-#include "tests/support/SubnetLease.h"
 #include "tests/lon/support/CommissionedFleet.h"
 #include "tests/lon/support/LoopbackSimulator.h"
 #include "tests/registry/TempFolder.h"
+#include "tests/support/SubnetLease.h"
 
 #include <gtest/gtest.h>
 

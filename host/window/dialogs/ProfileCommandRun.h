@@ -3,8 +3,8 @@
 // output and messages kept for a dialog to show instead of printed; a diff's results kept as
 // data.
 #include "host/options/HostOptions.h"
-#include "host/profile/ProfileCommands.h"
 #include "host/options/ProfileOptions.h"
+#include "host/profile/ProfileCommands.h"
 
 #include <atomic>
 #include <functional>
