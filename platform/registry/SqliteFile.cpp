@@ -95,6 +95,8 @@ Content InspectMarked(sqlite3* db, const SqliteFileFormat& format, Facts& facts)
         return Content::OtherFormat;
     if (facts.applicationId != 0 && facts.applicationId != format.applicationId)
         return Content::OtherProgram;
+    if (facts.version < 0)
+        return Content::Damaged; // no release writes a version below 0
     if (facts.version > format.Version())
         return Content::Later;
     for (const std::string& table : TablesOf(format, facts.version))

@@ -188,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                          RunSql(p, "PRAGMA user_version = 2;");
                      },
                      "is of version 2, written by a later release of this program"},
+        UnusableFile{"StoreOfANegativeVersion",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(NetworkStore::Open(p));
+                         RunSql(p, "PRAGMA user_version = -1;");
+                     },
+                     "is damaged"},
         UnusableFile{"StoreOfAnotherFormat",
                      [](const std::string& p) {
                          RunSql(p,

@@ -114,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                          RunSql(p, "PRAGMA application_id = -1;");
                      },
                      "belongs to another program (SQLite application id 0xFFFFFFFF)"},
+        UnusableFile{"RegistryOfANegativeVersion",
+                     [](const std::string& p) {
+                         ASSERT_TRUE(RegistryStore::Open(p));
+                         RunSql(p, "PRAGMA user_version = -1;");
+                     },
+                     "is damaged"},
         UnusableFile{"RegistryWithoutItsTables",
                      [](const std::string& p) {
                          RunSql(p,
