@@ -2,6 +2,8 @@
 // A connection lent by JobConnections to one borrower (a worker, a job, a node in use), given
 // back when the lease ends, for the next borrower to take. Only its holder uses the connection,
 // holding the lender's turn where the borrowers share one (JobConnections::Turn).
+#include "platform/base/Expected.h"
+
 class JobConnections;
 class NetworkConnection;
 
@@ -31,3 +33,11 @@ private:
     JobConnections* m_lender = nullptr;
     NetworkConnection* m_connection = nullptr;
 };
+
+// The connection a lease asked for holds, or why none was lent.
+inline Expected<NetworkConnection*> LentConnection(const Expected<ConnectionLease>& lease)
+{
+    if (!lease)
+        return lease.Failure();
+    return lease->Get();
+}

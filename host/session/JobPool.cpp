@@ -71,10 +71,8 @@ void JobPool::Finished()
 
 void JobPool::Run()
 {
-    auto opened = m_connections.Lend();
-    const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
-    const Expected<NetworkConnection*> connection =
-        opened ? Expected<NetworkConnection*>(lease.Get()) : Expected<NetworkConnection*>(opened.Failure());
+    const auto lease = m_connections.Lend(); // held for the thread's life
+    const auto connection = LentConnection(lease);
     std::size_t index = 0;
     Work work;
     while (Take(index, work)) {

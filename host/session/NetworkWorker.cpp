@@ -44,10 +44,8 @@ bool NetworkWorker::Next(Job& job)
 
 void NetworkWorker::Run()
 {
-    auto opened = m_connections.Lend();
-    const ConnectionLease lease = opened ? std::move(*opened) : ConnectionLease();
-    const Expected<NetworkConnection*> connection =
-        opened ? Expected<NetworkConnection*>(lease.Get()) : Expected<NetworkConnection*>(opened.Failure());
+    const auto lease = m_connections.Lend(); // held for the thread's life
+    const auto connection = LentConnection(lease);
     if (!connection) {
         std::lock_guard lock(m_mutex);
         m_idle = nullptr;
