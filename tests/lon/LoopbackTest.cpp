@@ -540,8 +540,13 @@ TEST(LoopbackTest, AuthenticatedUpdatesThroughLossAreWrittenOnlyWithTheRightKey)
     host.client.SetKey(std::nullopt);
     std::uint64_t challengesFailed = 0;
     simulator->WithNode(0, [&](SimulatedLonNode& simulated) { challengesFailed = simulated.Count().challengesFailed; });
+    // The wrong key's writes made the host forget the NV's configuration, and asking for it again
+    // may be lost at this loss: such a write sends nothing and says the node did not answer.
     const BYTE value[] = {0x40, 0x01};
-    EXPECT_EQ(node.Write(NodeNv::Pir1HoldTime, value, 2), NodeCallResult::NeedsKey);
+    LONG withoutKey = NodeCallResult::NoAnswer;
+    for (int i = 0; i < 10 && withoutKey == NodeCallResult::NoAnswer; ++i)
+        withoutKey = node.Write(NodeNv::Pir1HoldTime, value, 2);
+    EXPECT_EQ(withoutKey, NodeCallResult::NeedsKey);
     simulator->WithNode(0, [&](SimulatedLonNode& simulated) {
         EXPECT_EQ(simulated.Count().challengesFailed, challengesFailed);
         EXPECT_EQ(simulated.Room().Value(NodeNv::Pir1HoldTime), before);
