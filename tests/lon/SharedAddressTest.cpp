@@ -238,6 +238,9 @@ TEST(SharedAddressTest, OwnerHearsEveryDatagramOnceAndInOrderWhileGuestsComeAndG
         for (int i = 0; i < kDatagrams && !done; ++i) {
             while (i - heard >= kInFlight && !done)
                 std::this_thread::yield();
+            // The second half comes once guests have come and gone, however busy the machine.
+            while (i == kDatagrams / 2 && guestsServed < 3 && !done)
+                std::this_thread::yield();
             from.Send(ip, Bytes{static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
         }
     });
